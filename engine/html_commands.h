@@ -1,0 +1,45 @@
+#pragma once
+// ShowHTML shows a web page (a URL, or an HTML or MHT file kept in the scene) in a window over the scene;
+// HideHTML closes it and can put back what was under it.
+#include <vector>
+
+#include "engine/command.h"
+#include "engine/display_param.h"
+
+namespace skenvara {
+
+class CShowHtml : public CCommand {
+public:
+    CShowHtml();
+    void CopyFrom(const CCommand& other) override;
+    void Save(ArchiveWriter& ar) const override;
+    void Load(ArchiveReader& ar) override;
+    bool Check() override;
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CShowHtml>(); }
+    void FreeHtmlData() { data.clear(); }
+
+    // Position from the modes; end x and end y are the window's width and height.
+    CDisplayParam display;
+    std::string name;  // the URL, or the embedded file's display name
+    int32_t is_url = 0;
+    int32_t fullscreen = 0;
+    ByteBuffer data;
+};
+
+class CHideHtml : public CCommand {
+public:
+    CHideHtml() : CCommand(kCmdHideHtml) {}
+    void CopyFrom(const CCommand& other) override;
+    void Save(ArchiveWriter& ar) const override;
+    void Load(ArchiveReader& ar) override;
+    bool Check() override { return true; }
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CHideHtml>(); }
+
+    int32_t restore_background = 1;
+};
+
+}  // namespace skenvara

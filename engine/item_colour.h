@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/command_param.h"
+
+namespace skenvara {
+
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t SRCPAINT = 0x00EE0086;
+constexpr uint32_t SRCAND = 0x008800C6;
+
+// Colour and mixing of Cls, Line, Image/Text and the referring commands.
+class CItemColour : public CLabelledParam {
+public:
+    CItemColour();
+    void CopyFrom(const CItemColour& other);
+    void Save(ArchiveWriter& ar) const override;
+    void Load(ArchiveReader& ar) override;
+    void Describe(std::string& out) const override;
+    // "Random" or "RGB(r, g, b)" alone.
+    void DescribeColour(std::string& out) const;
+
+    // Draws a new colour when the random flag is set.
+    void PickRandomColour();
+    // SRCCOPY for no mixing, SRCPAINT for OR, SRCAND for anything else.
+    uint32_t GetRasterOp() const;
+
+    ColorRef colour = 0;
+    ColorRef second_colour = 0xFFFFFF;
+    int32_t mixing = 0;      // 0 none, 1 OR, other AND
+    int32_t random = 0;      // flag
+    int32_t background = 1;  // 1: drawn on the window's background colour
+    int32_t seed;            // not stored
+};
+
+}  // namespace skenvara

@@ -1,0 +1,59 @@
+#pragma once
+// Media files held in the scene (wave, AVI video, MP3, Flash, MIDI) and the Play and Stop commands that
+// drive them.
+#include <vector>
+
+#include "engine/command.h"
+#include "engine/play_param.h"
+#include "engine/referring_command.h"
+
+namespace skenvara {
+
+enum MediaKind : int32_t { kMediaWave = 0, kMediaAvi = 1, kMediaMp3 = 2, kMediaFlash = 3, kMediaMidi = 4 };
+
+class CMedia : public CTargetCommand {
+public:
+    CMedia() : CTargetCommand(kCmdMedia) {}
+
+    void CopyFrom(const CCommand& other) override;
+    void Save(ArchiveWriter& ar) const override;
+    // Reads the layouts of every archive version.
+    void Load(ArchiveReader& ar) override;
+    bool Check() override;
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CMedia>(); }
+
+    bool AcceptsDependent(int type) const override { return type == kCmdPlay || type == kCmdStop; }
+
+    // The display name, or "?" when there is none.
+    void AppendName(std::string& out) const;
+    void FreeMedia();
+    // The frame size of an uncompressed Flash movie in pixels, read from its header; false when the
+    // header is too short to hold the frame rectangle.
+    bool GetFlashFrameSize(int& width, int& height) const;
+
+    ByteBuffer data;
+    std::string display_name;
+    std::string url;
+    int32_t kind = kMediaWave;
+};
+
+// The media kind that a file's extension gives ("avi", "mp3", "swf", "mid", compared without case).
+MediaKind MediaKindFromExtension(const std::string& extension);
+
+class CPlay : public CReferringCommand<CPlayParam> {
+public:
+    CPlay() : CReferringCommand(kCmdPlay) {}
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CPlay>(); }
+};
+
+class CStop : public CReferringCommand<CStopParam> {
+public:
+    CStop() : CReferringCommand(kCmdStop) {}
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CStop>(); }
+};
+
+}  // namespace skenvara

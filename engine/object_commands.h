@@ -1,0 +1,46 @@
+#pragma once
+// Show, Move and Hide: the commands that draw an Image/Text at a solved position with its effect, slide
+// it, and restore what was under it.
+#include "engine/image_ref_param.h"
+#include "engine/referring_command.h"
+
+namespace skenvara {
+
+class CImageText;
+
+class CObjectCommand : public CReferringCommand<CImageRefParam> {
+public:
+    using CReferringCommand::CReferringCommand;
+    // The target as an Image/Text, or null.
+    CImageText* GetImage() const;
+
+protected:
+    // The base part with its "[" turned into "Text [" or "Image [" after the target's kind.
+    void DescribeObjectBase(std::string& out) const;
+};
+
+class CShow : public CObjectCommand {
+public:
+    CShow();
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CShow>(); }
+};
+
+class CMove : public CObjectCommand {
+public:
+    CMove() : CObjectCommand(kCmdMove) {}
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CMove>(); }
+};
+
+class CHide : public CObjectCommand {
+public:
+    CHide() : CObjectCommand(kCmdHide) {}
+    void Describe(std::string& out) const override;
+    bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
+    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CHide>(); }
+};
+
+}  // namespace skenvara

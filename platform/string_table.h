@@ -1,0 +1,22 @@
+#pragma once
+// The programs' own texts by id, in place of the resource string tables. The builder and the runtime
+// each have a table; an id may mean different texts in the two.
+#include <string>
+#include <string_view>
+
+namespace skenvara {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+enum class StringTable { Builder, Runtime };
+
+// The text of `id` in `table`, or an empty view when the table has no such id.
+std::string_view LoadString(StringTable table, int id);
+
+// The builder's text of `id` (most callers are in the builder or shared with it).
+inline std::string LoadString(int id) { return std::string(LoadString(StringTable::Builder, id)); }
+
+}  // namespace skenvara

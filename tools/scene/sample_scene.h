@@ -1,0 +1,17 @@
+#pragma once
+// A small scene made from code: every command type, linked and indented. The developer command prints
+// it, tests and benchmarks start from it, and the fuzzers take its bytes as a seed.
+#include <cstdint>
+#include <vector>
+
+#include "engine/command_registry.h"
+
+namespace skenvara {
+
+// Fills `list` (which should be empty) with the sample scene.
+void BuildSampleScene(CCommandList& list);
+
+// A tiny valid 24-bit BMP file of `width` x `height` with a colour gradient.
+std::vector<uint8_t> MakeSampleBmp(int width, int height);
+
+}  // namespace skenvara
