@@ -3,11 +3,9 @@
 #include <string>
 
 #include "platform/archive.h"
+#include "platform/canvas/colour.h"
 
 namespace skenvara {
-
-// Windows colour value: red in the low byte, then green, then blue.
-using ColorRef = uint32_t;
 
 constexpr int GetRValue(ColorRef c) { return static_cast<int>(c & 0xFF); }
 constexpr int GetGValue(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }

@@ -31,8 +31,14 @@ std::unique_ptr<CCommand> MakeCommand(int code) {
     }
 }
 
-CCommandRegistry::CCommandRegistry() {
+CCommandRegistry::CCommandRegistry(std::string options_path) : options_path_(std::move(options_path)) {
     for (int code = 0; code < kCommandTypeCount; ++code) prototypes_[code] = MakeCommand(code);
+    if (!options_path_.empty()) LoadSaveOptions(true);
+}
+
+bool CCommandRegistry::LoadSaveOptions(bool load, FontHeightMeasurer* measurer, std::string* error) {
+    if (options_path_.empty()) return true;
+    return skenvara::LoadSaveOptions(options_, options_path_, load, measurer, error);
 }
 
 CCommandRegistry::~CCommandRegistry() {

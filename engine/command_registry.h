@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/builder_options.h"
 #include "engine/command_list.h"
 
 namespace skenvara {
@@ -23,7 +24,9 @@ public:
 
 class CCommandRegistry {
 public:
-    CCommandRegistry();
+    // Without an options file (the runtime, tools, tests) the options keep their defaults; with one (the
+    // builder) they are loaded from it.
+    explicit CCommandRegistry(std::string options_path = {});
     ~CCommandRegistry();
     CCommandRegistry(const CCommandRegistry&) = delete;
     CCommandRegistry& operator=(const CCommandRegistry&) = delete;
@@ -31,6 +34,10 @@ public:
     // The prototype of type `code`, or null outside 0..15.
     CCommand* GetPrototype(int code) const;
     CCommandList& GetCommandList() { return commands_; }
+    CBuilderOptions& GetOptions() { return options_; }
+    const CBuilderOptions& GetOptions() const { return options_; }
+    // Reads (load) or writes the options file; see LoadSaveOptions.
+    bool LoadSaveOptions(bool load, FontHeightMeasurer* measurer = nullptr, std::string* error = nullptr);
     const CCommandList& GetCommandList() const { return commands_; }
     // A new default command of type `code`, or null outside 0..15.
     std::unique_ptr<CCommand> CreateCommand(int code) const;
@@ -46,6 +53,8 @@ public:
 private:
     std::array<std::unique_ptr<CCommand>, kCommandTypeCount> prototypes_;
     CCommandList commands_;
+    CBuilderOptions options_;
+    std::string options_path_;
 };
 
 // A new default command of type `code`, or null outside 0..15.

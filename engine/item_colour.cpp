@@ -75,10 +75,10 @@ void CItemColour::PickRandomColour() {
     colour = MakeRgb(red, green, blue);
 }
 
-uint32_t CItemColour::GetRasterOp() const {
-    if (mixing == 0) return SRCCOPY;
-    if (mixing == 1) return SRCPAINT;
-    return SRCAND;
+RasterOp CItemColour::GetRasterOp() const {
+    if (mixing == 0) return kSrcCopy;
+    if (mixing == 1) return kSrcPaint;
+    return kSrcAnd;
 }
 
 }  // namespace skenvara

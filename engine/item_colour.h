@@ -1,11 +1,8 @@
 #pragma once
 #include "engine/command_param.h"
+#include "platform/canvas/raster_op.h"
 
 namespace skenvara {
-
-constexpr uint32_t SRCCOPY = 0x00CC0020;
-constexpr uint32_t SRCPAINT = 0x00EE0086;
-constexpr uint32_t SRCAND = 0x008800C6;
 
 // Colour and mixing of Cls, Line, Image/Text and the referring commands.
 class CItemColour : public CLabelledParam {
@@ -21,7 +18,7 @@ public:
     // Draws a new colour when the random flag is set.
     void PickRandomColour();
     // SRCCOPY for no mixing, SRCPAINT for OR, SRCAND for anything else.
-    uint32_t GetRasterOp() const;
+    RasterOp GetRasterOp() const;
 
     ColorRef colour = 0;
     ColorRef second_colour = 0xFFFFFF;

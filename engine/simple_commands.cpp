@@ -1,10 +1,13 @@
 #include "engine/simple_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/command_dialogs.h"
 #include "engine/command_list.h"
+#include "engine/environment.h"
 #include "engine/notifier.h"
+#include "engine/scene_thread.h"
 #include "platform/string_table.h"
 
 namespace skenvara {
@@ -16,9 +19,28 @@ void CCls::Describe(std::string& out) const {
     out += "]";
 }
 
-bool CCls::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CCls::Execute(DeviceContext&, int&, CSceneThread& player) {
+    param.PickRandomColour();
+    player.window().SetColour(param.colour, param.GetRasterOp());
+    return true;
+}
 
-bool CWait::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CWait::Execute(DeviceContext&, int&, CSceneThread& player) {
+    if (param.random) param.PickRandomDuration();
+    // The runtime sleeps in 100 ms slices and never beeps; the preview takes both from the options.
+    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
+    const uint32_t slice = runtime ? 100u : static_cast<uint32_t>(std::max(1, player.settings().wait_slice_ms));
+    const uint32_t beep = runtime ? 0u : static_cast<uint32_t>(std::max(0, player.settings().beep_interval_ms));
+    const uint32_t duration = static_cast<uint32_t>(param.milliseconds);
+    const uint32_t slices = duration / slice;
+    const uint32_t beep_every = beep / slice;
+    for (uint32_t k = 0; k < slices; ++k) {
+        if (player.Sleep(slice)) return true;
+        if (player.step_mode() && beep_every > 0 && k % beep_every == 0) player.window().Beep();
+    }
+    if (duration % slice) player.Sleep(duration % slice);
+    return true;
+}
 
 void CRepeat::Describe(std::string& out) const {
     DescribeBase(out);
@@ -128,7 +150,15 @@ void CLine::Describe(std::string& out) const {
     out += "]";
 }
 
-bool CLine::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CLine::Execute(DeviceContext& dc, int&, CSceneThread&) {
+    display.Solve(0, 0);
+    colour.PickRandomColour();
+    const Pen previous = dc.SelectPen(Pen{static_cast<PenStyle>(pen_style), width, colour.colour});
+    dc.MoveTo(display.start_x, display.start_y);
+    dc.LineTo(display.end_x, display.end_y);
+    dc.SelectPen(previous);
+    return true;
+}
 
 void CComment::CopyFrom(const CCommand& other) {
     CCommand::CopyFrom(other);
@@ -197,6 +227,12 @@ int CUrl::Edit(DialogParent parent) {
     return IDOK;
 }
 
-bool CUrl::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CUrl::Execute(DeviceContext&, int&, CSceneThread& player) {
+    if (monitoring_off)
+        player.ClearExitUrl();
+    else
+        player.SetExitUrl(url, key_mode);
+    return true;
+}
 
 }  // namespace skenvara

@@ -57,7 +57,7 @@ private:
     int loop_start_ = -1;
 };
 
-enum PenStyle : int32_t { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4 };
+enum LineStyle : int32_t { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4 };
 
 class CLine : public CCommand {
 public:

@@ -99,7 +99,7 @@ TEST_F(ParamTest, RandomColourIsReproducibleForFixedClocks) {
 
 TEST_F(ParamTest, RasterOps) {
     CItemColour c;
-    for (auto [mixing, rop] : {std::pair{0, SRCCOPY}, {1, SRCPAINT}, {2, SRCAND}, {-7, SRCAND}}) {
+    for (auto [mixing, rop] : {std::pair{0, kSrcCopy}, {1, kSrcPaint}, {2, kSrcAnd}, {-7, kSrcAnd}}) {
         c.mixing = mixing;
         EXPECT_EQ(c.GetRasterOp(), rop) << mixing;
     }

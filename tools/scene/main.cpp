@@ -1,15 +1,23 @@
 // skenvara-scene: a developer command around the scene engine.
 //   skenvara-scene dump FILE.vdq     prints each command's line, indented, as the scene list shows it
 //   skenvara-scene sample OUT.vdq    writes the sample project that is made from code
+//   skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]
+//                                    plays the scene on an in-memory window and writes what it shows
+//                                    after each step as DIR/frame-NNNN.png
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/command_registry.h"
+#include "engine/environment.h"
 #include "engine/scene_archive.h"
 #include "engine/scene_text.h"
 #include "platform/file_io.h"
+#include "tools/scene/headless_player.h"
+#include "tools/scene/png_writer.h"
 #include "tools/scene/sample_scene.h"
 
 namespace {
@@ -19,7 +27,8 @@ using namespace skenvara;
 int Usage() {
     std::fprintf(stderr,
                  "usage: skenvara-scene dump FILE.vdq\n"
-                 "       skenvara-scene sample OUT.vdq\n");
+                 "       skenvara-scene sample OUT.vdq\n"
+                 "       skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]\n");
     return 2;
 }
 
@@ -46,9 +55,59 @@ int Sample(const char* path) {
     return 0;
 }
 
+int Render(int argc, char** argv) {
+    const char* path = argv[2];
+    int width = 0, height = 0, max_frames = 1000;
+    std::string dir;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--size") == 0) {
+            if (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) return Usage();
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
+            dir = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--max-frames") == 0) {
+            max_frames = std::atoi(argv[i + 1]);
+        } else {
+            return Usage();
+        }
+    }
+    if ((argc - 3) % 2 != 0 || dir.empty() || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
+        max_frames <= 0)
+        return Usage();
+    // The in-memory window is the whole screen that positions are solved against.
+    DefaultSystemEnvironment().SetScreenSize({width, height}, {width, height});
+    CCommandRegistry registry;
+    std::string error;
+    if (!LoadSceneFromFile(path, registry.GetCommandList(), registry, SceneReader::Builder, &error)) {
+        std::fprintf(stderr, "skenvara-scene: cannot open %s: %s\n", path, error.c_str());
+        return 1;
+    }
+    CCommandList& list = registry.GetCommandList();
+    list.Number();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i]->Check()) {
+            std::fprintf(stderr, "skenvara-scene: command %zu of %s does not pass its check\n", i + 1, path);
+            return 1;
+        }
+    ::mkdir(dir.c_str(), 0777);
+    bool ok = true;
+    const HeadlessRun run = PlayHeadless(list, width, height, PlayerSettings{}, max_frames,
+                                         [&](const Surface& picture, int index) {
+                                             char name[32];
+                                             std::snprintf(name, sizeof name, "/frame-%04d.png", index);
+                                             std::string write_error;
+                                             if (!WritePngFile(dir + name, picture, &write_error)) {
+                                                 std::fprintf(stderr, "skenvara-scene: %s\n", write_error.c_str());
+                                                 ok = false;
+                                             }
+                                         });
+    std::printf("%d frames in %s%s\n", run.frames, dir.c_str(), run.finished ? "" : " (cut at --max-frames)");
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "render") == 0) return Render(argc, argv);
     if (argc != 3) return Usage();
     if (std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
     if (std::strcmp(argv[1], "sample") == 0) return Sample(argv[2]);

@@ -1,0 +1,281 @@
+#include "platform/imaging/jpeg_codec.h"
+
+// clang-format off
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace skenvara {
+namespace {
+
+// Progressive files may carry any number of scans, each costing a pass over the whole image; real files
+// have about ten. Beyond this the file is refused rather than decoded for minutes.
+constexpr int kMaxScans = 256;
+
+// libjpeg reports errors through these callbacks; error_exit must not return, so it jumps back to the
+// setjmp in the one small function that called into the library. Nothing with a destructor lives in
+// those functions, so the jump leaks nothing: the caller destroys the library object afterwards.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int code;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->code = cinfo->err->msg_code;
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+    // A missing end of data is the one warning that means lost pixels; the others (extra bytes between
+    // markers and the like) are common in files that display fine.
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+    if (level < 0) cinfo->err->num_warnings++;
+}
+
+void OnOutput(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    err.pub.output_message = OnOutput;
+    err.code = 0;
+    err.message[0] = '\0';
+}
+
+void OnProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        err->code = -1;
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+ImagingStatus FailFrom(const ErrorManager& err) {
+    ImagingError code = ImagingError::CodecFailure;
+    if (err.code == JWRN_JPEG_EOF)
+        code = ImagingError::Truncated;
+    else if (err.code == JERR_IMAGE_TOO_BIG)
+        code = ImagingError::TooLarge;
+    else if (err.code == JERR_NO_SOI)
+        code = ImagingError::UnknownFormat;
+    return ImagingFail(code, std::string("JPEG: ") + err.message);
+}
+
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+};
+
+// Reads the headers and fixes the output colour space (BGR, grey or CMYK for our own conversion).
+bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.progress = &d.progress;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    switch (d.cinfo.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            d.cinfo.out_color_space = grey_out ? JCS_GRAYSCALE : JCS_EXT_BGR;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            d.cinfo.out_color_space = JCS_CMYK;
+            break;
+        default:
+            d.cinfo.out_color_space = JCS_EXT_BGR;
+            break;
+    }
+    jpeg_calc_output_dimensions(&d.cinfo);
+    return true;
+}
+
+// A memory source never suspends, so a read of no rows means the library is stuck.
+bool Stalled(ErrorManager& err) {
+    err.code = -1;
+    std::snprintf(err.message, sizeof err.message, "decoder returned no rows");
+    return false;
+}
+
+// Decodes every row into `rows`; CMYK rows go through `cmyk_row` (width * 4 bytes) first.
+bool DecodePixels(Decoder& d, JSAMPROW* rows, JSAMPROW cmyk_row) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_start_decompress(&d.cinfo);
+    const JDIMENSION height = d.cinfo.output_height, width = d.cinfo.output_width;
+    if (cmyk_row == nullptr) {
+        while (d.cinfo.output_scanline < height) {
+            if (jpeg_read_scanlines(&d.cinfo, rows + d.cinfo.output_scanline,
+                                    height - d.cinfo.output_scanline) == 0)
+                return Stalled(d.err);
+        }
+    } else {
+        // Adobe writes CMYK inverted (0 = full ink); others write it plain.
+        const bool inverted = d.cinfo.saw_Adobe_marker;
+        while (d.cinfo.output_scanline < height) {
+            JSAMPROW dst = rows[d.cinfo.output_scanline];
+            if (jpeg_read_scanlines(&d.cinfo, &cmyk_row, 1) != 1) return Stalled(d.err);
+            const uint8_t* s = cmyk_row;
+            for (JDIMENSION x = 0; x < width; ++x, s += 4, dst += 3) {
+                unsigned c = s[0], m = s[1], y = s[2], k = s[3];
+                if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+                dst[0] = uint8_t((y * k + 127) / 255);
+                dst[1] = uint8_t((m * k + 127) / 255);
+                dst[2] = uint8_t((c * k + 127) / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+struct DecoderHolder {
+    Decoder d{};
+    DecoderHolder() {
+        InstallErrorManager(d.err);
+        d.cinfo.err = &d.err.pub;
+        d.progress.progress_monitor = OnProgress;
+    }
+    ~DecoderHolder() { jpeg_destroy_decompress(&d.cinfo); }
+    DecoderHolder(const DecoderHolder&) = delete;
+    DecoderHolder& operator=(const DecoderHolder&) = delete;
+};
+
+struct Encoder {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    unsigned char* buffer;
+    unsigned long size;
+};
+
+bool EncodePixels(Encoder& e, const PixelView& v, const PaletteEntry* palette, JSAMPROW wide_row, int quality,
+                  bool progressive) {
+    if (setjmp(e.err.jump)) return false;
+    jpeg_create_compress(&e.cinfo);
+    jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
+    e.cinfo.image_width = JDIMENSION(v.width);
+    e.cinfo.image_height = JDIMENSION(v.height);
+    e.cinfo.input_components = 3;
+    e.cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&e.cinfo);
+    jpeg_set_quality(&e.cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&e.cinfo);
+    e.cinfo.density_unit = 0;  // no density: an aspect ratio of 1:1
+    e.cinfo.X_density = 1;
+    e.cinfo.Y_density = 1;
+    jpeg_start_compress(&e.cinfo, TRUE);
+    while (e.cinfo.next_scanline < e.cinfo.image_height) {
+        const uint8_t* src = v.Row(int(e.cinfo.next_scanline));
+        JSAMPROW row;
+        if (palette != nullptr) {
+            for (int x = 0; x < v.width; ++x) {
+                const PaletteEntry& p = palette[src[x]];
+                wide_row[3 * x] = p.blue, wide_row[3 * x + 1] = p.green, wide_row[3 * x + 2] = p.red;
+            }
+            row = wide_row;
+        } else {
+            row = const_cast<JSAMPROW>(src);  // libjpeg only reads it
+        }
+        jpeg_write_scanlines(&e.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&e.cinfo);
+    return true;
+}
+
+}  // namespace
+
+ImagingStatus ReadJpegSize(std::span<const uint8_t> data, ImageSize& size) {
+    size = {};
+    DecoderHolder h;
+    if (!DecodeHeader(h.d, data.data(), data.size(), false)) return FailFrom(h.d.err);
+    if (auto status = CheckImageSize(h.d.cinfo.image_width, h.d.cinfo.image_height, ReadOptions{}, "JPEG");
+        !status)
+        return status;
+    size = {int(h.d.cinfo.image_width), int(h.d.cinfo.image_height)};
+    return {};
+}
+
+ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const ReadOptions& options) {
+    out = PixelImage{};
+    if (options.bits != 8 && options.bits != 24)
+        return ImagingFail(ImagingError::InvalidArgument,
+                           "JPEG: cannot read to " + std::to_string(options.bits) + " bits");
+    DecoderHolder h;
+    jpeg_decompress_struct& cinfo = h.d.cinfo;
+    if (!DecodeHeader(h.d, data.data(), data.size(), options.bits == 8)) return FailFrom(h.d.err);
+    if (auto status = CheckImageSize(cinfo.output_width, cinfo.output_height, options, "JPEG"); !status)
+        return status;
+    if (options.bits == 8 && cinfo.out_color_space != JCS_GRAYSCALE)
+        return ImagingFail(ImagingError::NotPaletted, "JPEG: colour image has no 256-colour palette");
+
+    PixelImage image;
+    if (auto status = AllocatePixels(image, int(cinfo.output_width), int(cinfo.output_height), options.bits);
+        !status)
+        return status;
+    std::vector<JSAMPROW> rows;
+    std::vector<uint8_t> cmyk;
+    try {
+        rows.resize(size_t(image.height));
+        if (cinfo.out_color_space == JCS_CMYK) cmyk.resize(size_t(image.width) * 4);
+    } catch (const std::bad_alloc&) {
+        return ImagingFail(ImagingError::OutOfMemory, "JPEG: out of memory");
+    }
+    for (int y = 0; y < image.height; ++y) rows[size_t(y)] = image.Row(y);
+    if (!DecodePixels(h.d, rows.data(), cmyk.empty() ? nullptr : cmyk.data())) return FailFrom(h.d.err);
+    if (options.bits == 8) {
+        image.palette = GreyPalette();
+        image.palette_size = 256;
+    }
+    out = std::move(image);
+    return {};
+}
+
+ImagingStatus EncodeJpeg(const PixelView& image, const JpegWriteOptions& options, std::vector<uint8_t>& out) {
+    out.clear();
+    if (auto status = CheckView(image, "JPEG writer"); !status) return status;
+    if (options.quality < 0 || options.quality > 100)
+        return ImagingFail(ImagingError::InvalidArgument,
+                           "JPEG writer: quality " + std::to_string(options.quality));
+    const Palette grey = GreyPalette();
+    const PaletteEntry* palette = image.bits == 8 ? (image.palette ? image.palette : grey.data()) : nullptr;
+    std::vector<uint8_t> wide_row;
+    try {
+        if (palette) wide_row.resize(size_t(image.width) * 3);
+    } catch (const std::bad_alloc&) {
+        return ImagingFail(ImagingError::OutOfMemory, "JPEG writer: out of memory");
+    }
+
+    Encoder e{};
+    InstallErrorManager(e.err);
+    e.cinfo.err = &e.err.pub;
+    const bool ok = EncodePixels(e, image, palette, wide_row.data(), options.quality, options.progressive);
+    jpeg_destroy_compress(&e.cinfo);
+    ImagingStatus status;
+    if (!ok) {
+        status = ImagingFail(ImagingError::CodecFailure, std::string("JPEG writer: ") + e.err.message);
+    } else {
+        try {
+            out.assign(e.buffer, e.buffer + e.size);
+        } catch (const std::bad_alloc&) {
+            status = ImagingFail(ImagingError::OutOfMemory, "JPEG writer: out of memory");
+        }
+    }
+    std::free(e.buffer);  // jpeg_mem_dest's buffer belongs to us, finished or not
+    return status;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,96 @@
+#pragma once
+// Pixel buffers of the imaging layer.
+//
+// Layout, the same for every reader, writer and resizer:
+// - rows run top to bottom; each row is `width` pixels, tightly packed (no padding), so the stride of a
+//   PixelImage is width * 3 for 24 bits and width for 8 bits;
+// - a 24-bit pixel is three bytes in the order blue, green, red (the byte order of a Windows DIB);
+// - an 8-bit pixel is an index into a 256-entry palette of blue, green, red, reserved entries. Entries at
+//   and beyond palette_size are black, so any index is safe to look up.
+// Alpha channels are dropped when decoding (the colour under a transparent pixel is kept as stored).
+// Views (PixelView) may carry a larger stride, for pixels that live in someone else's buffer.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/imaging/imaging_error.h"
+
+namespace skenvara {
+
+struct PaletteEntry {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+    uint8_t reserved = 0;
+    friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+static_assert(sizeof(PaletteEntry) == 4);
+
+using Palette = std::array<PaletteEntry, 256>;
+
+// Decoders refuse images beyond these sizes before allocating anything.
+constexpr int kMaxImageSide = 16384;
+constexpr uint64_t kMaxImagePixels = uint64_t(256) << 20;  // 256 megapixels
+
+struct ReadOptions {
+    int bits = 24;  // 24, or 8 for palette (or grey) images; 8 from a true-colour image is NotPaletted
+    int max_side = kMaxImageSide;
+    uint64_t max_pixels = kMaxImagePixels;
+};
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// A read-only look at pixels in the layout above, with its own stride.
+struct PixelView {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    size_t stride = 0;
+    const PaletteEntry* palette = nullptr;  // 256 entries, for 8 bits; null means a grey ramp
+    int palette_size = 0;
+
+    const uint8_t* Row(int y) const { return pixels + size_t(y) * stride; }
+};
+
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    std::vector<uint8_t> pixels;
+    Palette palette{};
+    int palette_size = 0;  // entries that the file gave (8 bits only)
+
+    int BytesPerPixel() const { return bits / 8; }
+    size_t Stride() const { return size_t(width) * size_t(BytesPerPixel()); }
+    bool empty() const { return pixels.empty(); }
+    uint8_t* Row(int y) { return pixels.data() + size_t(y) * Stride(); }
+    const uint8_t* Row(int y) const { return pixels.data() + size_t(y) * Stride(); }
+    PixelView View() const {
+        return {pixels.data(), width, height, bits, Stride(), bits == 8 ? palette.data() : nullptr,
+                palette_size};
+    }
+};
+
+// Checks width and height against the options' limits (names the format in the error text).
+ImagingStatus CheckImageSize(int64_t width, int64_t height, const ReadOptions& options, const char* format);
+
+// Sizes `image` for width x height at `bits` (8 or 24), zero-filled; OutOfMemory when that fails. The size
+// must have passed CheckImageSize.
+ImagingStatus AllocatePixels(PixelImage& image, int width, int height, int bits);
+
+// Turns an 8-bit image into 24 bits through its palette (a 24-bit image is left as it is).
+ImagingStatus ExpandTo24Bits(PixelImage& image);
+
+// A grey ramp: entry i is (i, i, i).
+Palette GreyPalette();
+
+// Checks that a view is well formed (non-null pixels, positive size, 8 or 24 bits, stride large enough).
+ImagingStatus CheckView(const PixelView& view, const char* operation);
+
+}  // namespace skenvara

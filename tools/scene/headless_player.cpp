@@ -1,0 +1,29 @@
+#include "tools/scene/headless_player.h"
+
+namespace skenvara {
+
+HeadlessRun PlayHeadless(CCommandList& list, int width, int height, const PlayerSettings& settings,
+                         int max_frames, const std::function<void(const Surface&, int)>& frame) {
+    HeadlessRun run;
+    CSurfaceWindow window(width, height);
+    CSceneThread player(window, list, settings);
+    player.SetStepMode(true);
+    if (!player.Start()) return run;
+    uint64_t seen = 0;
+    for (;;) {
+        if (run.frames >= max_frames) {
+            player.Kill();
+            return run;
+        }
+        const uint64_t pauses = player.WaitForNextPause(seen);
+        if (pauses == seen) break;  // finished
+        seen = pauses;
+        frame(window.Snapshot(), run.frames++);
+        player.Continue();
+    }
+    if (run.frames < max_frames) frame(window.Snapshot(), run.frames++);
+    run.finished = true;
+    return run;
+}
+
+}  // namespace skenvara
