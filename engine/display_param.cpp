@@ -1,5 +1,6 @@
 #include "engine/display_param.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/environment.h"
@@ -102,6 +103,7 @@ void CDisplayParam::Load(ArchiveReader& ar) {
             &until_x,      &until_y,      &and_flag,    &until_y_cmp,      &free_move,       &move_speed,
             &letter_speed, &letter_by_letter, &keep_background, &restore_after_hide, &effect, &effect_speed};
         for (int32_t* f : fields) *f = ar.ReadInt();
+        ClampFromFile();
         return;
     }
     // Fields that older layouts lack start from these values.
@@ -126,10 +128,18 @@ void CDisplayParam::Load(ArchiveReader& ar) {
     if (v > 2.0f) effect = ar.ReadInt();
     if (v > 2.9f) effect_speed = ar.ReadInt();
 
+    ClampFromFile();
     start_x_mode = ModeFromFlags(random[0], centre[0]);
     start_y_mode = ModeFromFlags(random[1], centre[1]);
     end_x_mode = ModeFromFlags(random[2], centre[2]);
     end_y_mode = ModeFromFlags(random[3], centre[3]);
+}
+
+void CDisplayParam::ClampFromFile() {
+    // The letter pause is 2000 minus the letter speed: a larger speed from a file would make it negative.
+    letter_speed = std::clamp(letter_speed, 0, 2000);
+    // The painter runs at 1100 minus the effect speed, paced for 100..1000 only.
+    effect_speed = std::clamp(effect_speed, 100, 1000);
 }
 
 std::string PositionText(int32_t mode, int32_t value, bool horizontal) {

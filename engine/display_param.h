@@ -28,6 +28,9 @@ public:
     void Describe(std::string& out) const override;
     // "Start Position: (x, y), End Position: (x, y)" with the mode names.
     void DescribePositions(std::string& out) const;
+    // Brings values read from a file into the ranges the dialogs allow where out-of-range values break
+    // the drawing.
+    void ClampFromFile();
 
     // Fixes the coordinates from the modes for an object of w x h, corrects the step signs toward the end
     // and puts the current position at the start.

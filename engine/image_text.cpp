@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/environment.h"
 #include "engine/notifier.h"
+#include "platform/imaging/image_io.h"
+#include "platform/imaging/image_resize.h"
 #include "platform/string_table.h"
 #include "platform/text_lines.h"
 
@@ -104,14 +107,43 @@ void CImageText::Load(ArchiveReader& ar) {
     display_name = ar.ReadScrambledString();
     image = ar.ReadScrambledRaw(n);
     if (v > 23.5f) url = ar.ReadScrambledString();
+    // The builder's lists show a thumbnail of every image.
+    if (Env().Flavour() == EngineFlavour::Builder) MakeThumbnail();
+}
+
+bool CImageText::MakeThumbnail() {
+    thumbnail.clear();
+    PixelImage decoded;
+    if (!ReadImage(image, decoded)) return false;
+    bitmap_width = decoded.width;
+    bitmap_height = decoded.height;
+    PixelImage thumb;
+    if (!ResizeBilinear(decoded.View(), kThumbWidth, kThumbHeight, thumb)) return false;
+    thumbnail = std::move(thumb.pixels);
+    return true;
 }
 
 bool CImageText::Check() {
     if (AllDisabled()) return true;
     shown = false;
-    if (!IsText() && image.empty()) {
+    if (IsText()) {
+        if (!maker->RenderText(*this)) {
+            ShowStopMessage(text + LoadString(33957));
+            return false;
+        }
+        const Size size = maker->GetSize();
+        bitmap_width = size.cx;
+        bitmap_height = size.cy;
+        return true;
+    }
+    if (image.empty()) {
         ShowStopMessage(LoadString(32900));
         return false;
+    }
+    Size size;
+    if (CBitmapMaker::GetImageSize(image, &size)) {
+        bitmap_width = size.cx;
+        bitmap_height = size.cy;
     }
     return true;
 }

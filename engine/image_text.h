@@ -1,8 +1,11 @@
 #pragma once
 // The scene's picture object: a text in a font and colours, or an image file held in memory. It shows
 // nothing by itself; Show, Move and Hide make it draw, move and vanish.
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/bitmap_maker.h"
 #include "engine/display_param.h"
 #include "engine/item_colour.h"
 #include "engine/referring_command.h"
@@ -12,6 +15,11 @@ namespace skenvara {
 
 enum ImageSource : int32_t { kSourceNormal = 1, kSourceDesktop = 2, kSourceWallpaper = 3 };
 enum Justification : int32_t { kJustifyLeft = 0, kJustifyCentre = 1, kJustifyRight = 2 };
+
+class CSceneThread;
+
+// w x h scaled by one factor so that it fills W x H on the tighter side (enlarging as well as shrinking).
+Size ScaleToFit(int w, int h, int W, int H);
 
 class CImageText : public CTargetCommand {
 public:
@@ -38,9 +46,41 @@ public:
     // its display name; "?" when there is nothing to show.
     void AppendShortName(std::string& out, bool cut) const;
     void FreeImageData();
+    // Decodes the image bytes, keeps their size as the bitmap size and resamples them to the 160 x 120
+    // thumbnail (aspect not kept). False, and no thumbnail, when the bytes do not decode.
+    bool MakeThumbnail();
 
     bool IsText() const { return kind == 1; }
     bool IsShown() const { return shown; }
+    // The size Check found (the rendered text's or the decoded image's).
+    Size GetBitmapSize() const { return Size{bitmap_width, bitmap_height}; }
+    bool RestoreAfterHide() const { return current_display.restore_after_hide != 0; }
+
+    // Replaces a desktop or wallpaper picture by the one of this machine (from the installed
+    // DesktopPictureSource) and makes it an ordinary picture; false when there is nothing to replace.
+    bool TakeDesktopPicture();
+
+    // Drawing, on the player thread (image_text_draw.cpp).
+    // The size the item is drawn at: the bitmap size, the screen for a full-screen image (scaled to fit
+    // when it keeps its aspect; `fitted` tells), or the explicit size.
+    Size OutputSize(bool* fitted = nullptr) const;
+    // Any other effect than Random is kept; Random draws an id in 4..87 and keeps it as the current one.
+    int PickRandomEffect(int effect);
+    // Puts the item on the window at the current display's position with its effect, or into `rect`
+    // when given. False (after a message) when no bitmap can be made.
+    bool Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect = nullptr);
+    // Fills the item's place (or the whole screen after an effect) with the window's background colour.
+    void EraseImage(DeviceContext& dc, CSceneThread& player);
+    // Letter by letter: draws the text up to and including the character at `position` (line breaks
+    // skipped) and moves `position` past it. True while letters remain.
+    bool DrawTextStep(DeviceContext& dc, CSceneThread& player, size_t& position);
+    // The background under the picture, kept for Hide.
+    void SaveBackground(const DeviceContext& dc, int x, int y, Size size);
+    void ReleaseBackground() { saved_background.reset(); }
+    // Copies the saved background back at the saved-area position; false when none is kept.
+    bool RestoreBackground(DeviceContext& dc);
+    // One frame of a move from the current display to p's current position.
+    void MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& player, Size size);
 
     ColorRef text_colour = 0;
     ColorRef background_colour = 0xE0E0E0;
@@ -61,6 +101,24 @@ public:
     CDisplayParam previous_position; // before the last move step
     CDisplayParam saved_area;        // where the background was saved
     CItemColour item_colour;
+
+    // Not copied: the drawing state of one play.
+    std::unique_ptr<CBitmapMaker> maker = std::make_unique<CBitmapMaker>();
+    std::optional<Surface> saved_background;  // what was under the picture
+    std::optional<Surface> snapshot;          // the screen while a move runs
+
+private:
+    // A surface of exactly w x h, reusing the one kept in `slot` when it has that size already (a move
+    // draws hundreds of frames of one size; fresh blocks would cost page faults every frame).
+    static Surface& Scratch(std::optional<Surface>& slot, int w, int h);
+
+    // The picture made from the image bytes at an output size, kept while the bytes and the size stay.
+    std::optional<Surface> picture_cache_;
+    const uint8_t* picture_bytes_ = nullptr;
+    size_t picture_size_ = 0;
+    Size picture_out_{-1, -1};
+    std::optional<Surface> work_scratch_;
+    std::optional<Surface> frame_scratch_;
 };
 
 // The first `count` characters of a UTF-8 text (never cutting a character in half).

@@ -1,6 +1,7 @@
 #pragma once
 // Show, Move and Hide: the commands that draw an Image/Text at a solved position with its effect, slide
 // it, and restore what was under it.
+#include "engine/environment.h"
 #include "engine/image_ref_param.h"
 #include "engine/referring_command.h"
 
@@ -15,6 +16,8 @@ public:
     CImageText* GetImage() const;
 
 protected:
+    // Solves the display parameter for the size the target is drawn at, and returns that size.
+    Size SolveForTarget(CImageText& image);
     // The base part with its "[" turned into "Text [" or "Image [" after the target's kind.
     void DescribeObjectBase(std::string& out) const;
 };

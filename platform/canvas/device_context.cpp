@@ -152,7 +152,11 @@ void DeviceContext::FillRect(const Rect& rect, ColorRef colour) {
     const Rect box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                    static_cast<int>(bottom)};
     const Pixel value = PixelFromColorRef(colour);
-    for (int y = box.top; y < box.bottom; ++y) std::fill_n(surface_->row(y) + box.left, box.Width(), value);
+    // One row is filled pixel by pixel; the others are copies of it, which run at memory speed.
+    Pixel* first = surface_->row(box.top) + box.left;
+    std::fill_n(first, box.Width(), value);
+    const size_t bytes = static_cast<size_t>(box.Width()) * sizeof(Pixel);
+    for (int y = box.top + 1; y < box.bottom; ++y) std::memcpy(surface_->row(y) + box.left, first, bytes);
     access.Changed(box);
 }
 

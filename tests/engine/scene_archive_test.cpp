@@ -12,6 +12,7 @@
 #include "platform/scramble.h"
 #include "tests/engine/test_support.h"
 #include "tests/support/old_scene_writer.h"
+#include "tools/scene/sample_scene.h"
 
 namespace skenvara {
 namespace {
@@ -246,6 +247,31 @@ TEST_F(SceneArchiveTest, FullSceneRoundTripsByteForByte) {
     EXPECT_EQ(play->param.wait.timed_milliseconds, 4500);
     EXPECT_EQ(play->param.wait.x_mode, 1);
     EXPECT_EQ(static_cast<const CMedia*>(back[10])->data, Bytes(300, 0x5A));
+}
+
+TEST_F(SceneArchiveTest, BuilderMakesThumbnailsOfLoadedImages) {
+    CCommandList list;
+    auto* good = Add<CImageText>(list);
+    const std::vector<uint8_t> bmp = MakeSampleBmp(64, 48);
+    good->image.assign(bmp.begin(), bmp.end());
+    good->display_name = "g.bmp";
+    auto* broken = Add<CImageText>(list);
+    broken->image.assign(bmp.begin(), bmp.begin() + 60);  // a header and no pixels
+    broken->display_name = "b.bmp";
+    CCommandList back;
+    Load(Save(list), back);
+    const auto* g = static_cast<const CImageText*>(back[0]);
+    EXPECT_EQ(g->thumbnail.size(), 160u * 120u * 3u);
+    EXPECT_EQ(g->bitmap_width, 64);
+    EXPECT_EQ(g->bitmap_height, 48);
+    const auto* b = static_cast<const CImageText*>(back[1]);
+    EXPECT_TRUE(b->thumbnail.empty());
+    EXPECT_EQ(b->image.size(), 60u);  // the bytes themselves are kept
+
+    env.flavour = EngineFlavour::Runtime;  // the runtime has no thumbnails
+    CCommandList runtime;
+    Load(Save(list), runtime, SceneReader::Runtime);
+    EXPECT_TRUE(static_cast<const CImageText*>(runtime[0])->thumbnail.empty());
 }
 
 TEST_F(SceneArchiveTest, RuntimeReadsTheSameScene) {

@@ -4,6 +4,10 @@
 //   skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]
 //                                    plays the scene on an in-memory window and writes what it shows
 //                                    after each step as DIR/frame-NNNN.png
+//   skenvara-scene render-effect --effect N --size WxH --frames DIR [--item WxH] [--at X,Y]
+//                                [--speed S] [--every N] [--max-frames N]
+//                                    shows one item with transition effect N on an in-memory window and
+//                                    writes the window at each of the effect's pauses, and at the end
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +20,9 @@
 #include "engine/scene_archive.h"
 #include "engine/scene_text.h"
 #include "platform/file_io.h"
+#include "tools/scene/effect_frames.h"
 #include "tools/scene/headless_player.h"
+#include "tools/scene/make_scr_command.h"
 #include "tools/scene/png_writer.h"
 #include "tools/scene/sample_scene.h"
 
@@ -28,7 +34,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: skenvara-scene dump FILE.vdq\n"
                  "       skenvara-scene sample OUT.vdq\n"
-                 "       skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]\n");
+                 "       skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]\n"
+                 "       skenvara-scene render-effect --effect N --size WxH --frames DIR [--item WxH]\n"
+                 "                      [--at X,Y] [--speed 100..1000] [--every N] [--max-frames N]\n");
     return 2;
 }
 
@@ -104,10 +112,52 @@ int Render(int argc, char** argv) {
     return ok ? 0 : 1;
 }
 
+int RenderEffect(int argc, char** argv) {
+    EffectFramesRequest request;
+    std::string dir;
+    if (argc % 2 != 0) return Usage();
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const char* value = argv[i + 1];
+        if (std::strcmp(argv[i], "--effect") == 0) {
+            if (std::sscanf(value, "%d", &request.effect) != 1) return Usage();
+        } else if (std::strcmp(argv[i], "--size") == 0) {
+            if (std::sscanf(value, "%dx%d", &request.width, &request.height) != 2) return Usage();
+        } else if (std::strcmp(argv[i], "--item") == 0) {
+            if (std::sscanf(value, "%dx%d", &request.item_width, &request.item_height) != 2) return Usage();
+        } else if (std::strcmp(argv[i], "--at") == 0) {
+            Point at;
+            if (std::sscanf(value, "%d,%d", &at.x, &at.y) != 2) return Usage();
+            request.at = at;
+        } else if (std::strcmp(argv[i], "--speed") == 0) {
+            if (std::sscanf(value, "%d", &request.speed) != 1) return Usage();
+        } else if (std::strcmp(argv[i], "--every") == 0) {
+            if (std::sscanf(value, "%d", &request.every) != 1) return Usage();
+        } else if (std::strcmp(argv[i], "--max-frames") == 0) {
+            if (std::sscanf(value, "%d", &request.max_frames) != 1) return Usage();
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
+            dir = value;
+        } else {
+            return Usage();
+        }
+    }
+    if (dir.empty()) return Usage();
+    std::string error;
+    EffectFramesResult result;
+    if (!WriteEffectFrames(request, dir, &result, &error)) {
+        std::fprintf(stderr, "skenvara-scene: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d frames in %s%s\n", result.frames, dir.c_str(),
+                result.cut ? " (cut at --max-frames)" : "");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "render") == 0) return Render(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "make-scr") == 0) return MakeScrCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "render-effect") == 0) return RenderEffect(argc, argv);
     if (argc != 3) return Usage();
     if (std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
     if (std::strcmp(argv[1], "sample") == 0) return Sample(argv[2]);

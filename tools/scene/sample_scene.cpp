@@ -101,6 +101,8 @@ void BuildSampleScene(CCommandList& list) {
     wait->param.milliseconds = 1500;
     Add(list, std::move(wait));
 
+    Link(Add(list, std::make_unique<CHide>()), picture_raw);
+
     auto move = std::make_unique<CMove>();
     move->param.display.start_x_mode = kPosLeftTop;
     move->param.display.end_x_mode = kPosRightBottom;

@@ -1,0 +1,432 @@
+#include "make/internet_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/html_commands.h"
+#include "engine/image_text.h"
+#include "engine/media.h"
+#include "engine/notifier.h"
+#include "engine/object_commands.h"
+#include "engine/simple_commands.h"
+#include "make/script_format.h"
+#include "platform/file_io.h"
+#include "platform/util/path_util.h"
+#include "platform/util/text_util.h"
+
+namespace skenvara {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+const char* OnOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+const char* RndAbs(bool random) {
+    return random ? "RND" : "ABS";
+}
+
+// snprintf into a string; every format of the records fits the buffer with room to spare except the
+// strings, which are appended by the callers.
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char buf[512];
+    const int n = std::snprintf(buf, sizeof buf, format, args...);
+    return std::string(buf, n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+const char* TextStyleToken(const LogFont& font) {
+    if (font.weight > 400) return font.italic == 1 ? "BLI" : "BLD";
+    return font.italic == 1 ? "ITL" : "REG";
+}
+
+const char* DecorationToken(const LogFont& font) {
+    if (font.underline && font.strike_out) return "SU";
+    if (font.underline) return "UL";
+    if (font.strike_out) return "SO";
+    return "NO";
+}
+
+const char* SourceToken(int32_t source) {
+    switch (source) {
+        case kSourceNormal:
+            return "NRM";
+        case kSourceDesktop:
+            return "DTP";
+        case kSourceWallpaper:
+            return "WLP";
+        default:
+            return "";
+    }
+}
+
+bool IsFlashMedia(const CCommand* command) {
+    return command && command->GetType() == kCmdMedia &&
+           static_cast<const CMedia*>(command)->kind == kMediaFlash;
+}
+
+// A name read from a project may carry a folder (from any system): only the last component counts.
+std::string BaseNameOf(const std::string& name) {
+    const size_t cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace
+
+void WriteWait(std::string& out, const CCommand& command, bool) {
+    const auto& p = static_cast<const CWait&>(command).param;
+    const double seconds = static_cast<uint32_t>(p.milliseconds) * 0.001;
+    out += "WAIT ";
+    out += RndAbs(p.random);
+    out += ", " + FormatFixed2(seconds, 6) + ";" + kEol;
+}
+
+void WriteCls(std::string& out, const CCommand& command, bool) {
+    const auto& p = static_cast<const CCls&>(command).param;
+    out += Format("CLS %s, %s;\r\n", RndAbs(p.random), FormatScriptColour(p.colour).c_str());
+}
+
+void WriteRepeat(std::string& out, const CCommand&, bool) {
+    out += "REPEAT;\r\n";
+}
+
+void WriteUntil(std::string& out, const CCommand& command, bool) {
+    const auto& p = static_cast<const CUntil&>(command).param;
+    out += Format("UNTIL %s, %d;\r\n", p.infinite ? "INF" : "ABS", p.count);
+}
+
+void WriteLine(std::string& out, const CCommand& command, bool) {
+    const auto& line = static_cast<const CLine&>(command);
+    const CDisplayParam& d = line.display;
+    out +=
+        Format("LINE %1d, %1d, %s, %s, %s, %s, %4d, %4d, %4d, %4d, %s, %s;\r\n", line.width, line.pen_style,
+               RndAbs(d.start_x_mode == kPosRandom), RndAbs(d.start_y_mode == kPosRandom),
+               RndAbs(d.end_x_mode == kPosRandom), RndAbs(d.end_y_mode == kPosRandom), d.start_x, d.start_y,
+               d.end_x, d.end_y, RndAbs(line.colour.random), FormatScriptColour(line.colour.colour).c_str());
+}
+
+void WriteUrl(std::string& out, const CCommand& command, bool) {
+    const auto& url = static_cast<const CUrl&>(command);
+    out += "URL " + EscapeScriptUrl(url.url);
+    out += Format(", %d, %s;\r\n", url.key_mode, url.monitoring_off ? "OFF" : "ON");
+}
+
+void WriteComment(std::string& out, const CCommand& command, bool) {
+    out += "COMMENT " + EscapeScriptText(static_cast<const CComment&>(command).text, ScriptEscape::Field);
+    out += ";";
+    out += kEol;
+}
+
+void WriteShowHtml(std::string& out, const CCommand& command, bool) {
+    const auto& html = static_cast<const CShowHtml&>(command);
+    const CDisplayParam& d = html.display;
+    out += Format("SHOWHTML %s, %s, %4d, %4d, %4d, %4d, %s, %s, ", PositionToken(d.start_x_mode, true),
+                  PositionToken(d.start_y_mode, false), d.start_x, d.start_y, d.end_x, d.end_y,
+                  OnOff(html.fullscreen), OnOff(!html.is_url));
+    out += html.is_url ? EscapeScriptUrl(html.name) : EscapeScriptText(html.name, ScriptEscape::Field);
+    out += ", http://;\r\n";
+}
+
+void WriteHideHtml(std::string& out, const CCommand& command, bool) {
+    out += Format("HIDEHTML %s;\r\n", OnOff(static_cast<const CHideHtml&>(command).restore_background));
+}
+
+void WriteTextItem(std::string& out, const CImageText& item, int number) {
+    out += Format("<TextItem=\"%03d\">", number);
+    out += EscapeScriptText(item.text, ScriptEscape::Text);
+    out += "</TextItem>\r\n";
+}
+
+int CInternetFilesMaker::FindObjectDef(const CCommand* item) const {
+    for (size_t i = 0; i < object_defs_.size(); ++i)
+        if (object_defs_[i] == item) return static_cast<int>(i);
+    return -1;
+}
+
+int CInternetFilesMaker::FindMediaDef(const CCommand* media) const {
+    for (size_t i = 0; i < media_defs_.size(); ++i)
+        if (media_defs_[i] == media) return static_cast<int>(i);
+    return -1;
+}
+
+void CInternetFilesMaker::WriteShow(std::string& out, const CCommand& command, bool) const {
+    const auto& show = static_cast<const CShow&>(command);
+    const CDisplayParam& d = show.param.display;
+    out += Format("SHOW %03d, %s, %s, %4d, %4d, %03d, %4d, %s, %s, %04d;\r\n",
+                  FindObjectDef(show.GetTarget()), PositionToken(d.start_x_mode, true),
+                  PositionToken(d.start_y_mode, false), d.start_x, d.start_y, d.effect, d.effect_speed,
+                  OnOff(d.restore_after_hide), d.letter_by_letter ? "LBL" : "NRM", d.letter_speed);
+}
+
+void CInternetFilesMaker::WriteMove(std::string& out, const CCommand& command, bool) const {
+    const auto& move = static_cast<const CMove&>(command);
+    const CDisplayParam& d = move.param.display;
+    out += Format("MOVE %03d, %s, %s, %s, %s, %4d, %4d, %4d, %4d, %1s, %03d, %2d, %s, %s;\r\n",
+                  FindObjectDef(move.GetTarget()), PositionToken(d.start_x_mode, true),
+                  PositionToken(d.start_y_mode, false), PositionToken(d.end_x_mode, true),
+                  PositionToken(d.end_y_mode, false), d.start_x, d.start_y, d.end_x, d.end_y,
+                  d.main_axis ? "X" : "Y", d.step_x, d.move_speed / 100, OnOff(d.keep_background),
+                  OnOff(d.restore_after_hide));
+}
+
+void CInternetFilesMaker::WriteHide(std::string& out, const CCommand& command, bool) const {
+    out += Format("HIDE %03d;\r\n", FindObjectDef(command.GetTarget()));
+}
+
+void CInternetFilesMaker::WritePlay(std::string& out, const CCommand& command, bool version_400) const {
+    const auto& play = static_cast<const CPlay&>(command);
+    const CPlayWaitParam& w = play.param.wait;
+    const int target = FindMediaDef(play.GetTarget());
+    if (version_400) {
+        out += Format("PLAY %03d, %s, %s, %s, %d;\r\n", target, OnOff(w.loop), OnOff(w.wait),
+                      w.infinite ? "INF" : "ABS", w.count);
+        return;
+    }
+    out += Format("PLAY %03d, %s, %s, %s, %d, %4d, %4d, %s, %s, %s, %4d, %4d, %04d;\r\n", target,
+                  OnOff(w.loop), OnOff(w.wait), w.infinite ? "INF" : "ABS", w.count, w.x, w.y,
+                  OnOff(w.fullscreen), w.x_mode == 1 ? "CTR" : "ABS", w.y_mode == 1 ? "CTR" : "ABS", w.width,
+                  w.height, w.timed ? w.timed_milliseconds : -1);
+}
+
+void CInternetFilesMaker::WriteStop(std::string& out, const CCommand& command, bool) const {
+    out += Format("STOP %03d;\r\n", FindMediaDef(command.GetTarget()));
+}
+
+std::string CInternetFilesMaker::TextFileName() const {
+    return GetFileTitlePart(script_name_) + "_text." + GetFileExtension(script_name_, false);
+}
+
+std::string CInternetFilesMaker::ConfigFileName() const {
+    return GetFileTitlePart(script_name_) + "_config." + GetFileExtension(script_name_, false);
+}
+
+std::string CInternetFilesMaker::ConfigText(const InternetMakeSettings& settings) {
+    std::string out = "<ZORVConfig><!--\r\n<UpdateData Version=500>\r\n";
+    out += Format("<Update TimeType=%d>%d</Update>\r\n", settings.interval_type, settings.interval_value);
+    out += "<Redirect>" + EscapeScriptUrl(WithHttpScheme(settings.url)) + "</Redirect>\r\n";
+    out += "</UpdateData>\r\n--></ZORVConfig>\r\n";
+    return out;
+}
+
+bool CInternetFilesMaker::Fail(const std::string& message, std::string* error) {
+    ShowStopMessage(message);
+    if (error) *error = message;
+    upload_.clear();
+    return false;
+}
+
+std::string CInternetFilesMaker::UniqueName(std::string name) {
+    if (!IsPlainFileName(name)) name = "object";
+    std::string candidate = name;
+    const std::string title = GetFileTitlePart(name);
+    const std::string dot_ext = name.size() > title.size() ? name.substr(title.size()) : std::string();
+    for (int n = 2; used_names_.count(ToLowerAscii(candidate)); ++n)
+        candidate = title + "_" + std::to_string(n) + dot_ext;
+    used_names_.insert(ToLowerAscii(candidate));
+    return candidate;
+}
+
+std::string CInternetFilesMaker::ObjectFileName(const std::string& own_name, int number,
+                                                char no_extension_letter, bool has_own_url,
+                                                const InternetMakeSettings& settings) {
+    const std::string base = BaseNameOf(own_name);
+    if ((settings.rename_output && !has_own_url) || !IsPlainFileName(base)) {
+        std::string name = GetFileTitlePart(GetFileNamePart(settings.scr_file_name)) + Format("%03d", number);
+        const std::string ext = GetFileExtension(base, false);
+        if (ext.empty())
+            name += no_extension_letter;
+        else
+            name += "." + ext;
+        return UniqueName(name);
+    }
+    return UniqueName(base);
+}
+
+std::string CInternetFilesMaker::ObjectReference(const std::string& own_url, const std::string& file_name,
+                                                 const InternetMakeSettings& settings) const {
+    if (!own_url.empty()) return EscapeScriptUrl(own_url);
+    return EscapeScriptUrl(BaseUrlFromUrl(WithHttpScheme(settings.url)) + "/" + file_name);
+}
+
+bool CInternetFilesMaker::WriteObjectFile(const std::string& name, std::span<const uint8_t> bytes,
+                                          const InternetMakeSettings& settings, std::string* error) {
+    const std::string path = Join(settings.local_folder, name);
+    std::string why;
+    if (!WriteFileAtomically(path, bytes, &why))
+        return Fail("Cannot create ZORV file, aborting!\n" + path + ": " + why, error);
+    upload_.push_back(path);
+    return true;
+}
+
+bool CInternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
+                                                const InternetMakeSettings& settings, std::string* error) {
+    upload_.clear();
+    object_defs_.clear();
+    media_defs_.clear();
+    used_names_.clear();
+    script_name_ = ScriptNameFromUrl(settings.url);
+    const bool v400 = settings.version_400;
+    // Objects never take the name of one of the three text files.
+    for (const std::string& name : {script_name_, TextFileName(), ConfigFileName()})
+        used_names_.insert(ToLowerAscii(name));
+
+    std::string page = "<ZORV><!--\r\n";
+    page += Format("VERSION %3d;\r\n", v400 ? 400 : 500);
+    std::string texts = "<ZORVText><!--\r\n";
+    std::vector<std::string> object_paths;
+
+    for (size_t i = 0; i < scene.size(); ++i) {
+        const CCommand& command = *scene[i];
+        switch (command.GetType()) {
+            case kCmdImageText: {
+                const auto& item = static_cast<const CImageText&>(command);
+                const int number = static_cast<int>(object_defs_.size());
+                if (item.IsText()) {
+                    const LogFont& f = item.font;
+                    const std::string face = EscapeScriptText(f.FaceName(), ScriptEscape::Field);
+                    if (v400) {
+                        page += Format("TEXT %03d, ", number);
+                        page += EscapeScriptText(item.text, ScriptEscape::InlineText);
+                        page += ", " + face;
+                        page += Format(", %s, %02d, %s, %s, %s, %s, %03d;\r\n", TextStyleToken(f), f.height,
+                                       DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
+                                       item.opaque ? "OPQ" : "TRA",
+                                       FormatScriptColour(item.background_colour).c_str(), f.char_set);
+                    } else {
+                        page += Format("TEXT %03d, \"%03d\", ", number, number);
+                        page += face;
+                        page += Format(
+                            ", %s, %02d, %s, %s, %s, %s, %03d, %03d, ", TextStyleToken(f), f.height,
+                            DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
+                            item.opaque ? "OPQ" : "TRA", FormatScriptColour(item.background_colour).c_str(),
+                            f.char_set, item.justification);
+                        page += ObjectReference(item.url, TextFileName(), settings) + ";\r\n";
+                        WriteTextItem(texts, item, number);
+                    }
+                } else {
+                    const std::string name =
+                        ObjectFileName(item.display_name, number, 'i', !item.url.empty(), settings);
+                    if (!WriteObjectFile(name, item.image, settings, error)) return false;
+                    page += Format("IMAGE %03d, ", number);
+                    page += EscapeScriptText(name, ScriptEscape::Field);
+                    if (v400) {
+                        page += Format(", %d, %s, ", static_cast<int>(item.image.size()),
+                                       SourceToken(item.source));
+                    } else {
+                        page += Format(", %d, %s, %03d, %03d, %s, %s, ", static_cast<int>(item.image.size()),
+                                       SourceToken(item.source), item.explicit_width, item.explicit_height,
+                                       OnOff(item.full_screen), OnOff(item.keep_aspect));
+                    }
+                    page += ObjectReference(item.url, name, settings) + ";\r\n";
+                }
+                object_defs_.push_back(&command);
+                break;
+            }
+            case kCmdMedia: {
+                const auto& media = static_cast<const CMedia&>(command);
+                if (v400 && media.kind == kMediaFlash) break;
+                const int number = static_cast<int>(media_defs_.size());
+                const std::string name =
+                    ObjectFileName(media.display_name, number, 'm', !media.url.empty(), settings);
+                if (!WriteObjectFile(name, media.data, settings, error)) return false;
+                page += Format("MEDIA %03d, ", number);
+                page += EscapeScriptText(name, ScriptEscape::Field);
+                page += Format(", %d, ", static_cast<int>(media.data.size()));
+                page += ObjectReference(media.url, name, settings) + ";\r\n";
+                media_defs_.push_back(&command);
+                break;
+            }
+            case kCmdPlay:
+            case kCmdStop:
+                if (v400 && IsFlashMedia(command.GetTarget())) break;
+                if (command.GetType() == kCmdPlay)
+                    WritePlay(page, command, v400);
+                else
+                    WriteStop(page, command, v400);
+                break;
+            case kCmdShowHtml: {
+                const auto& html = static_cast<const CShowHtml&>(command);
+                if (html.is_url) {
+                    WriteShowHtml(page, command, v400);
+                    break;
+                }
+                // The page is written under the name the record gives, so the name is settled first.
+                const std::string base = BaseNameOf(html.name);
+                const std::string name =
+                    UniqueName(IsPlainFileName(base) ? base : Format("page%03d.html", static_cast<int>(i)));
+                CShowHtml named;
+                named.CopyFrom(html);
+                named.name = name;
+                WriteShowHtml(page, named, v400);
+                if (!WriteObjectFile(name, html.data, settings, error)) return false;
+                break;
+            }
+            case kCmdShow:
+                WriteShow(page, command, v400);
+                break;
+            case kCmdMove:
+                WriteMove(page, command, v400);
+                break;
+            case kCmdHide:
+                WriteHide(page, command, v400);
+                break;
+            case kCmdWait:
+                WriteWait(page, command, v400);
+                break;
+            case kCmdCls:
+                WriteCls(page, command, v400);
+                break;
+            case kCmdRepeat:
+                WriteRepeat(page, command, v400);
+                break;
+            case kCmdUntil:
+                WriteUntil(page, command, v400);
+                break;
+            case kCmdLine:
+                WriteLine(page, command, v400);
+                break;
+            case kCmdComment:
+                WriteComment(page, command, v400);
+                break;
+            case kCmdUrl:
+                WriteUrl(page, command, v400);
+                break;
+            case kCmdHideHtml:
+                WriteHideHtml(page, command, v400);
+                break;
+            default:
+                return Fail("Unknown command! Aborting source generation", error);
+        }
+    }
+    page += "--></ZORV>\r\n";
+    texts += "--></ZORVText>\r\n";
+
+    // The script page goes last: until it is replaced, readers see the old page with the old files.
+    const std::string config = ConfigText(settings);
+    object_paths.swap(upload_);
+    const struct {
+        std::string name;
+        const std::string* text;
+    } files[] = {{TextFileName(), &texts}, {ConfigFileName(), &config}, {script_name_, &page}};
+    std::vector<std::string> text_paths;
+    for (const auto& f : files) {
+        const std::string path = Join(settings.local_folder, f.name);
+        std::string why;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(f.text->data());
+        if (!WriteFileAtomically(path, std::span<const uint8_t>(bytes, f.text->size()), &why))
+            return Fail("Cannot write " + path + ": " + why, error);
+        text_paths.push_back(path);
+    }
+    upload_.push_back(text_paths[0]);
+    upload_.push_back(text_paths[1]);
+    upload_.insert(upload_.end(), object_paths.begin(), object_paths.end());
+    upload_.push_back(text_paths[2]);
+    return true;
+}
+
+}  // namespace skenvara

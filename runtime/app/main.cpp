@@ -1,0 +1,54 @@
+// skenvara-runtime: the screen saver program. Every screen saver file is a copy of it with a scene and
+// its settings appended. "/s" runs it full screen, "-root" / "-window-id N" inside the window of an X11
+// screen saver daemon, "/c" (or nothing) asks for the settings, "/a" for the password.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+
+#include "runtime/app/runtime_app.h"
+
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("skenvara-runtime");
+
+    // The daemon ends a saver with SIGTERM: leave through the event loop, so that the player stops and
+    // the temporary pictures of the desktop are deleted.
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &qapp);
+        QObject::connect(notifier, &QSocketNotifier::activated, &qapp, [] {
+            char byte;
+            while (::read(g_signal_pipe[0], &byte, 1) > 0) {
+            }
+            QApplication::closeAllWindows();
+            QCoreApplication::exit(0);
+        });
+        struct sigaction sa {};
+        sa.sa_handler = OnTerminate;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGINT, &sa, nullptr);
+    }
+
+    int code;
+    {
+        skenvara::CRuntimeApp app;
+        code = app.Run(argc, argv);
+    }
+    return code;
+}

@@ -1,0 +1,333 @@
+#include "runtime/app/runtime_app.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/file_io.h"
+#include "platform/util/browser.h"
+#include "platform/util/path_util.h"
+#include "platform/util/temp_folder.h"
+#include "runtime/update_config_file.h"
+#include "runtime/app/runtime_support.h"
+#include "runtime/app/ss_wnd.h"
+
+namespace skenvara {
+
+namespace {
+
+const char kSettings[] = "Settings";
+
+QString Key(const std::string& section, const std::string& key) {
+    return QString::fromStdString(section + "/" + key);
+}
+
+QString ConfigFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) base = QDir::homePath() + "/.config";
+    return base + "/Velquorin/Screen Saver";
+}
+
+std::string OwnProgramPath() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+int QtProfileStore::GetInt(const std::string& section, const std::string& key, int fallback) const {
+    bool ok = false;
+    const int v = settings_.value(Key(section, key)).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+std::string QtProfileStore::GetString(const std::string& section, const std::string& key,
+                                      const std::string& fallback) const {
+    const QVariant v = settings_.value(Key(section, key));
+    return v.isValid() ? v.toString().toStdString() : fallback;
+}
+
+bool QtProfileStore::Has(const std::string& section, const std::string& key) const {
+    return settings_.contains(Key(section, key));
+}
+
+bool QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value) {
+    settings_.setValue(Key(section, key), value);
+    settings_.sync();
+    return settings_.status() == QSettings::NoError;
+}
+
+bool QtProfileStore::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    settings_.setValue(Key(section, key), QString::fromStdString(value));
+    settings_.sync();
+    return settings_.status() == QSettings::NoError;
+}
+
+CRuntimeApp::CRuntimeApp() : registry_(std::make_unique<CCommandRegistry>()),
+                             controller_(std::make_unique<CNoDownloadController>()) {
+    env_.SetFlavour(EngineFlavour::Runtime);
+    SetEnvironment(&env_);
+    SetDesktopPictureSource(this);
+}
+
+CRuntimeApp::~CRuntimeApp() {
+    TearDown();
+    scene_thread_.reset();
+    SetDesktopPictureSource(nullptr);
+    // A window still open (the loop ended on a signal) goes before the objects it refers to.
+    delete window_.data();
+    registry_.reset();
+    // The two pictures of the user's desktop go with the private folder.
+    WaitForDesktopImages();
+    CleanupTempFolder();
+    // Only web pages, handed to xdg-open as one argument; the program does not wait for the browser.
+    if (!exit_url_.empty() && IsBrowsableUrl(exit_url_)) OpenUrlInBrowser(exit_url_);
+    SetEnvironment(nullptr);
+}
+
+int CRuntimeApp::Run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    own_path_ = OwnProgramPath();
+    module_title_ = GetFileTitlePart(GetFileNamePart(own_path_));
+
+    // The profile lives under the screen saver's own name.
+    profile_ = std::make_unique<QtProfileStore>(ConfigFolder() + "/" + QString::fromStdString(module_title_) + ".ini");
+    if (profile_->GetInt(kSettings, "SessionStatus", 1) != 0) profile_->WriteInt(kSettings, "SessionStatus", 0);
+    proxy_status_ = profile_->GetInt(kSettings, "ProxyStatus", 1);
+    if (proxy_status_ != 0) {
+        proxy_ = profile_->GetString(kSettings, "ProxyAddress", "") + ":" +
+                 std::to_string(profile_->GetInt(kSettings, "ProxyPort", 0));
+    }
+    no_update_ = profile_->GetInt(kSettings, "UpdateStatus", 0) != 0;
+
+    if (own_path_.empty() || ::access(own_path_.c_str(), R_OK) != 0) {
+        QMessageBox::critical(nullptr, QString::fromStdString(module_title_), "error");
+        return 1;
+    }
+    std::string error;
+    if (!ReadOwnScreenSaverFile(own_path_, &own_, &error)) {
+        // A program without its appended settings is not a screen saver: end without a message.
+        std::fprintf(stderr, "%s: %s\n", module_title_.c_str(), error.c_str());
+        return 1;
+    }
+    payload_ = own_.payload;
+    const ScrSettingsBlock& block = payload_.block;
+    update_interval_ = UpdateIntervalMinutes(block.interval_unit, block.interval_value, 0,
+                                             GetUpdateIntervalMinutes(*profile_));
+    base_url_ = profile_->GetString(kSettings, "RemoteSite", block.base_url);
+    base_url_at_start_ = base_url_;
+
+    const int use_auth = profile_->GetInt(kSettings, "UseAuth", 0);
+    std::optional<std::string> user, password;
+    if (use_auth != 0) {
+        if (profile_->Has(kSettings, "Username")) user = profile_->GetString(kSettings, "Username", "");
+        if (profile_->Has(kSettings, "Password")) password = profile_->GetString(kSettings, "Password", "");
+    }
+    credentials_ = ResolveAuthorisation(use_auth, user, password, block);
+
+    command_ = ParseRuntimeCommand(args, std::getenv("XSCREENSAVER_WINDOW"), payload_.settings_dialog_byte);
+    return RunMode(command_);
+}
+
+int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
+    switch (cmd.mode) {
+        case RuntimeMode::Settings:
+            // The settings dialog belongs to the settings window, which this build does not carry yet.
+            if (cmd.show_settings_dialog)
+                std::fprintf(stderr, "%s: the settings dialog is not available in this build\n",
+                             module_title_.c_str());
+            return 0;
+        case RuntimeMode::Password:
+            // The screen locker owns the password here; the old password library does not exist.
+            QMessageBox::critical(nullptr, QString::fromStdString(module_title_),
+                                  "MPR.DLL not found: cannot change password.");
+            return 0;
+        case RuntimeMode::Quit:
+            return 1;
+        case RuntimeMode::Preview:
+        case RuntimeMode::Run:
+            break;
+    }
+
+    // Pictures of the desktop for the scene's backgrounds: taken now, before the saver covers the desktop,
+    // and written to files beside the starting player (WaitForDesktopImages before reading them).
+    desktop_image_path_ = GetTempFilePath("desktop.bmp");
+    wallpaper_image_path_ = GetTempFilePath("wallpaper.bmp");
+    {
+        auto capture = std::make_shared<DesktopCapture>();
+        capture->Start();
+        const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
+        snapshot_writer_ = std::thread([capture, screen, d = desktop_image_path_, w = wallpaper_image_path_] {
+            const QImage desktop = capture->Finish();
+            if (!d.empty()) SaveDesktopSnapshot(desktop, d);
+            if (!w.empty()) ExportWallpaperImage(w, screen);
+        });
+    }
+    const int64_t now = std::time(nullptr);
+    int64_t last_update = profile_->GetInt(kSettings, "LastUpdate", 0);
+    if (last_update == 0) {
+        last_update = now;
+        profile_->WriteInt(kSettings, "LastUpdate", static_cast<int>(now));
+    }
+    RunStartContext ctx;
+    ctx.player_type = payload_.block.player_type;
+    ctx.no_update = no_update_;
+    ctx.always_check = payload_.block.always_check != 0;
+    ctx.expired = IsUpdateExpired(now, last_update, update_interval_);
+    ctx.scene_path = CachedScenePath();
+    int result = DecideRunStart(*this, ctx);
+    if (result == 2) result = StartSaver({}, false);
+    if (result == 0) return 1;
+    return QApplication::exec();
+}
+
+std::string CRuntimeApp::CachedScenePath() const {
+    // The update cache is written by the update run; until it has run there is no cached scene.
+    return {};
+}
+
+bool CRuntimeApp::SceneFileExists(const std::string& path) { return !path.empty() && FileExists(path); }
+
+bool CRuntimeApp::LoadScript(const std::string& path) {
+    std::string error;
+    auto fresh = path.empty() ? LoadOwnScene(own_, &error) : LoadSceneFile(path, &error);
+    if (!fresh) {
+        std::fprintf(stderr, "%s: the scene cannot be played: %s\n", module_title_.c_str(), error.c_str());
+        return false;
+    }
+    registry_ = std::move(fresh);
+    if (base_url_ != base_url_at_start_) profile_->WriteString(kSettings, "RemoteSite", base_url_);
+    return true;
+}
+
+int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) {
+    if (!scene_path.empty()) {
+        // Load first: a scene that does not load leaves the playing one as it was.
+        auto fresh = LoadSceneFile(scene_path);
+        if (!fresh || !window_) return 0;
+        if (scene_thread_) scene_thread_->Kill();
+        scene_thread_.reset();
+        registry_ = std::move(fresh);
+        if (base_url_ != base_url_at_start_) profile_->WriteString(kSettings, "RemoteSite", base_url_);
+        profile_->WriteInt(kSettings, "LastUpdate", static_cast<int>(std::time(nullptr)));
+        window_->SetDownloadWait(false);
+        return StartPlayer() ? 1 : 0;
+    }
+
+    ExitProfile exits;
+    exits.standard = profile_->GetInt(kSettings, "Standard", 1);
+    exits.mouse_move = profile_->GetInt(kSettings, "MouseMove", 0);
+    exits.button_down = profile_->GetInt(kSettings, "ButtonDown", 0);
+    exits.double_click = profile_->GetInt(kSettings, "DoubleClick", 0);
+    exits.key_down = profile_->GetInt(kSettings, "KeyDown", 0);
+    exits.escape = profile_->GetInt(kSettings, "Escape", 0);
+
+    uint64_t foreign = command_.window_id;
+    if (command_.root && !foreign) foreign = GetRootWindowId();
+    QRect area;
+    if (foreign) {
+        if (!GetForeignWindowGeometry(foreign, &area)) {
+            std::fprintf(stderr, "%s: window 0x%llx does not exist\n", module_title_.c_str(),
+                         static_cast<unsigned long long>(foreign));
+            return 0;
+        }
+        env_.SetScreenSize({area.width(), area.height()}, {area.width(), area.height()});
+    } else {
+        // The whole virtual screen, monitors left of or above the primary included.
+        area = GetVirtualScreenRect();
+        const QSize primary = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : area.size();
+        env_.SetScreenSize({primary.width(), primary.height()}, {primary.width(), primary.height()});
+    }
+
+    window_ = new SSWnd(*this, download_first, area.size(), exits, foreign == 0);
+    if (foreign) {
+        window_->setAttribute(Qt::WA_NativeWindow);
+        window_->winId();
+        QWindow* parent = QWindow::fromWinId(static_cast<WId>(foreign));
+        window_->windowHandle()->setParent(parent);
+        window_->setGeometry(0, 0, area.width(), area.height());
+        window_->show();
+    } else {
+        window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::X11BypassWindowManagerHint);
+        window_->setGeometry(area);
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+    CalibrateCpu();
+    if (download_first) {
+        window_->SetDownloadWait(true);
+        return 1;
+    }
+    if (!StartPlayer()) {
+        window_->close();
+        return 0;
+    }
+    return 1;
+}
+
+bool CRuntimeApp::StartPlayer() {
+    scene_thread_ = std::make_unique<CSceneThread>(*window_, registry_->GetCommandList());
+    if (!scene_thread_->Start()) {
+        scene_thread_.reset();
+        return false;
+    }
+    PlayStarted();
+    return true;
+}
+
+void CRuntimeApp::PlayStarted() {
+    if (window_ && player_type() == 3) window_->ShowExitButton();
+}
+
+void CRuntimeApp::CalibrateCpu() {
+    QSettings machine(ConfigFolder() + ".ini", QSettings::IniFormat);
+    const std::string signature = MachineSignature();
+    calibration_count_ = machine.value("Times", 0).toUInt();
+    if (calibration_count_ == 0 || machine.value("SysInfo").toString().toStdString() != signature) {
+        calibration_count_ = 0;
+        {
+            CSceneThread counter(&calibration_count_);
+            if (counter.Start()) {
+                QThread::msleep(1000);
+                counter.Kill();
+            }
+        }
+        machine.setValue("SysInfo", QString::fromStdString(signature));
+        machine.setValue("Times", calibration_count_);
+        machine.sync();
+    }
+    env_.SetCalibrationTimes(calibration_count_);
+}
+
+void CRuntimeApp::WaitForDesktopImages() {
+    std::lock_guard lock(snapshot_mutex_);
+    if (snapshot_writer_.joinable()) snapshot_writer_.join();
+}
+
+bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) {
+    WaitForDesktopImages();
+    const bool desktop = which == DesktopPicture::Desktop;
+    const std::string& path = desktop ? desktop_image_path_ : wallpaper_image_path_;
+    if (path.empty() || !ReadFileBytes(path, bytes)) return false;
+    name = desktop ? "desktop.bmp" : "wallpaper.bmp";
+    return true;
+}
+
+void CRuntimeApp::TearDown() {
+    if (scene_thread_) scene_thread_->Kill();
+    if (controller_) controller_->Stop(true);
+}
+
+}  // namespace skenvara

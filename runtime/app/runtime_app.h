@@ -1,0 +1,118 @@
+#pragma once
+// The runtime program's application object: it reads the settings appended to its own file, applies the
+// user's profile over them, and runs the mode that the command line asks for. In run mode it decides by
+// the player type which scene plays, makes the saver window and starts the player on it. It owns what
+// outlives one window: the scene and its player, the update controller, the download screen, the
+// calibration count and the URL to open on exit.
+#include <QPointer>
+#include <QSettings>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/command_registry.h"
+#include "engine/desktop_pictures.h"
+#include "engine/environment.h"
+#include "engine/scene_thread.h"
+#include "runtime/profile_store.h"
+#include "runtime/saver/download_controller.h"
+#include "runtime/saver/progress_screen.h"
+#include "runtime/saver/saver_rules.h"
+#include "runtime/saver/scene_loader.h"
+
+namespace skenvara {
+
+class SSWnd;
+
+// The profile in an INI file per screen saver under the user's configuration folder.
+class QtProfileStore : public ProfileStore {
+public:
+    explicit QtProfileStore(const QString& path) : settings_(path, QSettings::IniFormat) {}
+    int GetInt(const std::string& section, const std::string& key, int fallback) const override;
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& fallback) const override;
+    bool Has(const std::string& section, const std::string& key) const;
+    bool WriteInt(const std::string& section, const std::string& key, int value) override;
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+
+private:
+    mutable QSettings settings_;
+};
+
+class CRuntimeApp : public CSaverStarter, public DesktopPictureSource {
+public:
+    CRuntimeApp();
+    ~CRuntimeApp() override;
+
+    // Start-up, the mode, the event loop and the end; the process exit code.
+    int Run(int argc, char** argv);
+
+    // With a scene path: loads it into a new registry and, only when that succeeded, replaces the playing
+    // scene and restarts the player on the saver window. Without: makes the saver window and starts the
+    // player (or the download screen). 1 on success, 0 on failure.
+    int StartSaver(const std::string& scene_path, bool download_first);
+    void CalibrateCpu();
+
+    // CSaverStarter
+    bool SceneFileExists(const std::string& path) override;
+    bool LoadScript(const std::string& path) override;
+    int StartSaverDownloadFirst() override { return StartSaver({}, true); }
+    void SetProgressStatus(int code, const std::string& text) override { progress_.SetStatus(code, text); }
+
+    // Read and written by the saver window and the update run.
+    int player_type() const { return payload_.block.player_type; }
+    bool no_update() const { return no_update_; }
+    int update_interval() const { return update_interval_; }
+    const std::string& base_url() const { return base_url_; }
+    void set_exit_url(const std::string& url) { exit_url_ = url; }
+    const std::string& exit_url() const { return exit_url_; }
+    CDownloadProgressScreen& progress() { return progress_; }
+    CDownloadController& controller() { return *controller_; }
+    ProfileStore& profile() { return *profile_; }
+    // The saver window closes: stop the player and the update run.
+    void TearDown();
+    // The files of the desktop pictures are complete (they are written beside the starting player).
+    void WaitForDesktopImages();
+    const std::string& desktop_image_path() const { return desktop_image_path_; }
+    const std::string& wallpaper_image_path() const { return wallpaper_image_path_; }
+    // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
+    // pictures (asked from the player thread).
+    bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;
+    // The player is showing its first frame; the presentation type shows its exit button then.
+    void PlayStarted();
+
+private:
+    int RunMode(const RuntimeCommand& cmd);
+    bool StartPlayer();
+    std::string CachedScenePath() const;
+
+    std::string own_path_;
+    std::string module_title_;
+    OwnScreenSaverFile own_;
+    ScrPayload payload_;
+    std::unique_ptr<QtProfileStore> profile_;
+    std::unique_ptr<CCommandRegistry> registry_;
+    std::unique_ptr<CSceneThread> scene_thread_;
+    std::unique_ptr<CDownloadController> controller_;
+    CDownloadProgressScreen progress_;
+    SystemEnvironment env_;
+    uint32_t calibration_count_ = 0;
+    QPointer<SSWnd> window_;  // deletes itself when closed
+    RuntimeCommand command_;
+    Credentials credentials_;
+    std::string proxy_;
+    int proxy_status_ = 1;
+    bool no_update_ = false;
+    int update_interval_ = 0;
+    std::string base_url_;
+    std::string base_url_at_start_;
+    std::string exit_url_;
+    std::string desktop_image_path_;
+    std::string wallpaper_image_path_;
+    std::thread snapshot_writer_;
+    std::mutex snapshot_mutex_;  // the player and the GUI thread may both wait for the writer
+};
+
+}  // namespace skenvara

@@ -1,0 +1,289 @@
+#include "runtime/app/ss_wnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <ctime>
+
+#include "platform/canvas/colour.h"
+#include "runtime/app/runtime_app.h"
+
+namespace skenvara {
+
+namespace {
+
+// The presentation type's exit button: 80 x 20 at the top right of the primary screen.
+constexpr int kExitButtonWidth = 80;
+constexpr int kExitButtonHeight = 20;
+
+QImage ImageOf(Surface& surface) {
+    return QImage(reinterpret_cast<uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
+}
+
+}  // namespace
+
+SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile profile, bool inputs)
+    : app_(app),
+      download_first_(download_first),
+      inputs_(inputs),
+      rules_(app.player_type(), profile),
+      surface_(std::max(1, size.width()), std::max(1, size.height())) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle("QEL_Runtime_Engine");
+    if (app.player_type() != 3) setCursor(Qt::BlankCursor);
+    if (inputs_) QCursor::setPos(0, 0);
+
+    if (app.player_type() == 3) {
+        exit_button_ = new QPushButton("Exit", this);
+        const int primary_width = QApplication::primaryScreen() ? QApplication::primaryScreen()->size().width()
+                                                                 : size.width();
+        exit_button_->setGeometry(primary_width - kExitButtonWidth, 0, kExitButtonWidth, kExitButtonHeight);
+        exit_button_->setFocusPolicy(Qt::NoFocus);
+        exit_button_->hide();
+        connect(exit_button_, &QPushButton::clicked, this, [this] { RequestClose(); });
+    }
+    if (app.player_type() == 0 || app.player_type() == 1) {
+        connect(&update_timer_, &QTimer::timeout, this, [this] { OnUpdateTimer(); });
+        update_timer_.start(kUpdateTimerMs);
+    }
+    connect(&progress_timer_, &QTimer::timeout, this, [this] { PaintProgress(); });
+}
+
+SSWnd::~SSWnd() = default;
+
+void SSWnd::Lock() { mutex_.lock(); }
+
+void SSWnd::Unlock(const Rect& changed) {
+    mutex_.unlock();
+    if (!changed.IsEmpty()) SchedulePresent();
+}
+
+void SSWnd::SchedulePresent() {
+    // One queued repaint at a time; the player may draw many times before the GUI thread presents.
+    if (present_pending_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+void SSWnd::paintEvent(QPaintEvent*) {
+    present_pending_.store(false);
+    QPainter painter(this);
+    std::lock_guard lock(mutex_);
+    painter.drawImage(0, 0, ImageOf(surface_));
+    presented_.fetch_add(1);
+}
+
+void SSWnd::SetColour(ColorRef colour, RasterOp rop) {
+    {
+        std::lock_guard lock(mutex_);
+        colour_ = colour;
+        rop_ = rop;
+        surface_.Fill(PixelFromColorRef(colour));
+    }
+    SchedulePresent();
+}
+
+ColorRef SSWnd::GetColour() const {
+    std::lock_guard lock(mutex_);
+    return colour_;
+}
+
+void SSWnd::SetExitUrl(const std::string& url, int key_mode) {
+    std::lock_guard lock(mutex_);
+    exit_url_ = url;
+    exit_key_ = key_mode;
+}
+
+void SSWnd::ClearExitUrl() { SetExitUrl("", -1); }
+
+void SSWnd::ShowExitButton() {
+    if (exit_button_) {
+        exit_button_->show();
+        exit_button_->raise();
+    }
+}
+
+void SSWnd::CloseForNewerFormat() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            newer_format_ = true;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
+void SSWnd::SetDownloadWait(bool on) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, on] {
+            if (on) {
+                PaintProgress();
+                progress_timer_.start(kProgressPaintMs);
+            } else {
+                progress_timer_.stop();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int SSWnd::VirtualKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kVkReturn;
+        case Qt::Key_Escape: return kVkEscape;
+        case Qt::Key_Space: return kVkSpace;
+        case Qt::Key_F4: return kVkF4;
+        case Qt::Key_F12: return kVkF12;
+        default: break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+    return 0xFF;  // a key without a number of its own still counts as a key press
+}
+
+void SSWnd::RequestClose() {
+    // The screen locker checks passwords on this platform, so a close request always closes.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void SSWnd::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (inputs_ && rules_.OnMouseMove(p.x(), p.y())) RequestClose();
+}
+
+void SSWnd::mousePressEvent(QMouseEvent*) {
+    if (inputs_ && rules_.OnButtonDown()) RequestClose();
+}
+
+void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
+    if (inputs_ && rules_.OnDoubleClick()) RequestClose();
+}
+
+void SSWnd::keyPressEvent(QKeyEvent* event) {
+    if (!inputs_) return;
+    const int vk = VirtualKeyOf(event->key());
+    if (event->modifiers() & Qt::AltModifier) {
+        if (rules_.OnSysKeyDown(vk)) RequestClose();
+        return;
+    }
+    int key_mode;
+    std::string url;
+    {
+        std::lock_guard lock(mutex_);
+        key_mode = exit_key_;
+        url = exit_url_;
+    }
+    const SaverInputRules::KeyResult r = rules_.OnKeyDown(vk, key_mode);
+    if (r.take_exit_url) app_.set_exit_url(url);
+    if (r.close) RequestClose();
+}
+
+bool SSWnd::event(QEvent* event) {
+    // Keys that focus handling would take (Tab, Backtab) are keys like any other here.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::Show && inputs_) {
+        // A screen saver takes all input while it runs, whatever holds the focus.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                grabKeyboard();
+                grabMouse();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void SSWnd::closeEvent(QCloseEvent* event) {
+    if (!torn_down_) {
+        torn_down_ = true;
+        update_timer_.stop();
+        progress_timer_.stop();
+        releaseKeyboard();
+        releaseMouse();
+        unsetCursor();
+        app_.TearDown();
+        if (newer_format_) {
+            std::fprintf(stderr,
+                         "Downloaded scenario uses newer format unsupported by this screensaver engine.\n"
+                         "Please go to screensaver's homepage and download new version.\n");
+        }
+    }
+    event->accept();
+}
+
+void SSWnd::OnUpdateTimer() {
+    if (app_.no_update()) return;
+    const int64_t now = std::time(nullptr);
+    ProfileStore& profile = app_.profile();
+    if (download_first_) {
+        download_first_ = false;
+        update_timer_.start(kUpdateTimerMs);
+        if (profile.GetInt("Settings", "LastUpdate", 0) == 0)
+            profile.WriteInt("Settings", "LastUpdate", static_cast<int>(now));
+        app_.controller().Stop(false);
+        app_.controller().Start(app_.base_url());
+        return;
+    }
+    const int64_t last = profile.GetInt("Settings", "LastUpdate", 0);
+    if (IsUpdateExpired(now, last, app_.update_interval())) {
+        app_.controller().Stop(false);
+        app_.controller().Start(app_.base_url());
+    }
+}
+
+void SSWnd::PaintProgress() {
+    const CDownloadProgressScreen& p = app_.progress();
+    {
+        std::lock_guard lock(mutex_);
+        QImage image = ImageOf(surface_);
+        QPainter painter(&image);
+        const int w = surface_.width(), h = surface_.height();
+        painter.fillRect(0, 0, w, h, Qt::black);
+        const QColor yellow(255, 255, 50), red(255, 0, 0);
+        auto line = [&](const QString& text, const QFont& font, int offset, const QColor& colour) {
+            painter.setFont(font);
+            painter.setPen(colour);
+            const QFontMetrics m(font);
+            const QRect r = m.boundingRect(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(QRect(w / 2 - r.width() / 2, h / 2 - r.height() / 2 + offset, r.width(), r.height()),
+                             Qt::AlignLeft | Qt::AlignTop, text);
+        };
+        QFont title("Verdana"), subtitle("Verdana"), text("Arial");
+        title.setPointSize(25);
+        subtitle.setPointSize(20);
+        text.setPointSize(15);
+        line(CDownloadProgressScreen::TitleText(), title, -100, yellow);
+        line(CDownloadProgressScreen::SubtitleText(), subtitle, -20, yellow);
+        line(QString::fromStdString(p.PercentText()), text, 90, yellow);
+        line(QString::fromStdString(p.ObjectText()), text, 200, yellow);
+        const std::string status = p.StatusText();
+        if (!status.empty()) line(QString::fromStdString(status), text, 230, red);
+        auto bar = [&](int top, int length) {
+            const int left = w / 2 - CDownloadProgressScreen::kBarWidth / 2;
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawRect(left, top, CDownloadProgressScreen::kBarWidth - 1, CDownloadProgressScreen::kBarHeight - 1);
+            if (length > 0) painter.fillRect(left, top + 1, length, CDownloadProgressScreen::kBarHeight - 2, red);
+        };
+        bar(h / 2 + 25, p.ObjectBarLength());
+        bar(h / 2 + 125, p.ByteBarLength());
+    }
+    SchedulePresent();
+}
+
+}  // namespace skenvara

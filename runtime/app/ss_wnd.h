@@ -1,0 +1,86 @@
+#pragma once
+// The saver window of run mode: the scene player draws into its back buffer from its own thread, the
+// window presents the buffer on the GUI thread, ends the saver by its exit rules, keeps the exit URL,
+// drives the update check of the web player types and tears the player down when it closes.
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "engine/player_window.h"
+#include "runtime/saver/saver_rules.h"
+
+namespace skenvara {
+
+class CRuntimeApp;
+
+class SSWnd : public QWidget, public CPlayerWindow, private SurfaceGuard {
+    Q_OBJECT
+public:
+    static constexpr int kUpdateTimerMs = 5000;
+    static constexpr int kProgressPaintMs = 500;
+
+    // `size` is the back buffer's (the screen area the scene plays on). `inputs` false: the window of a
+    // screen saver daemon, which ends the saver itself.
+    SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile profile, bool inputs);
+    ~SSWnd() override;
+
+    Surface& BackBuffer() override { return surface_; }
+    SurfaceGuard* BackBufferGuard() override { return this; }
+    void SetColour(ColorRef colour, RasterOp rop) override;
+    ColorRef GetColour() const override;
+    void SetExitUrl(const std::string& url, int key_mode) override;
+    void ClearExitUrl() override;
+
+    // Shows the exit button of the presentation type (when play starts).
+    void ShowExitButton();
+    // The update run found a scene in a newer format than this program reads.
+    void CloseForNewerFormat();
+    // Stops painting the download screen once a scene plays.
+    void SetDownloadWait(bool on);
+
+    // Windows virtual-key number of a toolkit key; 0 for keys without one.
+    static int VirtualKeyOf(int qt_key);
+    // How many frames were presented (the first marks the start-up time).
+    int presented() const { return presented_.load(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void Lock() override;
+    void Unlock(const Rect& changed) override;
+    void SchedulePresent();
+    void RequestClose();
+    void OnUpdateTimer();
+    void PaintProgress();
+
+    CRuntimeApp& app_;
+    bool download_first_;
+    bool inputs_;
+    bool newer_format_ = false;
+    bool torn_down_ = false;
+    SaverInputRules rules_;
+    Surface surface_;
+    mutable std::mutex mutex_;
+    ColorRef colour_ = 0;
+    RasterOp rop_ = kSrcCopy;
+    std::string exit_url_;
+    int exit_key_ = -1;
+    std::atomic<bool> present_pending_{false};
+    std::atomic<int> presented_{0};
+    QPointer<QPushButton> exit_button_;
+    QTimer update_timer_;
+    QTimer progress_timer_;
+};
+
+}  // namespace skenvara

@@ -1,0 +1,107 @@
+#include "runtime/saver/scene_loader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "engine/scene_archive.h"
+#include "platform/file_io.h"
+
+namespace skenvara {
+
+MappedFile::~MappedFile() {
+    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+bool MappedFile::Open(const std::string& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        if (error) *error = path + " is not a readable file";
+        return false;
+    }
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED) {
+        if (error) *error = "cannot map " + path;
+        return false;
+    }
+    *this = MappedFile();
+    data_ = static_cast<const uint8_t*>(p);
+    size_ = static_cast<size_t>(st.st_size);
+    return true;
+}
+
+bool ReadOwnScreenSaverFile(const std::string& path, OwnScreenSaverFile* out, std::string* error) {
+    OwnScreenSaverFile own;
+    if (!own.file.Open(path, error)) return false;
+    const auto length = ElfImageLength(own.bytes(), error);
+    if (!length) return false;
+    own.program_length = *length;
+    if (!ReadPayloadSettings(own.bytes(), own.program_length, &own.payload, error)) return false;
+    *out = std::move(own);
+    return true;
+}
+
+bool LoadScriptArchive(ArchiveReader& ar, CCommandRegistry& registry, std::string* error) {
+    CCommandList& list = registry.GetCommandList();
+    try {
+        LoadScene(ar, list, registry, SceneReader::Runtime);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    list.Number();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]->Check()) {
+            if (error) *error = "command " + std::to_string(i + 1) + " does not pass its check";
+            list.RemoveAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<CCommandRegistry> LoadSceneBytes(std::span<const uint8_t> bytes, std::string* error) {
+    auto registry = std::make_unique<CCommandRegistry>();
+    ArchiveReader ar(bytes);
+    if (!LoadScriptArchive(ar, *registry, error)) return nullptr;
+    return registry;
+}
+
+std::unique_ptr<CCommandRegistry> LoadOwnScene(const OwnScreenSaverFile& own, std::string* error) {
+    uint64_t begin = 0, end = 0;
+    if (!ScenePayloadRange(own.bytes(), own.program_length, own.payload, &begin, &end)) {
+        if (error) *error = "the file carries no scene";
+        return nullptr;
+    }
+    return LoadSceneBytes(own.bytes().subspan(begin, end - begin), error);
+}
+
+std::unique_ptr<CCommandRegistry> LoadSceneFile(const std::string& path, std::string* error) {
+    ByteBuffer bytes;
+    if (!ReadFileBytes(path, bytes, error)) return nullptr;
+    return LoadSceneBytes(bytes, error);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,402 @@
+// Pictures and texts on a window: Show, Move and Hide of Image/Text items, played by the real player on
+// an in-memory window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/desktop_pictures.h"
+#include "engine/image_text.h"
+#include "engine/object_commands.h"
+#include "engine/scene_thread.h"
+#include "engine/simple_commands.h"
+#include "tests/engine/test_support.h"
+#include "tools/scene/sample_scene.h"
+
+namespace skenvara {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class ObjectCommandsTest : public ::testing::Test {
+protected:
+    ObjectCommandsTest() {
+        env.screen = env.display = {kW, kH};
+        notifier = std::make_unique<test::RecordingNotifier>();
+    }
+    test::ScopedEnvironment env;
+    std::unique_ptr<test::RecordingNotifier> notifier;
+    CCommandList list;
+
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(list.Append(std::make_unique<T>()));
+    }
+    CImageText* AddImage(int w, int h) {
+        auto* image = Add<CImageText>();
+        const std::vector<uint8_t> bmp = MakeSampleBmp(w, h);
+        image->image.assign(bmp.begin(), bmp.end());
+        image->display_name = "pic.bmp";
+        return image;
+    }
+    CImageText* AddText(const std::string& text, bool opaque) {
+        auto* t = Add<CImageText>();
+        t->kind = 1;
+        t->text = text;
+        t->opaque = opaque ? 1 : 0;
+        t->text_colour = MakeRgb(255, 255, 0);
+        t->background_colour = MakeRgb(0, 0, 255);
+        t->font.SetFaceName("Arial");
+        t->font.height = -20;
+        return t;
+    }
+    template <class T>
+    T* AddFor(CImageText* target) {
+        auto* c = Add<T>();
+        c->SetTarget(target);
+        target->AddDependent(c);
+        return c;
+    }
+    static void At(CDisplayParam& d, int x, int y) {
+        d.start_x_mode = d.start_y_mode = kPosAbsolute;
+        d.start_x = x;
+        d.start_y = y;
+    }
+    CCls* AddCls(ColorRef colour) {
+        auto* cls = Add<CCls>();
+        cls->param.colour = colour;
+        return cls;
+    }
+    // Checks and plays the list to its end; returns the window's last picture.
+    Surface Play() {
+        list.Number();
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]->Check()) << i;
+        CSurfaceWindow window(kW, kH);
+        CSceneThread player(window, list);
+        EXPECT_TRUE(player.Start());
+        EXPECT_TRUE(player.WaitFinished(20000));
+        return window.Snapshot();
+    }
+    // Plays and returns the picture after every step.
+    std::vector<Surface> PlaySteps() {
+        list.Number();
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]->Check()) << i;
+        CSurfaceWindow window(kW, kH);
+        CSceneThread player(window, list);
+        player.SetStepMode(true);
+        std::vector<Surface> frames;
+        EXPECT_TRUE(player.Start());
+        for (uint64_t seen = 0;;) {
+            const uint64_t pauses = player.WaitForNextPause(seen, 20000);
+            if (pauses == seen) break;
+            seen = pauses;
+            frames.push_back(window.Snapshot());
+            player.Continue();
+        }
+        frames.push_back(window.Snapshot());
+        return frames;
+    }
+    static bool Same(const Surface& a, const Surface& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.at(x, y) != b.at(x, y)) return false;
+        return true;
+    }
+};
+
+// A background with detail, so that a wrong restore shows.
+void AddStripes(ObjectCommandsTest*, CCommandList& list) {
+    for (int i = 0; i < 8; ++i) {
+        auto line = std::make_unique<CLine>();
+        line->display.start_x_mode = line->display.start_y_mode = kPosAbsolute;
+        line->display.end_x_mode = line->display.end_y_mode = kPosAbsolute;
+        line->display.start_x = 0;
+        line->display.end_x = kW;
+        line->display.start_y = line->display.end_y = 10 + i * 28;
+        line->width = 9;
+        line->colour.colour = MakeRgb(40 * i, 255 - 30 * i, 90);
+        list.Append(std::move(line));
+    }
+}
+
+TEST_F(ObjectCommandsTest, ShowThenHideRestoresTheBackgroundAtEverySize) {
+    struct Case {
+        const char* name;
+        int full_screen, keep_aspect, explicit_w, explicit_h;
+    };
+    for (const Case& c : {Case{"natural", 0, 0, 0, 0}, Case{"explicit", 0, 0, 200, 30}, Case{"full", 1, 0, 0, 0},
+                          Case{"full aspect", 1, 1, 0, 0}}) {
+        list.RemoveAll();
+        AddCls(MakeRgb(10, 20, 30));
+        AddStripes(this, list);
+        const Surface before = Play();
+        auto* image = AddImage(64, 48);
+        image->full_screen = c.full_screen;
+        image->keep_aspect = c.keep_aspect;
+        image->explicit_width = c.explicit_w;
+        image->explicit_height = c.explicit_h;
+        At(AddFor<CShow>(image)->param.display, 30, 40);
+        AddFor<CHide>(image);
+        const std::vector<Surface> frames = PlaySteps();
+        ASSERT_GE(frames.size(), 3u) << c.name;
+        EXPECT_FALSE(Same(frames[frames.size() - 2], before)) << c.name << ": the picture was shown";
+        EXPECT_TRUE(Same(frames.back(), before)) << c.name << ": byte for byte after the Hide";
+    }
+}
+
+TEST_F(ObjectCommandsTest, HideWithoutRestoreFillsWithTheBackgroundColour) {
+    AddCls(MakeRgb(10, 20, 30));
+    AddStripes(this, list);
+    auto* image = AddImage(64, 48);
+    auto* show = AddFor<CShow>(image);
+    At(show->param.display, 30, 40);
+    show->param.display.restore_after_hide = 0;
+    AddFor<CHide>(image);
+    const Surface after = Play();
+    for (int y = 40; y < 88; ++y)
+        for (int x = 30; x < 94; ++x) ASSERT_EQ(after.at(x, y), MakePixel(10, 20, 30)) << x << "," << y;
+}
+
+TEST_F(ObjectCommandsTest, HideBeforeAnyShowDoesNothing) {
+    AddCls(MakeRgb(1, 2, 3));
+    auto* image = AddImage(8, 8);
+    AddFor<CHide>(image);
+    const Surface after = Play();
+    EXPECT_EQ(after.at(0, 0), MakePixel(1, 2, 3));
+}
+
+TEST_F(ObjectCommandsTest, TransparentTextShowsOnlyItsGlyphs) {
+    AddCls(MakeRgb(0, 128, 0));
+    auto* text = AddText("Glyphs only", false);
+    At(AddFor<CShow>(text)->param.display, 20, 20);
+    const Surface after = Play();
+    int glyph = 0, other = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Pixel p = after.at(x, y);
+            if (p == MakePixel(255, 255, 0))
+                ++glyph;
+            else if (p != MakePixel(0, 128, 0))
+                ++other;
+        }
+    EXPECT_GT(glyph, 50);
+    EXPECT_EQ(other, 0);  // no key colour, no halo
+}
+
+TEST_F(ObjectCommandsTest, OpaqueTextFillsItsBoxWithItsBackground) {
+    AddCls(MakeRgb(0, 128, 0));
+    auto* text = AddText("Box", true);
+    At(AddFor<CShow>(text)->param.display, 20, 20);
+    const Surface after = Play();
+    EXPECT_EQ(after.at(20, 20), MakePixel(0, 0, 255));
+    EXPECT_EQ(after.at(19, 19), MakePixel(0, 128, 0));
+}
+
+TEST_F(ObjectCommandsTest, LetterByLetterOverALineBreakTakesOneStepPerLetter) {
+    auto* text = AddText("Hello\r\nWorld", true);
+    text->current_display.start_x = text->current_display.current_x = 5;
+    ASSERT_TRUE(text->Check());
+    CSurfaceWindow window(kW, kH);
+    CSceneThread player(window, list);
+    DeviceContext dc(&window.BackBuffer(), window.BackBufferGuard());
+    size_t position = 0;
+    int steps = 1;
+    while (text->DrawTextStep(dc, player, position)) ++steps;
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(position, text->text.size());
+}
+
+TEST_F(ObjectCommandsTest, LetterByLetterShowEndsWithTheWholeText) {
+    AddCls(0);
+    auto* letters = AddText("Hi\r\nyo", true);
+    auto* show = AddFor<CShow>(letters);
+    At(show->param.display, 10, 10);
+    show->param.display.letter_by_letter = 1;
+    show->param.display.letter_speed = 2000;  // no pause
+    const Surface letter_picture = Play();
+    list.RemoveAll();
+    AddCls(0);
+    auto* whole = AddText("Hi\r\nyo", true);
+    At(AddFor<CShow>(whole)->param.display, 10, 10);
+    EXPECT_TRUE(Same(Play(), letter_picture));
+}
+
+TEST_F(ObjectCommandsTest, LetterSpeedAboveTheRangeFromAFileIsClamped) {
+    CShow show;
+    show.param.display.letter_speed = 99999;
+    ArchiveWriter w;
+    show.Save(w);
+    CShow back;
+    ArchiveReader r(w.bytes());
+    back.Load(r);
+    EXPECT_EQ(back.param.display.letter_speed, 2000);
+}
+
+TEST_F(ObjectCommandsTest, KeepAspectFullScreenFitsTheHeightOfAWideScreen) {
+    env.screen = env.display = {1600, 900};
+    CImageText image;
+    image.bitmap_width = 400;
+    image.bitmap_height = 300;
+    image.full_screen = 1;
+    image.keep_aspect = 1;
+    bool fitted = false;
+    EXPECT_EQ(image.OutputSize(&fitted), (Size{1200, 900}));
+    EXPECT_TRUE(fitted);
+    image.keep_aspect = 0;
+    EXPECT_EQ(image.OutputSize(), (Size{1600, 900}));
+    image.full_screen = 0;
+    image.explicit_width = 0;
+    EXPECT_EQ(image.OutputSize(), (Size{400, 300}));  // explicit 0 x 0: natural size
+    EXPECT_EQ(ScaleToFit(400, 300, 800, 800), (Size{800, 600}));  // enlarges too
+}
+
+TEST_F(ObjectCommandsTest, PlayingDoesNotRewriteTheStoredModes) {
+    env.screen = env.display = {kW, kH};
+    auto* image = AddImage(40, 30);
+    image->full_screen = 1;
+    image->keep_aspect = 1;
+    auto* show = AddFor<CShow>(image);
+    show->param.display.start_x_mode = kPosLeftTop;
+    show->param.display.start_y_mode = kPosRightBottom;
+    Play();
+    EXPECT_EQ(show->param.display.start_x_mode, kPosLeftTop);
+    EXPECT_EQ(show->param.display.start_y_mode, kPosRightBottom);
+    // ... while the picture itself was centred: 320 wide, (240 - 240) / 2 = 0 from the top.
+    EXPECT_EQ(image->current_display.current_x, 0);
+}
+
+TEST_F(ObjectCommandsTest, ShowLandsWhereSolveSays) {
+    for (int mode : {kPosLeftTop, kPosCentre, kPosRightBottom, kPosAbsolute}) {
+        list.RemoveAll();
+        AddCls(0);
+        auto* image = AddImage(32, 16);
+        auto* show = AddFor<CShow>(image);
+        show->param.display.start_x_mode = show->param.display.start_y_mode = mode;
+        show->param.display.start_x = 7;
+        show->param.display.start_y = 9;
+        show->param.display.restore_after_hide = 0;
+        const Surface after = Play();
+        CDisplayParam expected;
+        expected.CopyFrom(show->param.display);
+        expected.Solve(32, 16);
+        const int x = expected.start_x, y = expected.start_y;
+        EXPECT_NE(after.at(x, y), kBlackPixel) << "mode " << mode;
+        if (x > 0) {
+            EXPECT_EQ(after.at(x - 1, y), kBlackPixel) << "mode " << mode;
+        }
+        EXPECT_NE(after.at(x + 31, y + 15), kBlackPixel) << "mode " << mode;
+    }
+}
+
+TEST_F(ObjectCommandsTest, MoveWithEqualEndsDrawsOneFrameAndAMoveEndsOnItsEnd) {
+    auto* image = AddImage(20, 10);
+    auto* move = AddFor<CMove>(image);
+    CDisplayParam& d = move->param.display;
+    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    d.start_x = d.end_x = 50;
+    d.start_y = d.end_y = 60;
+    d.restore_after_hide = 0;
+    std::vector<Surface> frames = PlaySteps();
+    EXPECT_EQ(frames.size(), 1u);  // the Move's own step is the last command: only the end picture
+    EXPECT_EQ(image->current_display.current_x, 50);
+
+    list.RemoveAll();
+    image = AddImage(20, 10);
+    move = AddFor<CMove>(image);
+    CDisplayParam& e = move->param.display;
+    e.start_x_mode = e.start_y_mode = e.end_x_mode = e.end_y_mode = kPosAbsolute;
+    e.start_x = 10;
+    e.start_y = 100;
+    e.end_x = 200;
+    e.end_y = 40;
+    e.step_x = 7;
+    e.restore_after_hide = 0;
+    e.keep_background = 0;
+    AddCls(0);  // (a last command, so that the move's frames are steps)
+    const Surface end = Play();
+    (void)end;
+    // The picture ends on (or just past) the end point along the line.
+    EXPECT_GE(image->current_display.current_x, 200);
+    EXPECT_LE(image->current_display.current_x, 206);
+}
+
+TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
+    for (int keep : {1, 0}) {
+        list.RemoveAll();
+        AddCls(MakeRgb(10, 20, 30));
+        AddStripes(this, list);
+        const Surface before = Play();
+        auto* image = AddImage(40, 30);
+        auto* move = AddFor<CMove>(image);
+        CDisplayParam& d = move->param.display;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        d.start_x = 20;
+        d.start_y = 50;
+        d.end_x = 200;
+        d.end_y = 120;
+        d.step_x = 3;
+        d.keep_background = keep;
+        d.restore_after_hide = 0;
+        const Surface after = Play();
+        const int x = image->current_display.current_x, y = image->current_display.current_y;
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                if (px >= x && px < x + 40 && py >= y && py < y + 30) continue;  // the picture now
+                // Outside the picture's path the window is as it was; on the path the background comes
+                // back (keep) or the background colour fills it.
+                const Pixel expected = before.at(px, py);
+                const Pixel got = after.at(px, py);
+                if (keep)
+                    ASSERT_EQ(got, expected) << px << "," << py;
+                else
+                    ASSERT_TRUE(got == expected || got == MakePixel(10, 20, 30)) << px << "," << py;
+            }
+    }
+}
+
+// Hands out a plain picture of one colour as this machine's wallpaper.
+class FixtureWallpaper : public DesktopPictureSource {
+public:
+    FixtureWallpaper() { SetDesktopPictureSource(this); }
+    ~FixtureWallpaper() override { SetDesktopPictureSource(nullptr); }
+    bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override {
+        ++calls;
+        if (which != DesktopPicture::Wallpaper) return false;
+        std::vector<uint8_t> bmp = MakeSampleBmp(16, 16);
+        for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = 0x40;  // every pixel RGB(64, 64, 64)
+        bytes.assign(bmp.begin(), bmp.end());
+        name = "wallpaper.bmp";
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
+    FixtureWallpaper wallpaper;
+    env.flavour = EngineFlavour::Runtime;
+    auto* image = AddImage(8, 8);  // the picture the builder's machine had
+    image->source = kSourceWallpaper;
+    auto* show = AddFor<CShow>(image);
+    At(show->param.display, 10, 10);
+    list.Number();
+    ASSERT_TRUE(image->Check());
+    CSurfaceWindow window(kW, kH);
+    CSceneThread player(window, list);
+    ASSERT_TRUE(player.Start());
+    // The runtime player keeps the last picture until it is stopped: wait for the picture, then stop.
+    Surface after;
+    for (int i = 0; i < 1000; ++i) {
+        after = window.Snapshot();
+        if (after.at(25, 25) != kBlackPixel) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    player.Kill();
+    EXPECT_EQ(after.at(10, 10), MakePixel(64, 64, 64));
+    EXPECT_EQ(after.at(25, 25), MakePixel(64, 64, 64));  // 16 x 16, not the old 8 x 8
+    EXPECT_EQ(image->source, kSourceNormal);
+    EXPECT_EQ(image->display_name, "wallpaper.bmp");
+    EXPECT_EQ(wallpaper.calls, 1);  // once per command
+}
+
+}  // namespace
+}  // namespace skenvara

@@ -1,0 +1,35 @@
+#pragma once
+// A scene with every command type, for the web-file writers and the compiler that reads them back.
+#include <string>
+
+#include "engine/command_list.h"
+#include "make/internet_files.h"
+
+namespace skenvara::test {
+
+// Fills `list` with one or more commands of each of the sixteen types. The values are those the web
+// format carries, and the rest as the compiler derives them, so that a round trip describes alike.
+void BuildInternetFixtureScene(CCommandList& list);
+
+// The make settings the golden files were written with, writing into `folder`.
+InternetMakeSettings InternetFixtureSettings(const std::string& folder, bool version_400);
+
+// A fresh private folder under the system temporary folder.
+std::string MakeTempFolder();
+
+std::string ReadText(const std::string& path);
+
+// Switches the process to a German locale (decimal comma) for its lifetime, building it with localedef
+// into a private folder when the system has none; active() is false when neither works.
+class ScopedGermanLocale {
+public:
+    ScopedGermanLocale();
+    ~ScopedGermanLocale();
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    std::string folder_;
+};
+
+}  // namespace skenvara::test

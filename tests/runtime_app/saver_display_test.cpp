@@ -1,0 +1,190 @@
+// The runtime program under a real X server (Xvfb, started by the test): a screen saver file started
+// with "/s" shows its scene and ends on a key or on mouse movement with exit code 0; "-window-id" draws
+// into a window that another client owns; a stripped runtime still finds its payload.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/canvas/colour.h"
+#include "platform/file_io.h"
+#include "tests/runtime_app/saver_process.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace skenvara::test {
+namespace {
+
+constexpr ColorRef kColour = 0x00C08020;  // red 0x20, green 0x80, blue 0xC0
+
+uint32_t PixelAt(Display* d, Window w, int x, int y) {
+    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+// Waits until the window shows `rgb` at (x, y); false after the time-out.
+bool WaitForPixel(Display* d, Window w, int x, int y, uint32_t rgb, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (PixelAt(d, w, x, y) == rgb) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class SaverDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
+        display_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(display_, nullptr);
+        project_ = dir_.path() + "/cls.vdq";
+        WriteClsProject(project_, kColour);
+        env_ = {"DISPLAY=" + server_.display(), "HOME=" + dir_.path(), "XDG_CONFIG_HOME=" + dir_.path() + "/config",
+                "XDG_RUNTIME_DIR=" + dir_.path(), "TMPDIR=" + dir_.path()};
+    }
+    void TearDown() override {
+        KillAndReap(saver_);
+        if (display_) XCloseDisplay(display_);
+    }
+    void Tool(const std::vector<std::string>& argv) {
+        int status = -1;
+        const pid_t pid = Spawn(argv, env_);
+        ASSERT_TRUE(WaitFor(pid, 5000, &status));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0] << " " << argv[1];
+    }
+    // Starts `scr` with `args` and waits until the root window shows the scene's colour.
+    void StartAndSeeColour(const std::string& scr, std::vector<std::string> args) {
+        args.insert(args.begin(), scr);
+        saver_ = Spawn(args, env_);
+        ASSERT_GT(saver_, 0);
+        const Window root = DefaultRootWindow(display_);
+        EXPECT_TRUE(WaitForPixel(display_, root, 10, 10, 0x2080C0, 15000)) << std::hex << PixelAt(display_, root, 10, 10);
+        EXPECT_EQ(PixelAt(display_, root, 630, 470), 0x2080C0u);
+    }
+    void ExpectExitZero() {
+        int status = -1;
+        ASSERT_TRUE(WaitFor(saver_, 5000, &status)) << "the saver did not end";
+        saver_ = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    ScratchDir dir_;
+    XvfbServer server_{640, 480};
+    Display* display_ = nullptr;
+    std::string project_;
+    std::vector<std::string> env_;
+    pid_t saver_ = -1;
+};
+
+TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Colour");
+    ASSERT_FALSE(scr.empty());
+    StartAndSeeColour(scr, {"/s"});
+    // Let the window take the keyboard, then press a key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tool({"/usr/bin/xdotool", "key", "a"});
+    ExpectExitZero();
+    // The pictures of the desktop went with the private temporary folder.
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
+}
+
+TEST_F(SaverDisplayTest, TwoMouseMovesEndItAndAStrippedRuntimeStillFindsItsScene) {
+    const std::string stripped = dir_.path() + "/skenvara-runtime";
+    Tool({"/usr/bin/cp", SKENVARA_RUNTIME_PROGRAM, stripped});
+    Tool({"/usr/bin/strip", stripped});
+    const std::string scr = MakeSaver(stripped, project_, dir_.path(), "Stripped");
+    ASSERT_FALSE(scr.empty());
+    StartAndSeeColour(scr, {"/S"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tool({"/usr/bin/xdotool", "mousemove", "100", "100"});
+    Tool({"/usr/bin/xdotool", "mousemove", "300", "200"});
+    ExpectExitZero();
+}
+
+TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Embedded");
+    ASSERT_FALSE(scr.empty());
+    // -window-id N, -root with the daemon's variable, and the preview form "/p N".
+    for (int form = 0; form < 3; ++form) {
+        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 50, 40, 320, 240, 0, 0, 0);
+        XMapWindow(display_, w);
+        XSync(display_, False);
+        std::vector<std::string> env = env_;
+        std::vector<std::string> argv = {scr, "-window-id", std::to_string(w)};
+        if (form == 1) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(w));
+            env.push_back(std::string("XSCREENSAVER_WINDOW=") + hex);
+            argv = {scr, "-root"};
+        } else if (form == 2) {
+            argv = {scr, "/p", std::to_string(w)};
+        }
+        saver_ = Spawn(argv, env);
+        EXPECT_TRUE(WaitForPixel(display_, w, 10, 10, 0x2080C0, 15000)) << form;
+        EXPECT_EQ(PixelAt(display_, w, 310, 230), 0x2080C0u) << form;
+        // Outside the window the screen is untouched.
+        EXPECT_NE(PixelAt(display_, DefaultRootWindow(display_), 600, 450), 0x2080C0u) << form;
+        // Input belongs to the daemon there; the daemon ends its savers with SIGTERM.
+        ::kill(saver_, SIGTERM);
+        ExpectExitZero();
+        XDestroyWindow(display_, w);
+        XSync(display_, False);
+    }
+}
+
+// The URL that the scene offers is opened at exit through xdg-open (a stand-in here that records its
+// arguments and lingers): one argument, web addresses only, and the saver does not wait for it.
+TEST_F(SaverDisplayTest, ExitUrlOpensOnlyWebPagesWithoutWaiting) {
+    const std::string bin = dir_.path() + "/bin";
+    Tool({"/usr/bin/mkdir", "-p", bin});
+    const std::string record = dir_.path() + "/opened";
+    {
+        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + record + ".tmp; mv " + record +
+                                   ".tmp " + record + "\nsleep 3\n";
+        ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(script.data()),
+                                                                 script.size())));
+        Tool({"/usr/bin/chmod", "755", bin + "/xdg-open"});
+    }
+    std::vector<std::string> env = env_;
+    env.push_back("PATH=" + bin + ":/usr/local/bin:/usr/bin:/bin");
+
+    struct Case {
+        const char* url;
+        bool opened;
+    } cases[] = {{"http://example.com/a b;$(touch x)", true}, {"file:///etc/passwd", false}};
+    for (const Case& c : cases) {
+        ::unlink(record.c_str());
+        const std::string project = dir_.path() + "/url.vdq";
+        WriteUrlProject(project, kColour, c.url, 0);
+        const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Url");
+        ASSERT_FALSE(scr.empty());
+        saver_ = Spawn({scr, "/s"}, env);
+        ASSERT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 10, 0x2080C0, 15000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Tool({"/usr/bin/xdotool", "key", "Return"});
+        ExpectExitZero();
+        ByteBuffer recorded;
+        // The browser starts on its own; give it time on a loaded machine (a page that must not open is
+        // waited for just as long).
+        for (int i = 0; i < 250 && !ReadFileBytes(record, recorded); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (c.opened) {
+            EXPECT_EQ(std::string(recorded.begin(), recorded.end()), std::string("1\n") + c.url + "\n");
+        } else {
+            EXPECT_TRUE(recorded.empty()) << c.url;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace skenvara::test

@@ -1,0 +1,144 @@
+#include "tests/runtime_app/saver_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/command_registry.h"
+#include "engine/scene_archive.h"
+#include "engine/simple_commands.h"
+#include "make/saver/scr_maker.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xlib.h>
+
+namespace skenvara::test {
+
+ScratchDir::ScratchDir() {
+    char tmpl[] = "/tmp/saver-app-XXXXXX";
+    if (::mkdtemp(tmpl)) path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    if (!path_.empty()) {
+        const pid_t pid = Spawn({"/bin/rm", "-rf", path_}, {});
+        int status;
+        WaitFor(pid, 10000, &status);
+    }
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<std::string> environment = env;
+    bool has_path = false;
+    for (const auto& e : env) has_path = has_path || e.rfind("PATH=", 0) == 0;
+    if (!has_path) environment.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+    // Sanitizer builds: system libraries that the toolkit loads leak at exit.
+    environment.push_back("LSAN_OPTIONS=suppressions=" SKENVARA_LSAN_SUPPRESSIONS);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        if (!std::getenv("SAVER_TEST_VERBOSE")) ::dup2(null, 1);
+    }
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+}
+
+bool WaitFor(pid_t pid, int timeout_ms, int* status) {
+    if (pid <= 0) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (true) {
+        const pid_t r = ::waitpid(pid, status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 || std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void KillAndReap(pid_t pid) {
+    if (pid <= 0) return;
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+}
+
+XvfbServer::XvfbServer(int width, int height) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    for (int n = 90 + (::getpid() % 300); n < 1000 && pid_ < 0; ++n) {
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (::access(lock.c_str(), F_OK) == 0 || ::access(socket.c_str(), F_OK) == 0) continue;
+        const std::string display = ":" + std::to_string(n);
+        const pid_t pid = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        // Ready when a client can connect; a server that lost the race for the number ends at once.
+        for (int i = 0; i < 500; ++i) {
+            int status;
+            if (::waitpid(pid, &status, WNOHANG) == pid) break;
+            if (Display* d = XOpenDisplay(display.c_str())) {
+                XCloseDisplay(d);
+                pid_ = pid;
+                display_ = display;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (pid_ < 0) KillAndReap(pid);
+    }
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status;
+        if (!WaitFor(pid_, 5000, &status)) KillAndReap(pid_);
+    }
+}
+
+void WriteClsProject(const std::string& path, ColorRef colour) {
+    CCommandRegistry registry;
+    auto cls = std::make_unique<CCls>();
+    cls->param.colour = colour;
+    registry.GetCommandList().Insert(0, std::move(cls));
+    SaveSceneToFile(path, registry.GetCommandList());
+}
+
+void WriteUrlProject(const std::string& path, ColorRef colour, const std::string& url, int key_mode) {
+    // The Url first: once the colour shows, the exit URL is already set, however slow the machine.
+    CCommandRegistry registry;
+    auto link = std::make_unique<CUrl>();
+    link->url = url;
+    link->key_mode = key_mode;
+    registry.GetCommandList().Insert(0, std::move(link));
+    auto cls = std::make_unique<CCls>();
+    cls->param.colour = colour;
+    registry.GetCommandList().Insert(1, std::move(cls));
+    SaveSceneToFile(path, registry.GetCommandList());
+}
+
+std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
+                      const std::string& name, int type) {
+    CScreenSaverMaker maker;
+    maker.SetRuntimePath(runtime);
+    maker.SetProjectPath(project);
+    ScrMakeSettings s;
+    s.file_name = name;
+    s.local_folder = folder;
+    s.ss_type = type;
+    std::string made;
+    return maker.MakeScr(nullptr, s, &made) ? made : std::string();
+}
+
+}  // namespace skenvara::test

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers of the runtime program's process tests: a private Xvfb server, child processes with a clean
+// environment, and screen saver files made from small scenes.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/item_colour.h"
+
+namespace skenvara::test {
+
+// A scratch folder removed at destruction.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Starts `argv` with `env` added to a minimal environment; returns the pid (or -1).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+// Waits up to `timeout_ms` for `pid`; true with its wait status when it ended.
+bool WaitFor(pid_t pid, int timeout_ms, int* status);
+// Ends `pid` if still running and reaps it.
+void KillAndReap(pid_t pid);
+
+// An Xvfb server on a free display number, stopped at destruction.
+class XvfbServer {
+public:
+    XvfbServer(int width, int height);
+    ~XvfbServer();
+    bool ok() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A project holding one Cls of `colour`, written to `path`.
+void WriteClsProject(const std::string& path, ColorRef colour);
+// A project of a Cls of `colour` and a Url command that offers `url` for `key_mode`.
+void WriteUrlProject(const std::string& path, ColorRef colour, const std::string& url, int key_mode);
+// Makes "<folder>/<name>.scr" from `project` with `runtime` as the program; returns its path or "".
+std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
+                      const std::string& name, int type = 2);
+
+}  // namespace skenvara::test

@@ -1,0 +1,98 @@
+// The saver window's input wiring on the offscreen platform: which toolkit events close it, and the exit
+// URL key. The rules themselves are tested in tests/saver.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "runtime/app/runtime_app.h"
+#include "runtime/app/ss_wnd.h"
+
+namespace skenvara {
+namespace {
+
+struct Input {
+    enum Kind { Key, AltKey, Move, Click } kind;
+    int key = 0;  // Qt key, or x for a move
+    int y = 0;
+};
+
+// Feeds `inputs` and reports whether the window closed.
+bool ClosesOn(CRuntimeApp& app, ExitProfile profile, const std::vector<Input>& inputs) {
+    QPointer<SSWnd> w = new SSWnd(app, false, QSize(200, 150), profile, true);
+    w->setGeometry(0, 0, 200, 150);
+    w->show();
+    for (const Input& in : inputs) {
+        if (!w) break;
+        switch (in.kind) {
+            case Input::Key: QTest::keyClick(w.data(), Qt::Key(in.key)); break;
+            case Input::AltKey: QTest::keyClick(w.data(), Qt::Key(in.key), Qt::AltModifier); break;
+            case Input::Move: QTest::mouseMove(w.data(), QPoint(in.key, in.y)); break;
+            case Input::Click: QTest::mouseClick(w.data(), Qt::LeftButton); break;
+        }
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const bool closed = !w || !w->isVisible();
+    delete w.data();
+    return closed;
+}
+
+TEST(SSWndTest, InputClosesByProfile) {
+    CRuntimeApp app;  // player type 0 until a file is read
+    const ExitProfile escape_only{0, 0, 0, 0, 0, 1};
+    const ExitProfile keys{0, 0, 0, 0, 1, 0};
+    const ExitProfile standard{};
+    struct Case {
+        ExitProfile profile;
+        std::vector<Input> inputs;
+        bool closes;
+    } cases[] = {
+        {escape_only, {{Input::Key, Qt::Key_A}}, false},
+        {escape_only, {{Input::Key, Qt::Key_Escape}}, true},
+        {keys, {{Input::Key, Qt::Key_Tab}}, true},
+        // Alt itself is a key press (as on the original system); F4 with it never closes.
+        {escape_only, {{Input::AltKey, Qt::Key_F4}}, false},
+        {keys, {{Input::AltKey, Qt::Key_X}}, true},
+        {standard, {{Input::Move, 10, 10}}, false},
+        {standard, {{Input::Move, 10, 10}, {Input::Move, 40, 30}}, true},
+        {standard, {{Input::Click}}, true},
+        {escape_only, {{Input::Click}, {Input::Move, 10, 10}, {Input::Move, 40, 30}}, false},
+    };
+    for (size_t row = 0; row < std::size(cases); ++row)
+        EXPECT_EQ(ClosesOn(app, cases[row].profile, cases[row].inputs), cases[row].closes) << "row " << row;
+}
+
+TEST(SSWndTest, ExitUrlKeyTakesTheUrlWithoutClosing) {
+    CRuntimeApp app;
+    QPointer<SSWnd> w = new SSWnd(app, false, QSize(100, 100), ExitProfile{0, 0, 0, 0, 0, 0}, true);
+    w->show();
+    w->SetExitUrl("http://example.com/", 1);
+    QTest::keyClick(w.data(), Qt::Key_Return);
+    EXPECT_EQ(app.exit_url(), "");
+    QTest::keyClick(w.data(), Qt::Key_F12);
+    EXPECT_EQ(app.exit_url(), "http://example.com/");
+    EXPECT_TRUE(w->isVisible());
+    app.set_exit_url("");  // nothing to open when the test ends
+    delete w.data();
+}
+
+TEST(SSWndTest, ColourFillsTheBackBuffer) {
+    CRuntimeApp app;
+    SSWnd w(app, false, QSize(64, 48), ExitProfile{}, true);
+    w.SetColour(0x00102030, kSrcCopy);
+    EXPECT_EQ(w.GetColour(), 0x00102030u);
+    EXPECT_EQ(w.BackBuffer().at(63, 47) & 0xFFFFFF, 0x302010u);  // 0xRRGGBB pixels
+}
+
+}  // namespace
+}  // namespace skenvara
+
+int main(int argc, char** argv) {
+    // Always offscreen: also when the test list is read at build time.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,291 @@
+// The screen saver file: the ELF length that finds the payload (also after strip), the make step's bytes
+// and the reader's checks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/command_registry.h"
+#include "engine/notifier.h"
+#include "engine/scene_archive.h"
+#include "engine/simple_commands.h"
+#include "make/saver/scr_maker.h"
+#include "platform/file_io.h"
+#include "runtime/saver/scene_loader.h"
+#include "runtime/saver/scr_payload.h"
+
+namespace skenvara {
+namespace {
+
+// The program these tests copy as the runtime: the real runtime when the build has one, else this test
+// program (any ELF program serves the layout).
+std::string RuntimeProgram() {
+#ifdef SKENVARA_RUNTIME_PROGRAM
+    if (::access(SKENVARA_RUNTIME_PROGRAM, R_OK) == 0) return SKENVARA_RUNTIME_PROGRAM;
+#endif
+    return "/proc/self/exe";
+}
+
+ByteBuffer ReadAll(const std::string& path) {
+    ByteBuffer b;
+    EXPECT_TRUE(ReadFileBytes(path, b)) << path;
+    return b;
+}
+
+class CountingNotifier : public Notifier {
+public:
+    int MessageBox(std::string_view text, MessageIcon, MessageButtons) override {
+        last = std::string(text);
+        ++count;
+        return IDOK;
+    }
+    std::string last;
+    int count = 0;
+};
+
+class ScrFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/saver-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        SetNotifier(&notifier_);
+        // A project with one Cls.
+        CCommandRegistry registry;
+        auto cls = std::make_unique<CCls>();
+        cls->param.colour = 0x00336699;
+        registry.GetCommandList().Insert(0, std::move(cls));
+        project_ = dir_ + "/p.vdq";
+        ASSERT_TRUE(SaveSceneToFile(project_, registry.GetCommandList()));
+        runtime_ = ReadAll(RuntimeProgram());
+        maker_.SetProjectPath(project_);
+        maker_.SetRuntimePath(RuntimeProgram());
+    }
+    void TearDown() override {
+        SetNotifier(nullptr);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+    ScrMakeSettings Settings(int type) {
+        ScrMakeSettings s;
+        s.file_name = "Saver.vdq";
+        s.local_folder = dir_;
+        s.ss_type = type;
+        s.url = "www.example.com/savers/page.html";
+        return s;
+    }
+
+    std::string dir_;
+    std::string project_;
+    ByteBuffer runtime_;
+    CountingNotifier notifier_;
+    CScreenSaverMaker maker_;
+};
+
+ByteBuffer Block(const ScrSettingsBlock& b) {
+    ArchiveWriter ar;
+    WriteScrSettingsBlock(ar, b);
+    return ar.Take();
+}
+
+TEST_F(ScrFileTest, ElfLengthIsTheWholeProgramBeforeAndAfterStrip) {
+    ASSERT_TRUE(ElfImageLength(runtime_).has_value());
+    EXPECT_EQ(*ElfImageLength(runtime_), runtime_.size());
+
+    // Stripped, with a payload appended: the length is that of the stripped program, not the file.
+    const std::string stripped = dir_ + "/stripped";
+    ASSERT_TRUE(WriteFileAtomically(stripped, runtime_));
+    ASSERT_EQ(std::system(("strip " + stripped).c_str()), 0);
+    ByteBuffer s = ReadAll(stripped);
+    const size_t stripped_size = s.size();
+    ASSERT_LT(stripped_size, runtime_.size());
+    s.insert(s.end(), 1000, 0xAB);
+    ASSERT_TRUE(ElfImageLength(s).has_value());
+    EXPECT_EQ(*ElfImageLength(s), stripped_size);
+}
+
+TEST_F(ScrFileTest, ForeignAndDamagedProgramsAreRefused) {
+    std::string error;
+    const uint8_t text[] = "#!/bin/sh\necho hello\n";
+    EXPECT_FALSE(ElfImageLength(std::span<const uint8_t>(text, sizeof text), &error));
+    EXPECT_FALSE(ElfImageLength(std::span<const uint8_t>(runtime_.data(), 40)));  // header cut
+    // A section header table that points past the end.
+    ByteBuffer bad = runtime_;
+    for (int i = 0; i < 8; ++i) bad[40 + i] = 0xFF;  // e_shoff
+    EXPECT_FALSE(ElfImageLength(bad, &error));
+    EXPECT_FALSE(error.empty());
+    // A program cut in the middle: its last sections lie outside the file.
+    EXPECT_FALSE(ElfImageLength(std::span<const uint8_t>(runtime_.data(), runtime_.size() / 2)));
+}
+
+TEST_F(ScrFileTest, MakeScrWritesTheLayoutAndTheRuntimeReadsItBack) {
+    ScrMakeSettings s = Settings(2);
+    s.always_check = true;
+    s.interval_type = 1;
+    s.interval = 6;
+    s.use_http_auth = true;
+    s.user_name = "anna";
+    s.password = "sécret";
+    s.scr_settings = 0x01;
+    std::string made;
+    ASSERT_TRUE(maker_.MakeScr(nullptr, s, &made));
+    EXPECT_EQ(made, dir_ + "/Saver.scr");
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+
+    const ByteBuffer file = ReadAll(made);
+    const ByteBuffer project = ReadAll(project_);
+    const size_t r = runtime_.size();
+    ASSERT_GT(file.size(), r + 4 + project.size() + 5);
+    EXPECT_TRUE(std::equal(runtime_.begin(), runtime_.end(), file.begin()));
+    EXPECT_EQ(file[r] | file[r + 1] | file[r + 2] | file[r + 3], 0);
+    EXPECT_TRUE(std::equal(project.begin(), project.end(), file.begin() + r + 4));
+    const size_t p = r + 4 + project.size();
+    ScrSettingsBlock expected{2, 1, 0, 1, 6, "http://www.example.com/savers", "page.html", "anna", "sécret"};
+    const ByteBuffer block = Block(expected);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + p));
+    ASSERT_EQ(file.size(), p + block.size() + 5);
+    EXPECT_EQ(file[file.size() - 5] | file[file.size() - 4] << 8 | file[file.size() - 3] << 16 |
+                  uint32_t(file[file.size() - 2]) << 24,
+              p);
+    EXPECT_EQ(file.back(), 0x01);
+
+    // The runtime's side, from the file alone.
+    OwnScreenSaverFile own;
+    std::string error;
+    ASSERT_TRUE(ReadOwnScreenSaverFile(made, &own, &error)) << error;
+    EXPECT_EQ(own.program_length, r);
+    EXPECT_EQ(own.payload.block, expected);
+    EXPECT_EQ(own.payload.settings_dialog_byte, 1);
+    auto scene = LoadOwnScene(own, &error);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->GetCommandList().size(), 1u);
+    EXPECT_EQ(static_cast<CCls*>(scene->GetCommandList()[0])->param.colour, 0x00336699u);
+}
+
+TEST_F(ScrFileTest, WebOnlySaverHasNoSceneAndItsBlockStartsAtTheProgramEnd) {
+    std::string made;
+    ASSERT_TRUE(maker_.MakeScr(nullptr, Settings(1), &made));
+    OwnScreenSaverFile own;
+    std::string error;
+    ASSERT_TRUE(ReadOwnScreenSaverFile(made, &own, &error)) << error;
+    EXPECT_EQ(own.payload.block_offset, runtime_.size());  // P = R
+    EXPECT_EQ(own.payload.block.player_type, 1);
+    // Empty credentials without authentication: one zero length byte each, then the tail.
+    const ByteBuffer file = ReadAll(made);
+    EXPECT_EQ(file[file.size() - 6], 0);
+    EXPECT_EQ(file[file.size() - 7], 0);
+    EXPECT_EQ(LoadOwnScene(own), nullptr);
+}
+
+TEST_F(ScrFileTest, UrlCases) {
+    struct Case {
+        const char* url;
+        const char* base;
+        const char* script;
+    } cases[] = {
+        {"server/folder/name.ext", "http://server/folder", "name.ext"},
+        {"www.example.com/folder/", "http://www.example.com/folder/", "zorv.html"},
+        {"www.example.com", "http://www.example.com", "zorv.html"},
+        {"", "http://", "zorv.html"},
+        {"HTTP://Server/a/b.html", "HTTP://Server/a", "b.html"},
+        {"http://host/dir.v2/", "http://host/dir.v2/", "zorv.html"},
+    };
+    for (const Case& c : cases) {
+        ScrMakeSettings s;
+        s.url = c.url;
+        const ScrSettingsBlock b = MakeScrSettingsBlock(s);
+        EXPECT_EQ(b.base_url, c.base) << c.url;
+        EXPECT_EQ(b.script_name, c.script) << c.url;
+    }
+}
+
+TEST_F(ScrFileTest, LongStringsTakeTheThreeBytePrefix) {
+    ScrSettingsBlock b;
+    b.base_url = std::string(300, 'u');
+    const ByteBuffer bytes = Block(b);
+    ASSERT_GE(bytes.size(), 23u);
+    EXPECT_EQ(bytes[20], 0xFF);
+    EXPECT_EQ(bytes[21], 0x2C);
+    EXPECT_EQ(bytes[22], 0x01);
+
+    // And reads back from a file tail.
+    ByteBuffer file(100, 0);
+    const uint32_t p = 100;
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(p >> (8 * i)));
+    file.push_back(0);
+    ScrPayload payload;
+    ASSERT_TRUE(ReadPayloadSettings(file, 100, &payload));
+    EXPECT_EQ(payload.block.base_url, b.base_url);
+}
+
+TEST_F(ScrFileTest, TruncatedOrForeignTailsAreErrors) {
+    std::string made;
+    ASSERT_TRUE(maker_.MakeScr(nullptr, Settings(2), &made));
+    const ByteBuffer file = ReadAll(made);
+    const uint64_t r = runtime_.size();
+    ScrPayload payload;
+    std::string error;
+    // The bare program (no payload), a cut tail, a cut block, an offset into the program or past the end.
+    EXPECT_FALSE(ReadPayloadSettings(runtime_, r, &payload, &error));
+    EXPECT_FALSE(ReadPayloadSettings(std::span<const uint8_t>(file.data(), r + 3), r, &payload));
+    for (size_t cut : {size_t(1), size_t(6), size_t(20)}) {
+        EXPECT_FALSE(ReadPayloadSettings(std::span<const uint8_t>(file.data(), file.size() - cut), r, &payload))
+            << cut;
+    }
+    for (uint32_t p : {uint32_t(0), uint32_t(r - 1), uint32_t(file.size()), 0xFFFFFFFFu}) {
+        ByteBuffer bad = file;
+        for (int i = 0; i < 4; ++i) bad[bad.size() - 5 + i] = uint8_t(p >> (8 * i));
+        EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload)) << p;
+    }
+    // A string length that runs into the tail.
+    ByteBuffer bad = file;
+    const size_t p = bad.size() - 5 - Block(MakeScrSettingsBlock(Settings(2))).size();
+    bad[p + 20] = 0xFE;
+    EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload, &error));
+    // A file that is not a program at all.
+    OwnScreenSaverFile own;
+    ASSERT_TRUE(WriteFileAtomically(dir_ + "/text", std::span<const uint8_t>(file.data() + r, file.size() - r)));
+    EXPECT_FALSE(ReadOwnScreenSaverFile(dir_ + "/text", &own, &error));
+}
+
+TEST_F(ScrFileTest, FailedMakeLeavesNoPartialFileAndKeepsTheOldOne) {
+    const std::string path = dir_ + "/Saver.scr";
+    const uint8_t old_bytes[] = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteFileAtomically(path, old_bytes));
+
+    maker_.SetProjectPath(dir_ + "/missing.vdq");
+    EXPECT_FALSE(maker_.MakeScr(nullptr, Settings(2)));
+    EXPECT_EQ(notifier_.last, "File not found!");
+    EXPECT_EQ(ReadAll(path).size(), 3u);
+
+    maker_.SetRuntimePath(dir_ + "/no-runtime");
+    EXPECT_FALSE(maker_.MakeScr(nullptr, Settings(2)));
+    EXPECT_EQ(notifier_.last, "Runtime resource not found!");
+
+    maker_.SetRuntimePath(project_);  // not a program
+    EXPECT_FALSE(maker_.MakeScr(nullptr, Settings(2)));
+    EXPECT_EQ(notifier_.last, "Runtime resource cannot be accessed!");
+    EXPECT_EQ(ReadAll(path).size(), 3u);
+    EXPECT_EQ(std::system(("test $(ls -A " + dir_ + " | wc -l) -eq 2").c_str()), 0) << "temporary file left";
+}
+
+TEST_F(ScrFileTest, InstallerOffsetCountsFromTheRuntime) {
+    // The installer carries the screen saver after its own program: P is counted from the runtime.
+    const std::string path = dir_ + "/inst";
+    const ByteBuffer prefix(50, 7);
+    ASSERT_TRUE(WriteFileAtomically(path, prefix));
+    ASSERT_EQ(maker_.WriteRuntimeImage(path, false), 1);
+    ASSERT_TRUE(CScreenSaverMaker::WriteSettingsBlock(path, Settings(1), 50));
+    const ByteBuffer file = ReadAll(path);
+    ScrPayload payload;
+    ASSERT_TRUE(ReadPayloadSettings(std::span<const uint8_t>(file).subspan(50), runtime_.size(), &payload));
+    EXPECT_EQ(payload.block_offset, runtime_.size());
+}
+
+}  // namespace
+}  // namespace skenvara

@@ -1,0 +1,107 @@
+#include "tools/scene/make_scr_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "make/saver/scr_maker.h"
+#include "platform/util/path_util.h"
+
+namespace skenvara {
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: skenvara-scene make-scr PROJECT.vdq OUT.scr [--type 0..3] [--url URL]\n"
+                 "           [--always-check] [--interval N] [--interval-type 0|1|2] [--user NAME --password PW]\n"
+                 "           [--no-settings-dialog] [--runtime PATH]\n"
+                 "  the runtime program is --runtime, else $SKENVARA_RUNTIME, else skenvara-runtime beside\n"
+                 "  this program or in the build tree\n");
+    return 2;
+}
+
+std::string SelfFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return GetFolderPart(std::string(buf, static_cast<size_t>(n)));
+}
+
+std::string FindRuntime() {
+    if (const char* env = std::getenv("SKENVARA_RUNTIME"); env && *env) return env;
+    const std::string self = SelfFolder();
+    for (const char* rel : {"skenvara-runtime", "../../runtime/app/skenvara-runtime"}) {
+        const std::string candidate = self + rel;
+        if (FileExists(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool ParseInt(const char* text, int lo, int hi, int* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int MakeScrCommand(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string project = argv[2];
+    const std::string out = argv[3];
+    ScrMakeSettings s;
+    s.ss_type = 2;
+    std::string runtime;
+    for (int i = 4; i < argc; ++i) {
+        const std::string opt = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (opt == "--always-check") {
+            s.always_check = true;
+        } else if (opt == "--no-settings-dialog") {
+            s.scr_settings = 1;
+        } else if (!has_value) {
+            return Usage();
+        } else if (opt == "--type") {
+            if (!ParseInt(argv[++i], 0, 3, &s.ss_type)) return Usage();
+        } else if (opt == "--url") {
+            s.url = argv[++i];
+        } else if (opt == "--interval") {
+            if (!ParseInt(argv[++i], 0, 1 << 30, &s.interval)) return Usage();
+        } else if (opt == "--interval-type") {
+            if (!ParseInt(argv[++i], 0, 2, &s.interval_type)) return Usage();
+        } else if (opt == "--user") {
+            s.use_http_auth = true;
+            s.user_name = argv[++i];
+        } else if (opt == "--password") {
+            s.use_http_auth = true;
+            s.password = argv[++i];
+        } else if (opt == "--runtime") {
+            runtime = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (runtime.empty()) runtime = FindRuntime();
+    if (runtime.empty()) {
+        std::fprintf(stderr, "skenvara-scene: the runtime program skenvara-runtime was not found (--runtime)\n");
+        return 1;
+    }
+    s.file_name = GetFileNamePart(out);
+    s.local_folder = GetFolderPart(out);
+    if (s.local_folder.empty()) s.local_folder = ".";
+    CScreenSaverMaker maker;
+    maker.SetProjectPath(project);
+    maker.SetRuntimePath(runtime);
+    std::string made;
+    if (!maker.MakeScr(nullptr, s, &made)) return 1;
+    std::printf("%s\n", made.c_str());
+    return 0;
+}
+
+}  // namespace skenvara
