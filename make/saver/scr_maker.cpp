@@ -54,30 +54,6 @@ void PutLe32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-std::string BaseUrlFromUrl(std::string_view url) {
-    const size_t i = url.rfind('/');
-    const size_t j = url.rfind('.');
-    if (j != std::string_view::npos && i != std::string_view::npos && j > i && i > 7)
-        return std::string(url.substr(0, i));
-    return std::string(url);
-}
-
-std::string ScriptNameFromUrl(std::string_view url) {
-    std::string full(url);
-    StartsWithNoCase(&full, "http://", true);
-    // scheme "://" host [":" port] [object path]; a URL without a host does not parse.
-    const size_t scheme_end = full.find("://");
-    if (scheme_end == std::string::npos || scheme_end == 0) return "zorv.html";
-    const size_t host_begin = scheme_end + 3;
-    const size_t path_begin = full.find('/', host_begin);
-    const std::string host = full.substr(host_begin, path_begin == std::string::npos ? std::string::npos
-                                                                                     : path_begin - host_begin);
-    if (host.empty() || host[0] == ':') return "zorv.html";
-    if (path_begin == std::string::npos) return "zorv.html";
-    const std::string name = full.substr(full.rfind('/') + 1);
-    return name.find('.') != std::string::npos ? name : "zorv.html";
-}
-
 ScrSettingsBlock MakeScrSettingsBlock(const ScrMakeSettings& settings) {
     ScrSettingsBlock b;
     b.player_type = settings.ss_type;
@@ -85,9 +61,7 @@ ScrSettingsBlock MakeScrSettingsBlock(const ScrMakeSettings& settings) {
     b.reserved = 0;
     b.interval_unit = settings.interval_type;
     b.interval_value = settings.interval;
-    std::string url = settings.url;
-    StartsWithNoCase(&url, "http://", true);
-    b.base_url = BaseUrlFromUrl(url);
+    b.base_url = BaseUrlFromUrl(WithHttpScheme(settings.url));
     b.script_name = ScriptNameFromUrl(settings.url);
     if (settings.use_http_auth) {
         b.user_name = settings.user_name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "make/script_format.h"
 #include "runtime/saver/scr_payload.h"
 
 namespace skenvara {
@@ -35,11 +36,6 @@ public:
     virtual void Close() {}
 };
 
-// The URL without its script page: up to its last "/" when a "." follows that "/" and the "/" lies past
-// the scheme (position 8 or later); otherwise the whole URL.
-std::string BaseUrlFromUrl(std::string_view url);
-// The script page's file name at the end of the URL's path, or "zorv.html" when the URL has none.
-std::string ScriptNameFromUrl(std::string_view url);
 // The settings block that `settings` makes.
 ScrSettingsBlock MakeScrSettingsBlock(const ScrMakeSettings& settings);
 

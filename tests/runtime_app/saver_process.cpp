@@ -1,6 +1,7 @@
 #include "tests/runtime_app/saver_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,25 +78,30 @@ void KillAndReap(pid_t pid) {
 
 XvfbServer::XvfbServer(int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    for (int n = 90 + (::getpid() % 300); n < 1000 && pid_ < 0; ++n) {
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (::access(lock.c_str(), F_OK) == 0 || ::access(socket.c_str(), F_OK) == 0) continue;
-        const std::string display = ":" + std::to_string(n);
-        const pid_t pid = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, {});
-        // Ready when a client can connect; a server that lost the race for the number ends at once.
-        for (int i = 0; i < 500; ++i) {
-            int status;
-            if (::waitpid(pid, &status, WNOHANG) == pid) break;
-            if (Display* d = XOpenDisplay(display.c_str())) {
-                XCloseDisplay(d);
-                pid_ = pid;
-                display_ = display;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (pid_ < 0) KillAndReap(pid);
+    // The server picks a free display number itself and writes it to the pipe when it accepts clients:
+    // no race with other servers started at the same time (parallel tests, other builds).
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const pid_t pid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                             "-nolisten", "tcp"},
+                            {});
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[16];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (pid > 0 && !number.empty() && number.find('\n') != std::string::npos) {
+        pid_ = pid;
+        display_ = ":" + number.substr(0, number.find('\n'));
+    } else {
+        KillAndReap(pid);
     }
 }
 
