@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/util/proxy_settings.h"
@@ -28,7 +29,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // "http://host:port" for curl, with an IPv6 host in brackets.
 std::string ProxyUrl(const ProxyServer& server) {
@@ -241,8 +244,9 @@ bool Configure(const HttpRequest& request, const std::string& url, const UrlOrig
     }
     set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::max<std::int64_t>(1, request.connect_timeout.count()))));
-    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::uint64_t>(
-                                                              request.max_body_bytes, CURL_OFF_T_MAX))));
+    set(curl_easy_setopt(
+        easy, CURLOPT_MAXFILESIZE_LARGE,
+        static_cast<curl_off_t>(std::min<std::uint64_t>(request.max_body_bytes, INT64_MAX))));
     set(curl_easy_setopt(easy, CURLOPT_FILETIME, 1L));
     if (request.method == HttpMethod::kHead) set(curl_easy_setopt(easy, CURLOPT_NOBODY, 1L));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader));
@@ -272,7 +276,8 @@ std::optional<UrlOrigin> ParseUrlOrigin(std::string_view url) {
         curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
         curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
         UrlOrigin origin{Lower(scheme), Lower(host), std::atoi(port)};
-        if ((origin.scheme == "http" || origin.scheme == "https") && !origin.host.empty() && origin.port > 0) {
+        if ((origin.scheme == "http" || origin.scheme == "https") && !origin.host.empty() &&
+            origin.port > 0) {
             result = origin;
         }
     }
@@ -308,7 +313,9 @@ void HttpClient::Stop() {
     if (active_multi_) curl_multi_wakeup(static_cast<CURLM*>(active_multi_));
 }
 
-void HttpClient::ResetStop() { stop_.store(false, std::memory_order_release); }
+void HttpClient::ResetStop() {
+    stop_.store(false, std::memory_order_release);
+}
 
 HttpResult HttpClient::Perform(const HttpRequest& request, const HttpBlockSink& sink,
                                const HttpProgress& progress) {
