@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,31 +16,13 @@ void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out, std::string* error, size_t max_size) {
     out.clear();
     // Non-blocking, so that a FIFO given as a file fails instead of waiting for a writer.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         SetError(error, "cannot open " + path);
         return false;
@@ -108,21 +92,14 @@ bool AtomicFile::Open(const std::string& path, std::string* error) {
 }
 
 bool AtomicFile::Write(const void* data, size_t size, std::string* error) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        if (fd_ < 0) {
-            if (error) *error = "file is not open";
-            return false;
-        }
-        ssize_t n = ::write(fd_, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            SetError(error, "cannot write " + path_);
-            Abandon();
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
+    if (fd_ < 0) {
+        if (error) *error = "file is not open";
+        return false;
+    }
+    if (!WriteAll(fd_, data, size)) {
+        SetError(error, "cannot write " + path_);
+        Abandon();
+        return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/notifier.h"
 #include "platform/file_io.h"
+#include "platform/unique_fd.h"
 #include "platform/util/path_util.h"
 #include "platform/util/text_util.h"
 
@@ -18,35 +19,6 @@ namespace {
 
 constexpr size_t kRuntimeCap = size_t(1) << 30;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -79,7 +51,7 @@ int CScreenSaverMaker::WriteRuntimeImage(const std::string& path, bool create) {
     const auto length = ElfImageLength(runtime);
     if (!length) return -2;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (create ? O_TRUNC : O_APPEND);
-    Fd fd(::open(path.c_str(), flags, 0644));
+    UniqueFd fd(::open(path.c_str(), flags, 0644));
     if (fd.get() < 0) return -3;
     if (!WriteAll(fd.get(), runtime.data(), static_cast<size_t>(*length))) return -3;
     return fd.Close() ? 1 : -3;
@@ -88,7 +60,7 @@ int CScreenSaverMaker::WriteRuntimeImage(const std::string& path, bool create) {
 int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
     ByteBuffer project;
     if (project_path_.empty() || !ReadFileBytes(project_path_, project)) return -1;
-    Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (fd.get() < 0) return -2;
     const uint8_t reserved[4] = {0, 0, 0, 0};
     if (!WriteAll(fd.get(), reserved, 4) || !WriteAll(fd.get(), project.data(), project.size())) return -2;
@@ -97,7 +69,7 @@ int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
 
 bool CScreenSaverMaker::WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
                                            uint64_t subtract) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (fd.get() < 0) return false;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return false;
