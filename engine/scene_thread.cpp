@@ -94,10 +94,7 @@ uint64_t CSceneThread::WaitForNextPause(uint64_t seen, int64_t timeout_ms) {
 }
 
 void CSceneThread::Delay(uint32_t speed, uint32_t scale) {
-    if (speed >= scale) {
-        stop_.IsSet();
-        return;
-    }
+    if (speed >= scale) return;
     using namespace std::chrono;
     const int64_t wanted = int64_t(scale - speed) * 10'000;  // nanoseconds
     int64_t target = wanted - oversleep_ns_;
