@@ -24,37 +24,22 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/local_server.h"
+
 namespace skenvara {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = "/tmp/skenvara-update-test-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ChildProcess;
+using test::FindProgram;
+using test::FreePort;
+using test::LighttpdConfig;
+using test::Loopback;
+using test::ReadFile;
+using test::ScratchDir;
+using test::WriteFile;
 
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
@@ -63,80 +48,6 @@ std::vector<std::string> Entries(const std::string& folder) {
     return names;
 }
 
-std::string FindProgram(const std::string& name) {
-    for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/", "/usr/local/bin/"}) {
-        std::string path = dir + name;
-        if (::access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    return addr;
-}
-
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = Loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool PortAnswers(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = Loopback(port);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// lighttpd run in the foreground by the test, stopped by its PID.
-class ServerProcess {
-public:
-    ServerProcess(std::vector<std::string> argv, const std::string& log) : log_(log) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::vector<char*> args;
-            for (std::string& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool WaitForPort(int port, std::string* why) {
-        for (int i = 0; i < 200; ++i) {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                *why = "server ended: " + ReadFile(log_);
-                return false;
-            }
-            if (PortAnswers(port)) return true;
-            std::this_thread::sleep_for(25ms);
-        }
-        *why = "server did not answer: " + ReadFile(log_);
-        return false;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string log_;
-};
 
 // Accepts connections and never answers.
 class StalledServer {
@@ -184,21 +95,12 @@ protected:
         ASSERT_EQ(std::system(make_passwords.c_str()), 0);
 
         port_ = FreePort();
-        auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
-        std::string conf;
-        conf += "server.document-root = " + quoted(dir_ / "www") + "\n";
-        conf += "server.bind = \"127.0.0.1\"\n";
-        conf += "server.port = " + std::to_string(port_) + "\n";
-        conf += "server.errorlog = " + quoted(dir_ / "error.log") + "\n";
-        conf += "server.modules = (\"mod_auth\", \"mod_authn_file\")\n";
-        conf += "index-file.names = ( \"index.html\" )\n";
-        conf += "auth.backend = \"htpasswd\"\n";
-        conf += "auth.backend.htpasswd.userfile = " + quoted(dir_ / "htpasswd") + "\n";
-        conf +=
-            "auth.require = ( \"/private/\" => ( \"method\" => \"basic\", \"realm\" => \"test\", "
-            "\"require\" => \"valid-user\" ) )\n";
-        conf +=
+        std::string extra;
+        extra += "server.modules = (\"mod_auth\", \"mod_authn_file\")\n";
+        extra += "index-file.names = ( \"index.html\" )\n";
+        extra +=
             "mimetype.assign = ( \".bin\" => \"application/octet-stream\", \".html\" => \"text/html\" )\n";
+        const std::string conf = LighttpdConfig(dir_ / "www", port_, dir_.path(), dir_ / "htpasswd", extra);
         WriteFile(dir_ / "lighttpd.conf", conf);
         server_.emplace(std::vector<std::string>{lighttpd, "-D", "-f", dir_ / "lighttpd.conf"},
                         dir_ / "lighttpd.out");
@@ -229,10 +131,10 @@ protected:
         return CDownloadException(-1, 0, "");
     }
 
-    ScratchDir dir_;
+    ScratchDir dir_{"skenvara-update-test"};
     std::string body_;
     int port_ = 0;
-    std::optional<ServerProcess> server_;
+    std::optional<ChildProcess> server_;
     DownloadStop stop_;
     DownloadProgress progress_;
     CHttpDownloader downloader_;
