@@ -1,6 +1,7 @@
 #include "builder/profile/builder_profile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -33,7 +34,11 @@ void SetBuilderConfigRootForTesting(const QString& root) {
 QSettings& BuilderProfile() {
     if (!g_profile) {
         const QString path = BuilderProfilePath(BuilderVersionText());
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // The settings name the user's folders, servers and accounts: the folder is the user's alone.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         g_profile = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return *g_profile;

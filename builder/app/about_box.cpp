@@ -1,0 +1,94 @@
+#include "builder/app/about_box.h"
+
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "builder/app/desktop_open.h"
+#include "builder/app/product_picture.h"
+#include "platform/string_table.h"
+#include "platform/util/browser.h"
+
+namespace skenvara {
+namespace {
+
+constexpr int kHomePageId = 34816;
+constexpr int kMakerId = 34832;
+constexpr int kSupportLineId = 34833;
+constexpr int kHomePageLineId = 34834;
+constexpr int kMailButtonId = 34835;
+constexpr int kHomeButtonId = 34836;
+constexpr int kDropBelowCentre = 17;
+
+QString Text(int id) {
+    return QString::fromStdString(LoadString(id));
+}
+
+}  // namespace
+
+CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
+    : QDialog(parent), build_number_(build_number) {
+    setWindowTitle(QString());
+    auto* picture = new QLabel(this);
+    picture->setPixmap(ProductPicture());
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    version_line_ = new QLabel(VersionLine(build_number_), this);
+    version_line_->setObjectName(QStringLiteral("version_line"));
+    mail_button_ = new QPushButton(Text(kMailButtonId), this);
+    home_button_ = new QPushButton(Text(kHomeButtonId), this);
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(version_line_);
+    text->addWidget(new QLabel(Text(kMakerId), this));
+    text->addWidget(new QLabel(Text(kSupportLineId), this));
+    text->addWidget(new QLabel(Text(kHomePageLineId), this));
+    auto* info = new QHBoxLayout;
+    info->addWidget(icon, 0, Qt::AlignTop);
+    info->addLayout(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(mail_button_);
+    buttons->addWidget(home_button_);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    layout->addLayout(info);
+    layout->addLayout(buttons);
+
+    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(mail_button_, &QPushButton::clicked, this,
+            [this] { OpenMailLink(SupportMailLink(build_number_)); });
+    connect(home_button_, &QPushButton::clicked, this, [] { OpenUrlInBrowser(LoadString(kHomePageId)); });
+}
+
+QString CAboutBox::VersionText() const {
+    return version_line_->text();
+}
+
+void CAboutBox::PlaceOverOwner() {
+    adjustSize();
+    QRect over = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect();
+    if (!over.isValid() || over.isEmpty()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        over = screen->availableGeometry();
+    }
+    const QSize size = frameGeometry().size();
+    move(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2 + kDropBelowCentre);
+}
+
+void CAboutBox::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        PlaceOverOwner();
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace skenvara

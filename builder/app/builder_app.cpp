@@ -1,0 +1,166 @@
+#include "builder/app/builder_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
+#include "builder/app/about_box.h"
+#include "builder/app/build_number.h"
+#include "builder/app/desktop_open.h"
+#include "builder/app/instance_channel.h"
+#include "builder/app/settings_migration.h"
+#include "builder/app/shell_registration.h"
+#include "builder/app/splash_wnd.h"
+#include "builder/core/scene_doc.h"
+#include "builder/frame/frame_prompts.h"
+#include "builder/frame/main_frame.h"
+#include "builder/profile/builder_profile.h"
+#include "engine/builder_options.h"
+#include "engine/command_dialogs.h"
+#include "platform/util/special_folders.h"
+#ifdef SKENVARA_HAVE_COMMAND_DIALOGS
+#include "builder/dialogs/dialog_command_editor.h"
+#endif
+
+namespace skenvara {
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+constexpr int kShowMaximized = 3;
+
+QString AbsolutePath(const QString& path) {
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
+
+CBuilderApp::CBuilderApp() : notifier_(std::make_unique<CFrameNotifier>()) {
+    SetNotifier(notifier_.get());
+#ifdef SKENVARA_HAVE_COMMAND_DIALOGS
+    command_editor_ = std::make_unique<CDialogCommandEditor>();
+    SetCommandEditor(command_editor_.get());
+#endif
+}
+
+CBuilderApp::~CBuilderApp() {
+    CSplashWnd::HideSplashScreen();
+    delete server_;
+    server_ = nullptr;
+    frame_.reset();
+    doc_.reset();
+    if (command_editor_) SetCommandEditor(nullptr);
+    SetNotifier(nullptr);
+}
+
+QString CBuilderApp::ProgramFolder() {
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+bool CBuilderApp::InitInstance(const QStringList& arguments) {
+    build_number_ = QString::fromStdString(skenvara::BuildNumber());
+
+    // Whatever the migration says, start-up goes on: the user has been told of a failure.
+    MigrateSettings(BuilderConfigRoot(), BuilderVersionText(), *notifier_);
+
+    command_line_ = ParseBuilderCommandLine(arguments);
+
+    if (GetProfileInt(kSettings, QStringLiteral("Reuse"), 0) != 0) {
+        // The running builder has its own working folder: it gets the path made absolute here.
+        const HandOverResult result =
+            HandOverToRunningBuilder(InstanceSocketPath(), AbsolutePath(command_line_.file_name));
+        if (result == HandOverResult::Done) {
+            exit_code_ = 0;
+            return false;
+        }
+    }
+
+    CSplashWnd::EnableSplashScreen(command_line_.show_splash);
+
+    if (command_line_.unregister) {
+        Unregister();
+        exit_code_ = 0;
+        return false;
+    }
+
+    const QString data_home = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Data));
+    QString registration_error;
+    if (!RegisterProjectType(data_home, QCoreApplication::applicationFilePath(), &registration_error))
+        std::fprintf(stderr, "skenvara: the project type is not registered: %s\n",
+                     qPrintable(registration_error));
+
+    doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
+    frame_ = std::make_unique<CMainFrame>(*doc_);
+    connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
+    connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);
+    // The sequence wizard comes later; while nobody takes wizardRequested the frame keeps it disabled.
+
+    bool opened = false;
+    if (!command_line_.file_name.isEmpty()) opened = OpenDocumentFile(AbsolutePath(command_line_.file_name));
+    if (!opened && !frame_->NewDocument()) {
+        exit_code_ = 1;
+        return false;
+    }
+
+    ShowMainWindow();
+
+    server_ = new CInstanceServer([this] { return frame_ && !QApplication::activeModalWidget(); });
+    connect(server_, &CInstanceServer::openRequested, this, &CBuilderApp::OnHandOver);
+    QString error;
+    const QString socket_path = InstanceSocketPath(&error);
+    if (socket_path.isEmpty() || !server_->Listen(socket_path, &error))
+        std::fprintf(stderr, "skenvara: later starts open their own window: %s\n", qPrintable(error));
+    return true;
+}
+
+void CBuilderApp::Unregister() {
+    UnregisterProjectType(QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Data)));
+    QFile::remove(BuilderProfilePath(BuilderVersionText()));
+    const std::string options = DefaultOptionsPath();
+    if (!options.empty()) QFile::remove(QString::fromStdString(options));
+}
+
+void CBuilderApp::ShowMainWindow() {
+    frame_->setAcceptDrops(true);
+    if (frame_->StoredShowCommand() == kShowMaximized)
+        frame_->showMaximized();
+    else
+        frame_->show();
+    if (doc_->GetRegistry().GetOptions().splash == 1)
+        CSplashWnd::ShowSplashScreen(frame_.get(), build_number_);
+    if (command_line_.quit_when_shown) {
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+}
+
+bool CBuilderApp::OpenDocumentFile(const QString& path) {
+    if (command_line_.print_open) {
+        std::printf("open %s\n", path.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    return frame_ && frame_->OpenDocumentFile(path);
+}
+
+void CBuilderApp::OnHandOver(const QString& path) {
+    if (!frame_) return;
+    if (frame_->isMinimized()) frame_->showNormal();
+    frame_->raise();
+    frame_->activateWindow();
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CBuilderApp::OnAbout() {
+    CAboutBox box(build_number_, frame_.get());
+    box.exec();
+}
+
+void CBuilderApp::OnHelpTopics() {
+    OpenLocalFile(ProgramFolder() + QStringLiteral("Help/index.html"));
+}
+
+}  // namespace skenvara

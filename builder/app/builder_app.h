@@ -1,0 +1,60 @@
+#pragma once
+// The builder program: start-up in its fixed order (build number, settings migration, command line,
+// hand-over to a running builder, "/u", registration of the project type, the main window and the file
+// to open), and the program-wide commands of the main window (About, Help Topics).
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "builder/app/builder_command_line.h"
+
+namespace skenvara {
+
+class CInstanceServer;
+class CMainFrame;
+class CSceneDoc;
+class CommandEditor;
+class Notifier;
+
+class CBuilderApp : public QObject {
+    Q_OBJECT
+public:
+    CBuilderApp();
+    ~CBuilderApp() override;
+
+    // Runs the start-up on `arguments` (without the program name). False: the program ends at once with
+    // ExitCode(): the file went to a running builder, "/u" was done, or no scene could be opened.
+    bool InitInstance(const QStringList& arguments);
+    int ExitCode() const { return exit_code_; }
+
+    // Opens `path` in the main window; a refused file shows "<path>\n\ncannot be opened." and keeps the
+    // open scene.
+    bool OpenDocumentFile(const QString& path);
+
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    const QString& BuildNumber() const { return build_number_; }
+    const BuilderCommandLine& CommandLine() const { return command_line_; }
+
+    void OnAbout();
+    void OnHelpTopics();
+
+    // The folder of the running program, with a trailing "/".
+    static QString ProgramFolder();
+
+private:
+    void Unregister();
+    void ShowMainWindow();
+    void OnHandOver(const QString& path);
+
+    QString build_number_;
+    BuilderCommandLine command_line_;
+    int exit_code_ = 0;
+    std::unique_ptr<Notifier> notifier_;
+    std::unique_ptr<CommandEditor> command_editor_;
+    std::unique_ptr<CSceneDoc> doc_;
+    std::unique_ptr<CMainFrame> frame_;
+    CInstanceServer* server_ = nullptr;
+};
+
+}  // namespace skenvara

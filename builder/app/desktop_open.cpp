@@ -1,0 +1,33 @@
+#include "builder/app/desktop_open.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include "platform/util/browser.h"
+
+namespace skenvara {
+namespace {
+
+bool StartOpener(const QString& argument) {
+    const std::string opener = FindExecutableOnPath("xdg-open");
+    if (opener.empty()) return false;
+    return QProcess::startDetached(QString::fromStdString(opener), {argument});
+}
+
+}  // namespace
+
+bool OpenMailLink(const QString& link) {
+    if (!link.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) return false;
+    for (const QChar c : link)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return StartOpener(link);
+}
+
+bool OpenLocalFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    return StartOpener(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
+}
+
+}  // namespace skenvara

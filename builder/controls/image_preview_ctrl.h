@@ -1,0 +1,47 @@
+#pragma once
+// The picture box of the command and wizard dialogs: the thumbnail of an Image/Text item (or its text,
+// rendered and fitted), an engraved "No Image" when there is nothing, and the picture's size in a caption
+// label beside it.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class QLabel;
+
+namespace skenvara {
+
+class CImageText;
+
+class CImagePreviewCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CImagePreviewCtrl(QWidget* parent = nullptr);
+
+    // The label that shows "W x H" (may be null).
+    void SetCaptionLabel(QLabel* caption);
+
+    // A text item is rendered; an image shows its thumbnail, or "No Image" when it has neither file name
+    // nor data (then false). An image with data but no thumbnail leaves the picture as it was.
+    bool ShowCommand(const CImageText& item);
+    // Reads the image file into the item and makes its thumbnail; shows it when both worked.
+    bool LoadAndShow(CImageText& item, const std::string& path);
+    bool RenderText(const CImageText& item);
+    bool DrawThumbnail(const CImageText& item);
+    void ShowNoImage();
+
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ResetPicture();
+    void SetCaption(const QString& text);
+
+    QImage picture_;
+    QPointer<QLabel> caption_;
+};
+
+}  // namespace skenvara

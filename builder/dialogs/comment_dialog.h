@@ -1,0 +1,25 @@
+#pragma once
+// The Comment command's dialog: its text, without a length limit.
+#include "builder/dialogs/command_dialog.h"
+#include "engine/simple_commands.h"
+
+class QLineEdit;
+
+namespace skenvara {
+
+class CCommentDlg : public CCommandDialog {
+    Q_OBJECT
+public:
+    explicit CCommentDlg(const CComment& comment, QWidget* parent = nullptr);
+    const CComment& comment() const { return comment_; }
+    QLineEdit* textField() const { return text_; }
+
+protected:
+    bool Commit() override;
+
+private:
+    CComment comment_;
+    QLineEdit* text_;
+};
+
+}  // namespace skenvara

@@ -1,0 +1,60 @@
+#include "builder/dialogs/line_position_dialog.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+
+#include "builder/dialogs/position_group.h"
+
+namespace skenvara {
+namespace {
+
+struct AxisFields {
+    int32_t CDisplayParam::*value;
+    int32_t CDisplayParam::*mode;
+    const char* title;
+};
+
+constexpr AxisFields kAxes[] = {
+    {&CDisplayParam::start_x, &CDisplayParam::start_x_mode, "Start Position - X Coordinate"},
+    {&CDisplayParam::start_y, &CDisplayParam::start_y_mode, "Start Position - Y Coordinate"},
+    {&CDisplayParam::end_x, &CDisplayParam::end_x_mode, "End Position - X Coordinate"},
+    {&CDisplayParam::end_y, &CDisplayParam::end_y_mode, "End Position - Y Coordinate"},
+};
+
+}  // namespace
+
+CLinePositionDlg::CLinePositionDlg(const CDisplayParam& display, const CCommand& owner, QWidget* parent)
+    : CCommandDialog(owner, parent) {
+    display_.CopyFrom(display);
+    auto* grid = new QGridLayout;
+    const std::vector<PositionChoice> choices = {{kPosRandom, tr("Random")}, {kPosAbsolute, tr("Absolute")}};
+    for (int i = 0; i < 4; ++i) {
+        const AxisFields& a = kAxes[i];
+        groups_[i] = new CPositionGroup(tr(a.title), choices, this);
+        groups_[i]->field()->setText(QString::number(display_.*a.value));
+        // Every mode but Random shows as Absolute, the only other choice this dialog offers.
+        groups_[i]->SetMode(display_.*a.mode == kPosRandom ? kPosRandom : kPosAbsolute);
+        grid->addWidget(groups_[i], i / 2, i % 2);
+    }
+    content()->addLayout(grid);
+    SetCaption("Position");
+}
+
+bool CLinePositionDlg::Commit() {
+    std::array<int32_t, 4> values{};
+    // Every field is checked, chosen or not, so that no coordinate out of range is ever stored.
+    for (int i = 0; i < 4; ++i)
+        if (!ReadInteger(groups_[i]->field(), -kLimit, kLimit, values[i])) return false;
+    for (int i = 0; i < 4; ++i) {
+        const AxisFields& a = kAxes[i];
+        display_.*a.value = values[i];
+        const int32_t old_mode = display_.*a.mode;
+        // A Left, Center, Right or Random (Preserve) mode shows as Absolute here; it stays what it was
+        // unless the user chose a radio or typed a coordinate in its group.
+        const bool offered = old_mode == kPosRandom || old_mode == kPosAbsolute;
+        if (offered || groups_[i]->touched()) display_.*a.mode = groups_[i]->Mode();
+    }
+    return true;
+}
+
+}  // namespace skenvara

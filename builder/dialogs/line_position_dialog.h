@@ -1,0 +1,31 @@
+#pragma once
+// The Line command's position dialog: each of start x, start y, end x and end y is Random or an
+// Absolute coordinate in -5000..5000.
+#include <array>
+
+#include "builder/dialogs/command_dialog.h"
+#include "engine/display_param.h"
+
+namespace skenvara {
+
+class CPositionGroup;
+
+class CLinePositionDlg : public CCommandDialog {
+    Q_OBJECT
+public:
+    static constexpr int kLimit = 5000;
+    enum Axis { kStartX, kStartY, kEndX, kEndY };
+
+    CLinePositionDlg(const CDisplayParam& display, const CCommand& owner, QWidget* parent = nullptr);
+    const CDisplayParam& display() const { return display_; }
+    CPositionGroup* group(Axis axis) const { return groups_[axis]; }
+
+protected:
+    bool Commit() override;
+
+private:
+    CDisplayParam display_;
+    std::array<CPositionGroup*, 4> groups_{};
+};
+
+}  // namespace skenvara

@@ -1,0 +1,31 @@
+#pragma once
+// The list of a scene's object definitions of one kind (Image/Text or Media) in which a referring
+// command picks its target. Ctrl+click clears the choice (no target).
+#include <QListWidget>
+
+#include "engine/command.h"
+
+class QLabel;
+
+namespace skenvara {
+
+class CCommandList;
+
+class CObjectList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CObjectList(QWidget* parent = nullptr);
+
+    // Lists the commands of `kind` (kCmdImageText or kCmdMedia) of `list` in scene order by their short
+    // names and selects `target`'s row.
+    void Fill(const CCommandList& list, CommandType kind, const CCommand* target);
+    // The command of the selected row, or null.
+    CCommand* SelectedCommand() const;
+    // Gives the list's label the "Deselect - Ctrl+click" tool tip.
+    static void SetDeselectTip(QLabel* label);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace skenvara

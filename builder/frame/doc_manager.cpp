@@ -1,0 +1,73 @@
+#include "builder/frame/doc_manager.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "builder/frame/file_dialog_ex.h"
+#include "builder/profile/builder_profile.h"
+#include "platform/string_table.h"
+#include "platform/util/special_folders.h"
+
+namespace skenvara {
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kDocPath = QStringLiteral("DocPath");
+
+CDocManagerEx::DialogRunner& Runner() {
+    static CDocManagerEx::DialogRunner runner;
+    return runner;
+}
+
+// The project filter of the document template: "Scene (*.vdq)" and ".vdq" (string 128).
+struct TemplateFilter {
+    QString name;
+    QString extension;
+};
+
+TemplateFilter ProjectFilter() {
+    const QStringList parts = QString::fromStdString(LoadString(128)).split('\n');
+    TemplateFilter filter{QStringLiteral("Scene (*.vdq)"), QStringLiteral(".vdq")};
+    if (parts.size() > 4 && !parts[3].isEmpty() && parts[4].startsWith('.')) {
+        filter.name = parts[3];
+        filter.extension = parts[4];
+    }
+    return filter;
+}
+
+}  // namespace
+
+void CDocManagerEx::SetDialogRunnerForTesting(DialogRunner runner) {
+    Runner() = std::move(runner);
+}
+
+QString CDocManagerEx::StartFolder() {
+    QString folder = GetProfileString(kSettings, kDocPath);
+    if (folder.isEmpty()) folder = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents));
+    return folder;
+}
+
+QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed, const QString& title,
+                                        bool open) {
+    CFileDialogEx dialog(false, open, parent);
+    dialog.setWindowTitle(title);
+    dialog.setDirectory(StartFolder());
+    const TemplateFilter filter = ProjectFilter();
+    // The pattern the filter name shows is the one it applies: "*" and the extension.
+    const QString project = QStringLiteral("%1 (*%2)").arg(filter.name.section(" (", 0, 0), filter.extension);
+    const QString all =
+        QString::fromStdString(LoadString(61442)).replace(QLatin1String("*.*"), QLatin1String("*"));
+    dialog.setNameFilters({project, all});
+    dialog.selectNameFilter(project);
+    dialog.setDefaultSuffix(filter.extension.mid(1));
+    if (!open && !proposed.isEmpty()) dialog.selectFile(QFileInfo(proposed).completeBaseName());
+    const bool accepted = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return {};
+    const QString path = chosen.front();
+    WriteProfileString(kSettings, kDocPath, QFileInfo(path).absolutePath() + '/');
+    return path;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,27 @@
+#pragma once
+// The project file dialogs: Open and Save As start in the folder of the last project dialog and remember
+// it ("DocPath"), list the project filter and then "All Files (*.*)", and Save As proposes only the
+// file title.
+#include <QString>
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace skenvara {
+
+class CDocManagerEx {
+public:
+    // Runs a prepared dialog and returns true when the user accepted a file. Tests install their own.
+    using DialogRunner = std::function<bool(QFileDialog& dialog)>;
+    static void SetDialogRunnerForTesting(DialogRunner runner);
+
+    // The folder the next dialog starts in: "DocPath", or the documents folder.
+    static QString StartFolder();
+    // Asks for a project file to open (`open`) or to save as; `proposed` is the current path. Returns the
+    // chosen path, or empty when the dialog was cancelled.
+    static QString DoPromptFileName(QWidget* parent, const QString& proposed, const QString& title,
+                                    bool open);
+};
+
+}  // namespace skenvara

@@ -1,0 +1,43 @@
+#pragma once
+// The builder's file dialog. With a preview it adds a "&Preview" check box and a 102 x 102 picture box
+// that shows the selected image file (stretched to the box); the dialogs that pick pictures use it.
+#include <QFileDialog>
+#include <QImage>
+
+class QCheckBox;
+
+namespace skenvara {
+
+class CPreviewBox;
+
+class CFileDialogEx : public QFileDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPreviewBoxSize = 102;
+
+    CFileDialogEx(bool with_preview, bool open, QWidget* parent = nullptr);
+
+    bool HasPreview() const { return preview_box_ != nullptr; }
+    bool PreviewOn() const { return preview_on_; }
+    void SetPreviewOn(bool on);
+    // The picture in the box (null when there is none).
+    const QImage& PreviewImage() const { return preview_; }
+    // How many files were decoded for the box (a file is decoded only while the preview is on).
+    int DecodeCount() const { return decode_count_; }
+
+    // What the dialog does when the selection moves to `path` or the folder changes (public for tests).
+    void OnFileNameChange(const QString& path);
+    void OnFolderChange();
+
+private:
+    void Preview(const QString& path);
+
+    QCheckBox* preview_check_ = nullptr;
+    CPreviewBox* preview_box_ = nullptr;
+    QImage preview_;
+    bool preview_on_ = true;
+    bool folder_changed_ = false;
+    int decode_count_ = 0;
+};
+
+}  // namespace skenvara

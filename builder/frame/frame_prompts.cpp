@@ -1,0 +1,112 @@
+#include "builder/frame/frame_prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QThread>
+#include <QUrl>
+
+#include "platform/string_table.h"
+#include "platform/util/browser.h"
+
+namespace skenvara {
+namespace {
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+ExternalOpener& Opener() {
+    static ExternalOpener opener;
+    return opener;
+}
+
+int ToId(QMessageBox::StandardButton b) {
+    switch (b) {
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            return IDOK;
+    }
+}
+
+int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+        case MessageIcon::Stop:
+            qicon = QMessageBox::Critical;
+            break;
+        case MessageIcon::Question:
+            qicon = QMessageBox::Question;
+            break;
+        case MessageIcon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case MessageIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case MessageIcon::None:
+            break;
+    }
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    switch (buttons) {
+        case MessageButtons::Ok:
+            set = QMessageBox::Ok;
+            break;
+        case MessageButtons::YesNo:
+            set = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MessageButtons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case MessageButtons::OkCancel:
+            set = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+    }
+    QMessageBox box(qicon, QString::fromUtf8(LoadString(57344)), text, set, parent);
+    return ToId(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+}  // namespace
+
+int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
+    if (Handler()) return Handler()(text, icon, buttons);
+    return ShowBox(parent, text, icon, buttons);
+}
+
+bool OpenExternally(const QString& url) {
+    if (Opener()) return Opener()(url);
+    // Web links go to the browser through an argument vector, never a shell string.
+    if (IsBrowsableUrl(url.toStdString())) return OpenUrlInBrowser(url.toStdString());
+    const QUrl target = url.contains(QLatin1String("://")) || url.startsWith(QLatin1String("mailto:"))
+                            ? QUrl(url)
+                            : QUrl::fromLocalFile(url);
+    return QDesktopServices::openUrl(target);
+}
+
+void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
+    Handler() = std::move(handler);
+}
+
+void SetExternalOpenerForTesting(ExternalOpener opener) {
+    Opener() = std::move(opener);
+}
+
+int CFrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {
+    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons);
+    int result = IDCANCEL;
+    QMetaObject::invokeMethod(
+        app, [&] { result = FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+}  // namespace skenvara

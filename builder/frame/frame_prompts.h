@@ -1,0 +1,34 @@
+#pragma once
+// Every message box and question of the builder's windows, and every hand-over to another program (a
+// file or a link opened with the desktop's default application), passes through these functions, so that
+// tests can answer and record them without a modal window or a started program.
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "engine/notifier.h"
+
+class QWidget;
+
+namespace skenvara {
+
+using MessageBoxHandler = std::function<int(const QString& text, MessageIcon icon, MessageButtons buttons)>;
+using ExternalOpener = std::function<bool(const QString& url)>;
+
+// Shows `text` modally over `parent` and returns IDOK, IDCANCEL, IDYES or IDNO.
+int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons);
+// Opens a file or a link with the desktop's default application; false when that could not start.
+bool OpenExternally(const QString& url);
+
+// Tests install their own answers; an empty function restores the real behaviour.
+void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
+void SetExternalOpenerForTesting(ExternalOpener opener);
+
+// The engine's messages (a command's check, the scene checks) as the builder's message boxes. Calls from
+// another thread wait for the GUI thread to show the box.
+class CFrameNotifier : public Notifier {
+public:
+    int MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
+};
+
+}  // namespace skenvara

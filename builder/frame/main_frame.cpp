@@ -1,0 +1,638 @@
+#include "builder/frame/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUrl>
+#include <cstdio>
+
+#include "builder/controls/tool_bar_ex.h"
+#include "builder/core/scene_doc.h"
+#include "builder/frame/comm_view.h"
+#include "builder/frame/command_icons.h"
+#include "builder/frame/doc_manager.h"
+#include "builder/frame/frame_prompts.h"
+#include "builder/frame/scene_view.h"
+#include "builder/profile/builder_profile.h"
+#include "platform/string_table.h"
+#include "platform/util/browser.h"
+#include "platform/util/path_util.h"
+#include "platform/util/special_folders.h"
+
+namespace skenvara {
+namespace {
+
+using namespace frame_cmd;
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kRecentSection = QStringLiteral("Recent File List");
+// The bar state is kept under the application's name.
+const QString kBarSection = QStringLiteral("Skenvara");
+// A size far beyond any screen: a stored placement larger than this is not a placement.
+constexpr int kMaxWindowExtent = 100000;
+// The show commands that "WindowShow" stores.
+constexpr int kShowNormal = 1, kShowMaximized = 3;
+// The build number in the support mail's subject.
+constexpr const char* kBuildNumber = "1";
+
+QString Str(int id) {
+    return QString::fromStdString(LoadString(id));
+}
+
+// A prompt string "status text\ntool tip".
+void SetPrompt(QAction* action, int id) {
+    const QString prompt = Str(id);
+    if (prompt.isEmpty()) return;
+    action->setStatusTip(prompt.section('\n', 0, 0));
+    const QString tip = prompt.section('\n', 1);
+    if (!tip.isEmpty()) action->setToolTip(tip);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(doc) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setAcceptDrops(true);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    palette_ = new CCommView(doc_.GetRegistry(), splitter_);
+    scene_ = new CSceneView(doc_, splitter_);
+    splitter_->addWidget(palette_);
+    splitter_->addWidget(scene_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setChildrenCollapsible(false);
+    setCentralWidget(splitter_);
+    // Tab moves between the two panes only (the toolbar and the menus are reached by mouse and keys).
+    palette_->installEventFilter(this);
+    scene_->installEventFilter(this);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    statusBar()->showMessage(tr("Ready"));
+
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString path = GetProfileString(kRecentSection, QStringLiteral("File%1").arg(i));
+        if (!path.isEmpty() && !recent_.contains(path)) recent_.append(path);
+    }
+    RebuildRecentMenu();
+
+    connect(palette_, &CCommView::prototypeAccepted, this, &CMainFrame::OnPaletteAccepted);
+    connect(palette_, &QTreeWidget::currentItemChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(palette_, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(scene_, &CSceneView::stateChanged, this, &CMainFrame::UpdateCommandUI);
+    palette_->SetContextActions({Action(kAdd), Action(kInsert), Action(kPreview)});
+    scene_->SetContextActions({Action(kCut), Action(kCopy), Action(kPaste), Action(kDelete),
+                               Action(kDeactivate), Action(kActivate), Action(kActivateAll),
+                               Action(kSelectAll), Action(kPreview)});
+
+    // Ctrl+Shift with the equals-sign key; with Shift held most layouts report the plus sign.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)}) {
+        auto* dump = new QShortcut(keys, this);
+        connect(dump, &QShortcut::activated, this, [this] { DumpScene(); });
+    }
+
+    RestorePlacement();
+    if (GetProfileInt(kSettings, QStringLiteral("AlwaysOnTop"), 0) != 0) SetAlwaysOnTop(true);
+    const QByteArray bars =
+        QByteArray::fromBase64(GetProfileString(kBarSection, QStringLiteral("BarState")).toLatin1());
+    if (!bars.isEmpty()) restoreState(bars);
+    scene_->OnInitialUpdate();
+    UpdateTitle();
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CSceneDoc& CMainFrame::Document() {
+    return doc_;
+}
+
+CSceneView* CMainFrame::SceneView() {
+    return scene_;
+}
+
+CCommView* CMainFrame::PaletteView() {
+    return palette_;
+}
+
+QAction* CMainFrame::Action(int id) const {
+    return actions_.value(id, nullptr);
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    SetPrompt(action, id);
+    actions_.insert(id, action);
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    connect(MakeAction(kNew, tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this,
+            [this] { NewDocument(); });
+    connect(MakeAction(kOpen, tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
+            [this] {
+                const QString path = CDocManagerEx::DoPromptFileName(this, {}, tr("Open"), true);
+                if (!path.isEmpty()) OpenDocumentFile(path);
+            });
+    connect(MakeAction(kSave, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
+            [this] { SaveDocument(); });
+    connect(MakeAction(kSaveAs, tr("Save &As...")), &QAction::triggered, this, [this] { SaveDocumentAs(); });
+    // The makers, the clipboard, the options, the start-up dialogs and the presentations are other
+    // windows' work: their commands are here, disabled, until those are wired in.
+    MakeAction(kMake, tr("Make screen saver"), QKeySequence(Qt::Key_F9));
+    MakeAction(kMakeEmpty, tr("Make &empty player"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    MakeAction(kMakeV4, tr("Make ScreenSaver v4.0"));
+    MakeAction(kMakeHtmlPresentation, tr("Make HTML Presentation SCR"));
+    MakeAction(kMakeFlashPresentation, tr("Make Flash Presentation SCR"));
+    connect(MakeAction(kExit, tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+
+    QAction* cut = MakeAction(kCut, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    cut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    QAction* copy = MakeAction(kCopy, tr("&Copy"));
+    copy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    QAction* paste = MakeAction(kPaste, tr("&Paste"));
+    paste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    connect(MakeAction(kDelete, tr("&Delete")), &QAction::triggered, this,
+            [this] { scene_->DeleteSelected(true); });
+    connect(MakeAction(kSelectAll, tr("Select A&ll"), QKeySequence(Qt::CTRL | Qt::Key_A)),
+            &QAction::triggered, this, [this] { scene_->SelectAll(); });
+    MakeAction(kOptions, tr("&Options..."));
+    QAction* reuse = MakeAction(kReuse, tr("&Reuse Skenvara"));
+    reuse->setCheckable(true);
+    connect(reuse, &QAction::triggered, this, [this] {
+        const int was = GetProfileInt(kSettings, QStringLiteral("Reuse"), 0);
+        WriteProfileInt(kSettings, QStringLiteral("Reuse"), was == 0 ? 1 : 0);
+        UpdateCommandUI();
+    });
+
+    connect(MakeAction(kPreview, tr("Pre&view"), QKeySequence(Qt::CTRL | Qt::Key_T)), &QAction::triggered,
+            this, &CMainFrame::OnPreview);
+    connect(MakeAction(kRefresh, tr("&Refresh"), QKeySequence(Qt::Key_F5)), &QAction::triggered, this,
+            [this] { scene_->Refresh(); });
+    QAction* status = MakeAction(kStatusBar, tr("&Status Bar"));
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    QAction* on_top = MakeAction(kAlwaysOnTop, tr("&Always On Top"));
+    on_top->setCheckable(true);
+    connect(on_top, &QAction::triggered, this, [this](bool on) {
+        SetAlwaysOnTop(on);
+        WriteProfileInt(kSettings, QStringLiteral("AlwaysOnTop"), on ? 1 : 0);
+    });
+
+    connect(MakeAction(kCurrent, tr("&Current...")), &QAction::triggered, this,
+            [this] { palette_->EditCurrent(); });
+    connect(MakeAction(kAdd, tr("&Add")), &QAction::triggered, this, [this] {
+        if (auto command = palette_->TakeSelectedPrototype()) scene_->InsertCommand(std::move(command), true);
+        UpdateTitle();
+    });
+    connect(MakeAction(kInsert, tr("&Insert")), &QAction::triggered, this, [this] {
+        if (auto command = palette_->TakeSelectedPrototype())
+            scene_->InsertCommand(std::move(command), false);
+        UpdateTitle();
+    });
+    connect(MakeAction(kDeactivate, tr("D&eactivate")), &QAction::triggered, this,
+            [this] { scene_->SetActivation(true); });
+    connect(MakeAction(kActivate, tr("Act&ivate")), &QAction::triggered, this,
+            [this] { scene_->SetActivation(false); });
+    connect(MakeAction(kActivateAll, tr("Activate &All")), &QAction::triggered, this,
+            [this] { scene_->ActivateAll(); });
+
+    connect(MakeAction(kWizard, tr("&Wizard"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, this,
+            [this] { emit wizardRequested(); });
+    MakeAction(kStartWindow, tr("&Start Window"));
+    connect(MakeAction(kCleanCache, tr("&Clean cached files")), &QAction::triggered, this,
+            &CMainFrame::OnCleanCache);
+
+    connect(MakeAction(kHelp, tr("&Help Topics"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+            [this] { emit helpRequested(); });
+    MakeAction(kUpgradeWarning, tr("Upgade warning"));
+    connect(MakeAction(kFlashIntro, tr("Show flash intro")), &QAction::triggered, this, [] {
+        OpenExternally(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("indexf.html")));
+    });
+    connect(MakeAction(kAbout, tr("&About Skenvara...")), &QAction::triggered, this,
+            [this] { emit aboutRequested(); });
+    connect(MakeAction(kSupport, tr("Contact Tehnical Support")), &QAction::triggered, this,
+            &CMainFrame::OnSupport);
+    connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this,
+            [] { OpenExternally(Str(34816)); });
+}
+
+void CMainFrame::CreateMenus() {
+    file_menu_ = menuBar()->addMenu(tr("&File"));
+    file_menu_->addActions({Action(kNew), Action(kOpen), Action(kSave), Action(kSaveAs)});
+    file_menu_->addSeparator();
+    file_menu_->addActions({Action(kMake), Action(kMakeEmpty)});
+    file_menu_->addSeparator();
+    recent_anchor_ = file_menu_->addSeparator();
+    file_menu_->addAction(Action(kExit));
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addActions({Action(kCut), Action(kCopy), Action(kPaste), Action(kDelete)});
+    edit->addSeparator();
+    edit->addAction(Action(kSelectAll));
+    edit->addSeparator();
+    edit->addActions({Action(kOptions), Action(kReuse)});
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(Action(kPreview));
+    view->addSeparator();
+    // The toolbar's own toggle becomes the Toolbar command once the toolbar exists (CreateToolBar).
+    view->setObjectName(QStringLiteral("viewMenu"));
+    view->addAction(Action(kStatusBar));
+    view->addAction(Action(kAlwaysOnTop));
+    view->addSeparator();
+    view->addAction(Action(kRefresh));
+
+    QMenu* command = menuBar()->addMenu(tr("&Command"));
+    command->addActions({Action(kCurrent), Action(kAdd), Action(kInsert)});
+    command->addSeparator();
+    command->addActions({Action(kDeactivate), Action(kActivate), Action(kActivateAll)});
+
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addActions({Action(kWizard), Action(kStartWindow)});
+    tools->addSeparator();
+    tools->addActions({Action(kMakeV4), Action(kMakeHtmlPresentation), Action(kMakeFlashPresentation)});
+    tools->addSeparator();
+    tools->addAction(Action(kCleanCache));
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addActions({Action(kHelp), Action(kUpgradeWarning), Action(kFlashIntro)});
+    help->addSeparator();
+    help->addActions({Action(kAbout), Action(kSupport), Action(kHomepage)});
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::CreateToolBar() {
+    tool_bar_ = new CToolBarEx(Str(57344), this);
+    tool_bar_->setIconSize(QSize(kToolImageSize, kToolImageSize));
+    tool_bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        int id;
+        ToolPicture picture;
+        bool separator_before;
+    } buttons[] = {
+        {kNew, ToolPicture::New, false},           {kOpen, ToolPicture::Open, false},
+        {kSave, ToolPicture::Save, false},         {kCut, ToolPicture::Cut, true},
+        {kCopy, ToolPicture::Copy, false},         {kPaste, ToolPicture::Paste, false},
+        {kCurrent, ToolPicture::Current, true},    {kAdd, ToolPicture::Add, false},
+        {kInsert, ToolPicture::Insert, false},     {kDelete, ToolPicture::Delete, false},
+        {kPreview, ToolPicture::Preview, true},    {kWizard, ToolPicture::Wizard, true},
+        {kStartWindow, ToolPicture::Start, false},
+    };
+    for (const auto& b : buttons) {
+        if (b.separator_before) tool_bar_->addSeparator();
+        QAction* action = Action(b.id);
+        action->setIcon(ToolIcon(b.picture));
+        tool_bar_->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, tool_bar_);
+    QAction* toggle = tool_bar_->toggleViewAction();
+    toggle->setText(tr("&Toolbar"));
+    toggle->setData(kToolbar);
+    actions_.insert(kToolbar, toggle);
+    if (QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("viewMenu")))
+        view->insertAction(Action(kStatusBar), toggle);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const int count = scene_->GetCount();
+    const bool not_empty = count > 0;
+    const bool selection = scene_->GetSelCount() > 0;
+    const bool leaf = palette_->IsLeafSelected();
+    const bool wizard_wired = isSignalConnected(QMetaMethod::fromSignal(&CMainFrame::wizardRequested));
+    const bool flash_intro = QFileInfo::exists(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("indexf.html")));
+    const struct {
+        int id;
+        bool enabled;
+    } rules[] = {
+        {kMake, false},
+        {kMakeEmpty, false},
+        {kMakeV4, false},
+        {kMakeHtmlPresentation, false},
+        {kMakeFlashPresentation, false},
+        {kCut, false},
+        {kCopy, false},
+        {kPaste, false},
+        {kOptions, false},
+        {kStartWindow, false},
+        {kUpgradeWarning, false},
+        {kDelete, selection},
+        {kDeactivate, selection},
+        {kActivate, selection},
+        {kSelectAll, not_empty},
+        {kPreview, not_empty},
+        {kActivateAll, not_empty},
+        {kCurrent, leaf},
+        {kAdd, leaf},
+        {kInsert, leaf && scene_->GetCaret() >= 0},
+        {kWizard, wizard_wired},
+        {kFlashIntro, flash_intro},
+    };
+    for (const auto& rule : rules) Action(rule.id)->setEnabled(rule.enabled);
+    Action(kReuse)->setChecked(GetProfileInt(kSettings, QStringLiteral("Reuse"), 0) != 0);
+    Action(kAlwaysOnTop)->setChecked(IsAlwaysOnTop());
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+    QString title = QString::fromStdString(doc_.GetTitle());
+    if (title.isEmpty()) title = QStringLiteral("Untitled");
+    setWindowTitle(title + QStringLiteral(" - ") + Str(33803));
+}
+
+bool CMainFrame::SaveModifiedPrompt() {
+    if (!doc_.IsModified()) return true;
+    const int answer = FrameMessageBox(this, QString::fromStdString(doc_.SaveChangesQuestion()),
+                                       MessageIcon::Exclamation, MessageButtons::YesNoCancel);
+    const SaveAnswer mapped = answer == IDYES  ? SaveAnswer::Yes
+                              : answer == IDNO ? SaveAnswer::No
+                                               : SaveAnswer::Cancel;
+    std::string error;
+    const bool go_on = doc_.SaveModified(
+        mapped,
+        [this] {
+            return CDocManagerEx::DoPromptFileName(this, QString::fromStdString(doc_.GetTitle()),
+                                                   tr("Save As"), false)
+                .toStdString();
+        },
+        &error);
+    if (!go_on && !error.empty())
+        FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
+    if (go_on && mapped == SaveAnswer::Yes) AddRecent(QString::fromStdString(doc_.GetPathName()));
+    UpdateTitle();
+    return go_on;
+}
+
+bool CMainFrame::NewDocument() {
+    if (!SaveModifiedPrompt()) return false;
+    doc_.OnNewDocument();
+    scene_->OnInitialUpdate();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path) {
+    if (!SaveModifiedPrompt()) return false;
+    std::string error;
+    if (!doc_.OnOpenDocument(path.toStdString(), &error)) {
+        // The open scene and its path stay as they were.
+        FrameMessageBox(this, path + Str(34813), MessageIcon::Exclamation, MessageButtons::Ok);
+        RemoveRecent(path);
+        return false;
+    }
+    scene_->OnInitialUpdate();
+    AddRecent(path);
+    UpdateCommandUI();
+    return true;
+}
+
+bool CMainFrame::OnSaveWithError(const QString& path) {
+    std::string error;
+    if (!doc_.OnSaveDocument(path.toStdString(), &error)) {
+        FrameMessageBox(this, path + QStringLiteral("\n\n") + QString::fromStdString(error),
+                        MessageIcon::Stop, MessageButtons::Ok);
+        return false;
+    }
+    AddRecent(path);
+    UpdateTitle();
+    return true;
+}
+
+bool CMainFrame::SaveDocument() {
+    if (doc_.GetPathName().empty()) return SaveDocumentAs();
+    return OnSaveWithError(QString::fromStdString(doc_.GetPathName()));
+}
+
+bool CMainFrame::SaveDocumentAs() {
+    const QString proposed = doc_.GetPathName().empty() ? QString::fromStdString(doc_.GetTitle())
+                                                        : QString::fromStdString(doc_.GetPathName());
+    const QString path = CDocManagerEx::DoPromptFileName(this, proposed, tr("Save As"), false);
+    if (path.isEmpty()) return false;
+    return OnSaveWithError(path);
+}
+
+void CMainFrame::AddRecent(const QString& path) {
+    if (path.isEmpty()) return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent_.removeAll(absolute);
+    recent_.prepend(absolute);
+    while (recent_.size() > kRecentFileCount) recent_.removeLast();
+    for (int i = 0; i < kRecentFileCount; ++i)
+        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
+                           i < recent_.size() ? recent_[i] : QString());
+    RebuildRecentMenu();
+}
+
+void CMainFrame::RemoveRecent(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!recent_.removeAll(absolute)) return;
+    for (int i = 0; i < kRecentFileCount; ++i)
+        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
+                           i < recent_.size() ? recent_[i] : QString());
+    RebuildRecentMenu();
+}
+
+void CMainFrame::RebuildRecentMenu() {
+    for (QAction* action : recent_actions_) {
+        file_menu_->removeAction(action);
+        actions_.remove(action->data().toInt());
+        action->deleteLater();
+    }
+    recent_actions_.clear();
+    if (recent_.isEmpty()) {
+        auto* none = new QAction(tr("Recent File"), this);
+        none->setEnabled(false);
+        none->setData(kRecentFile);
+        recent_actions_.append(none);
+    }
+    for (int i = 0; i < recent_.size(); ++i) {
+        const QString path = recent_[i];
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
+        action->setData(kRecentFile + i);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { OpenDocumentFile(path); });
+        recent_actions_.append(action);
+    }
+    for (QAction* action : recent_actions_) {
+        file_menu_->insertAction(recent_anchor_, action);
+        actions_.insert(action->data().toInt(), action);
+    }
+}
+
+void CMainFrame::OnPaletteAccepted() {
+    if (auto command = palette_->TakeSelectedPrototype()) scene_->InsertAfterSelection(std::move(command));
+    UpdateCommandUI();
+}
+
+void CMainFrame::AddCommand(std::unique_ptr<CCommand> command) {
+    if (command) scene_->InsertCommand(std::move(command), true);
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnPreview() {
+    if (!scene_->CheckScene()) return;
+    if (doc_.GetRegistry().GetOptions().save_before_preview == 1 && doc_.IsModified()) SaveDocument();
+    emit previewRequested();
+}
+
+bool CMainFrame::DumpScene() {
+    return scene_->DumpScene([this] { SaveDocument(); });
+}
+
+bool CMainFrame::OpenUrl(const QString& url) {
+    if (!IsBrowsableUrl(url.toStdString())) return false;
+    return OpenExternally(url);
+}
+
+void CMainFrame::OnCleanCache() {
+    const std::string title = GetFileTitlePart(doc_.GetPathName());
+    // Without a title the folder would be the cache of every screen saver: clean nothing then.
+    if (title.empty()) {
+        FrameMessageBox(this, Str(33903), MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    const QString folder = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Data)) +
+                           QStringLiteral("/Velquorin/ZORV/") + QString::fromStdString(title);
+    const bool ok = !QFileInfo(folder).isDir() || DeleteFolderTree(folder.toStdString());
+    FrameMessageBox(this, ok ? tr("Cache erased ok") : tr("Error while deleting cache!"),
+                    ok ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
+}
+
+void CMainFrame::OnSupport() {
+    const double version = Str(33808).toDouble() - 20.0;
+    char subject[128];
+    std::snprintf(subject, sizeof subject, LoadString(33915).c_str(), version, kBuildNumber);
+    QString link = Str(34817);
+    link.replace(QLatin1String("%s"),
+                 QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(subject))));
+    OpenExternally(link);
+}
+
+bool CMainFrame::IsAlwaysOnTop() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void CMainFrame::SetAlwaysOnTop(bool on) {
+    if (on == IsAlwaysOnTop()) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the flags hides a shown window.
+    if (visible) show();
+    if (QAction* action = Action(kAlwaysOnTop)) action->setChecked(on);
+}
+
+QRect CMainFrame::InitialPlacement(const QString& stored, const QRect& primary, const QList<QRect>& screens) {
+    const QRect fallback(primary.x() + primary.width() / 5, primary.y() + primary.height() / 5, 770,
+                         primary.height() * 3 / 5);
+    const QStringList parts = stored.split(',');
+    if (parts.size() != 4) return fallback;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return fallback;
+    }
+    if (v[2] <= 0 || v[3] <= 0 || v[2] > kMaxWindowExtent || v[3] > kMaxWindowExtent) return fallback;
+    const QRect place(v[0], v[1], v[2], v[3]);
+    // The top strip (where the title bar is) must be reachable on some screen.
+    const QRect top(place.x(), place.y(), place.width(), std::min(place.height(), 30));
+    for (const QRect& screen : screens)
+        if (screen.intersects(top)) return place;
+    return fallback;
+}
+
+void CMainFrame::RestorePlacement() {
+    QList<QRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect primary_rect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    setGeometry(
+        InitialPlacement(GetProfileString(kSettings, QStringLiteral("WindowPlace")), primary_rect, screens));
+    const int palette_width =
+        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"), kDefaultSplitter));
+    splitter_->setSizes({palette_width, std::max(1, width() - palette_width)});
+}
+
+int CMainFrame::StoredShowCommand() const {
+    return GetProfileInt(kSettings, QStringLiteral("WindowShow"), 5);
+}
+
+void CMainFrame::SavePlacement() {
+    if (isMinimized()) return;
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    WriteProfileString(
+        kSettings, QStringLiteral("WindowPlace"),
+        QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
+    WriteProfileInt(kSettings, QStringLiteral("WindowShow"), isMaximized() ? kShowMaximized : kShowNormal);
+    WriteProfileInt(kSettings, QStringLiteral("Splitter"), palette_->width());
+    WriteProfileString(kBarSection, QStringLiteral("BarState"), QString::fromLatin1(saveState().toBase64()));
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isEnabled() && (watched == palette_ || watched == scene_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            QWidget* other =
+                watched == scene_ ? static_cast<QWidget*>(palette_) : static_cast<QWidget*>(scene_);
+            other->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    std::string error;
+    CQtFontHeights heights;
+    if (!doc_.GetRegistry().LoadSaveOptions(false, &heights, &error))
+        FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
+    if (!SaveModifiedPrompt()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) return event->acceptProposedAction();
+    }
+    QMainWindow::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        event->acceptProposedAction();
+        raise();
+        activateWindow();
+        OpenDocumentFile(url.toLocalFile());
+        return;
+    }
+    QMainWindow::dropEvent(event);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,131 @@
+#pragma once
+// The scene list: one owner-drawn line per command of the document, in play order, with the command's
+// icon and description indented by its loop nesting, in the options' font and colour for its kind. The
+// editing rules live in CSceneList; this view draws its lines and keeps the two selections in step.
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <memory>
+
+#include "builder/core/scene_list.h"
+
+namespace skenvara {
+
+class CSceneListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit CSceneListModel(CSceneDoc& doc, QObject* parent = nullptr)
+        : QAbstractListModel(parent), doc_(doc) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    CCommand* CommandAt(int row) const;
+    // After the list changed under the model.
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    CSceneDoc& doc_;
+};
+
+// Draws a line: icon at the left, description after indent x 8 + 3 pixels, colours by kind and state.
+class CSceneLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    CSceneLineDelegate(const CBuilderOptions& options, QObject* parent)
+        : QStyledItemDelegate(parent), options_(options) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const CBuilderOptions& options_;
+};
+
+class CSceneView : public QListView {
+    Q_OBJECT
+public:
+    explicit CSceneView(CSceneDoc& doc, QWidget* parent = nullptr);
+    ~CSceneView() override;
+
+    CSceneList& List() { return list_; }
+    CSceneListModel& Model() { return model_; }
+    int GetCount() const { return static_cast<int>(list_.GetCount()); }
+    int GetSelCount() const { return static_cast<int>(list_.GetSelectedLines().size()); }
+    int GetCaret() const { return list_.GetCaret(); }
+    bool IsSelected(int line) const;
+    // Selects exactly these lines; the caret goes to `caret` (or stays).
+    void SelectLines(const std::vector<size_t>& lines, int caret = -1);
+    void SelectAll();
+    // The text a line shows: its description after one space per indent unit.
+    QString LineText(int line) const;
+
+    // Empties and refills the lines from the document (after New and Open).
+    void OnInitialUpdate();
+    // The operations of the scene list; each keeps the view, the selection and the document in step.
+    size_t InsertCommand(std::unique_ptr<CCommand> command, bool add);
+    // Inserts after the last selected line, or at the end when nothing is selected.
+    size_t InsertAfterSelection(std::unique_ptr<CCommand> command);
+    bool DeleteSelected(bool ask);
+    void EditLine(int line);
+    void Refresh();
+    void Indent();
+    bool CheckScene();
+    void SetActivation(bool deactivate);
+    void ActivateAll();
+    // Writes the dump beside the project, running `save` first when the scene has no path; opens the
+    // written file with the desktop's default program.
+    bool DumpScene(const std::function<void()>& save);
+    // After the options changed (the options dialog's OK): fonts measured again, every line laid out
+    // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
+    void OptionsChanged();
+
+    void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
+
+    // The player's calibration count (see LoadOrMeasureCalibration); the preview copies it.
+    uint32_t CalibrationCount() const { return calibration_count_; }
+    void SetCalibrationCount(uint32_t count) { calibration_count_ = count; }
+
+signals:
+    // The selection, the caret line or the line count changed.
+    void stateChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Copies the list's selection and caret into the view, or the view's into the list.
+    void PushSelection();
+    void PullSelection();
+    void AfterChange();
+
+    CSceneDoc& doc_;
+    CSceneList list_;
+    CSceneListModel model_;
+    CSceneLineDelegate* delegate_;
+    QList<QAction*> context_actions_;
+    bool syncing_ = false;
+    uint32_t calibration_count_ = 0;
+};
+
+// The builder's calibration record (section "Settings": "SysInfo", the machine's signature, and "Times",
+// the player's count in one second). When the stored count is 0 or the signature differs, the player's
+// calibration runs for `measure_ms` and both values are written; otherwise the stored count is returned.
+uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms = 1000);
+
+// Measures the options' fonts for the line heights.
+class CQtFontHeights : public FontHeightMeasurer {
+public:
+    int TextHeight(const LogFont& font) override;
+};
+
+// A Qt font for a stored font description (pixel height from a negative height, weight, italic, face).
+QFont QFontFromLogFont(const LogFont& font);
+QColor QColorFromColorRef(ColorRef colour);
+
+}  // namespace skenvara

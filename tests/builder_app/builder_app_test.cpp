@@ -1,0 +1,129 @@
+// The builder's start-up in-process: "/u" and its look-alikes, a missing file on the command line, and a
+// hand-over received by the running builder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <future>
+
+#include "builder/app/builder_app.h"
+#include "builder/app/instance_channel.h"
+#include "builder/app/shell_registration.h"
+#include "builder/core/scene_doc.h"
+#include "builder/frame/frame_prompts.h"
+#include "builder/frame/main_frame.h"
+#include "builder/profile/builder_profile.h"
+#include "engine/builder_options.h"
+
+namespace skenvara {
+namespace {
+
+QString DataHome() {
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+class BuilderAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon, MessageButtons) {
+            messages_ << text;
+            return IDOK;
+        });
+        WriteProfileInt("Settings", "Reuse", 0);
+    }
+    void TearDown() override { SetMessageBoxHandlerForTesting({}); }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes = {}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QStringList messages_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
+    const QString options = QString::fromStdString(DefaultOptionsPath());
+    for (const QString argument : {"/u", "-U", "u"}) {
+        SCOPED_TRACE(argument.toStdString());
+        ASSERT_TRUE(RegisterProjectType(DataHome(), "/opt/skenvara/skenvara"));
+        ASSERT_TRUE(WriteProfileString("Settings", "Marker", "x"));
+        WriteFile(options, QByteArray(240, '\0'));
+        ASSERT_TRUE(QFileInfo::exists(BuilderProfilePath(BuilderVersionText())));
+
+        CBuilderApp app;
+        EXPECT_FALSE(app.InitInstance({argument}));
+        EXPECT_EQ(app.ExitCode(), 0);
+        EXPECT_EQ(app.MainFrame(), nullptr);
+        for (const QString& file : ShellRegistrationFiles())
+            EXPECT_FALSE(QFileInfo::exists(DataHome() + "/" + file)) << file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(BuilderProfilePath(BuilderVersionText())));
+        EXPECT_FALSE(QFileInfo::exists(options));
+        EXPECT_TRUE(messages_.isEmpty());  // it says nothing
+    }
+}
+
+TEST_F(BuilderAppTest, SlashUWithAFileStartsNormally) {
+    const QString missing = dir_.filePath("missing.vdq");
+    CBuilderApp app;
+    ASSERT_TRUE(app.InitInstance({"/u", missing}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    // The missing file is reported, and a new empty scene opens in its place.
+    EXPECT_EQ(messages_, QStringList{missing + "\n\ncannot be opened."});
+    EXPECT_TRUE(app.MainFrame()->Document().GetPathName().empty());
+    EXPECT_EQ(app.MainFrame()->Document().GetCommandList().size(), 0u);
+    // The start registered the project type for this program.
+    QFile desktop(DataHome() + "/applications/skenvara.desktop");
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        desktop.readAll().contains(DesktopExecLine(QCoreApplication::applicationFilePath()).toUtf8()));
+}
+
+TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
+    WriteFile(dir_.filePath("scene.vdq"));  // an empty file is an empty scene
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    CBuilderApp app;
+    const bool started = app.InitInstance({"--no-splash", "scene.vdq"});
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(QString::fromStdString(app.MainFrame()->Document().GetPathName()), dir_.filePath("scene.vdq"));
+}
+
+TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
+    WriteFile(dir_.filePath("handed.vdq"));
+    CBuilderApp app;
+    ASSERT_TRUE(app.InitInstance({"--no-splash"}));
+    const QString socket = InstanceSocketPath();
+    auto sent = std::async(std::launch::async,
+                           [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+    EXPECT_EQ(sent.get(), HandOverResult::Done);
+    QTest::qWait(50);
+    EXPECT_EQ(QString::fromStdString(app.MainFrame()->Document().GetPathName()), dir_.filePath("handed.vdq"));
+}
+
+TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
+    WriteProfileInt("Settings", "Reuse", 1);
+    CBuilderApp app;
+    EXPECT_TRUE(app.InitInstance({"--no-splash"}));
+    EXPECT_NE(app.MainFrame(), nullptr);
+}
+
+TEST_F(BuilderAppTest, SettingsFolderIsTheUsersAlone) {
+    struct stat st {};
+    const QString folder = QFileInfo(BuilderProfilePath(BuilderVersionText())).absolutePath();
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+}  // namespace
+}  // namespace skenvara

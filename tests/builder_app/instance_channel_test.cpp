@@ -1,0 +1,153 @@
+// The hand-over socket between two builders: what it takes, what it refuses, and who may listen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <future>
+
+#include "builder/app/instance_channel.h"
+
+namespace skenvara {
+namespace {
+
+// The sender blocks on its socket, so it runs on a thread of its own while this one serves.
+template <typename Send>
+HandOverResult RunSender(Send send) {
+    auto result = std::async(std::launch::async, send);
+    while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+    return result.get();
+}
+
+class InstanceChannel : public ::testing::Test {
+protected:
+    void SetUp() override { socket_ = dir_.filePath("builder.socket"); }
+
+    QTemporaryDir dir_;
+    QString socket_;
+    QStringList opened_;
+    bool accept_ = true;
+};
+
+TEST_F(InstanceChannel, RunningBuilderTakesAnAbsolutePath) {
+    CInstanceServer server([this] { return accept_; });
+    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    ASSERT_TRUE(server.Listen(socket_));
+    // Only this user may connect.
+    EXPECT_EQ(QFileInfo(socket_).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions());
+
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/my scene.vdq"); }),
+              HandOverResult::Done);
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, ""); }), HandOverResult::Done);
+    QTest::qWait(20);
+    EXPECT_EQ(opened_, (QStringList{"/scenes/my scene.vdq", ""}));
+
+    accept_ = false;  // a modal dialog is open
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/b.vdq"); }),
+              HandOverResult::Busy);
+    QTest::qWait(20);
+    EXPECT_EQ(opened_.size(), 2);
+}
+
+TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
+    CInstanceServer server([] { return true; });
+    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    ASSERT_TRUE(server.Listen(socket_));
+
+    const QByteArray too_long = EncodeHandOverMessage("/" + QString(kMaxHandOverPathBytes, QLatin1Char('a')));
+    QByteArray lying_header = EncodeHandOverMessage("/a.vdq");
+    lying_header[4] = char(0xFF);  // claims 255 + bytes; no more than 6 follow
+    lying_header[7] = char(0x7F);
+    const struct {
+        const char* name;
+        QByteArray message;
+    } cases[] = {
+        {"over-long path", too_long},
+        {"length field far beyond the limit", lying_header},
+        {"relative path", EncodeHandOverMessage("scene.vdq")},
+        {"wrong magic", QByteArray("XXXX\x01\x00\x00\x00/", 9)},
+        {"embedded zero", EncodeHandOverMessage(QString::fromUtf8("/a\0b", 4))},
+        {"invalid UTF-8", QByteArray("SKVO\x03\x00\x00\x00/\xC3\x28", 11)},
+        {"bytes after the path", EncodeHandOverMessage("/a.vdq") + "trailing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, c.message, 3000); }),
+                  HandOverResult::Refused);
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(opened_.isEmpty());
+    // The sender refuses too before anything goes out.
+    EXPECT_EQ(HandOverToRunningBuilder(socket_, "relative.vdq"), HandOverResult::Refused);
+    EXPECT_EQ(HandOverToRunningBuilder(socket_, "/" + QString(kMaxHandOverPathBytes, QLatin1Char('a'))),
+              HandOverResult::Refused);
+}
+
+TEST_F(InstanceChannel, StalledSenderIsDroppedAndOthersStillServed) {
+    CInstanceServer server([] { return true; });
+    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    ASSERT_TRUE(server.Listen(socket_));
+    // Half a header, then silence: no answer before the server gives up on it.
+    EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, "SKVO\x05", 500); }),
+              HandOverResult::NoBuilder);
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/x.vdq"); }), HandOverResult::Done);
+    QTest::qWait(20);
+    EXPECT_EQ(opened_, QStringList{"/x.vdq"});
+}
+
+TEST_F(InstanceChannel, NobodyListening) {
+    EXPECT_EQ(HandOverToRunningBuilder(socket_, "/a.vdq", 500), HandOverResult::NoBuilder);
+    EXPECT_EQ(HandOverToRunningBuilder("", "/a.vdq", 500), HandOverResult::NoBuilder);
+}
+
+TEST_F(InstanceChannel, StaleSocketIsReplacedLiveOneIsLeftAlone) {
+    {
+        // A socket file whose server is gone, as a crashed builder leaves it: moved aside while its server
+        // closes (which would remove it), then put back.
+        QLocalServer crashed;
+        ASSERT_TRUE(crashed.listen(socket_));
+        ASSERT_EQ(::rename(QFile::encodeName(socket_), QFile::encodeName(socket_ + ".keep")), 0);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(socket_ + ".keep"), QFile::encodeName(socket_)), 0);
+
+    CInstanceServer first([] { return true; });
+    ASSERT_TRUE(first.Listen(socket_));
+    // A second builder finds the first one alive and does not take its socket away.
+    CInstanceServer second([] { return true; });
+    EXPECT_FALSE(second.Listen(socket_));
+    EXPECT_TRUE(first.IsListening());
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, ""); }), HandOverResult::Done);
+}
+
+TEST(InstanceSocketPath, PrivateFolderOfThisUser) {
+    QString error;
+    const QString path = InstanceSocketPath(&error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    // The test program points XDG_RUNTIME_DIR at a 0700 folder of its own.
+    EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/")) << path.toStdString();
+    EXPECT_TRUE(path.endsWith("/skenvara-25.10.socket"));
+}
+
+TEST(InstanceSocketPath, OpenRuntimeFolderIsNotUsed) {
+    QTemporaryDir open_folder;
+    ::chmod(open_folder.path().toUtf8().constData(), 0777);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", open_folder.path().toUtf8());
+    const QString path = InstanceSocketPath();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_FALSE(path.startsWith(open_folder.path())) << path.toStdString();
+    if (!path.isEmpty()) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFileInfo(path).absolutePath().toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        EXPECT_EQ(st.st_uid, ::getuid());
+    }
+}
+
+}  // namespace
+}  // namespace skenvara

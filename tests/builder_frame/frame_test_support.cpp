@@ -1,0 +1,63 @@
+#include "frame_test_support.h"
+
+#include <QFile>
+
+#include "builder/profile/builder_profile.h"
+#include "engine/scene_archive.h"
+
+namespace skenvara::test {
+
+void FrameTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    SetBuilderConfigRootForTesting(dir_.filePath(QStringLiteral("config")));
+    SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon, MessageButtons buttons) {
+        messages.push_back(text);
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return buttons == MessageButtons::Ok ? IDOK : IDNO;
+    });
+    SetExternalOpenerForTesting([this](const QString& url) {
+        opened.push_back(url);
+        return true;
+    });
+    SetNotifier(&notifier_);
+    SetCommandEditor(&editor);
+}
+
+void FrameTest::TearDown() {
+    SetCommandEditor(nullptr);
+    SetNotifier(nullptr);
+    SetExternalOpenerForTesting({});
+    SetMessageBoxHandlerForTesting({});
+    SetBuilderConfigRootForTesting({});
+}
+
+void FrameTest::WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+std::vector<uint8_t> FrameTest::ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = file.readAll();
+    return std::vector<uint8_t>(all.begin(), all.end());
+}
+
+std::unique_ptr<CCommand> FrameTest::Make(int code, bool disabled) {
+    auto command = MakeCommand(code);
+    command->SetDisabled(disabled);
+    return command;
+}
+
+void FrameTest::WriteProject(const QString& path, const std::vector<int>& codes) {
+    CCommandList list;
+    for (int code : codes) list.Append(Make(code));
+    ASSERT_TRUE(SaveSceneToFile(path.toStdString(), list));
+}
+
+}  // namespace skenvara::test

@@ -1,0 +1,57 @@
+#pragma once
+// What the frame tests share: a private settings folder and scratch folder per test, message boxes
+// answered from a script and recorded, files opened "externally" recorded, and a command editor whose
+// answer the test chooses.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/frame/frame_prompts.h"
+#include "engine/command_dialogs.h"
+#include "engine/command_registry.h"
+
+namespace skenvara::test {
+
+class ScriptedEditor : public CommandEditor {
+public:
+    int EditCommand(CCommand& working_copy, DialogParent) override {
+        ++calls;
+        last_type = working_copy.GetType();
+        return result;
+    }
+    int result = IDOK;
+    int calls = 0;
+    int last_type = -1;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    static void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes);
+    static std::vector<uint8_t> ReadBytes(const QString& path);
+    // A command of type `code`, disabled when asked.
+    static std::unique_ptr<CCommand> Make(int code, bool disabled = false);
+    // Writes a project file with commands of these types.
+    static void WriteProject(const QString& path, const std::vector<int>& codes);
+
+    // Message boxes: each takes the next scripted answer (IDOK for a plain message, IDNO for a question
+    // when the script is empty) and is recorded.
+    std::deque<int> answers;
+    std::vector<QString> messages;
+    std::vector<QString> opened;  // files and links handed to the desktop
+    ScriptedEditor editor;
+
+private:
+    QTemporaryDir dir_;
+    CFrameNotifier notifier_;
+};
+
+}  // namespace skenvara::test

@@ -1,0 +1,414 @@
+// The main frame: command enabling, open and save with their refusals and prompts, placement, recent
+// files, Always On Top and file drops.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSplitter>
+#include <QUrl>
+
+#include "builder/core/scene_doc.h"
+#include "builder/frame/comm_view.h"
+#include "builder/frame/doc_manager.h"
+#include "builder/frame/main_frame.h"
+#include "builder/frame/scene_view.h"
+#include "builder/profile/builder_profile.h"
+#include "engine/scene_archive.h"
+#include "frame_test_support.h"
+#include "tests/support/old_scene_writer.h"
+
+namespace skenvara::test {
+namespace {
+
+using namespace frame_cmd;
+
+class MainFrameTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        doc = std::make_unique<CSceneDoc>();
+        frame = std::make_unique<CMainFrame>(*doc);
+    }
+    void TearDown() override {
+        frame.reset();
+        doc.reset();
+        CDocManagerEx::SetDialogRunnerForTesting({});
+        FrameTest::TearDown();
+    }
+    CSceneView& View() { return *frame->SceneView(); }
+    bool Enabled(int id) { return frame->Action(id)->isEnabled(); }
+    // The Save As dialog answers with `path` (empty: cancelled) and records the name it proposed.
+    void AnswerFileDialog(const QString& path) {
+        CDocManagerEx::SetDialogRunnerForTesting([this, path](QFileDialog& dialog) {
+            ++dialogs;
+            if (path.isEmpty()) return false;
+            dialog.selectFile(path);
+            return true;
+        });
+    }
+    void FillScene(const std::vector<int>& codes) {
+        for (int code : codes) View().InsertCommand(Make(code), true);
+        View().SelectLines({});
+    }
+
+    std::unique_ptr<CSceneDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    int dialogs = 0;
+};
+
+// Which commands are enabled in four states: A an empty scene with the palette's root selected, B an
+// empty scene with a palette leaf selected, C three lines none selected, D three lines one selected.
+TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
+    struct Rule {
+        int id;
+        bool a, b, c, d;
+    };
+    const Rule rules[] = {
+        {kNew, 1, 1, 1, 1},
+        {kOpen, 1, 1, 1, 1},
+        {kSave, 1, 1, 1, 1},
+        {kSaveAs, 1, 1, 1, 1},
+        {kExit, 1, 1, 1, 1},
+        {kRefresh, 1, 1, 1, 1},
+        {kCleanCache, 1, 1, 1, 1},
+        {kHelp, 1, 1, 1, 1},
+        {kAbout, 1, 1, 1, 1},
+        {kSupport, 1, 1, 1, 1},
+        {kHomepage, 1, 1, 1, 1},
+        {kReuse, 1, 1, 1, 1},
+        {kToolbar, 1, 1, 1, 1},
+        {kStatusBar, 1, 1, 1, 1},
+        {kAlwaysOnTop, 1, 1, 1, 1},
+        // Made, pasted, optioned and started by windows that are not wired in yet.
+        {kMake, 0, 0, 0, 0},
+        {kMakeEmpty, 0, 0, 0, 0},
+        {kMakeV4, 0, 0, 0, 0},
+        {kMakeHtmlPresentation, 0, 0, 0, 0},
+        {kMakeFlashPresentation, 0, 0, 0, 0},
+        {kCut, 0, 0, 0, 0},
+        {kCopy, 0, 0, 0, 0},
+        {kPaste, 0, 0, 0, 0},
+        {kOptions, 0, 0, 0, 0},
+        {kStartWindow, 0, 0, 0, 0},
+        {kUpgradeWarning, 0, 0, 0, 0},
+        {kWizard, 0, 0, 0, 0},
+        {kDelete, 0, 0, 0, 1},
+        {kDeactivate, 0, 0, 0, 1},
+        {kActivate, 0, 0, 0, 1},
+        {kSelectAll, 0, 0, 1, 1},
+        {kPreview, 0, 0, 1, 1},
+        {kActivateAll, 0, 0, 1, 1},
+        {kCurrent, 0, 1, 1, 1},
+        {kAdd, 0, 1, 1, 1},
+        {kInsert, 0, 1, 1, 1},
+    };
+    auto check = [&](const char* state, bool Rule::*column) {
+        frame->UpdateCommandUI();
+        for (const Rule& rule : rules)
+            EXPECT_EQ(Enabled(rule.id), rule.*column) << "state " << state << ", command " << rule.id;
+    };
+    frame->PaletteView()->setCurrentItem(frame->PaletteView()->Root());
+    check("A", &Rule::a);
+    frame->PaletteView()->setCurrentItem(frame->PaletteView()->Leaf(kCmdWait));
+    check("B", &Rule::b);
+    FillScene({kCmdWait, kCmdCls, kCmdComment});
+    check("C", &Rule::c);
+    View().SelectLines({1}, 1);
+    check("D", &Rule::d);
+}
+
+TEST_F(MainFrameTest, WizardIsEnabledOnceSomebodyHandlesIt) {
+    int requests = 0;
+    QObject::connect(frame.get(), &CMainFrame::wizardRequested, [&] { ++requests; });
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(Enabled(kWizard));
+    frame->Action(kWizard)->trigger();
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(MainFrameTest, ZeroByteFileOpensAsAnEmptyUnmodifiedScene) {
+    FillScene({kCmdWait});
+    doc->SetModifiedFlag(false);
+    const QString path = Path("empty.vdq");
+    WriteBytes(path, {});
+    ASSERT_TRUE(frame->OpenDocumentFile(path));
+    EXPECT_EQ(View().GetCount(), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), path.toStdString());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("empty.vdq - Skenvara"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrameTest, OlderAcceptedVersionsOpenAndSaveAsTheCurrentVersion) {
+    for (float version : {1.0f, 3.0f, 24.8f, 25.0f}) {
+        SCOPED_TRACE(version);
+        const QString path = Path(QStringLiteral("old-%1.vdq").arg(version));
+        const ByteBuffer bytes = WriteOldScene(version);
+        WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(frame->OpenDocumentFile(path));
+        EXPECT_EQ(View().GetCount(), 5);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    ASSERT_TRUE(frame->SaveDocument());
+    const std::vector<uint8_t> saved = ReadBytes(QString::fromStdString(doc->GetPathName()));
+    ArchiveReader ar(saved);
+    EXPECT_EQ(ar.ReadString(), SceneHeaderText());
+    EXPECT_EQ(ar.ReadFloat(), 25.1f);
+}
+
+// Every refusal names the file with "cannot be opened." and leaves the open scene and its path alone.
+TEST_F(MainFrameTest, RefusedFilesKeepTheOpenScene) {
+    const QString good = Path("good.vdq");
+    WriteProject(good, {kCmdWait, kCmdCls, kCmdComment});
+    ASSERT_TRUE(frame->OpenDocumentFile(good));
+
+    auto scene_bytes = [](const std::string& header, float version) {
+        ArchiveWriter w;
+        w.WriteString(header);
+        w.WriteFloat(version);
+        w.WriteInt(0);
+        return std::vector<uint8_t>(w.bytes().begin(), w.bytes().end());
+    };
+    std::vector<uint8_t> truncated = ReadBytes(good);
+    truncated.resize(truncated.size() - 6);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"bad header", scene_bytes("Some Other Archive", 25.1f)},
+        {"unknown version", scene_bytes(SceneHeaderText(), 25.15f)},
+        {"truncated body", truncated},
+        {"shorter than the header", {0x05, 'S', 'k'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString path = Path(QStringLiteral("bad.vdq"));
+        WriteBytes(path, c.bytes);
+        EXPECT_FALSE(frame->OpenDocumentFile(path));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], path + QStringLiteral("\n\ncannot be opened."));
+        EXPECT_EQ(View().GetCount(), 3);
+        EXPECT_EQ(doc->GetPathName(), good.toStdString());
+    }
+    EXPECT_FALSE(frame->OpenDocumentFile(Path("missing.vdq")));
+    EXPECT_EQ(View().GetCount(), 3);
+}
+
+TEST_F(MainFrameTest, SaveAsWritesTheHeaderAndVersionAndAdoptsThePath) {
+    FillScene({kCmdRepeat, kCmdWait, kCmdUntil});
+    const QString path = Path("Intro.vdq");
+    AnswerFileDialog(path);
+    ASSERT_TRUE(frame->Action(kSave)->isEnabled());
+    frame->Action(kSave)->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(doc->GetPathName(), path.toStdString());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Intro.vdq - Skenvara"));
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    ArchiveReader ar(saved);
+    EXPECT_EQ(ar.ReadString(), SceneHeaderText());
+    EXPECT_EQ(ar.ReadFloat(), 25.1f);
+    EXPECT_EQ(ar.ReadInt(), 3);
+    // A second Save goes to the same file without a dialog.
+    frame->Action(kSave)->trigger();
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(MainFrameTest, SaveChangesPromptDecidesWhetherNewGoesOn) {
+    const struct {
+        const char* name;
+        int answer;
+        bool has_path;
+        bool dialog_accepts;
+        bool goes_on;
+        bool file_written;
+    } cases[] = {
+        {"cancel", IDCANCEL, false, false, false, false},
+        {"no", IDNO, false, false, true, false},
+        {"yes with a path", IDYES, true, false, true, true},
+        {"yes, Save As chosen", IDYES, false, true, true, true},
+        {"yes, Save As cancelled", IDYES, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        doc = std::make_unique<CSceneDoc>();
+        frame = std::make_unique<CMainFrame>(*doc);
+        const QString target = Path(QStringLiteral("%1.vdq").arg(c.name));
+        if (c.has_path) {
+            WriteProject(target, {});
+            ASSERT_TRUE(frame->OpenDocumentFile(target));
+            QFile::remove(target);
+        }
+        FillScene({kCmdWait, kCmdCls});
+        AnswerFileDialog(c.dialog_accepts ? target : QString());
+        messages.clear();
+        answers = {c.answer};
+        EXPECT_EQ(frame->NewDocument(), c.goes_on);
+        ASSERT_EQ(messages.size(), 1u);
+        const QString title = c.has_path ? QFileInfo(target).fileName() : QStringLiteral("Untitled");
+        EXPECT_EQ(messages[0], QStringLiteral("Save changes to %1?").arg(title));
+        EXPECT_EQ(View().GetCount(), c.goes_on ? 0 : 2);
+        EXPECT_EQ(QFileInfo::exists(target), c.file_written);
+    }
+    // A save that fails (its folder is gone) stops New and says why.
+    QDir(Path("")).mkpath(QStringLiteral("gone"));
+    const QString lost = Path("gone/lost.vdq");
+    WriteProject(lost, {});
+    ASSERT_TRUE(frame->OpenDocumentFile(lost));
+    FillScene({kCmdWait});
+    QDir(Path("gone")).removeRecursively();
+    messages.clear();
+    answers = {IDYES};
+    EXPECT_FALSE(frame->NewDocument());
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(View().GetCount(), 1);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Nothing to save: no question at all.
+    doc->SetModifiedFlag(false);
+    messages.clear();
+    EXPECT_TRUE(frame->NewDocument());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrameTest, ClosingAsksToSaveAndCancelKeepsTheWindow) {
+    frame->show();
+    FillScene({kCmdWait});
+    answers = {IDCANCEL};
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    answers = {IDNO};
+    EXPECT_TRUE(frame->close());
+}
+
+TEST(MainFramePlacement, StoredPlacementIsUsedOnlyWhenSound) {
+    const QRect primary(0, 0, 1024, 768);
+    const QList<QRect> screens{primary};
+    const QRect fallback(204, 153, 770, 460);
+    const struct {
+        const char* stored;
+        QRect expected;
+    } cases[] = {
+        {"", fallback},
+        {"10,20,300,200", QRect(10, 20, 300, 200)},
+        {" 10, 20, 300, 200", QRect(10, 20, 300, 200)},
+        {"10,20,0,200", fallback},
+        {"10,20,300,-5", fallback},
+        {"10,20,300", fallback},
+        {"10,20,300,200,5", fallback},
+        {"a,b,c,d", fallback},
+        {"5000,5000,300,200", fallback},
+        {"-280,100,300,200", QRect(-280, 100, 300, 200)},
+        {"10,20,99999999,200", fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::InitialPlacement(QString::fromLatin1(c.stored), primary, screens), c.expected)
+            << c.stored;
+}
+
+TEST_F(MainFrameTest, PlacementAndSplitterSurviveARestart) {
+    frame->show();
+    frame->setGeometry(40, 50, 700, 420);
+    frame->Splitter()->setSizes({180, 520});
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(GetProfileString("Settings", "WindowPlace"), QStringLiteral("40,50,700,420"));
+    EXPECT_EQ(GetProfileInt("Settings", "WindowShow", 0), 1);
+    const int splitter = GetProfileInt("Settings", "Splitter", 0);
+    EXPECT_EQ(splitter, frame->PaletteView()->width());
+    CMainFrame again(*doc);
+    again.show();
+    EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 420));
+    EXPECT_EQ(again.Splitter()->sizes().front(), splitter);
+}
+
+TEST_F(MainFrameTest, AlwaysOnTopTogglesAndIsRemembered) {
+    QAction* on_top = frame->Action(kAlwaysOnTop);
+    on_top->trigger();
+    EXPECT_TRUE(frame->IsAlwaysOnTop());
+    EXPECT_EQ(GetProfileInt("Settings", "AlwaysOnTop", -1), 1);
+    {
+        CMainFrame second(*doc);
+        EXPECT_TRUE(second.IsAlwaysOnTop());
+    }
+    on_top->trigger();
+    EXPECT_FALSE(frame->IsAlwaysOnTop());
+    EXPECT_FALSE(on_top->isChecked());
+    EXPECT_EQ(GetProfileInt("Settings", "AlwaysOnTop", -1), 0);
+}
+
+TEST_F(MainFrameTest, ReuseTogglesItsSettingWithACheckMark) {
+    QAction* reuse = frame->Action(kReuse);
+    reuse->trigger();
+    EXPECT_EQ(GetProfileInt("Settings", "Reuse", -1), 1);
+    EXPECT_TRUE(reuse->isChecked());
+    reuse->trigger();
+    EXPECT_EQ(GetProfileInt("Settings", "Reuse", -1), 0);
+    EXPECT_FALSE(reuse->isChecked());
+}
+
+TEST_F(MainFrameTest, RecentFilesKeepTheFourNewestAndDropARefusedOne) {
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << Path(QStringLiteral("s%1.vdq").arg(i));
+        WriteProject(paths.back(), {kCmdWait});
+        ASSERT_TRUE(frame->OpenDocumentFile(paths.back()));
+    }
+    EXPECT_EQ(frame->RecentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), paths[4]);
+    EXPECT_EQ(GetProfileString("Recent File List", "File4"), paths[1]);
+    // A new frame reads the list back, and the first entry opens that file.
+    CMainFrame second(*doc);
+    EXPECT_EQ(second.RecentFiles(), frame->RecentFiles());
+    WriteBytes(paths[2], {1, 2, 3});
+    frame->Action(kRecentFile + 2)->trigger();
+    EXPECT_EQ(frame->RecentFiles(), (QStringList{paths[4], paths[3], paths[1]}));
+}
+
+TEST_F(MainFrameTest, DroppedFileIsOpened) {
+    const QString path = Path("dropped.vdq");
+    WriteProject(path, {kCmdWait, kCmdCls});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(doc->GetPathName(), path.toStdString());
+    EXPECT_EQ(View().GetCount(), 2);
+}
+
+TEST_F(MainFrameTest, CleanCacheOfAnUnsavedSceneDeletesNothing) {
+    frame->Action(kCleanCache)->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("You have to save the scene."));
+}
+
+TEST_F(MainFrameTest, PreviewChecksTheSceneFirst) {
+    int previews = 0;
+    QObject::connect(frame.get(), &CMainFrame::previewRequested, [&] { ++previews; });
+    FillScene({kCmdRepeat, kCmdWait});
+    frame->Action(kPreview)->trigger();
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Missing until command."));
+    View().InsertCommand(Make(kCmdUntil), true);
+    frame->Action(kPreview)->trigger();
+    EXPECT_EQ(previews, 1);
+}
+
+TEST_F(MainFrameTest, OnlyWebLinksFromThePreviewAreOpened) {
+    EXPECT_TRUE(frame->OpenUrl(QStringLiteral("https://example.org/a")));
+    EXPECT_FALSE(frame->OpenUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(frame->OpenUrl(QStringLiteral("javascript:alert(1)")));
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("https://example.org/a")}));
+}
+
+}  // namespace
+}  // namespace skenvara::test
