@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -46,6 +48,7 @@ std::string OwnProgramPath() {
 }  // namespace
 
 int QtProfileStore::GetInt(const std::string& section, const std::string& key, int fallback) const {
+    std::lock_guard lock(mutex_);
     bool ok = false;
     const int v = settings_.value(Key(section, key)).toInt(&ok);
     return ok ? v : fallback;
@@ -53,28 +56,33 @@ int QtProfileStore::GetInt(const std::string& section, const std::string& key, i
 
 std::string QtProfileStore::GetString(const std::string& section, const std::string& key,
                                       const std::string& fallback) const {
+    std::lock_guard lock(mutex_);
     const QVariant v = settings_.value(Key(section, key));
     return v.isValid() ? v.toString().toStdString() : fallback;
 }
 
 bool QtProfileStore::Has(const std::string& section, const std::string& key) const {
+    std::lock_guard lock(mutex_);
     return settings_.contains(Key(section, key));
 }
 
 bool QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value) {
+    std::lock_guard lock(mutex_);
     settings_.setValue(Key(section, key), value);
     settings_.sync();
     return settings_.status() == QSettings::NoError;
 }
 
 bool QtProfileStore::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
     settings_.setValue(Key(section, key), QString::fromStdString(value));
     settings_.sync();
     return settings_.status() == QSettings::NoError;
 }
 
 CRuntimeApp::CRuntimeApp() : registry_(std::make_unique<CCommandRegistry>()),
-                             controller_(std::make_unique<CNoDownloadController>()) {
+                             controller_(std::make_unique<CDownloadController>(*this)),
+                             gui_calls_(std::make_unique<QObject>()) {
     env_.SetFlavour(EngineFlavour::Runtime);
     SetEnvironment(&env_);
     SetDesktopPictureSource(this);
@@ -82,6 +90,7 @@ CRuntimeApp::CRuntimeApp() : registry_(std::make_unique<CCommandRegistry>()),
 
 CRuntimeApp::~CRuntimeApp() {
     TearDown();
+    gui_calls_.reset();
     scene_thread_.reset();
     SetDesktopPictureSource(nullptr);
     // A window still open (the loop ended on a signal) goes before the objects it refers to.
@@ -126,6 +135,7 @@ int CRuntimeApp::Run(int argc, char** argv) {
                                              GetUpdateIntervalMinutes(*profile_));
     base_url_ = profile_->GetString(kSettings, "RemoteSite", block.base_url);
     base_url_at_start_ = base_url_;
+    if (!block.script_name.empty()) script_name_ = block.script_name;
 
     const int use_auth = profile_->GetInt(kSettings, "UseAuth", 0);
     std::optional<std::string> user, password;
@@ -173,6 +183,9 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
             if (!w.empty()) ExportWallpaperImage(w, screen);
         });
     }
+    // Versions older than the latest one are not needed any more.
+    if (payload_.block.player_type == 0 || payload_.block.player_type == 1)
+        CVersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
     const int64_t now = std::time(nullptr);
     int64_t last_update = profile_->GetInt(kSettings, "LastUpdate", 0);
     if (last_update == 0) {
@@ -192,8 +205,61 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
 }
 
 std::string CRuntimeApp::CachedScenePath() const {
-    // The update cache is written by the update run; until it has run there is no cached scene.
-    return {};
+    return CVersionCache(GetUpdateCacheRoot(), module_title_).LatestScenePath();
+}
+
+UpdateSettings CRuntimeApp::CurrentUpdateSettings() {
+    UpdateSettings s;
+    s.base_url = base_url_;
+    s.script_name = script_name_;
+    s.module_title = module_title_;
+    s.cache_root = GetUpdateCacheRoot();
+    s.use_auth = credentials_.use_authorisation;
+    s.user = credentials_.user_name;
+    s.password = credentials_.password;
+    s.proxy_mode = proxy_status_;
+    s.proxy = proxy_;
+    return s;
+}
+
+void CRuntimeApp::RestartPlayer(const std::string& scene_path) {
+    // The player and the window belong to the GUI thread: the restart runs there.
+    QMetaObject::invokeMethod(gui_calls_.get(), [this, scene_path] { StartSaver(scene_path, false); },
+                              Qt::QueuedConnection);
+}
+
+void CRuntimeApp::FollowRedirect(const std::string& base_url, const std::string& script_name) {
+    QMetaObject::invokeMethod(
+        gui_calls_.get(),
+        [this, base_url, script_name] {
+            base_url_ = base_url;
+            script_name_ = script_name;
+            if (window_) window_->RequestDownloadFirst();
+        },
+        Qt::QueuedConnection);
+}
+
+void CRuntimeApp::SetUpdateInterval(int minutes) {
+    QMetaObject::invokeMethod(gui_calls_.get(), [this, minutes] { update_interval_ = minutes; },
+                              Qt::QueuedConnection);
+}
+
+void CRuntimeApp::CloseForNewerFormat() {
+    QMetaObject::invokeMethod(
+        gui_calls_.get(),
+        [this] {
+            if (window_) window_->CloseForNewerFormat();
+        },
+        Qt::QueuedConnection);
+}
+
+void CRuntimeApp::MirrorDownloadProgress() {
+    const auto clamp = [](std::uint64_t v) {
+        return static_cast<int>(std::min<std::uint64_t>(v, INT32_MAX));
+    };
+    const std::uint64_t size = download_progress_.object_size.load(std::memory_order_relaxed);
+    if (size > 0) progress_.object_size = clamp(size);
+    progress_.bytes_downloaded = clamp(download_progress_.bytes_received.load(std::memory_order_relaxed));
 }
 
 bool CRuntimeApp::SceneFileExists(const std::string& path) { return !path.empty() && FileExists(path); }

@@ -6,6 +6,7 @@
 // calibration count and the URL to open on exit.
 #include <QPointer>
 #include <QSettings>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,16 +18,17 @@
 #include "engine/environment.h"
 #include "engine/scene_thread.h"
 #include "runtime/profile_store.h"
-#include "runtime/saver/download_controller.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
 #include "runtime/saver/scene_loader.h"
+#include "runtime/update/download_controller.h"
 
 namespace skenvara {
 
 class SSWnd;
 
-// The profile in an INI file per screen saver under the user's configuration folder.
+// The profile in an INI file per screen saver under the user's configuration folder. The update run
+// writes it from its own thread, so every access takes the lock.
 class QtProfileStore : public ProfileStore {
 public:
     explicit QtProfileStore(const QString& path) : settings_(path, QSettings::IniFormat) {}
@@ -38,10 +40,11 @@ public:
     bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
 
 private:
+    mutable std::mutex mutex_;
     mutable QSettings settings_;
 };
 
-class CRuntimeApp : public CSaverStarter, public DesktopPictureSource {
+class CRuntimeApp : public CSaverStarter, public DesktopPictureSource, public UpdateHost {
 public:
     CRuntimeApp();
     ~CRuntimeApp() override;
@@ -69,7 +72,7 @@ public:
     void set_exit_url(const std::string& url) { exit_url_ = url; }
     const std::string& exit_url() const { return exit_url_; }
     CDownloadProgressScreen& progress() { return progress_; }
-    CDownloadController& controller() { return *controller_; }
+    UpdateStarter& controller() { return *controller_; }
     ProfileStore& profile() { return *profile_; }
     // The saver window closes: stop the player and the update run.
     void TearDown();
@@ -82,6 +85,21 @@ public:
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;
     // The player is showing its first frame; the presentation type shows its exit button then.
     void PlayStarted();
+    // Copies the byte counters of the transfer under way into the progress screen (GUI thread).
+    void MirrorDownloadProgress();
+
+    // UpdateHost: asked by the download thread; whatever touches the window or the player is queued to
+    // the GUI thread.
+    UpdateSettings CurrentUpdateSettings() override;
+    ProfileStore& UpdateProfile() override { return *profile_; }
+    CDownloadProgressScreen* UpdateProgress() override { return &progress_; }
+    DownloadProgress* UpdateDownloadProgress() override { return &download_progress_; }
+    void RestartPlayer(const std::string& scene_path) override;
+    void FollowRedirect(const std::string& base_url, const std::string& script_name) override;
+    void SetUpdateInterval(int minutes) override;
+    void CloseForNewerFormat() override;
+    bool TakeFirstRun() override { return first_run_.exchange(false); }
+    bool AlwaysCheck() override { return payload_.block.always_check != 0; }
 
 private:
     int RunMode(const RuntimeCommand& cmd);
@@ -95,8 +113,13 @@ private:
     std::unique_ptr<QtProfileStore> profile_;
     std::unique_ptr<CCommandRegistry> registry_;
     std::unique_ptr<CSceneThread> scene_thread_;
-    std::unique_ptr<CDownloadController> controller_;
     CDownloadProgressScreen progress_;
+    DownloadProgress download_progress_;
+    std::unique_ptr<CDownloadController> controller_;
+    // Receiver of the calls the download thread queues to the GUI thread; deleted (dropping any still
+    // queued) before the members those calls use.
+    std::unique_ptr<QObject> gui_calls_;
+    std::atomic<bool> first_run_{true};
     SystemEnvironment env_;
     uint32_t calibration_count_ = 0;
     QPointer<SSWnd> window_;  // deletes itself when closed
@@ -107,6 +130,7 @@ private:
     bool no_update_ = false;
     int update_interval_ = 0;
     std::string base_url_;
+    std::string script_name_ = "zorv.html";
     std::string base_url_at_start_;
     std::string exit_url_;
     std::string desktop_image_path_;

@@ -248,6 +248,7 @@ void SSWnd::OnUpdateTimer() {
 }
 
 void SSWnd::PaintProgress() {
+    app_.MirrorDownloadProgress();
     const CDownloadProgressScreen& p = app_.progress();
     {
         std::lock_guard lock(mutex_);

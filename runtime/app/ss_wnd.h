@@ -39,6 +39,8 @@ public:
     void ShowExitButton();
     // The update run found a scene in a newer format than this program reads.
     void CloseForNewerFormat();
+    // The update run moved to another folder: the next timer tick starts a run at once.
+    void RequestDownloadFirst() { download_first_ = true; }
     // Stops painting the download screen once a scene plays.
     void SetDownloadWait(bool on);
 

@@ -1,21 +1,21 @@
 #pragma once
-// What the saver window asks of the update run: start one run for a base URL, or stop it. The update
-// run itself is built elsewhere; until it is installed, CNoDownloadController refuses every start, so
-// that the web player types play their cached or built-in scene.
+// What the saver window asks of the update run: start one run for a base URL, or stop it. The window
+// knows only this; the program installs the real controller (runtime/update/download_controller.h).
 #include <string>
 
 namespace skenvara {
 
-class CDownloadController {
+class UpdateStarter {
 public:
-    virtual ~CDownloadController() = default;
-    // False when no run can start now (one is active, the session is busy, or there is no updater).
+    virtual ~UpdateStarter() = default;
+    // False when no run starts now (one is active or blocked, or the session is marked failed).
     virtual bool Start(const std::string& base_url) = 0;
-    // Stops a run; `force` waits until its thread has ended.
+    // Cleans up a finished run; `force` also stops one that is active and waits until its thread ended.
     virtual void Stop(bool force) = 0;
 };
 
-class CNoDownloadController : public CDownloadController {
+// For programs and tests that never update.
+class CNoDownloadController : public UpdateStarter {
 public:
     bool Start(const std::string&) override { return false; }
     void Stop(bool) override {}

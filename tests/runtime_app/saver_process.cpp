@@ -21,19 +21,6 @@
 
 namespace skenvara::test {
 
-ScratchDir::ScratchDir() {
-    char tmpl[] = "/tmp/saver-app-XXXXXX";
-    if (::mkdtemp(tmpl)) path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    if (!path_.empty()) {
-        const pid_t pid = Spawn({"/bin/rm", "-rf", path_}, {});
-        int status;
-        WaitFor(pid, 10000, &status);
-    }
-}
-
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     std::vector<std::string> environment = env;
     bool has_path = false;
@@ -136,6 +123,11 @@ void WriteUrlProject(const std::string& path, ColorRef colour, const std::string
 
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
                       const std::string& name, int type) {
+    return MakeWebSaver(runtime, project, folder, name, type, {});
+}
+
+std::string MakeWebSaver(const std::string& runtime, const std::string& project, const std::string& folder,
+                         const std::string& name, int type, const std::string& url) {
     CScreenSaverMaker maker;
     maker.SetRuntimePath(runtime);
     maker.SetProjectPath(project);
@@ -143,6 +135,7 @@ std::string MakeSaver(const std::string& runtime, const std::string& project, co
     s.file_name = name;
     s.local_folder = folder;
     s.ss_type = type;
+    s.url = url;
     std::string made;
     return maker.MakeScr(nullptr, s, &made) ? made : std::string();
 }

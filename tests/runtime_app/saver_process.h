@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "engine/item_colour.h"
+#include "tests/support/local_server.h"
 
 namespace skenvara::test {
 
-// A scratch folder removed at destruction.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// ScratchDir (a scratch folder removed at destruction) comes from the local-server helpers.
 
 // Starts `argv` with `env` added to a minimal environment; returns the pid (or -1).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env);
@@ -49,5 +41,8 @@ void WriteUrlProject(const std::string& path, ColorRef colour, const std::string
 // Makes "<folder>/<name>.scr" from `project` with `runtime` as the program; returns its path or "".
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
                       const std::string& name, int type = 2);
+// The same for a player type that updates from `url` (the script page's address).
+std::string MakeWebSaver(const std::string& runtime, const std::string& project, const std::string& folder,
+                         const std::string& name, int type, const std::string& url);
 
 }  // namespace skenvara::test

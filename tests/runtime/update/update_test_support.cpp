@@ -1,0 +1,190 @@
+#include "tests/runtime/update/update_test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/image_text.h"
+#include "engine/simple_commands.h"
+#include "make/internet_files.h"
+
+namespace skenvara::test {
+
+namespace fs = std::filesystem;
+
+CannedServer::CannedServer(std::string response) : response_(std::move(response)) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = Loopback(0);
+    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listen_fd_, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+    thread_ = std::thread([this] { Serve(); });
+}
+
+CannedServer::~CannedServer() {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_[1], &byte, 1);
+    thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listen_fd_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+}
+
+std::vector<std::string> CannedServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void CannedServer::Serve() {
+    for (;;) {
+        pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::string head;
+        char buf[4096];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            head.append(buf, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(head);
+        }
+        if (response_.empty()) {
+            held_.push_back(fd);
+            continue;
+        }
+        [[maybe_unused]] ssize_t n = ::write(fd, response_.data(), response_.size());
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+}
+
+void BuildSiteScene(CCommandList& list, const SiteScene& scene) {
+    auto* cls = static_cast<CCls*>(list.Append(std::make_unique<CCls>()));
+    cls->param.colour = scene.cls_colour;
+    if (scene.with_image) {
+        auto* image = static_cast<CImageText*>(list.Append(std::make_unique<CImageText>()));
+        image->display_name = "sky.bmp";
+        const std::string bytes = "BM image bytes of the site \x01\x02\xff";
+        image->image = ByteBuffer(bytes.begin(), bytes.end());
+        image->url = scene.image_url;
+    }
+    if (scene.with_text) {
+        auto* text = static_cast<CImageText*>(list.Append(std::make_unique<CImageText>()));
+        text->kind = 1;
+        text->text = scene.text;
+        text->text_colour = MakeRgb(255, 255, 255);
+    }
+}
+
+SiteServer::SiteServer(bool tls) : tls_(tls) {
+    const std::string lighttpd = FindProgram("lighttpd");
+    const std::string htpasswd = FindProgram("htpasswd");
+    if (lighttpd.empty() || htpasswd.empty()) {
+        skip_ = "lighttpd or htpasswd is not installed (scripts/install-deps installs them)";
+        return;
+    }
+    fs::create_directories(dir_ / "www/private");
+    const std::string make_passwords =
+        htpasswd + " -cbB " + (dir_ / "htpasswd") + " alice s3cret 2>/dev/null";
+    if (std::system(make_passwords.c_str()) != 0) {
+        skip_ = "htpasswd failed";
+        return;
+    }
+    std::string modules = "\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\"";
+    std::string extra;
+    if (tls_) {
+        if (!fs::exists("/usr/lib/lighttpd/mod_openssl.so")) {
+            skip_ = "lighttpd's mod_openssl is not installed (package lighttpd-mod-openssl)";
+            return;
+        }
+        const std::string make_cert =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+            (dir_ / "key.pem") + " -out " + (dir_ / "cert.pem") + " >/dev/null 2>&1";
+        if (std::system(make_cert.c_str()) != 0) {
+            skip_ = "openssl could not make a certificate";
+            return;
+        }
+        modules += ", \"mod_openssl\"";
+        extra += "ssl.engine = \"enable\"\nssl.pemfile = \"" + (dir_ / "cert.pem") + "\"\nssl.privkey = \"" +
+                 (dir_ / "key.pem") + "\"\n";
+    }
+    extra = "server.modules = (" + modules + ")\n" + extra;
+    // Through a pipe: lighttpd writes piped log lines at once, a log file only every few seconds.
+    extra += "accesslog.filename = \"|exec /bin/cat >> '" + (dir_ / "access.log") + "'\"\n";
+    extra += "accesslog.format = \"%m %U %s\"\n";
+    // Wrong credentials are answered at once, not after lighttpd's usual pause.
+    // Files are rewritten within a second by the tests: no cached sizes.
+    extra += "server.stat-cache-engine = \"disable\"\n";
+    extra += "server.feature-flags = ( \"auth.delay-invalid-creds\" => \"disable\" )\n";
+    extra += "mimetype.assign = ( \".html\" => \"text/html\", \"\" => \"application/octet-stream\" )\n";
+    port_ = FreePort();
+    WriteFile(dir_ / "lighttpd.conf",
+              LighttpdConfig(dir_ / "www", port_, dir_.path(), dir_ / "htpasswd", extra));
+    server_.emplace(std::vector<std::string>{lighttpd, "-D", "-f", dir_ / "lighttpd.conf"},
+                    dir_ / "lighttpd.out");
+    std::string why;
+    if (!server_->WaitForPort(port_, &why)) skip_ = "lighttpd did not start: " + why;
+}
+
+std::string SiteServer::url(const std::string& path) const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool SiteServer::Publish(const std::string& folder, const SiteScene& scene, std::string* error) {
+    const std::string local = www(folder);
+    fs::create_directories(local);
+    CCommandList list;
+    BuildSiteScene(list, scene);
+    InternetMakeSettings settings;
+    settings.url = url("/" + folder + "/promo.html");
+    settings.local_folder = local;
+    settings.scr_file_name = "/saver/promo.scr";
+    settings.interval_type = 0;
+    settings.interval_value = 5;
+    CInternetFilesMaker maker;
+    if (!maker.GenerateInternetFiles(list, settings, error)) return false;
+    for (const auto& entry : fs::directory_iterator(local)) {
+        if (!entry.is_regular_file()) continue;
+        const timespec times[2] = {{kSiteFileTime, 0}, {kSiteFileTime, 0}};
+        ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+    }
+    return true;
+}
+
+std::vector<std::string> SiteServer::TakeAccessLog(const std::string& last) {
+    std::string log;
+    for (int i = 0; i < 40; ++i) {
+        log = ReadFile(dir_ / "access.log");
+        if (log.size() > log_offset_ && (last.empty() || log.find(last, log_offset_) != std::string::npos))
+            break;
+        ::usleep(100 * 1000);
+    }
+    std::vector<std::string> lines;
+    size_t start = std::min(log_offset_, log.size());
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) break;
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    log_offset_ = start;
+    return lines;
+}
+
+}  // namespace skenvara::test

@@ -1,0 +1,84 @@
+#pragma once
+// Shared by the update run's tests: a site of web files written by the make code and served by lighttpd
+// on 127.0.0.1 (with an access log and a password-protected folder), and a scripted listener for answers
+// lighttpd does not give simply (a fixed status, a stall) that records what arrives.
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/command_list.h"
+#include "engine/item_colour.h"
+#include "tests/support/local_server.h"
+
+namespace skenvara::test {
+
+// 2021-03-04 05:06:07 UTC: the time the site's files carry.
+constexpr std::time_t kSiteFileTime = 1614834367;
+
+// Accepts connections on 127.0.0.1 and answers each request with `response`; an empty response never
+// answers (a stalled server). Keeps the head of every request it saw.
+class CannedServer {
+public:
+    explicit CannedServer(std::string response);
+    ~CannedServer();
+    int port() const { return port_; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    std::vector<std::string> requests() const;
+
+private:
+    void Serve();
+    std::string response_;
+    int listen_fd_ = -1;
+    int wake_[2] = {-1, -1};
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::vector<int> held_;
+    std::thread thread_;
+};
+
+// What the site's scene holds.
+struct SiteScene {
+    ColorRef cls_colour = MakeRgb(10, 20, 30);
+    bool with_image = true;
+    std::string image_url;  // the image's own URL; "" to serve it from the site
+    bool with_text = true;
+    std::string text = "Hello from the web";
+};
+
+// A scene of a Cls, an image and a text item.
+void BuildSiteScene(CCommandList& list, const SiteScene& scene);
+
+// lighttpd serving `root` (www/) of a scratch folder, with "/private/" behind alice:s3cret, an access
+// log ("METHOD URI STATUS" per line), and optionally TLS with a self-signed certificate.
+class SiteServer {
+public:
+    explicit SiteServer(bool tls = false);
+    // Empty when the server is up; otherwise why the test must be skipped.
+    const std::string& skip_reason() const { return skip_; }
+    std::string url(const std::string& path) const;
+    std::string www(const std::string& path) const { return dir_ / ("www/" + path); }
+    const ScratchDir& dir() const { return dir_; }
+    // Writes the web files of `scene` into www/`folder` as the make step does for `page_url`, every file
+    // with kSiteFileTime; false with a reason on failure.
+    bool Publish(const std::string& folder, const SiteScene& scene, std::string* error = nullptr);
+    // Lines of the access log written since the last call, once a line holding `last` is there (or any
+    // line, or after 4 seconds).
+    std::vector<std::string> TakeAccessLog(const std::string& last = {});
+
+private:
+    ScratchDir dir_{"skenvara-update"};
+    std::string skip_;
+    bool tls_ = false;
+    int port_ = 0;
+    size_t log_offset_ = 0;
+    std::optional<ChildProcess> server_;
+};
+
+}  // namespace skenvara::test

@@ -1,0 +1,142 @@
+// A web screen saver (player type 1, no scene of its own) under Xvfb: started with "/s" and an empty
+// cache it shows the download screen, fetches the web files that the make code wrote from a lighttpd on
+// 127.0.0.1, and then plays the scene it compiled; a key ends it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/engine/test_support.h"
+#include "tests/runtime/update/update_test_support.h"
+#include "tests/runtime_app/saver_process.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace skenvara::test {
+namespace {
+
+uint32_t PixelAt(Display* d, int x, int y) {
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+// Waits until every point shows its colour; false after the time-out.
+bool WaitForPixels(Display* d, const std::vector<std::tuple<int, int, uint32_t>>& points, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        bool all = true;
+        for (const auto& [x, y, rgb] : points) all = all && PixelAt(d, x, y) == rgb;
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
+    SiteServer site;
+    if (!site.skip_reason().empty()) GTEST_SKIP() << site.skip_reason();
+    XvfbServer xvfb(640, 480);
+    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+    {
+        ScopedEnvironment engine_env;
+        SiteScene scene;
+        scene.cls_colour = MakeRgb(0x40, 0xA0, 0x60);
+        scene.with_image = false;
+        scene.with_text = false;
+        std::string error;
+        ASSERT_TRUE(site.Publish("site", scene, &error)) << error;
+    }
+    const std::string folder = site.dir() / "saver";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const std::string project = folder + "/cls.vdq";
+    WriteClsProject(project, MakeRgb(1, 2, 3));  // not carried: the web-only type plays what it downloads
+    const std::string scr =
+        MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Web", 1, site.url("/site/promo.html"));
+    ASSERT_FALSE(scr.empty());
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(),
+                                          "HOME=" + folder,
+                                          "XDG_CONFIG_HOME=" + folder + "/config",
+                                          "XDG_DATA_HOME=" + folder + "/data",
+                                          "XDG_RUNTIME_DIR=" + folder,
+                                          "TMPDIR=" + folder};
+    const pid_t saver = Spawn({scr, "/s"}, env);
+    ASSERT_GT(saver, 0);
+
+    // The download screen: black, with the white frames of its two bars (600 wide, centred, the first
+    // 25 pixels below the middle).
+    const int left = 320 - 300, top = 240 + 25;
+    EXPECT_TRUE(WaitForPixels(
+        display,
+        {{5, 5, 0}, {6, 5, 0}, {left, top, 0xFFFFFF}, {left + 1, top, 0xFFFFFF}, {left + 300, top, 0xFFFFFF}},
+        15000))
+        << std::hex << PixelAt(display, left, top);
+    // The first update starts at the first timer tick (5 s); then the fetched scene plays.
+    EXPECT_TRUE(
+        WaitForPixels(display, {{10, 10, 0x40A060}, {630, 470, 0x40A060}, {left, top, 0x40A060}}, 30000))
+        << std::hex << PixelAt(display, 10, 10);
+    const auto log = site.TakeAccessLog("promo.html");
+    bool page_fetched = false;
+    for (const auto& line : log) page_fetched = page_fetched || line == "GET /site/promo.html 200";
+    EXPECT_TRUE(page_fetched);
+    // The scene went into the cache as its first version.
+    EXPECT_TRUE(std::filesystem::exists(folder + "/data/skenvara/cache/Web/Version000/Web.vdq"));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
+    int status = -1;
+    EXPECT_TRUE(WaitFor(key, 5000, &status));
+    status = -1;
+    EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    KillAndReap(saver);
+    XCloseDisplay(display);
+}
+
+// Closing the saver while its update run waits on a server that never answers ends it at once: the run is
+// stopped, not waited for.
+TEST(SaverUpdateDisplayTest, KeyEndsTheSaverDuringAStalledDownload) {
+    CannedServer stalled("");
+    XvfbServer xvfb(640, 480);
+    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+    ScratchDir dir("skenvara-stall");
+    const std::string folder = dir.path();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const std::string project = folder + "/cls.vdq";
+    WriteClsProject(project, MakeRgb(1, 2, 3));
+    const std::string scr =
+        MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Stall", 1, stalled.url("/site/promo.html"));
+    ASSERT_FALSE(scr.empty());
+    const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(),
+                                          "HOME=" + folder,
+                                          "XDG_CONFIG_HOME=" + folder + "/config",
+                                          "XDG_DATA_HOME=" + folder + "/data",
+                                          "XDG_RUNTIME_DIR=" + folder,
+                                          "TMPDIR=" + folder};
+    const pid_t saver = Spawn({scr, "/s"}, env);
+    ASSERT_GT(saver, 0);
+    for (int i = 0; i < 750 && stalled.requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(stalled.requests().empty()) << "the update run did not start";
+    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
+    int status = -1;
+    EXPECT_TRUE(WaitFor(key, 5000, &status));
+    status = -1;
+    // Its read time-out is 30 s: ending at all within this wait means the run was stopped.
+    EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    KillAndReap(saver);
+}
+
+}  // namespace
+}  // namespace skenvara::test
