@@ -189,7 +189,8 @@ bool CSceneCompiler::BuildScene(CCommandList& list, std::string* error) {
                 if (v == 360 || v == 400) {
                     item->text = Unescaped(tok(2), "a text");
                 } else {
-                    const std::string url = tok(v == 450 ? 11 : 12);
+                    // The object list holds the address unescaped; the statement holds it escaped.
+                    const std::string url = UnescapeScriptUrl(tok(v == 450 ? 11 : 12));
                     item->text = " ";
                     for (size_t p = 0; p < text_item_urls_.size(); ++p) {
                         if (text_item_urls_[p] != url) continue;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "builder/app/about_box.h"
-#include "builder/app/build_number.h"
+#include "builder/core/build_number.h"
 #include "builder/app/desktop_open.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "builder/controls/tool_bar_ex.h"
+#include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/command_icons.h"
@@ -45,8 +46,6 @@ const QString kBarSection = QStringLiteral("Skenvara");
 constexpr int kMaxWindowExtent = 100000;
 // The show commands that "WindowShow" stores.
 constexpr int kShowNormal = 1, kShowMaximized = 3;
-// The build number in the support mail's subject.
-constexpr const char* kBuildNumber = "1";
 
 QString Str(int id) {
     return QString::fromStdString(LoadString(id));
@@ -397,7 +396,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     std::string error;
     if (!doc_.OnOpenDocument(path.toStdString(), &error)) {
         // The open scene and its path stay as they were.
-        FrameMessageBox(this, path + Str(34813), MessageIcon::Exclamation, MessageButtons::Ok);
+        FrameMessageBox(this, path + Str(34813), MessageIcon::Stop, MessageButtons::Ok);
         RemoveRecent(path);
         return false;
     }
@@ -512,8 +511,9 @@ void CMainFrame::OnCleanCache() {
         FrameMessageBox(this, Str(33903), MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    const QString folder = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Data)) +
-                           QStringLiteral("/Velquorin/ZORV/") + QString::fromStdString(title);
+    const std::string root = GetUpdateCacheRoot();
+    if (root.empty()) return;
+    const QString folder = QString::fromStdString(root + "/" + title);
     const bool ok = !QFileInfo(folder).isDir() || DeleteFolderTree(folder.toStdString());
     FrameMessageBox(this, ok ? tr("Cache erased ok") : tr("Error while deleting cache!"),
                     ok ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
@@ -521,8 +521,9 @@ void CMainFrame::OnCleanCache() {
 
 void CMainFrame::OnSupport() {
     const double version = Str(33808).toDouble() - 20.0;
+    // The subject's format comes from our own string table: a version number, then the build number.
     char subject[128];
-    std::snprintf(subject, sizeof subject, LoadString(33915).c_str(), version, kBuildNumber);
+    std::snprintf(subject, sizeof subject, LoadString(33915).c_str(), version, BuildNumber().c_str());
     QString link = Str(34817);
     link.replace(QLatin1String("%s"),
                  QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(subject))));

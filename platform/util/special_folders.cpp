@@ -98,4 +98,13 @@ std::string GetSpecialFolderPath(SpecialFolder folder) {
     return {};
 }
 
+std::string GetAppDataFolder() {
+    return GetSpecialFolderPath(SpecialFolder::Data);
+}
+
+std::string GetUpdateCacheRoot() {
+    const std::string data = GetAppDataFolder();
+    return data.empty() ? std::string() : data + "/skenvara/cache";
+}
+
 }  // namespace skenvara

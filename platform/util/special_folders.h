@@ -17,4 +17,10 @@ enum class SpecialFolder {
 // created.
 std::string GetSpecialFolderPath(SpecialFolder folder);
 
+// $XDG_DATA_HOME, else ~/.local/share; "" when neither is known.
+std::string GetAppDataFolder();
+// The root of every web screen saver's update cache: GetAppDataFolder() + "/skenvara/cache" ("" without a
+// home). The runtime keeps one folder per screen saver below it; the builder's Clean cache empties one.
+std::string GetUpdateCacheRoot();
+
 }  // namespace skenvara

@@ -57,15 +57,6 @@ bool RemoveTree(const std::string& path) {
 
 }  // namespace
 
-std::string GetAppDataFolder() {
-    return GetSpecialFolderPath(SpecialFolder::Data);
-}
-
-std::string GetUpdateCacheRoot() {
-    const std::string data = GetAppDataFolder();
-    return data.empty() ? std::string() : data + "/skenvara/cache";
-}
-
 CVersionCache::CVersionCache(std::string root, std::string title)
     : root_(std::move(root)), title_(std::move(title)) {}
 

@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/util/special_folders.h"
+
 namespace skenvara {
 
-// $XDG_DATA_HOME, else ~/.local/share; "" when neither is known.
-std::string GetAppDataFolder();
-// The root of every screen saver's cache: GetAppDataFolder() + "/skenvara/cache" ("" without a home).
-std::string GetUpdateCacheRoot();
 
 class CVersionCache {
 public:

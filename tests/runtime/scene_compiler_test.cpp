@@ -50,11 +50,12 @@ std::vector<std::string> Descriptions(CCommandList& list) {
 // Writes the scene as web files, then reads, compiles and loads them as the update run does: the version
 // folder is the output folder and the text-items file is fetched as TextFile000.html.
 bool RoundTrip(CCommandList& scene, bool version_400, CCommandList& loaded, std::string* error,
-               float* version = nullptr, bool rename = true) {
+               float* version = nullptr, bool rename = true, const std::string& url = {}) {
     Folder out;
     CInternetFilesMaker maker;
     InternetMakeSettings settings = test::InternetFixtureSettings(out.path, version_400);
     settings.rename_output = rename;
+    if (!url.empty()) settings.url = url;
     if (!maker.GenerateInternetFiles(scene, settings, error)) return false;
     CScriptReader reader;
     if (reader.ExtractBlock(out / "promo.html", out / "block.txt") != ScriptStatus::Ok) return false;
@@ -98,6 +99,22 @@ TEST(SceneCompilerTest, FixtureSceneSurvivesTheWebFormAndLoads) {
     EXPECT_EQ(image.display_name, "sky.jpg");
     EXPECT_EQ(static_cast<const CMedia&>(*loaded[4]).kind, kMediaFlash);
     EXPECT_EQ(static_cast<const CWait&>(*loaded[8]).param.milliseconds, 2500);
+}
+
+// The page stores the text-items address escaped and the object list holds it plain: the text is found
+// either way.
+TEST(SceneCompilerTest, TextItemsAddressWithEscapedCharactersFindsItsFile) {
+    test::ScopedEnvironment env;
+    env.flavour = EngineFlavour::Runtime;
+    test::RecordingNotifier notifier;
+    CCommandList scene, loaded;
+    test::BuildInternetFixtureScene(scene);
+    std::string error;
+    ASSERT_TRUE(RoundTrip(scene, false, loaded, &error, nullptr, false,
+                          "www.example.com/my saver,1;%20/promo.html"))
+        << error;
+    EXPECT_EQ(static_cast<const CImageText&>(*loaded[2]).text,
+              static_cast<const CImageText&>(*scene[2]).text);
 }
 
 TEST(SceneCompilerTest, EveryByteValueSurvivesInTextsAndComments) {

@@ -1,4 +1,4 @@
-#include "builder/app/build_number.h"
+#include "builder/core/build_number.h"
 
 #include <array>
 #include <cstdio>
