@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "builder/app/about_box.h"
-#include "builder/app/build_number.h"
+#include "builder/core/build_number.h"
 #include "builder/app/builder_command_line.h"
 #include "builder/app/product_picture.h"
 #include "builder/app/settings_migration.h"
