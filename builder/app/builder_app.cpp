@@ -4,23 +4,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
 #include "builder/app/about_box.h"
-#include "builder/core/build_number.h"
 #include "builder/app/desktop_open.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"
 #include "builder/app/shell_registration.h"
 #include "builder/app/splash_wnd.h"
+#include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
+#include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/builder_options.h"
 #include "engine/command_dialogs.h"
+#include "engine/environment.h"
 #include "platform/util/special_folders.h"
+#include "platform/util/system_info.h"
 #ifdef SKENVARA_HAVE_COMMAND_DIALOGS
 #include "builder/dialogs/dialog_command_editor.h"
 #endif
@@ -93,8 +98,17 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
         std::fprintf(stderr, "skenvara: the project type is not registered: %s\n",
                      qPrintable(registration_error));
 
+    // Positions are solved and scenes previewed in the pixels of the primary screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        DefaultSystemEnvironment().SetScreenSize({size.width(), size.height()}, {size.width(), size.height()});
+    }
     doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
     frame_ = std::make_unique<CMainFrame>(*doc_);
+    // Measured once per machine (one second); later starts read the stored count.
+    const uint32_t calibration = LoadOrMeasureCalibration(MachineSignature());
+    frame_->SceneView()->SetCalibrationCount(calibration);
+    DefaultSystemEnvironment().SetCalibrationTimes(calibration);
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
     connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);
     // The sequence wizard comes later; while nobody takes wizardRequested the frame keeps it disabled.

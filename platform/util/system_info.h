@@ -3,6 +3,8 @@
 // generation, whether a particular browser or desktop mode is present) have fixed answers on Linux; the
 // functions stay so that callers keep one path and the answers are written down in one place.
 
+#include <string>
+
 namespace skenvara {
 
 // The system generation that callers compare against. 0 unknown, 1-2 the old consumer line, 3 the old
@@ -25,5 +27,9 @@ int GetWindowsVersionClass();
 // Always false: there is no such browser, and the wallpaper is never a web desktop, on Linux.
 bool IsInternetExplorerInstalled();
 bool IsActiveDesktopOn();
+
+// Nine numbers joined by commas that change when the machine does (page size, processors, processor
+// family, model, stepping, ...): a stored calibration is measured again when they differ.
+std::string MachineSignature();
 
 }  // namespace skenvara

@@ -1,7 +1,6 @@
 #include "runtime/app/runtime_support.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -11,8 +10,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
-#include <fstream>
-#include <map>
 
 namespace skenvara {
 
@@ -111,30 +108,6 @@ bool GetFileSizeAndTime(const std::string& path, uint32_t* size, std::tm* utc) {
     *size = static_cast<uint32_t>(st.st_size);
     const time_t t = st.st_mtime;
     return ::gmtime_r(&t, utc) != nullptr;
-}
-
-std::string MachineSignature() {
-    std::map<std::string, unsigned> cpu;
-    std::ifstream in("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line) && !line.empty()) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string key = line.substr(0, colon);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-        cpu[key] = static_cast<unsigned>(std::strtoul(line.c_str() + colon + 1, nullptr, 10));
-    }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    unsigned mask = 0;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int i = 0; i < 32; ++i)
-            if (CPU_ISSET(i, &set)) mask |= 1u << i;
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%u,%u,%u,%u,%u,%u,%u,%u,%u", unsigned(::sysconf(_SC_PAGESIZE)), 65536u,
-                  0xFFFEFFFFu, mask, unsigned(::sysconf(_SC_NPROCESSORS_ONLN)), cpu["cpu family"], 65536u,
-                  cpu["model"], cpu["stepping"]);
-    return buf;
 }
 
 }  // namespace skenvara

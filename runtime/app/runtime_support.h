@@ -11,6 +11,8 @@
 
 struct xcb_connection_t;
 
+#include "platform/util/system_info.h"
+
 namespace skenvara {
 
 // The rectangle of all screens together (the primary screen alone when there is only one).
@@ -51,8 +53,5 @@ uint64_t GetRootWindowId();
 
 // Size (low 32 bits) and last-write time in UTC; false when the file cannot be opened.
 bool GetFileSizeAndTime(const std::string& path, uint32_t* size, std::tm* utc);
-
-// Nine numbers that change when the machine does (page size, processors, processor family, ...).
-std::string MachineSignature();
 
 }  // namespace skenvara
