@@ -27,6 +27,7 @@
 #include "builder/frame/doc_manager.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/scene_view.h"
+#include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
@@ -493,6 +494,19 @@ void CMainFrame::OnPreview() {
     if (!scene_->CheckScene()) return;
     if (doc_.GetRegistry().GetOptions().save_before_preview == 1 && doc_.IsModified()) SaveDocument();
     emit previewRequested();
+    if (preview_) return;
+    // Window-modal over the editor, so the scene cannot change while it plays.
+    auto* preview = new CClientTestWnd(doc_.GetRegistry(), this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &CClientTestWnd::exitUrlRequested, this, [this](const QString& url) { OpenUrl(url); });
+    preview_ = preview;
+    preview->show();
+    if (doc_.GetRegistry().GetOptions().preview_auto_start == 1)
+        QMetaObject::invokeMethod(preview, &CClientTestWnd::Go, Qt::QueuedConnection);
+}
+
+CClientTestWnd* CMainFrame::Preview() const {
+    return preview_.data();
 }
 
 bool CMainFrame::DumpScene() {

@@ -5,6 +5,7 @@
 // builder's settings.
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,9 @@ namespace skenvara {
 
 class CCommand;
 class CSceneDoc;
-class CSceneView;
+class CClientTestWnd;
 class CCommView;
+class CSceneView;
 class CToolBarEx;
 
 // The frame's command ids (menu items, toolbar buttons and their enabling rules).
@@ -75,6 +77,8 @@ public:
     void AddCommand(std::unique_ptr<CCommand> command);
     // Opens an http or https link from the preview in the browser; other links are ignored.
     bool OpenUrl(const QString& url);
+    // The preview window while it is open (it deletes itself when closed), else null.
+    CClientTestWnd* Preview() const;
     // Writes the scene as text beside the project (Ctrl+Shift+=).
     bool DumpScene();
 
@@ -87,7 +91,7 @@ signals:
     void aboutRequested();    // About Skenvara...   (the program shows the About box)
     void helpRequested();     // Help Topics (F1)
     void wizardRequested();   // Wizard (Ctrl+W)
-    void previewRequested();  // Preview: the lead wires the preview frame to it
+    void previewRequested();  // Preview passed the scene check; the preview window opens next
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +126,7 @@ private:
     QList<QAction*> recent_actions_;
     QHash<int, QAction*> actions_;
     QStringList recent_;
+    QPointer<CClientTestWnd> preview_;
 };
 
 }  // namespace skenvara

@@ -1,7 +1,6 @@
 #include "tests/runtime_app/saver_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,43 +60,6 @@ void KillAndReap(pid_t pid) {
     if (::waitpid(pid, &status, WNOHANG) == pid) return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
-}
-
-XvfbServer::XvfbServer(int width, int height) {
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // The server picks a free display number itself and writes it to the pipe when it accepts clients:
-    // no race with other servers started at the same time (parallel tests, other builds).
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const pid_t pid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                             "-nolisten", "tcp"},
-                            {});
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char buf[16];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (pid > 0 && !number.empty() && number.find('\n') != std::string::npos) {
-        pid_ = pid;
-        display_ = ":" + number.substr(0, number.find('\n'));
-    } else {
-        KillAndReap(pid);
-    }
-}
-
-XvfbServer::~XvfbServer() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status;
-        if (!WaitFor(pid_, 5000, &status)) KillAndReap(pid_);
-    }
 }
 
 void WriteClsProject(const std::string& path, ColorRef colour) {

@@ -9,6 +9,7 @@
 
 #include "engine/item_colour.h"
 #include "tests/support/local_server.h"
+#include "tests/support/xvfb_server.h"
 
 namespace skenvara::test {
 
@@ -20,19 +21,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 bool WaitFor(pid_t pid, int timeout_ms, int* status);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
-
-// An Xvfb server on a free display number, stopped at destruction.
-class XvfbServer {
-public:
-    XvfbServer(int width, int height);
-    ~XvfbServer();
-    bool ok() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // A project holding one Cls of `colour`, written to `path`.
 void WriteClsProject(const std::string& path, ColorRef colour);

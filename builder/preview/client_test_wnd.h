@@ -1,0 +1,150 @@
+#pragma once
+// The builder's full-screen preview: plays the open scene exactly as the screen saver will, under a small
+// floating toolbar that starts, steps, pauses and stops the player, stops sounds and closes the preview.
+// Escape closes it; once the scene's Url command has armed an exit URL, the keys that it names close it
+// and hand the URL to the main window.
+//
+// Threads: the window owns at most one player thread and joins it whenever play ends (Stop, a new play
+// after the end of the scene, close, destruction). The player draws into the back buffer under its guard
+// and never touches a widget; a timer on the GUI thread presents changed pixels, reaps a player that has
+// finished, and rings the beeps that a step-by-step Wait asks for. The Url command's URL crosses to the
+// GUI thread in a queued signal; only the GUI thread keeps it.
+#include <QAction>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/player_window.h"
+
+namespace skenvara {
+
+class CCommandRegistry;
+class CPreviewToolbar;
+class CSceneThread;
+
+class CClientTestWnd : public QWidget, public CPlayerWindow, private SurfaceGuard {
+    Q_OBJECT
+public:
+    // The toolbar's commands, in button order.
+    enum Command { kGo = 32100, kStep, kPause, kStop, kSound, kExit, kKeepVisible };
+    static constexpr int kCommandCount = 7;
+    // How often the GUI thread looks for new pixels and for the end of play.
+    static constexpr int kPresentMs = 15;
+    // The id the toolbar's saved place is kept under (the class library's main toolbar id).
+    static constexpr int kToolbarBarId = 0xE800;
+
+    // Plays `scene`'s command list with its options. The registry must outlive the window, and its list
+    // must not change while the window exists (the preview is modal over the editor). The window covers
+    // the primary screen; the caller shows it.
+    explicit CClientTestWnd(CCommandRegistry& scene, QWidget* parent = nullptr);
+    // Stops and joins the player.
+    ~CClientTestWnd() override;
+
+    // The player's side (any thread).
+    Surface& BackBuffer() override { return surface_; }
+    SurfaceGuard* BackBufferGuard() override { return this; }
+    void SetColour(ColorRef colour, RasterOp rop) override;
+    ColorRef GetColour() const override;
+    void SetExitUrl(const std::string& url, int key_mode) override;
+    void ClearExitUrl() override;
+    void Beep() override;
+
+    // The GUI's side.
+    QAction* action(Command id) const;
+    CPreviewToolbar* toolbar() const { return toolbar_; }
+    bool toolbar_shown() const;
+    bool keep_visible() const { return keep_visible_; }
+    // The player of the current play, null while none runs (for the caller's and tests' inspection).
+    CSceneThread* player() const { return player_.get(); }
+    // The exit URL and key mode armed by the last play's Url command (-1: none).
+    QString armed_url() const { return armed_url_; }
+    int armed_key_mode() const { return armed_key_mode_; }
+    // What the Sound button runs to silence the sounds the scene started; nothing by default.
+    void SetSoundStopper(std::function<void()> stop) { sound_stopper_ = std::move(stop); }
+    // How many times the window presented the back buffer.
+    int presented() const { return presented_; }
+
+public slots:
+    // Go and Step By Step. A running player is released (in step mode after Step); otherwise the scene
+    // is checked and a new player starts at its first command. False when the scene failed its check
+    // (the check has told the user) or no thread could be started.
+    bool Go() { return Play(false); }
+    bool Step() { return Play(true); }
+    void Pause();
+    // Stops and joins the player; the scene's armed exit URL goes with it.
+    void Stop();
+    void StopSounds();
+    // Closes the preview (the Exit button).
+    void Exit() { OnExit(); }
+    void ToggleKeepVisible();
+
+signals:
+    // The preview was left with an exit key of the armed URL. Emitted on the GUI thread, just before
+    // the preview closes; the receiver opens the URL.
+    void exitUrlRequested(const QString& url);
+    // A player ended (end of the scene or Stop) and was joined.
+    void playFinished();
+    // From the player thread to the GUI thread; queued.
+    void exitUrlArmed(quint64 play, const QString& url, int key_mode);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Lock() override;
+    void Unlock(const Rect& changed) override;
+
+    bool Play(bool step);
+    bool CheckScene();
+    void OnTimer();
+    void OnThreadFinished();
+    void EndPlay();
+    void OnExitUrlArmed(quint64 play, const QString& url, int key_mode);
+    void OnExit();
+    // True when `key` (a toolkit key) is Escape or one of the armed URL's exit keys.
+    bool IsPreviewKey(int key) const;
+    void PlaceToolbar();
+    void SaveToolbarPlace();
+    void UpdateActions();
+    void SetToolbarShown(bool shown);
+
+    CCommandRegistry& scene_;
+    std::unique_ptr<CSceneThread> player_;
+    // The play whose Url command may arm the exit URL; 0 when none may. GUI thread only.
+    quint64 play_ = 0;
+    quint64 plays_started_ = 0;
+    // Written by the GUI thread only before a player starts, read by that player.
+    std::atomic<quint64> current_play_{0};
+
+    CPreviewToolbar* toolbar_ = nullptr;
+    std::array<QAction*, kCommandCount> actions_{};
+    bool keep_visible_ = false;
+    bool exit_key_ = false;
+    bool closing_ = false;
+    QString armed_url_;
+    int armed_key_mode_ = -1;
+    std::function<void()> sound_stopper_;
+
+    Surface surface_;
+    QImage frame_;  // GUI thread: the pixels being presented
+    mutable std::mutex mutex_;
+    ColorRef colour_ = 0;
+    RasterOp rop_ = kSrcCopy;
+    std::atomic<bool> dirty_{true};
+    std::atomic<int> pending_beeps_{0};
+    int presented_ = 0;
+    QTimer timer_;
+};
+
+}  // namespace skenvara

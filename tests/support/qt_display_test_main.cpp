@@ -1,0 +1,31 @@
+// main() of the Qt display tests: the tests run on a private Xvfb (xcb platform); listing the tests for
+// ctest needs no server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+#include "tests/support/xvfb_server.h"
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::strstr(argv[i], "gtest_list_tests") != nullptr;
+    std::unique_ptr<skenvara::test::XvfbServer> server;
+    if (listing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        server = std::make_unique<skenvara::test::XvfbServer>(1024, 768);
+        if (server->ok()) {
+            qputenv("DISPLAY", server->display().c_str());
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+    }
+    int result;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}
