@@ -17,6 +17,7 @@
 #include "builder/app/splash_wnd.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
+#include "builder/dialogs/dialog_command_editor.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
@@ -26,9 +27,6 @@
 #include "engine/environment.h"
 #include "platform/util/special_folders.h"
 #include "platform/util/system_info.h"
-#ifdef SKENVARA_HAVE_COMMAND_DIALOGS
-#include "builder/dialogs/dialog_command_editor.h"
-#endif
 
 namespace skenvara {
 namespace {
@@ -44,10 +42,8 @@ QString AbsolutePath(const QString& path) {
 
 CBuilderApp::CBuilderApp() : notifier_(std::make_unique<CFrameNotifier>()) {
     SetNotifier(notifier_.get());
-#ifdef SKENVARA_HAVE_COMMAND_DIALOGS
     command_editor_ = std::make_unique<CDialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
-#endif
 }
 
 CBuilderApp::~CBuilderApp() {
