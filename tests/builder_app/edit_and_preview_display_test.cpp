@@ -77,7 +77,9 @@ TEST(EditAndPreview, PaletteWaitDialogListAndPreviewPlay) {
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
     QSignalSpy finished(preview, &CClientTestWnd::playFinished);
-    if (!preview->player()) ASSERT_TRUE(preview->Go());
+    if (!preview->player()) {
+        ASSERT_TRUE(preview->Go());
+    }
     // The Cls colour reaches the screen while the Wait holds the scene.
     const QPoint probe(preview->width() / 2, preview->height() / 2);
     QRgb seen = 0;

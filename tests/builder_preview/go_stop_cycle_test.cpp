@@ -33,6 +33,9 @@ TEST(PreviewGoStopCycleTest, TwoHundredPlaysEndCleanly) {
     int ended = 0;
     for (int i = 0; i < kCycles; ++i) {
         SCOPED_TRACE(i);
+        // On a loaded machine a play can reach its end (and the window notice it) before the Stop: its
+        // URL then stays armed like that of any play that ended by itself.
+        bool ended_by_itself = false;
         switch (i % 5) {
             case 0:  // stopped at once
                 ASSERT_TRUE(w.Go());
@@ -41,6 +44,7 @@ TEST(PreviewGoStopCycleTest, TwoHundredPlaysEndCleanly) {
             case 1:  // stopped while the player draws and waits
                 ASSERT_TRUE(w.Go());
                 QTest::qWait(i % 20);
+                ended_by_itself = w.player() == nullptr;
                 w.Stop();
                 break;
             case 2:  // stopped while paused in a step
@@ -65,7 +69,7 @@ TEST(PreviewGoStopCycleTest, TwoHundredPlaysEndCleanly) {
         ++ended;
         EXPECT_EQ(w.player(), nullptr);
         EXPECT_FALSE(w.action(CClientTestWnd::kStop)->isEnabled());
-        if (i % 5 != 3) {
+        if (i % 5 != 3 && !ended_by_itself) {
             // A URL the stopped play armed just before its stop arrives late and must be dropped.
             QCoreApplication::processEvents();
             EXPECT_EQ(w.armed_key_mode(), -1);
