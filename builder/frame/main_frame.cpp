@@ -520,8 +520,9 @@ bool CMainFrame::OpenUrl(const QString& url) {
 
 void CMainFrame::OnCleanCache() {
     const std::string title = GetFileTitlePart(doc_.GetPathName());
-    // Without a title the folder would be the cache of every screen saver: clean nothing then.
-    if (title.empty()) {
+    // Without a title the folder would be the cache of every screen saver, and "." or ".." (a project
+    // named "..vdq") the cache root or the folder above it: clean nothing then.
+    if (title.empty() || title == "." || title == "..") {
         FrameMessageBox(this, Str(33903), MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
@@ -569,6 +570,9 @@ QRect CMainFrame::InitialPlacement(const QString& stored, const QRect& primary, 
         if (!ok) return fallback;
     }
     if (v[2] <= 0 || v[3] <= 0 || v[2] > kMaxWindowExtent || v[3] > kMaxWindowExtent) return fallback;
+    // A corner this far out is no placement, and its far edge would not fit in an int.
+    for (int i = 0; i < 2; ++i)
+        if (v[i] < -kMaxWindowExtent || v[i] > kMaxWindowExtent) return fallback;
     const QRect place(v[0], v[1], v[2], v[3]);
     // The top strip (where the title bar is) must be reachable on some screen.
     const QRect top(place.x(), place.y(), place.width(), std::min(place.height(), 30));

@@ -23,6 +23,8 @@ namespace skenvara {
 namespace {
 
 const QString kBarSection = QStringLiteral("Preview-Bar0");
+// How often a join looks for calls that the ending player waits for.
+constexpr int kJoinPollMs = 5;
 
 struct CommandInfo {
     CClientTestWnd::Command id;
@@ -113,10 +115,7 @@ CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
 
 CClientTestWnd::~CClientTestWnd() {
     timer_.stop();
-    if (player_) {
-        player_->Kill();
-        player_.reset();
-    }
+    if (player_) JoinPlayer();
     if (!closing_) SaveToolbarPlace();
 }
 
@@ -189,7 +188,7 @@ bool CClientTestWnd::CheckScene() {
 }
 
 bool CClientTestWnd::Play(bool step) {
-    if (closing_) return false;
+    if (closing_ || joining_) return false;
     if (player_ && player_->IsFinished()) OnThreadFinished();
     if (player_) {
         player_->SetStepMode(step);
@@ -223,7 +222,7 @@ void CClientTestWnd::Pause() {
 }
 
 void CClientTestWnd::Stop() {
-    if (!player_) return;
+    if (!player_ || joining_) return;
     // Whatever the stopped play's Url command armed goes with it.
     play_ = 0;
     armed_url_.clear();
@@ -232,18 +231,31 @@ void CClientTestWnd::Stop() {
 }
 
 void CClientTestWnd::OnThreadFinished() {
-    if (player_) EndPlay();
+    if (player_ && !joining_) EndPlay();
 }
 
 void CClientTestWnd::EndPlay() {
     // The one place a player ends: it is stopped (a no-op when it has finished) and joined here.
-    player_->Kill();
-    player_.reset();
+    JoinPlayer();
     // What the player handed over before it ended is settled before anyone hears of the end.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (!keep_visible_ && !toolbar_shown()) SetToolbarShown(true);
     UpdateActions();
     emit playFinished();
+}
+
+void CClientTestWnd::JoinPlayer() {
+    // A player can be waiting for this thread: the builder's notifier shows a player's message as a call
+    // queued to the application object and blocks the player until it has run. Such calls are served
+    // here until the player has ended; a bare join would wait for a thread that waits for it. Whatever
+    // they run meanwhile (a message box's own loop) finds the play already ending.
+    joining_ = true;
+    player_->stop_event().Set();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        while (!player_->WaitFinished(kJoinPollMs)) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    player_->Kill();
+    player_.reset();
+    joining_ = false;
 }
 
 void CClientTestWnd::StopSounds() {

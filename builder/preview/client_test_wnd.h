@@ -110,6 +110,8 @@ private:
     void OnTimer();
     void OnThreadFinished();
     void EndPlay();
+    // Stops the player and waits for its end while serving what it waits for on this thread.
+    void JoinPlayer();
     void OnExitUrlArmed(quint64 play, const QString& url, int key_mode);
     void OnExit();
     // True when `key` (a toolkit key) is Escape or one of the armed URL's exit keys.
@@ -132,6 +134,7 @@ private:
     bool keep_visible_ = false;
     bool exit_key_ = false;
     bool closing_ = false;
+    bool joining_ = false;  // a player is being joined: no play starts or ends meanwhile
     QString armed_url_;
     int armed_key_mode_ = -1;
     std::function<void()> sound_stopper_;

@@ -394,6 +394,9 @@ bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::strin
 void CRuntimeApp::TearDown() {
     if (scene_thread_) scene_thread_->Kill();
     if (controller_) controller_->Stop(true);
+    // The run has ended, but what it queued may still wait in the event queue ahead of the window's
+    // deletion: a restart from there would start a player on a window that is about to go.
+    if (gui_calls_) QCoreApplication::removePostedEvents(gui_calls_.get());
 }
 
 }  // namespace skenvara

@@ -31,7 +31,7 @@ class SSWnd;
 // writes it from its own thread, so every access takes the lock.
 class QtProfileStore : public ProfileStore {
 public:
-    explicit QtProfileStore(const QString& path) : settings_(path, QSettings::IniFormat) {}
+    explicit QtProfileStore(const QString& path) : settings_(path, mutex_) {}
     int GetInt(const std::string& section, const std::string& key, int fallback) const override;
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& fallback) const override;
@@ -40,8 +40,24 @@ public:
     bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
 
 private:
+    // The download thread writes values too: QSettings posts itself an update event for each change, and
+    // that event is handled on the GUI thread under the same lock as every call.
+    class LockedSettings : public QSettings {
+    public:
+        LockedSettings(const QString& path, std::mutex& mutex) : QSettings(path, IniFormat), mutex_(mutex) {}
+
+    protected:
+        bool event(QEvent* e) override {
+            std::lock_guard lock(mutex_);
+            return QSettings::event(e);
+        }
+
+    private:
+        std::mutex& mutex_;
+    };
+
     mutable std::mutex mutex_;
-    mutable QSettings settings_;
+    mutable LockedSettings settings_;
 };
 
 class CRuntimeApp : public CSaverStarter, public DesktopPictureSource, public UpdateHost {
@@ -74,7 +90,7 @@ public:
     CDownloadProgressScreen& progress() { return progress_; }
     UpdateStarter& controller() { return *controller_; }
     ProfileStore& profile() { return *profile_; }
-    // The saver window closes: stop the player and the update run.
+    // The saver window closes: stop the player and the update run, and drop what the run queued.
     void TearDown();
     // The files of the desktop pictures are complete (they are written beside the starting player).
     void WaitForDesktopImages();

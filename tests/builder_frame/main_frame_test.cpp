@@ -306,6 +306,10 @@ TEST(MainFramePlacement, StoredPlacementIsUsedOnlyWhenSound) {
         {"5000,5000,300,200", fallback},
         {"-280,100,300,200", QRect(-280, 100, 300, 200)},
         {"10,20,99999999,200", fallback},
+        // Far edges that do not fit in an int.
+        {"2147483600,20,300,200", fallback},
+        {"10,2147483600,300,200", fallback},
+        {"-2147483648,20,300,200", fallback},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMainFrame::InitialPlacement(QString::fromLatin1(c.stored), primary, screens), c.expected)
@@ -388,6 +392,33 @@ TEST_F(MainFrameTest, CleanCacheOfAnUnsavedSceneDeletesNothing) {
     frame->Action(kCleanCache)->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("You have to save the scene."));
+}
+
+// A project whose file title is "." or ".." names the cache root or the folder above it: cleaning its
+// cache must not empty those.
+TEST_F(MainFrameTest, CleanCacheNeverEmptiesTheCacheRootOrItsParent) {
+    const QByteArray saved_data_home = qgetenv("XDG_DATA_HOME");
+    const bool had_data_home = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QString data_home = Path(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", data_home.toUtf8());
+    const QString other_cache = data_home + QStringLiteral("/skenvara/cache/Other/keep.bin");
+    const QString beside_cache = data_home + QStringLiteral("/skenvara/keep.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other_cache).absolutePath()));
+    WriteBytes(other_cache, {1});
+    WriteBytes(beside_cache, {2});
+    for (const QString& name : {QStringLiteral("..vdq"), QStringLiteral("...vdq")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString project = Path(name);
+        WriteBytes(project, {});
+        ASSERT_TRUE(frame->OpenDocumentFile(project));
+        frame->Action(kCleanCache)->trigger();
+        EXPECT_TRUE(QFileInfo::exists(other_cache));
+        EXPECT_TRUE(QFileInfo::exists(beside_cache));
+    }
+    if (had_data_home)
+        qputenv("XDG_DATA_HOME", saved_data_home);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(MainFrameTest, PreviewChecksTheSceneFirst) {

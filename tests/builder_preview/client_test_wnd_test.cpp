@@ -6,12 +6,19 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 #include "builder/preview/client_test_wnd.h"
 #include "builder/preview/preview_toolbar.h"
 #include "builder/profile/builder_profile.h"
+#include "engine/image_text.h"
+#include "engine/notifier.h"
+#include "engine/object_commands.h"
 #include "engine/scene_thread.h"
 #include "platform/canvas/colour.h"
+#include "platform/sync/event.h"
 #include "tests/builder_preview/preview_test_support.h"
 
 namespace skenvara {
@@ -29,6 +36,25 @@ Pixel PixelAt(CClientTestWnd& w, int x, int y) {
     guard->Unlock(Rect{});
     return p;
 }
+
+// Answers the player's messages on the GUI thread and makes the player wait for the answer, as the
+// builder's notifier does; the wait is bounded, so that a window that never serves it fails the test in
+// place of hanging it.
+class GuiThreadNotifier : public Notifier {
+public:
+    int MessageBox(std::string_view, MessageIcon, MessageButtons) override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) return IDOK;
+        auto answered = std::make_shared<ManualResetEvent>();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [answered] { answered->Set(); }, Qt::QueuedConnection);
+        asked.Set();
+        if (answered->Wait(2000)) return IDOK;
+        ++unanswered;
+        return IDCANCEL;
+    }
+    ManualResetEvent asked;
+    std::atomic<int> unanswered{0};
+};
 
 // Plays the whole scene and waits for the end notice.
 void PlayToEnd(CClientTestWnd& w) {
@@ -259,6 +285,38 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
         EXPECT_EQ(third.toolbar()->y(), 0);
     }
     SetBuilderConfigRootForTesting(QString());
+}
+
+// A Show of an image that does not decode makes the player ask the GUI thread for a message box and wait
+// for it. Stopping or destroying the preview then must not wait for the player while the player waits for
+// the window's own thread.
+TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlock) {
+    GuiThreadNotifier notifier;
+    SetNotifier(&notifier);
+    auto scene = std::make_unique<CCommandRegistry>();
+    CCommandList& list = scene->GetCommandList();
+    auto* image = static_cast<CImageText*>(list.Append(std::make_unique<CImageText>()));
+    const std::string garbage = "not an image at all";
+    image->image.assign(garbage.begin(), garbage.end());
+    auto* show = static_cast<CShow*>(list.Append(std::make_unique<CShow>()));
+    show->SetTarget(image);
+    image->AddDependent(show);
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+        notifier.asked.Reset();
+        auto w = std::make_unique<CClientTestWnd>(*scene);
+        ASSERT_TRUE(w->Go());
+        // No event loop runs from here on: the player's message stays queued for this thread.
+        ASSERT_TRUE(notifier.asked.Wait(5000));
+        if (destroy) {
+            w.reset();
+        } else {
+            w->Stop();
+            EXPECT_EQ(w->player(), nullptr);
+        }
+        EXPECT_EQ(notifier.unanswered.load(), 0);
+    }
+    SetNotifier(nullptr);
 }
 
 TEST(ClientTestWndTest, DestroyingThePreviewDuringPlayJoinsThePlayer) {

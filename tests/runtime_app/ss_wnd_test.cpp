@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <thread>
 
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/ss_wnd.h"
@@ -84,6 +85,24 @@ TEST(SSWndTest, ColourFillsTheBackBuffer) {
     w.SetColour(0x00102030, kSrcCopy);
     EXPECT_EQ(w.GetColour(), 0x00102030u);
     EXPECT_EQ(w.BackBuffer().at(63, 47) & 0xFFFFFF, 0x302010u);  // 0xRRGGBB pixels
+}
+
+// The update run hands its results to the GUI thread as queued calls. Once the window has closed (and
+// with it the run), a call that was still queued must not run: a restart would start a player on the
+// window that is about to be deleted.
+TEST(SSWndTest, CallsQueuedByTheUpdateRunAreDroppedWhenTheWindowCloses) {
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "open");
+        CRuntimeApp app;
+        QPointer<SSWnd> w = new SSWnd(app, false, QSize(100, 100), ExitProfile{}, true);
+        w->show();
+        std::thread run([&app] { app.SetUpdateInterval(7); });
+        run.join();
+        if (close) w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.update_interval(), close ? 0 : 7);
+        delete w.data();
+    }
 }
 
 }  // namespace
