@@ -3,20 +3,13 @@
 // for answers lighttpd does not give simply (a stall, a 500, recording what arrives on another port).
 #include "platform/http/http_client.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
 
 namespace skenvara {
@@ -32,77 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using test::CannedServer;
 using test::ChildProcess;
 using test::FindProgram;
 using test::FreePort;
 using test::LighttpdConfig;
-using test::Loopback;
 using test::ReadFile;
 using test::ScratchDir;
 using test::WriteFile;
-
-// A listener on 127.0.0.1 that accepts connections and either never answers or reads one request, records
-// it and sends a fixed answer.
-class ScriptedServer {
-public:
-    explicit ScriptedServer(std::string answer = "") : answer_(std::move(answer)) {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr = Loopback(0);
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~ScriptedServer() {
-        ::shutdown(listen_fd_, SHUT_RDWR);
-        thread_.join();
-        ::close(listen_fd_);
-        for (int fd : open_) ::close(fd);
-    }
-    int port() const { return port_; }
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::vector<std::string> requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-private:
-    void Run() {
-        while (true) {
-            int fd = ::accept(listen_fd_, nullptr, nullptr);
-            if (fd < 0) return;
-            if (answer_.empty()) {
-                open_.push_back(fd);  // stalled: keep it open, say nothing
-                continue;
-            }
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(request);
-            }
-            ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            ::close(fd);
-        }
-    }
-
-    std::string answer_;
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::vector<int> open_;
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-};
 
 const char kOkAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
 
@@ -169,7 +100,7 @@ protected:
     }
 
     ScratchDir dir_{"skenvara-http-test"};
-    ScriptedServer other_{kOkAnswer};
+    CannedServer other_{kOkAnswer};
     std::string body_;
     int port_ = 0;
     std::optional<ChildProcess> server_;
@@ -347,7 +278,7 @@ TEST_F(LighttpdTest, ProxyModesRouteThroughTinyproxy) {
     ::unsetenv("http_proxy");
 }
 
-HttpRequest ScriptedRequest(const ScriptedServer& server) {
+HttpRequest CannedRequest(const CannedServer& server) {
     HttpRequest request;
     request.url = server.url("/file");
     request.user_agent = "SkenvaraTest/1.0";
@@ -357,10 +288,10 @@ HttpRequest ScriptedRequest(const ScriptedServer& server) {
 
 TEST(HttpClientTest, ServerErrorStatusAndBodyArrive) {
     // lighttpd gives a 500 only through a CGI or a scripting module; a listener answers it here.
-    ScriptedServer server(
+    CannedServer server(
         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops");
     HttpClient client;
-    HttpResult result = client.Perform(ScriptedRequest(server));
+    HttpResult result = client.Perform(CannedRequest(server));
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.response.status, 500);
     EXPECT_EQ(result.response.body, "oops");
@@ -368,9 +299,9 @@ TEST(HttpClientTest, ServerErrorStatusAndBodyArrive) {
 }
 
 TEST(HttpClientTest, StalledServerEndsWithTheReadTimeout) {
-    ScriptedServer stalled;
+    CannedServer stalled;
     HttpClient client;
-    HttpRequest request = ScriptedRequest(stalled);
+    HttpRequest request = CannedRequest(stalled);
     request.read_timeout = 300ms;
     HttpResult result = client.Perform(request);
     EXPECT_EQ(result.error, HttpError::kTimeout) << result.message;
@@ -378,9 +309,9 @@ TEST(HttpClientTest, StalledServerEndsWithTheReadTimeout) {
 }
 
 TEST(HttpClientTest, StopFromAnotherThreadEndsAStalledTransfer) {
-    ScriptedServer stalled;
+    CannedServer stalled;
     HttpClient client;
-    HttpRequest request = ScriptedRequest(stalled);
+    HttpRequest request = CannedRequest(stalled);
     request.read_timeout = 60s;  // far longer than the test: only the stop can end it
     std::thread stopper([&] {
         std::this_thread::sleep_for(200ms);
@@ -398,8 +329,8 @@ TEST(HttpClientTest, StopFromAnotherThreadEndsAStalledTransfer) {
     // The stop holds until it is reset.
     EXPECT_EQ(client.Perform(request).error, HttpError::kStopped);
     client.ResetStop();
-    ScriptedServer answering(kOkAnswer);
-    EXPECT_EQ(client.Perform(ScriptedRequest(answering)).response.body, "ok");
+    CannedServer answering(kOkAnswer);
+    EXPECT_EQ(client.Perform(CannedRequest(answering)).response.body, "ok");
 }
 
 TEST(HttpClientTest, RefusedConnectionIsANetworkError) {
@@ -410,13 +341,13 @@ TEST(HttpClientTest, RefusedConnectionIsANetworkError) {
 }
 
 TEST(HttpClientTest, UnusableRequestsAreRefusedBeforeSending) {
-    ScriptedServer server(kOkAnswer);
+    CannedServer server(kOkAnswer);
     HttpClient client;
     struct Case {
         const char* what;
         HttpRequest request;
     };
-    HttpRequest base = ScriptedRequest(server);
+    HttpRequest base = CannedRequest(server);
     std::vector<Case> cases;
     cases.push_back({"ftp URL", base});
     cases.back().request.url = "ftp://127.0.0.1/file";

@@ -2,14 +2,8 @@
 // and a listener that accepts connections and never answers (a stalled server).
 #include "runtime/update/http_downloader.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
 
 namespace skenvara {
@@ -32,11 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using test::CannedServer;
 using test::ChildProcess;
 using test::FindProgram;
 using test::FreePort;
 using test::LighttpdConfig;
-using test::Loopback;
 using test::ReadFile;
 using test::ScratchDir;
 using test::WriteFile;
@@ -47,29 +42,6 @@ std::vector<std::string> Entries(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-
-// Accepts connections and never answers.
-class StalledServer {
-public:
-    StalledServer() {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr = Loopback(0);
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~StalledServer() { ::close(listen_fd_); }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    int listen_fd_ = -1;
-    int port_ = 0;
-};
 
 // 2021-03-04 05:06:07 UTC.
 constexpr std::time_t kFileTime = 1614834367;
@@ -258,7 +230,7 @@ TEST_F(DownloaderTest, HeadCheckComparesSizeAndTimeWithinTwoSeconds) {
 
 TEST(DownloaderStopTest, StopFromAnotherThreadEndsAStalledTransfer) {
     ScratchDir dir;
-    StalledServer stalled;
+    CannedServer stalled;
     DownloadStop stop;
     CHttpDownloader downloader;
     downloader.SetTargetFolder(dir / "");

@@ -1,47 +1,21 @@
 #pragma once
 // Shared by the update run's tests: a site of web files written by the make code and served by lighttpd
-// on 127.0.0.1 (with an access log and a password-protected folder), and a scripted listener for answers
-// lighttpd does not give simply (a fixed status, a stall) that records what arrives.
-#include <atomic>
+// on 127.0.0.1 (with an access log and a password-protected folder). CannedServer gives the answers
+// lighttpd does not give simply (a fixed status, a stall).
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/command_list.h"
 #include "engine/item_colour.h"
+#include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
 
 namespace skenvara::test {
 
 // 2021-03-04 05:06:07 UTC: the time the site's files carry.
 constexpr std::time_t kSiteFileTime = 1614834367;
-
-// Accepts connections on 127.0.0.1 and answers each request with `response`; an empty response never
-// answers (a stalled server). Keeps the head of every request it saw.
-class CannedServer {
-public:
-    explicit CannedServer(std::string response);
-    ~CannedServer();
-    int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::vector<std::string> requests() const;
-
-private:
-    void Serve();
-    std::string response_;
-    int listen_fd_ = -1;
-    int wake_[2] = {-1, -1};
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::vector<int> held_;
-    std::thread thread_;
-};
 
 // What the site's scene holds.
 struct SiteScene {
