@@ -16,20 +16,11 @@
 #include "tools/scene/sample_scene.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 using namespace skenvara;
 using namespace skenvara::test;
-
-uint32_t PixelAt(Display* d, int x, int y) {
-    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-}
 
 struct Setup {
     ScratchDir dir;
@@ -38,8 +29,7 @@ struct Setup {
     std::vector<std::string> env;
     Setup() {
         display = XOpenDisplay(server.display().c_str());
-        env = {"DISPLAY=" + server.display(), "HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path() + "/config",
-               "XDG_RUNTIME_DIR=" + dir.path(), "TMPDIR=" + dir.path()};
+        env = SaverEnvironment(server.display(), dir.path());
     }
 };
 
@@ -60,7 +50,7 @@ bool RunOnce(const std::string& scr, uint32_t rgb, double* seconds, long* max_rs
     const pid_t pid = Spawn({scr, "/s"}, s.env);
     bool seen = false;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-        if (PixelAt(s.display, 4, 4) == rgb) {
+        if (ScreenPixel(s.display, DefaultRootWindow(s.display), 4, 4) == rgb) {
             seen = true;
             break;
         }
@@ -105,7 +95,12 @@ void BM_FirstFrame(benchmark::State& state) {
     }
     state.counters["peak_rss_MiB"] = double(peak) / 1024.0;
 }
-BENCHMARK(BM_FirstFrame)->Arg(0)->Arg(1)->ArgNames({"sample"})->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"sample"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 }  // namespace

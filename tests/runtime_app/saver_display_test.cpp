@@ -14,30 +14,11 @@
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace skenvara::test {
 namespace {
 
 constexpr ColorRef kColour = 0x00C08020;  // red 0x20, green 0x80, blue 0xC0
-
-uint32_t PixelAt(Display* d, Window w, int x, int y) {
-    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-}
-
-// Waits until the window shows `rgb` at (x, y); false after the time-out.
-bool WaitForPixel(Display* d, Window w, int x, int y, uint32_t rgb, int timeout_ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (PixelAt(d, w, x, y) == rgb) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 class SaverDisplayTest : public ::testing::Test {
 protected:
@@ -47,8 +28,7 @@ protected:
         ASSERT_NE(display_, nullptr);
         project_ = dir_.path() + "/cls.vdq";
         WriteClsProject(project_, kColour);
-        env_ = {"DISPLAY=" + server_.display(), "HOME=" + dir_.path(), "XDG_CONFIG_HOME=" + dir_.path() + "/config",
-                "XDG_RUNTIME_DIR=" + dir_.path(), "TMPDIR=" + dir_.path()};
+        env_ = SaverEnvironment(server_.display(), dir_.path());
     }
     void TearDown() override {
         KillAndReap(saver_);
@@ -66,8 +46,9 @@ protected:
         saver_ = Spawn(args, env_);
         ASSERT_GT(saver_, 0);
         const Window root = DefaultRootWindow(display_);
-        EXPECT_TRUE(WaitForPixel(display_, root, 10, 10, 0x2080C0, 15000)) << std::hex << PixelAt(display_, root, 10, 10);
-        EXPECT_EQ(PixelAt(display_, root, 630, 470), 0x2080C0u);
+        EXPECT_TRUE(WaitForPixel(display_, root, 10, 10, 0x2080C0, 15000))
+            << std::hex << ScreenPixel(display_, root, 10, 10);
+        EXPECT_EQ(ScreenPixel(display_, root, 630, 470), 0x2080C0u);
     }
     void ExpectExitZero() {
         int status = -1;
@@ -115,7 +96,8 @@ TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
     ASSERT_FALSE(scr.empty());
     // -window-id N, -root with the daemon's variable, and the preview form "/p N".
     for (int form = 0; form < 3; ++form) {
-        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 50, 40, 320, 240, 0, 0, 0);
+        const Window w =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 50, 40, 320, 240, 0, 0, 0);
         XMapWindow(display_, w);
         XSync(display_, False);
         std::vector<std::string> env = env_;
@@ -130,9 +112,9 @@ TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
         }
         saver_ = Spawn(argv, env);
         EXPECT_TRUE(WaitForPixel(display_, w, 10, 10, 0x2080C0, 15000)) << form;
-        EXPECT_EQ(PixelAt(display_, w, 310, 230), 0x2080C0u) << form;
+        EXPECT_EQ(ScreenPixel(display_, w, 310, 230), 0x2080C0u) << form;
         // Outside the window the screen is untouched.
-        EXPECT_NE(PixelAt(display_, DefaultRootWindow(display_), 600, 450), 0x2080C0u) << form;
+        EXPECT_NE(ScreenPixel(display_, DefaultRootWindow(display_), 600, 450), 0x2080C0u) << form;
         // Input belongs to the daemon there; the daemon ends its savers with SIGTERM.
         ::kill(saver_, SIGTERM);
         ExpectExitZero();
@@ -148,11 +130,11 @@ TEST_F(SaverDisplayTest, ExitUrlOpensOnlyWebPagesWithoutWaiting) {
     Tool({"/usr/bin/mkdir", "-p", bin});
     const std::string record = dir_.path() + "/opened";
     {
-        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + record + ".tmp; mv " + record +
-                                   ".tmp " + record + "\nsleep 3\n";
-        ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(script.data()),
-                                                                 script.size())));
+        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + record + ".tmp; mv " +
+                                   record + ".tmp " + record + "\nsleep 3\n";
+        ASSERT_TRUE(WriteFileAtomically(
+            bin + "/xdg-open",
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(script.data()), script.size())));
         Tool({"/usr/bin/chmod", "755", bin + "/xdg-open"});
     }
     std::vector<std::string> env = env_;

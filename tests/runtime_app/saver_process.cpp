@@ -17,6 +17,7 @@
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace skenvara::test {
 
@@ -60,6 +61,34 @@ void KillAndReap(pid_t pid) {
     if (::waitpid(pid, &status, WNOHANG) == pid) return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
+}
+
+std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder) {
+    return {"DISPLAY=" + display,
+            "HOME=" + folder,
+            "XDG_CONFIG_HOME=" + folder + "/config",
+            "XDG_DATA_HOME=" + folder + "/data",
+            "XDG_RUNTIME_DIR=" + folder,
+            "TMPDIR=" + folder};
+}
+
+uint32_t ScreenPixel(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+bool WaitForPixels(Display* display, Window window, const std::vector<PixelCheck>& points, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        bool all = true;
+        for (const PixelCheck& p : points) all = all && ScreenPixel(display, window, p.x, p.y) == p.rgb;
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void WriteClsProject(const std::string& path, ColorRef colour) {

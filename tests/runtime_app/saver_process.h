@@ -11,6 +11,8 @@
 #include "tests/support/local_server.h"
 #include "tests/support/xvfb_server.h"
 
+struct _XDisplay;  // Xlib's Display, kept out of this header: Xlib's macros clash with C++ names.
+
 namespace skenvara::test {
 
 // ScratchDir (a scratch folder removed at destruction) comes from the local-server helpers.
@@ -21,6 +23,23 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 bool WaitFor(pid_t pid, int timeout_ms, int* status);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
+
+// The environment of a saver started by a test: the X display and every user folder inside `folder`.
+std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder);
+
+// The colour (0xRRGGBB) that `window` shows at (x, y), or 0xFFFFFFFF when it cannot be read.
+uint32_t ScreenPixel(_XDisplay* display, unsigned long window, int x, int y);
+struct PixelCheck {
+    int x, y;
+    uint32_t rgb;
+};
+// Waits until `window` shows every colour at its point at once; false after the time-out.
+bool WaitForPixels(_XDisplay* display, unsigned long window, const std::vector<PixelCheck>& points,
+                   int timeout_ms);
+inline bool WaitForPixel(_XDisplay* display, unsigned long window, int x, int y, uint32_t rgb,
+                         int timeout_ms) {
+    return WaitForPixels(display, window, {{x, y, rgb}}, timeout_ms);
+}
 
 // A project holding one Cls of `colour`, written to `path`.
 void WriteClsProject(const std::string& path, ColorRef colour);

@@ -14,30 +14,9 @@
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace skenvara::test {
 namespace {
-
-uint32_t PixelAt(Display* d, int x, int y) {
-    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-}
-
-// Waits until every point shows its colour; false after the time-out.
-bool WaitForPixels(Display* d, const std::vector<std::tuple<int, int, uint32_t>>& points, int timeout_ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        bool all = true;
-        for (const auto& [x, y, rgb] : points) all = all && PixelAt(d, x, y) == rgb;
-        if (all) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
     SiteServer site;
@@ -64,27 +43,23 @@ TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(),
-                                          "HOME=" + folder,
-                                          "XDG_CONFIG_HOME=" + folder + "/config",
-                                          "XDG_DATA_HOME=" + folder + "/data",
-                                          "XDG_RUNTIME_DIR=" + folder,
-                                          "TMPDIR=" + folder};
+    const std::vector<std::string> env = SaverEnvironment(xvfb.display(), folder);
     const pid_t saver = Spawn({scr, "/s"}, env);
     ASSERT_GT(saver, 0);
 
     // The download screen: black, with the white frames of its two bars (600 wide, centred, the first
     // 25 pixels below the middle).
     const int left = 320 - 300, top = 240 + 25;
+    const Window root = DefaultRootWindow(display);
     EXPECT_TRUE(WaitForPixels(
-        display,
+        display, root,
         {{5, 5, 0}, {6, 5, 0}, {left, top, 0xFFFFFF}, {left + 1, top, 0xFFFFFF}, {left + 300, top, 0xFFFFFF}},
         15000))
-        << std::hex << PixelAt(display, left, top);
+        << std::hex << ScreenPixel(display, root, left, top);
     // The first update starts at the first timer tick (5 s); then the fetched scene plays.
-    EXPECT_TRUE(
-        WaitForPixels(display, {{10, 10, 0x40A060}, {630, 470, 0x40A060}, {left, top, 0x40A060}}, 30000))
-        << std::hex << PixelAt(display, 10, 10);
+    EXPECT_TRUE(WaitForPixels(display, root,
+                              {{10, 10, 0x40A060}, {630, 470, 0x40A060}, {left, top, 0x40A060}}, 30000))
+        << std::hex << ScreenPixel(display, root, 10, 10);
     const auto log = site.TakeAccessLog("promo.html");
     bool page_fetched = false;
     for (const auto& line : log) page_fetched = page_fetched || line == "GET /site/promo.html 200";
@@ -117,12 +92,7 @@ TEST(SaverUpdateDisplayTest, KeyEndsTheSaverDuringAStalledDownload) {
     const std::string scr =
         MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Stall", 1, stalled.url("/site/promo.html"));
     ASSERT_FALSE(scr.empty());
-    const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(),
-                                          "HOME=" + folder,
-                                          "XDG_CONFIG_HOME=" + folder + "/config",
-                                          "XDG_DATA_HOME=" + folder + "/data",
-                                          "XDG_RUNTIME_DIR=" + folder,
-                                          "TMPDIR=" + folder};
+    const std::vector<std::string> env = SaverEnvironment(xvfb.display(), folder);
     const pid_t saver = Spawn({scr, "/s"}, env);
     ASSERT_GT(saver, 0);
     for (int i = 0; i < 750 && stalled.requests().empty(); ++i)
