@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "engine/environment.h"
 
@@ -139,6 +140,15 @@ std::string CSceneThread::exit_url() const {
 int CSceneThread::exit_key_mode() const {
     std::lock_guard lock(url_mutex_);
     return exit_key_mode_;
+}
+
+uint32_t MeasureCalibrationCount(int duration_ms) {
+    uint32_t count = 0;
+    CSceneThread counter(&count);
+    if (!counter.Start()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, duration_ms)));
+    counter.Kill();
+    return count;
 }
 
 }  // namespace skenvara

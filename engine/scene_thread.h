@@ -113,4 +113,8 @@ private:
     std::atomic<bool> started_{false};
 };
 
+// Runs a calibrating player for `duration_ms` (at least 1 ms) and returns what it counted; 0 when no
+// thread could start.
+uint32_t MeasureCalibrationCount(int duration_ms);
+
 }  // namespace skenvara

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThread>
 #include <algorithm>
 
 #include "builder/frame/command_icons.h"
@@ -351,14 +350,7 @@ uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms) 
     const QString stored = GetProfileString(settings, QStringLiteral("SysInfo"));
     const int times = GetProfileInt(settings, QStringLiteral("Times"), 0);
     if (times > 0 && stored.toStdString() == signature) return static_cast<uint32_t>(times);
-    uint32_t count = 0;
-    {
-        CSceneThread counter(&count);
-        if (counter.Start()) {
-            QThread::msleep(static_cast<unsigned long>(std::max(1, measure_ms)));
-            counter.Kill();
-        }
-    }
+    const uint32_t count = MeasureCalibrationCount(measure_ms);
     WriteProfileString(settings, QStringLiteral("SysInfo"), QString::fromStdString(signature));
     // The store keeps an int: a count beyond it is held at its largest value.
     WriteProfileInt(settings, QStringLiteral("Times"),

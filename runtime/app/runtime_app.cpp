@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <climits>
@@ -362,14 +361,7 @@ void CRuntimeApp::CalibrateCpu() {
     const std::string signature = MachineSignature();
     calibration_count_ = machine.value("Times", 0).toUInt();
     if (calibration_count_ == 0 || machine.value("SysInfo").toString().toStdString() != signature) {
-        calibration_count_ = 0;
-        {
-            CSceneThread counter(&calibration_count_);
-            if (counter.Start()) {
-                QThread::msleep(1000);
-                counter.Kill();
-            }
-        }
+        calibration_count_ = MeasureCalibrationCount(1000);
         machine.setValue("SysInfo", QString::fromStdString(signature));
         machine.setValue("Times", calibration_count_);
         machine.sync();

@@ -297,6 +297,7 @@ TEST(CalibrationTest, CountsUntilStopped) {
     std::this_thread::sleep_for(milliseconds(100));
     counter.Kill();
     EXPECT_GT(count, 1000u);
+    EXPECT_GT(MeasureCalibrationCount(100), 1000u);
 }
 
 }  // namespace
