@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/bench_environment.h"
 #include "engine/image_text.h"
 #include "engine/object_commands.h"
 #include "engine/scene_thread.h"
@@ -12,15 +13,6 @@
 namespace {
 
 using namespace skenvara;
-
-class BenchEnvironment : public SystemEnvironment {
-public:
-    BenchEnvironment() {
-        SetScreenSize({1920, 1080}, {1920, 1080});
-        SetEnvironment(this);
-    }
-    ~BenchEnvironment() override { SetEnvironment(nullptr); }
-};
 
 void BM_MoveFrame(benchmark::State& state) {
     BenchEnvironment env;

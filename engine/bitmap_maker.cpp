@@ -39,7 +39,7 @@ TextStyle TextStyleOf(const CImageText& item) {
     return style;
 }
 
-bool DecodeImage(std::span<const uint8_t> data, PixelImage& out) {
+bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover) {
     out = PixelImage{};
     const ImageType type = DetectImageType(data);
     if (type == ImageType::Unknown) {
@@ -48,7 +48,10 @@ bool DecodeImage(std::span<const uint8_t> data, PixelImage& out) {
         return false;
     }
     try {
-        if (ReadImageAs(type, data, out)) return true;
+        ReadOptions options;
+        options.cover_width = cover.cx;
+        options.cover_height = cover.cy;
+        if (ReadImageAs(type, data, out, options)) return true;
     } catch (const std::bad_alloc&) {
         (void)ImagingFail(ImagingError::OutOfMemory, "out of memory decoding an image");
     }
@@ -70,9 +73,9 @@ void CBitmapMaker::Free(bool keep_decoded) {
     }
 }
 
-bool CBitmapMaker::LoadFromMemory(std::span<const uint8_t> data) {
+bool CBitmapMaker::LoadFromMemory(std::span<const uint8_t> data, Size cover) {
     FreeAll();
-    return DecodeImage(data, decoded_);
+    return DecodeImage(data, decoded_, cover);
 }
 
 bool CBitmapMaker::LoadFromFile(const std::string& path) {
@@ -113,9 +116,16 @@ bool CBitmapMaker::LoadFromSurface(const Surface& bitmap) {
 }
 
 bool CBitmapMaker::GetImageSize(std::span<const uint8_t> data, Size* size) {
+    // Every pixel is still decoded, so that damage shows, but at the smallest scale the format allows;
+    // the size is then the file's own, from its header.
     PixelImage image;
-    const bool ok = DecodeImage(data, image);
-    if (size != nullptr) *size = ok ? Size{image.width, image.height} : Size{};
+    bool ok = DecodeImage(data, image, Size{1, 1});
+    Size found{image.width, image.height};
+    if (ok) {
+        ImageSize own;
+        if (ReadImageSize(data, own)) found = Size{own.width, own.height};
+    }
+    if (size != nullptr) *size = ok ? found : Size{};
     return ok;
 }
 
@@ -155,8 +165,13 @@ std::optional<Surface> CBitmapMaker::CreateHBitmap(bool use_decoded) const {
 
 std::optional<Surface> CBitmapMaker::CreateBitmapFromMemory(std::span<const uint8_t> data, Size* size,
                                                             int width, int height) {
-    if (!LoadFromMemory(data)) return std::nullopt;
-    return CreateBitmap(size, width, height);
+    // Decoded no larger than needed to cover the output (a large JPEG shown at screen size).
+    if (!LoadFromMemory(data, Size{width, height})) return std::nullopt;
+    Size decoded = GetSize();
+    std::optional<Surface> out = CreateBitmap(nullptr, width, height);
+    if (ImageSize own; out && ReadImageSize(data, own)) decoded = Size{own.width, own.height};
+    if (out && size != nullptr) *size = decoded;
+    return out;
 }
 
 std::optional<Surface> CBitmapMaker::CreateBitmap(Size* size, int width, int height) {

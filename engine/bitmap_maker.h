@@ -42,8 +42,9 @@ struct TextStyle {
 TextStyle TextStyleOf(const CImageText& item);
 
 // Decodes image bytes to 24-bit pixels. An unknown type shows kUnsupportedImageMessage; a known type that
-// fails to decode fails silently. Either way `out` is left empty and false returned.
-bool DecodeImage(std::span<const uint8_t> data, PixelImage& out);
+// fails to decode fails silently. Either way `out` is left empty and false returned. With a `cover` size
+// the pixels may come at a reduced scale that still covers it (see ReadOptions).
+bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover = {0, 0});
 
 class CBitmapMaker {
 public:
@@ -56,7 +57,8 @@ public:
     virtual ~CBitmapMaker() = default;
 
     // Decoding and sizes. Each Load first frees both pixel buffers.
-    bool LoadFromMemory(std::span<const uint8_t> data);
+    // With a `cover` size the decoded pixels may be smaller than the image, never smaller than `cover`.
+    bool LoadFromMemory(std::span<const uint8_t> data, Size cover = {0, 0});
     bool LoadFromFile(const std::string& path);  // builder only
     // Reads a bitmap's pixels (its size, 3 bytes a pixel); the byte count becomes the decoded buffer's size.
     bool LoadFromSurface(const Surface& bitmap);
@@ -80,8 +82,9 @@ public:
     // Bitmaps.
     // A bitmap of the decoded (true) or resampled (false) pixels; nullopt when there are none.
     std::optional<Surface> CreateHBitmap(bool use_decoded) const;
-    // Decodes, resamples to width x height when either is non-zero, and makes the bitmap; `size` (may be
-    // null) gets the decoded size. Both buffers are freed afterwards, whatever the outcome.
+    // Decodes (no larger than needed to cover width x height), resamples to width x height when either is
+    // non-zero, and makes the bitmap; `size` (may be null) gets the image's own size. Both buffers are
+    // freed afterwards, whatever the outcome.
     std::optional<Surface> CreateBitmapFromMemory(std::span<const uint8_t> data, Size* size, int width,
                                                   int height);
     // The same on the pixels held (after RenderText).

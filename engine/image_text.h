@@ -3,6 +3,7 @@
 // nothing by itself; Show, Move and Hide make it draw, move and vanish.
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/bitmap_maker.h"
@@ -17,6 +18,9 @@ enum ImageSource : int32_t { kSourceNormal = 1, kSourceDesktop = 2, kSourceWallp
 enum Justification : int32_t { kJustifyLeft = 0, kJustifyCentre = 1, kJustifyRight = 2 };
 
 class CSceneThread;
+
+// Said when an image's bitmap cannot be made; the command is then skipped.
+constexpr std::string_view kImageFailedMessage = "Image conversion failed, skipping this image";
 
 // w x h scaled by one factor so that it fills W x H on the tighter side (enlarging as well as shrinking).
 Size ScaleToFit(int w, int h, int W, int H);
@@ -81,6 +85,11 @@ public:
     bool RestoreBackground(DeviceContext& dc);
     // One frame of a move from the current display to p's current position.
     void MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& player, Size size);
+    // Lets go of the bitmap and scratch surfaces kept between draws; they are made again when needed.
+    // A picture that failed stays failed for the play while its bytes and output size stay.
+    void ReleasePictures();
+    // What those hold, in bytes.
+    size_t HeldPictureBytes() const;
 
     ColorRef text_colour = 0;
     ColorRef background_colour = 0xE0E0E0;
@@ -112,8 +121,17 @@ private:
     // draws hundreds of frames of one size; fresh blocks would cost page faults every frame).
     static Surface& Scratch(std::optional<Surface>& slot, int w, int h);
 
-    // The picture made from the image bytes at an output size, kept while the bytes and the size stay.
+    // The picture made from the image bytes at an output size, kept while the bytes and the size stay;
+    // or the failure to make it, said once and remembered for as long within one play (the next play
+    // tries again, and says so again).
+    bool PictureKeyIs(Size out) const {
+        return picture_bytes_ == image.data() && picture_size_ == image.size() && picture_out_ == out;
+    }
+    // Makes (or finds) the picture for `out`; null after a failure, which is reported once a play.
+    const Surface* Picture(Size out, uint64_t play);
+
     std::optional<Surface> picture_cache_;
+    uint64_t picture_failed_in_ = 0;  // the play that failed to make it; 0 for none
     const uint8_t* picture_bytes_ = nullptr;
     size_t picture_size_ = 0;
     Size picture_out_{-1, -1};

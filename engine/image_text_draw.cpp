@@ -9,6 +9,7 @@
 #include "engine/notifier.h"
 #include "engine/scene_thread.h"
 #include "engine/transition_painter.h"
+#include "platform/imaging/pixel_image.h"
 #include "platform/string_table.h"
 
 namespace skenvara {
@@ -122,20 +123,13 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
         if (made) offset = Point{0, 0};
     } else if (IsText()) {
         made = maker->CreateBitmap(nullptr, 0, 0);
-    } else if (picture_cache_ && picture_bytes_ == image.data() && picture_size_ == image.size() &&
-               picture_out_ == out) {
-        picture = &*picture_cache_;
     } else {
-        picture_cache_ = maker->CreateBitmapFromMemory(image, nullptr, out.cx, out.cy);
-        picture_bytes_ = image.data();
-        picture_size_ = image.size();
-        picture_out_ = out;
-        if (picture_cache_) picture = &*picture_cache_;
+        picture = Picture(out, player.play_id());
+        if (!picture) return false;
     }
     if (made) picture = &*made;
     if (!picture) {
-        GetNotifier().MessageBox("Image conversion failed, skipping this image", MessageIcon::Exclamation,
-                                 MessageButtons::Ok);
+        GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
 
@@ -167,7 +161,43 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
         painter.BlitImage(dc, rect, &position);
     }
     shown = true;
+    player.picture_budget().Drawn(*this, HeldPictureBytes());
     return true;
+}
+
+const Surface* CImageText::Picture(Size out, uint64_t play) {
+    if (PictureKeyIs(out)) {
+        if (picture_cache_) return &*picture_cache_;
+        if (picture_failed_in_ == play) return nullptr;
+    }
+    picture_cache_.reset();
+    picture_bytes_ = image.data();
+    picture_size_ = image.size();
+    picture_out_ = out;
+    // A size that no bitmap may have is refused before the bytes are decoded.
+    const Size shown_size{out.cx ? out.cx : bitmap_width, out.cy ? out.cy : bitmap_height};
+    const bool known = shown_size.cx > 0 && shown_size.cy > 0;
+    if (!known || CheckImageSize(shown_size.cx, shown_size.cy, ReadOptions{}, "picture"))
+        picture_cache_ = maker->CreateBitmapFromMemory(image, nullptr, out.cx, out.cy);
+    picture_failed_in_ = picture_cache_ ? 0 : play;
+    if (!picture_cache_) {
+        GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
+        return nullptr;
+    }
+    return &*picture_cache_;
+}
+
+void CImageText::ReleasePictures() {
+    picture_cache_.reset();
+    work_scratch_.reset();
+    frame_scratch_.reset();
+}
+
+size_t CImageText::HeldPictureBytes() const {
+    size_t bytes = 0;
+    for (const std::optional<Surface>* s : {&picture_cache_, &work_scratch_, &frame_scratch_})
+        if (*s) bytes += size_t((*s)->height()) * (*s)->stride_bytes();
+    return bytes;
 }
 
 void CImageText::EraseImage(DeviceContext& dc, CSceneThread& player) {
@@ -252,8 +282,12 @@ void CImageText::MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& pla
     const Rect overlap = old_rect.Intersect(new_rect);
     if (!overlap.IsEmpty() && snapshot) {
         // Compose the frame off screen over the union and put it on the window in one copy.
-        const Rect u{std::min(old_rect.left, new_rect.left), std::min(old_rect.top, new_rect.top),
-                     std::max(old_rect.right, new_rect.right), std::max(old_rect.bottom, new_rect.bottom)};
+        // Only what lies on the window is composed: a picture larger than the screen would otherwise
+        // need a frame larger than itself.
+        const Rect u =
+            Rect{std::min(old_rect.left, new_rect.left), std::min(old_rect.top, new_rect.top),
+                 std::max(old_rect.right, new_rect.right), std::max(old_rect.bottom, new_rect.bottom)}
+                .Intersect(dc.GetClipBox());
         Surface& frame = Scratch(frame_scratch_, u.Width(), u.Height());
         DeviceContext off(&frame);
         off.SetViewportOrigin(-u.left, -u.top);

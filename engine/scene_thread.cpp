@@ -4,16 +4,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <thread>
 
 #include "engine/environment.h"
+#include "engine/image_text.h"
+#include "engine/notifier.h"
+#include "engine/object_commands.h"
+#include "platform/string_table.h"
 
 namespace skenvara {
 
-CSceneThread::CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings)
-    : window_(&window), commands_(&commands), settings_(settings), mode_(Mode::Play) {}
+namespace {
+std::atomic<uint64_t> g_plays{0};
+}
 
-CSceneThread::CSceneThread(uint32_t* count) : mode_(Mode::Calibrate), count_(count) {}
+CSceneThread::CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings)
+    : window_(&window), commands_(&commands), settings_(settings), mode_(Mode::Play), play_id_(++g_plays) {}
+
+CSceneThread::CSceneThread(uint32_t* count) : mode_(Mode::Calibrate), count_(count), play_id_(++g_plays) {}
 
 CSceneThread::~CSceneThread() { Kill(); }
 
@@ -33,10 +43,16 @@ void CSceneThread::Kill() {
 void CSceneThread::Run() {
     // Pauses are counted in microseconds; the default timer slack of 50 us would stretch every one.
     ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
-    if (mode_ == Mode::Calibrate)
+    if (mode_ == Mode::Calibrate) {
         Calibrate();
-    else
-        Play();
+    } else {
+        // Nothing may cross the join in the owner's tear-down; the commands' own failures end in Play.
+        try {
+            Play();
+        } catch (...) {
+            std::fputs("skenvara: the scene player stopped on an unexpected error\n", stderr);
+        }
+    }
     {
         std::lock_guard lock(pause_mutex_);
         finished_ = true;
@@ -59,15 +75,38 @@ void CSceneThread::Play() {
     for (int i = 0; i < count && !stop_.IsSet(); ++i) {
         CCommand* command = list[static_cast<size_t>(i)];
         if (command->IsDisabled()) continue;
-        if (command->Execute(dc, i, *this)) {
+        bool stepped;
+        try {
+            stepped = command->Execute(dc, i, *this);
+        } catch (const std::exception& e) {
+            // Memory ran out on the way (a picture too large for this machine): the play ends here, said
+            // as the command says it, and the window closes as usual.
+            ReportFailure(*command, e);
+            break;
+        }
+        if (stepped) {
             if (step_mode() && i != count - 1) step_request_.Set();
             WaitStep();
         }
         i = std::max(i, -1);
     }
+    picture_budget_.ReleaseAll();
     // The runtime keeps the last picture until its window closes.
     if (Env().Flavour() == EngineFlavour::Runtime) stop_.Wait();
     window_->PlayerFinished();
+}
+
+void CSceneThread::ReportFailure(const CCommand& command, const std::exception& error) {
+    std::string message;
+    if (const auto* object = dynamic_cast<const CObjectCommand*>(&command)) {
+        if (const CImageText* image = object->GetImage())
+            message = image->IsText() ? image->text + LoadString(33957) : std::string(kImageFailedMessage);
+    }
+    if (message.empty()) {
+        std::fprintf(stderr, "skenvara: the scene stopped at a command that failed: %s\n", error.what());
+        return;
+    }
+    GetNotifier().MessageBox(message, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void CSceneThread::WaitStep() {

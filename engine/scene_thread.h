@@ -6,11 +6,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <string>
 
 #include "engine/command_list.h"
 #include "engine/effects/effect_context.h"
+#include "engine/picture_budget.h"
 #include "engine/player_window.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
@@ -74,6 +76,10 @@ public:
     uint32_t TickCount() const override { return Env().TickCount(); }
     ManualResetEvent& stop_event() { return stop_; }
     CPlayerWindow& window() { return *window_; }
+    // What the pictures of this play may keep between draws (player thread only).
+    PictureBudget& picture_budget() { return picture_budget_; }
+    // Tells this player's play from every other one in the process (never 0).
+    uint64_t play_id() const { return play_id_; }
     const PlayerSettings& settings() const { return settings_; }
 
     // The URL the Url command hands over (kept for the builder's preview, forwarded to the window).
@@ -86,6 +92,7 @@ private:
     void Run();
     void Play();
     void Calibrate();
+    void ReportFailure(const CCommand& command, const std::exception& error);
 
     CPlayerWindow* window_ = nullptr;
     CCommandList* commands_ = nullptr;
@@ -109,6 +116,8 @@ private:
     int exit_key_mode_ = -1;
 
     int64_t oversleep_ns_ = 0;  // player thread only
+    PictureBudget picture_budget_;
+    const uint64_t play_id_;
     Thread thread_;
     std::atomic<bool> started_{false};
 };

@@ -82,8 +82,24 @@ struct Decoder {
     jpeg_progress_mgr progress;
 };
 
-// Reads the headers and fixes the output colour space (BGR, grey or CMYK for our own conversion).
-bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out) {
+// The smallest of libjpeg's scales n/8 whose output still covers cover_width x cover_height; the whole
+// size when a side is to be shown at its own length. Scaling in the inverse DCT costs a fraction of a full
+// decode and its memory, which a picture shown at screen size never needs.
+void ChooseScale(jpeg_decompress_struct& c, int cover_width, int cover_height) {
+    if (cover_width <= 0 || cover_height <= 0) return;
+    for (unsigned n = 1; n < 8; ++n) {
+        const uint64_t w = (uint64_t(c.image_width) * n + 7) / 8, h = (uint64_t(c.image_height) * n + 7) / 8;
+        if (w >= uint64_t(cover_width) && h >= uint64_t(cover_height)) {
+            c.scale_num = n;
+            c.scale_denom = 8;
+            return;
+        }
+    }
+}
+
+// Reads the headers and fixes the output colour space (BGR, grey or CMYK for our own conversion) and scale.
+bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out, int cover_width = 0,
+                  int cover_height = 0) {
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.progress = &d.progress;
@@ -101,6 +117,7 @@ bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out) {
             d.cinfo.out_color_space = JCS_EXT_BGR;
             break;
     }
+    ChooseScale(d.cinfo, cover_width, cover_height);
     jpeg_calc_output_dimensions(&d.cinfo);
     return true;
 }
@@ -216,8 +233,11 @@ ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const Rea
                            "JPEG: cannot read to " + std::to_string(options.bits) + " bits");
     DecoderHolder h;
     jpeg_decompress_struct& cinfo = h.d.cinfo;
-    if (!DecodeHeader(h.d, data.data(), data.size(), options.bits == 8)) return FailFrom(h.d.err);
-    if (auto status = CheckImageSize(cinfo.output_width, cinfo.output_height, options, "JPEG"); !status)
+    if (!DecodeHeader(h.d, data.data(), data.size(), options.bits == 8, options.cover_width,
+                      options.cover_height))
+        return FailFrom(h.d.err);
+    // The file's own size is held to the limits, whatever the scale it is decoded at.
+    if (auto status = CheckImageSize(cinfo.image_width, cinfo.image_height, options, "JPEG"); !status)
         return status;
     if (options.bits == 8 && cinfo.out_color_space != JCS_GRAYSCALE)
         return ImagingFail(ImagingError::NotPaletted, "JPEG: colour image has no 256-colour palette");

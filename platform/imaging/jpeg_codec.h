@@ -11,6 +11,7 @@ namespace skenvara {
 
 // Decodes to `out` in the layout of pixel_image.h. Grey, YCbCr, RGB and (Adobe) CMYK files are read; with
 // options.bits == 8 only a grey file can be given (with a grey ramp as palette), others give NotPaletted.
+// With a cover size in the options the pixels may come at a scale of n/8 (see ReadOptions).
 ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const ReadOptions& options = {});
 
 // The size from the headers alone.

@@ -19,7 +19,20 @@ ImagingStatus CheckImageSize(int64_t width, int64_t height, const ReadOptions& o
     return {};
 }
 
+namespace {
+thread_local uint64_t g_largest_allocation = 0;
+}
+
+uint64_t LargestPixelAllocation() {
+    return g_largest_allocation;
+}
+void ResetLargestPixelAllocation() {
+    g_largest_allocation = 0;
+}
+
 ImagingStatus AllocatePixels(PixelImage& image, int width, int height, int bits) {
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(bits / 8);
+    if (bytes > g_largest_allocation) g_largest_allocation = bytes;
     image.width = width;
     image.height = height;
     image.bits = bits;

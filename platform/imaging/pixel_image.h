@@ -37,6 +37,11 @@ struct ReadOptions {
     int bits = 24;  // 24, or 8 for palette (or grey) images; 8 from a true-colour image is NotPaletted
     int max_side = kMaxImageSide;
     uint64_t max_pixels = kMaxImagePixels;
+    // The pixels will be shown no larger than this (0: at their own size on that side). A reader that can
+    // decode at a reduced scale (JPEG) may return the smallest scale that still covers it on both sides;
+    // the others return the image's own size.
+    int cover_width = 0;
+    int cover_height = 0;
 };
 
 struct ImageSize {
@@ -83,6 +88,11 @@ ImagingStatus CheckImageSize(int64_t width, int64_t height, const ReadOptions& o
 // Sizes `image` for width x height at `bits` (8 or 24), zero-filled; OutOfMemory when that fails. The size
 // must have passed CheckImageSize.
 ImagingStatus AllocatePixels(PixelImage& image, int width, int height, int bits);
+
+// The largest pixel buffer that AllocatePixels made on this thread since the last reset, in bytes: what a
+// decoder committed to before it could know whether the data holds those pixels.
+uint64_t LargestPixelAllocation();
+void ResetLargestPixelAllocation();
 
 // Turns an 8-bit image into 24 bits through its palette (a 24-bit image is left as it is).
 ImagingStatus ExpandTo24Bits(PixelImage& image);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,16 @@ namespace {
 
 // Ancillary chunks (text, ICC profiles) are never needed; this caps what libpng may inflate for one.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+// The most that deflate can expand: a 258-byte match costs at least two bits.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Bits a pixel takes in the compressed stream, from IHDR's bit depth and colour type (the least when the
+// header is damaged: libpng refuses it later).
+uint64_t BitsPerPixel(uint8_t bit_depth, uint8_t colour_type) {
+    const int channels = colour_type == 2 ? 3 : colour_type == 4 ? 2 : colour_type == 6 ? 4 : 1;
+    return uint64_t(std::max<int>(bit_depth, 1)) * uint64_t(channels);
+}
 
 struct Reader {
     png_structp png = nullptr;
@@ -111,7 +122,7 @@ ImagingStatus Open(Reader& r, std::span<const uint8_t> data, const ReadOptions& 
                            "PNG: no PNG signature");
     // The size first, from IHDR (which must come first), so that an oversized image is named as such
     // rather than by libpng's own limit message.
-    if (data.size() >= 24 && std::memcmp(data.data() + 12, "IHDR", 4) == 0) {
+    if (data.size() >= 26 && std::memcmp(data.data() + 12, "IHDR", 4) == 0) {
         auto be32 = [&](size_t at) {
             return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
                    data[at + 3];
@@ -119,6 +130,13 @@ ImagingStatus Open(Reader& r, std::span<const uint8_t> data, const ReadOptions& 
         const uint32_t width = be32(16), height = be32(20);
         if (width != 0 && height != 0) {
             if (auto status = CheckImageSize(width, height, options, "PNG"); !status) return status;
+            // Deflate expands at most about 1032:1, so a file this short cannot hold the pixels it claims:
+            // refuse before a buffer of their size is made.
+            const uint64_t bits = uint64_t(width) * height * BitsPerPixel(data[24], data[25]);
+            if (uint64_t(data.size()) * kMaxDeflateRatio < bits / 8)
+                return ImagingFail(ImagingError::Truncated, "PNG: file too short for " +
+                                                                std::to_string(width) + "x" +
+                                                                std::to_string(height) + " pixels");
         }
     }
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "engine/desktop_pictures.h"
 #include "engine/image_text.h"
 #include "engine/object_commands.h"
+#include "engine/picture_budget.h"
 #include "engine/scene_thread.h"
 #include "engine/simple_commands.h"
 #include "tests/engine/test_support.h"
@@ -396,6 +398,128 @@ TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     EXPECT_EQ(image->source, kSourceNormal);
     EXPECT_EQ(image->display_name, "wallpaper.bmp");
     EXPECT_EQ(wallpaper.calls, 1);  // once per command
+}
+
+// A picture whose bytes do not decode is tried once: every later Show of it is skipped without decoding
+// again or saying it again, until its bytes change.
+TEST_F(ObjectCommandsTest, APictureThatFailsIsDecodedAndReportedOnce) {
+    struct Bad {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    std::vector<uint8_t> cut = MakeSampleBmp(64, 64);
+    cut.resize(cut.size() / 2);  // known type, damaged pixels
+    const std::vector<Bad> cases = {
+        {"truncated", cut, std::string(kImageFailedMessage)},
+        {"unknown type", std::vector<uint8_t>(100, 0x55), std::string(kUnsupportedImageMessage)},
+    };
+    for (const Bad& bad : cases) {
+        list.RemoveAll();
+        notifier->messages.clear();
+        auto* image = Add<CImageText>();
+        image->image.assign(bad.bytes.begin(), bad.bytes.end());
+        image->bitmap_width = image->bitmap_height = 64;
+        auto* repeat = Add<CRepeat>();
+        (void)repeat;
+        At(AddFor<CShow>(image)->param.display, 0, 0);
+        auto* until = Add<CUntil>();
+        until->param.count = 20;
+        list.Number();
+        ASSERT_TRUE(until->Check());
+        CSurfaceWindow window(kW, kH);
+        CSceneThread player(window, list);
+        ASSERT_TRUE(player.Start());
+        ASSERT_TRUE(player.WaitFinished(20000));
+        ASSERT_FALSE(notifier->messages.empty()) << bad.name;
+        EXPECT_EQ(notifier->messages.front(), bad.message) << bad.name;
+        // The unknown type also gets the conversion message: both once, not 20 times.
+        EXPECT_LE(notifier->messages.size(), 2u) << bad.name;
+
+        // New bytes are tried afresh.
+        const std::vector<uint8_t> good = MakeSampleBmp(64, 64);
+        image->image.assign(good.begin(), good.end());
+        notifier->messages.clear();
+        CSceneThread again(window, list);
+        ASSERT_TRUE(again.Start());
+        ASSERT_TRUE(again.WaitFinished(20000));
+        EXPECT_TRUE(notifier->messages.empty()) << bad.name;
+        EXPECT_NE(window.Snapshot().at(10, 10), kBlackPixel) << bad.name;
+    }
+}
+
+// A move of a picture larger than the window composes its frames only over the window: the frame surface
+// never grows past it (at the largest pictures the union of two frames was more than a surface may be).
+TEST_F(ObjectCommandsTest, AMoveOfAPictureLargerThanTheWindowComposesOnlyTheWindow) {
+    constexpr int w = kW + 80, h = kH + 60;
+    auto* image = AddImage(w, h);
+    auto* move = AddFor<CMove>(image);
+    CDisplayParam& d = move->param.display;
+    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    d.start_x = -10;
+    d.start_y = -10;
+    d.end_x = -70;
+    d.end_y = -50;
+    d.step_x = 3;
+    d.restore_after_hide = 0;
+    d.keep_background = 0;
+    AddCls(0);
+    list.Number();
+    ASSERT_TRUE(image->Check());
+    CSurfaceWindow window(kW, kH);
+    CSceneThread player(window, list);
+    player.SetStepMode(true);
+    player.RequestPause();  // the first pause comes between two frames of the move
+    ASSERT_TRUE(player.Start());
+    ASSERT_EQ(player.WaitForNextPause(0, 20000), 1u);
+    // The picture and the effect's work surface are the picture's size; the frame is at most the window.
+    const size_t picture = size_t(w) * h * sizeof(Pixel);
+    EXPECT_LE(image->HeldPictureBytes(), 2 * picture + size_t(kW) * kH * sizeof(Pixel));
+    player.Kill();
+    EXPECT_EQ(image->HeldPictureBytes(), 0u);  // let go at the end of the play
+}
+
+// A command whose memory runs out ends the play with its message; nothing is thrown at the owner.
+TEST_F(ObjectCommandsTest, ACommandThatRunsOutOfMemoryEndsThePlayWithItsMessage) {
+    class ExhaustedShow : public CShow {
+    public:
+        bool Execute(DeviceContext&, int&, CSceneThread&) override { throw std::bad_alloc(); }
+    };
+    auto* image = AddImage(8, 8);
+    auto* show = list.Append(std::make_unique<ExhaustedShow>());
+    static_cast<CShow*>(show)->SetTarget(image);
+    image->AddDependent(show);
+    AddCls(MakeRgb(200, 0, 0));  // never reached
+    list.Number();
+    CSurfaceWindow window(kW, kH);
+    {
+        CSceneThread player(window, list);
+        ASSERT_TRUE(player.Start());
+        ASSERT_TRUE(player.WaitFinished(20000));
+        EXPECT_NO_THROW(player.Kill());
+    }
+    ASSERT_EQ(notifier->messages.size(), 1u);
+    EXPECT_EQ(notifier->messages[0], kImageFailedMessage);
+    EXPECT_EQ(window.Snapshot().at(5, 5), kBlackPixel);
+}
+
+// Pictures kept between draws stay within the play's budget: the least recently drawn let go first, and
+// the one just drawn keeps its own even when it alone is over the budget.
+TEST(PictureBudgetTest, LetsGoOfTheLeastRecentlyDrawnFirst) {
+    CImageText a, b, c;
+    PictureBudget budget(250);
+    budget.Drawn(a, 100);
+    budget.Drawn(b, 100);
+    EXPECT_EQ(budget.held(), 200u);
+    budget.Drawn(a, 100);  // a is now the most recent
+    budget.Drawn(c, 100);  // b goes
+    EXPECT_EQ(budget.held(), 200u);
+    budget.Drawn(b, 100);  // a goes (c and b stay)
+    EXPECT_EQ(budget.held(), 200u);
+    budget.Drawn(b, 400);  // alone over the budget: everything else goes, b stays
+    EXPECT_EQ(budget.held(), 400u);
+    budget.ReleaseAll();
+    EXPECT_EQ(budget.held(), 0u);
 }
 
 }  // namespace

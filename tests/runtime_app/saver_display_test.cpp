@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "platform/canvas/colour.h"
 #include "platform/file_io.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -75,6 +78,34 @@ TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
     Tool({"/usr/bin/xdotool", "key", "a"});
     ExpectExitZero();
     // The pictures of the desktop went with the private temporary folder.
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
+}
+
+// A picture at the decoder's size limit, from a file of a few hundred bytes, is shown and moved; the saver
+// then ends on a key like any other and takes its temporary folder with it.
+TEST_F(SaverDisplayTest, APictureAtTheSizeLimitIsShownAndMovedAndTheSaverEndsCleanly) {
+    const std::vector<uint8_t> jpeg = skenvara::MakeClaimingJpeg(16384);
+    ASSERT_FALSE(jpeg.empty());
+    WritePictureProject(project_, jpeg, 40, 24, kColour);
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Claiming");
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+    const Window root = DefaultRootWindow(display_);
+    // The scene's last command clears to the colour: the picture was drawn and moved before it.
+    ASSERT_TRUE(WaitForPixel(display_, root, 10, 10, 0x2080C0, 120000))
+        << std::hex << ScreenPixel(display_, root, 10, 10);
+    std::string peak;
+    {
+        std::ifstream status("/proc/" + std::to_string(saver_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = line.substr(6);
+    }
+    std::printf("saver's peak memory with a %zu-byte 16384 x 16384 JPEG: %s\n", jpeg.size(), peak.c_str());
+    RecordProperty("peak_memory", peak);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tool({"/usr/bin/xdotool", "key", "a"});
+    ExpectExitZero();
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
 }
 

@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "engine/command_registry.h"
+#include "engine/image_text.h"
+#include "engine/object_commands.h"
 #include "engine/scene_archive.h"
 #include "engine/simple_commands.h"
 #include "make/saver/scr_maker.h"
+#include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -110,6 +115,38 @@ void WriteUrlProject(const std::string& path, ColorRef colour, const std::string
     cls->param.colour = colour;
     registry.GetCommandList().Insert(1, std::move(cls));
     SaveSceneToFile(path, registry.GetCommandList());
+}
+
+void WritePictureProject(const std::string& path, const std::vector<uint8_t>& picture, int dx, int dy,
+                         ColorRef end_colour) {
+    CCommandRegistry registry;
+    CCommandList& list = registry.GetCommandList();
+    auto image = std::make_unique<CImageText>();
+    image->image.assign(picture.begin(), picture.end());
+    image->display_name = "claiming.jpg";
+    CImageText* target = image.get();
+    list.Insert(0, std::move(image));
+    auto show = std::make_unique<CShow>();
+    auto move = std::make_unique<CMove>();
+    for (CObjectCommand* c :
+         {static_cast<CObjectCommand*>(show.get()), static_cast<CObjectCommand*>(move.get())}) {
+        CDisplayParam& d = c->param.display;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        d.start_x = d.start_y = d.end_x = d.end_y = 0;
+        d.restore_after_hide = 0;
+        c->SetTarget(target);
+        target->AddDependent(c);
+    }
+    move->param.display.end_x = -dx;
+    move->param.display.end_y = -dy;
+    move->param.display.step_x = 8;
+    list.Insert(1, std::move(show));
+    list.Insert(2, std::move(move));
+    auto cls = std::make_unique<CCls>();
+    cls->param.colour = end_colour;
+    list.Insert(3, std::move(cls));
+    list.Number();
+    SaveSceneToFile(path, list);
 }
 
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,

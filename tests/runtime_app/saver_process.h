@@ -45,6 +45,10 @@ inline bool WaitForPixel(_XDisplay* display, unsigned long window, int x, int y,
 void WriteClsProject(const std::string& path, ColorRef colour);
 // A project of a Cls of `colour` and a Url command that offers `url` for `key_mode`.
 void WriteUrlProject(const std::string& path, ColorRef colour, const std::string& url, int key_mode);
+// A project that shows `picture` at its own size at (0, 0), moves it up and left by (dx, dy) and then
+// clears the screen to `end_colour` (so that the colour shows once the picture has been drawn and moved).
+void WritePictureProject(const std::string& path, const std::vector<uint8_t>& picture, int dx, int dy,
+                         ColorRef end_colour);
 // Makes "<folder>/<name>.scr" from `project` with `runtime` as the program; returns its path or "".
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
                       const std::string& name, int type = 2);

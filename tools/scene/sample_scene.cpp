@@ -8,6 +8,7 @@
 #include "engine/object_commands.h"
 #include "engine/scene_text.h"
 #include "engine/simple_commands.h"
+#include "platform/imaging/jpeg_codec.h"
 
 namespace skenvara {
 namespace {
@@ -155,6 +156,26 @@ void BuildSampleScene(CCommandList& list) {
     Link(Add(list, std::move(hide_title)), title_raw);
 
     IndentCommands(list, 2);
+}
+
+std::vector<uint8_t> MakeClaimingJpeg(int side) {
+    PixelImage grey;
+    std::vector<uint8_t> file;
+    if (!AllocatePixels(grey, 8, 8, 24) || !EncodeJpeg(grey.View(), {}, file)) return {};
+    auto find = [&](uint8_t marker) {
+        for (size_t i = 2; i + 3 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == marker) return i;
+        return size_t{0};
+    };
+    const size_t frame = find(0xC0);  // SOF0: length, precision, height, width
+    const size_t scan = find(0xDA);   // SOS: the entropy data follows its header
+    if (frame == 0 || scan == 0) return {};
+    file[frame + 5] = uint8_t(side >> 8), file[frame + 6] = uint8_t(side);
+    file[frame + 7] = uint8_t(side >> 8), file[frame + 8] = uint8_t(side);
+    file.resize(scan + 2 + (size_t(file[scan + 2]) << 8 | file[scan + 3]));
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
 }
 
 }  // namespace skenvara

@@ -14,4 +14,8 @@ void BuildSampleScene(CCommandList& list);
 // A tiny valid 24-bit BMP file of `width` x `height` with a colour gradient.
 std::vector<uint8_t> MakeSampleBmp(int width, int height);
 
+// A JPEG of a few hundred bytes whose header claims side x side pixels: its scan ends at once, and the
+// decoder fills the rest in mid-grey. Empty if it could not be made.
+std::vector<uint8_t> MakeClaimingJpeg(int side);
+
 }  // namespace skenvara
