@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStringDecoder>
 #include <QTimer>
 #include <memory>
 
@@ -42,12 +41,12 @@ quint32 ReadLength(const QByteArray& header) {
     return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
 }
 
-// The path of a complete message body, or nullopt-like false when it may not be acted on.
+// The path of a complete message body, or false when it may not be acted on. The body is checked as a
+// whole before it is decoded: a sequence cut short at its end is as malformed as one in the middle (a
+// decoder that expects more input would keep it back and hand out the shorter path).
 bool DecodePath(const QByteArray& body, QString* path) {
-    if (body.contains('\0')) return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    *path = decoder.decode(body);
-    if (decoder.hasError()) return false;
+    if (body.contains('\0') || !body.isValidUtf8()) return false;
+    *path = QString::fromUtf8(body);
     return path->isEmpty() || path->startsWith(QLatin1Char('/'));
 }
 

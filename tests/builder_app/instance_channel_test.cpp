@@ -8,11 +8,20 @@
 #include <QTest>
 #include <cstdio>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "builder/app/instance_channel.h"
 
 namespace skenvara {
 namespace {
+
+// A message around raw path bytes, which EncodeHandOverMessage (taking a QString) cannot make malformed.
+QByteArray RawMessage(const QByteArray& body) {
+    QByteArray message("SKVO");
+    for (int shift = 0; shift < 32; shift += 8) message.append(char((body.size() >> shift) & 0xFF));
+    return message + body;
+}
 
 // The sender blocks on its socket, so it runs on a thread of its own while this one serves.
 template <typename Send>
@@ -44,14 +53,17 @@ TEST_F(InstanceChannel, RunningBuilderTakesAnAbsolutePath) {
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/my scene.vdq"); }),
               HandOverResult::Done);
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, ""); }), HandOverResult::Done);
+    // Whole characters of two, three and four bytes, also as the path's last bytes.
+    const QString wide = QString::fromUtf8("/sc\xC3\xA8nes/\xE2\x82\xAC/\xF0\x9F\x98\x80");
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, wide); }), HandOverResult::Done);
     QTest::qWait(20);
-    EXPECT_EQ(opened_, (QStringList{"/scenes/my scene.vdq", ""}));
+    EXPECT_EQ(opened_, (QStringList{"/scenes/my scene.vdq", "", wide}));
 
     accept_ = false;  // a modal dialog is open
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/b.vdq"); }),
               HandOverResult::Busy);
     QTest::qWait(20);
-    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened_.size(), 3);
 }
 
 TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
@@ -63,18 +75,33 @@ TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
     QByteArray lying_header = EncodeHandOverMessage("/a.vdq");
     lying_header[4] = char(0xFF);  // claims 255 + bytes; no more than 6 follow
     lying_header[7] = char(0x7F);
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         QByteArray message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"over-long path", too_long},
         {"length field far beyond the limit", lying_header},
         {"relative path", EncodeHandOverMessage("scene.vdq")},
         {"wrong magic", QByteArray("XXXX\x01\x00\x00\x00/", 9)},
         {"embedded zero", EncodeHandOverMessage(QString::fromUtf8("/a\0b", 4))},
-        {"invalid UTF-8", QByteArray("SKVO\x03\x00\x00\x00/\xC3\x28", 11)},
+        {"invalid UTF-8", RawMessage("/\xC3\x28")},
+        {"overlong slash", RawMessage("/a\xC0\xAF")},
+        {"surrogate half", RawMessage("/\xED\xA0\x80")},
+        {"beyond U+10FFFF", RawMessage("/\xF4\x90\x80\x80")},
         {"bytes after the path", EncodeHandOverMessage("/a.vdq") + "trailing"},
     };
+    // A character cut short is malformed wherever it stands, also as the last bytes of the path (where a
+    // decoder that waits for more input would drop it and leave "/").
+    for (const QByteArray& whole :
+         {QByteArray("\xC3\xA9"), QByteArray("\xE2\x82\xAC"), QByteArray("\xF0\x9F\x98\x80")}) {
+        for (qsizetype cut = 1; cut < whole.size(); ++cut) {
+            const QByteArray part = whole.left(cut);
+            const std::string what = std::to_string(cut) + " of " + std::to_string(whole.size()) + " bytes";
+            cases.push_back({what + " at the end", RawMessage("/" + part)});
+            cases.push_back({what + " in the middle", RawMessage("/a" + part + "b.vdq")});
+        }
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, c.message, 3000); }),
