@@ -30,6 +30,9 @@ constexpr ElfLayout kElf32{4, 52, 28, 32, 42, 44, 46, 48, 4, 16, 4, 16, 20};
 constexpr ElfLayout kElf64{8, 64, 32, 40, 54, 56, 58, 60, 8, 32, 4, 24, 32};
 constexpr uint32_t kShtNobits = 8;
 
+// The player type that downloads its scene, the one whose file carries no reserved word and scene.
+constexpr int32_t kWebOnlyPlayerType = 1;
+
 }  // namespace
 
 std::optional<uint64_t> ElfImageLength(std::span<const uint8_t> file, std::string* error) {
@@ -147,8 +150,25 @@ bool ReadPayloadSettings(std::span<const uint8_t> file, uint64_t program_length,
         b.script_name = ar.ReadString();
         b.user_name = ar.ReadString();
         b.password = ar.ReadString();
+        // The block fills its place: a P that points anywhere but its start reads other bytes as settings.
+        if (ar.remaining() != 0) {
+            SetError(error, "the settings block does not end where the file's tail begins");
+            return false;
+        }
     } catch (const ArchiveException& e) {
         if (error) *error = std::string("the settings block is damaged: ") + e.what();
+        return false;
+    }
+    // P at the end of the program belongs to a saver without a scene; every other one carries the
+    // reserved word and a scene of at least one byte before its block. A file with a scene whose P points
+    // at the program's end reads player type 0 from the reserved word, so it cannot pass for web-only.
+    if (payload.block_offset == program_length) {
+        if (payload.block.player_type != kWebOnlyPlayerType) {
+            SetError(error, "the settings offset leaves no room for the scene");
+            return false;
+        }
+    } else if (payload.block_offset <= program_length + 4) {
+        SetError(error, "the settings offset leaves no room for the reserved word and a scene");
         return false;
     }
     *out = std::move(payload);

@@ -50,8 +50,9 @@ std::optional<uint64_t> ElfImageLength(std::span<const uint8_t> file, std::strin
 void WriteScrSettingsBlock(ArchiveWriter& ar, const ScrSettingsBlock& block);
 
 // Reads the settings-dialog byte, P and the settings block from a whole screen saver file whose runtime
-// program is `program_length` bytes long. False with a reason when the tail is missing or inconsistent
-// (P before the end of the program, a block that runs into the tail, a short string).
+// program is `program_length` bytes long. False with a reason when the tail is missing or inconsistent:
+// P before the end of the program or inside the reserved word, P at the program's end for a player type
+// that plays a scene of its own, a block that runs into the tail or stops short of it, a short string.
 bool ReadPayloadSettings(std::span<const uint8_t> file, uint64_t program_length, ScrPayload* out,
                          std::string* error = nullptr);
 

@@ -54,6 +54,15 @@ TEST(SaverStartupTest, ForeignTruncatedAndDamagedFilesEndCleanly) {
     ByteBuffer bad_scene = bytes;
     for (size_t i = scene; i < scene + 8; ++i) bad_scene[i] ^= 0x5A;
     EXPECT_EQ(RunToEnd(variant("scene.scr", bad_scene), {"/s"}, dir.path()), 1);
+    // P at the program's end of a file with a scene: read from there, the reserved word, a scene of 16
+    // zero bytes and the true block make a block of player type 0 without a scene, which would wait on
+    // its download screen. It is damage like the rest.
+    const size_t r = scene - 4;
+    ByteBuffer program_end(bytes.begin(), bytes.begin() + r);
+    program_end.insert(program_end.end(), 4 + 16, 0);
+    program_end.insert(program_end.end(), bytes.begin() + p, bytes.end());
+    for (int i = 0; i < 4; ++i) program_end[program_end.size() - 5 + i] = uint8_t(r >> (8 * i));
+    EXPECT_EQ(RunToEnd(variant("program-end.scr", program_end), {"/s"}, dir.path()), 1);
     // Unknown words end at once; "/c" with no dialog to show ends normally.
     EXPECT_EQ(RunToEnd(scr, {"/x"}, dir.path()), 1);
     EXPECT_EQ(RunToEnd(scr, {"/c:1234"}, dir.path()), 0);

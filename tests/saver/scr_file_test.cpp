@@ -205,6 +205,7 @@ TEST_F(ScrFileTest, UrlCases) {
 
 TEST_F(ScrFileTest, LongStringsTakeTheThreeBytePrefix) {
     ScrSettingsBlock b;
+    b.player_type = 1;  // web-only: the block follows the program directly
     b.base_url = std::string(300, 'u');
     const ByteBuffer bytes = Block(b);
     ASSERT_GE(bytes.size(), 23u);
@@ -237,20 +238,89 @@ TEST_F(ScrFileTest, TruncatedOrForeignTailsAreErrors) {
         EXPECT_FALSE(ReadPayloadSettings(std::span<const uint8_t>(file.data(), file.size() - cut), r, &payload))
             << cut;
     }
-    for (uint32_t p : {uint32_t(0), uint32_t(r - 1), uint32_t(file.size()), 0xFFFFFFFFu}) {
+    // Every P but the block's own start reads other bytes as settings.
+    const uint64_t p = file.size() - 5 - Block(MakeScrSettingsBlock(Settings(2))).size();
+    const struct {
+        uint64_t offset;
+        const char* where;
+    } offsets[] = {
+        {0, "the program's first byte"},
+        {r - 1, "the program's last byte"},
+        {r, "the program's end: the reserved word and the scene read as settings"},
+        {r + 1, "inside the reserved word"},
+        {r + 3, "the reserved word's last byte"},
+        {r + 4, "the scene's first byte"},
+        {(r + 4 + p) / 2, "the middle of the scene"},
+        {p - 1, "the scene's last byte"},
+        {p + 1, "the block's second byte"},
+        {file.size() - 6, "the block's last byte"},
+        {file.size() - 5, "the tail"},
+        {file.size(), "the end of the file"},
+        {0xFFFFFFFF, "far past the end"},
+    };
+    for (const auto& o : offsets) {
         ByteBuffer bad = file;
-        for (int i = 0; i < 4; ++i) bad[bad.size() - 5 + i] = uint8_t(p >> (8 * i));
-        EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload)) << p;
+        for (int i = 0; i < 4; ++i) bad[bad.size() - 5 + i] = uint8_t(o.offset >> (8 * i));
+        EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload))
+            << o.where << " (r + " << int64_t(o.offset - r) << ")";
     }
     // A string length that runs into the tail.
     ByteBuffer bad = file;
-    const size_t p = bad.size() - 5 - Block(MakeScrSettingsBlock(Settings(2))).size();
     bad[p + 20] = 0xFE;
     EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload, &error));
     // A file that is not a program at all.
     OwnScreenSaverFile own;
     ASSERT_TRUE(WriteFileAtomically(dir_ + "/text", std::span<const uint8_t>(file.data() + r, file.size() - r)));
     EXPECT_FALSE(ReadOwnScreenSaverFile(dir_ + "/text", &own, &error));
+}
+
+TEST_F(ScrFileTest, BlockMustFitItsPlaceInTheLayout) {
+    // Hand-made files: a 100-byte "program", the reserved word, a scene of zeros, the block, stray bytes,
+    // P, the settings-dialog byte.
+    const uint64_t r = 100;
+    enum class P { BlockStart, ProgramEnd };
+    const struct {
+        const char* name;
+        int32_t player_type;
+        bool reserved_word;
+        size_t scene;  // bytes after the reserved word
+        P p;
+        size_t stray;  // bytes between the block and the tail
+        bool ok;
+    } cases[] = {
+        {"web-only, no scene", 1, false, 0, P::BlockStart, 0, true},
+        {"classic with its scene", 2, true, 16, P::BlockStart, 0, true},
+        {"built-in with a one-byte scene", 0, true, 1, P::BlockStart, 0, true},
+        {"classic without a scene", 2, false, 0, P::BlockStart, 0, false},
+        {"built-in without a scene", 0, false, 0, P::BlockStart, 0, false},
+        {"presentation without a scene", 3, false, 0, P::BlockStart, 0, false},
+        {"reserved word and an empty scene", 2, true, 0, P::BlockStart, 0, false},
+        // The reserved word reads as player type 0 and the scene as four ints; the strings come from the
+        // true block, whose unread rest lies before the tail.
+        {"P at the program's end of a saver with a scene", 2, true, 16, P::ProgramEnd, 0, false},
+        {"one stray byte after the block", 1, false, 0, P::BlockStart, 1, false},
+        {"stray bytes after a block with a scene", 2, true, 16, P::BlockStart, 7, false},
+    };
+    for (const auto& c : cases) {
+        ByteBuffer file(r, 0);
+        if (c.reserved_word) file.insert(file.end(), 4, 0);
+        file.insert(file.end(), c.scene, 0);
+        const auto p = uint32_t(c.p == P::ProgramEnd ? r : file.size());
+        ScrSettingsBlock b;
+        b.player_type = c.player_type;
+        b.base_url = "http://example.com";
+        const ByteBuffer block = Block(b);
+        file.insert(file.end(), block.begin(), block.end());
+        file.insert(file.end(), c.stray, 0);
+        for (int i = 0; i < 4; ++i) file.push_back(uint8_t(p >> (8 * i)));
+        file.push_back(0);
+        ScrPayload payload;
+        std::string error;
+        EXPECT_EQ(ReadPayloadSettings(file, r, &payload, &error), c.ok) << c.name << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(payload.block, b) << c.name;
+        }
+    }
 }
 
 TEST_F(ScrFileTest, FailedMakeLeavesNoPartialFileAndKeepsTheOldOne) {
