@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kUserAgentId = 34039;
 constexpr std::time_t kTimeTolerance = 2;
+// A server whose clock runs far ahead gives file times that say nothing about its files.
+constexpr std::time_t kFutureTolerance = 24 * 60 * 60;
+
+// The server's Last-Modified, or nullopt when it sent none or one more than a day ahead of this clock:
+// either way the file can only be told by its content.
+std::optional<std::time_t> KnownServerTime(std::optional<std::time_t> server_time) {
+    if (server_time && *server_time > std::time(nullptr) + kFutureTolerance) return std::nullopt;
+    return server_time;
+}
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -231,7 +240,7 @@ void CHttpDownloader::Download(const std::string& name, const std::string& url, 
         throw CDownloadException(CDownloadException::kHttpStatus, status,
                                  "HTTP status " + std::to_string(status));
     }
-    if (!file.Commit(result.response.last_modified)) {
+    if (!file.Commit(KnownServerTime(result.response.last_modified))) {
         throw CDownloadException(CDownloadException::kInternet, 200,
                                  "cannot save " + file_name + ": " + std::strerror(errno));
     }
@@ -247,7 +256,7 @@ bool CHttpDownloader::IsUnchanged(const std::string& url, std::uint64_t& size, s
     // An error page says nothing about the file, so anything but 200 counts as changed.
     if (!result.ok() || result.response.status != 200) return false;
     const std::uint64_t server_size = result.response.content_length.value_or(0);
-    const std::optional<std::time_t> server_time = result.response.last_modified;
+    const std::optional<std::time_t> server_time = KnownServerTime(result.response.last_modified);
     if (server_size == size && server_time && std::llabs(*server_time - local_time) <= kTimeTolerance) {
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Fetches one update file at a time into a cache folder, with the server's modification time as the file
-// time, and tells with a HEAD request whether a server file still matches a local copy. A download streams
+// time, and tells with a HEAD request whether a server file still matches a local copy. A server time more
+// than a day ahead of this machine's clock counts as unknown, like a missing one. A download streams
 // into a temporary file in the target folder and is renamed into place only when it is whole, so a failed
 // or stopped transfer never leaves a partial or stale file under the wanted name.
 #include <atomic>
@@ -92,7 +93,8 @@ public:
     void Download(const std::string& name, const std::string& url, bool notify);
 
     // True when the server's file has `size` bytes and a modification time within two seconds of
-    // `local_time` (UTC). On false `size` holds the server's size. Never throws; any failure is false.
+    // `local_time` (UTC). Without a known server time it is false: the file must be fetched and compared.
+    // On false `size` holds the server's size. Never throws; any failure is false.
     bool IsUnchanged(const std::string& url, std::uint64_t& size, std::time_t local_time);
 
     // "http://" put in front of a URL without a scheme; the scheme of one with it in lower case.

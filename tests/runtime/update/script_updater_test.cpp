@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -226,6 +227,80 @@ TEST_F(ScriptUpdaterTest, FileTimesCountAsEqualWithinTwoSeconds) {
         EXPECT_EQ(!gets.empty(), c.fetched);
     }
     EXPECT_EQ(Cache().VersionNumbers(), std::vector<int>{0});
+}
+
+// An HTTP date, as a server sends it in Last-Modified.
+std::string HttpDate(std::time_t t) {
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return text;
+}
+
+TEST_F(ScriptUpdaterTest, ServerTimesFarAheadCountAsUnknown) {
+    // A second server whose objects carry a fixed Last-Modified (lighttpd itself sends none for a file
+    // time in the future); each object then changes on disk to new bytes of the same size.
+    const std::time_t now = std::time(nullptr);
+    const struct {
+        const char* name;  // also the object's file name
+        std::time_t server_time;
+        bool trusted;  // a time up to a day ahead of this clock is taken as the file's time
+    } cases[] = {
+        {"year-2100", 4102444800, false},
+        {"two-days-ahead", now + 2 * 86400, false},
+        {"an-hour-ahead", now + 3600, true},
+        {"in-the-past", test::kSiteFileTime, true},
+    };
+    std::string config;
+    for (const auto& c : cases) {
+        config += std::string("$HTTP[\"url\"] == \"/") + c.name + ".bmp\" { setenv.set-response-header = ( " +
+                  "\"Last-Modified\" => \"" + HttpDate(c.server_time) + "\" ) }\n";
+    }
+    SiteServer objects(false, config);
+    ASSERT_TRUE(objects.skip_reason().empty()) << objects.skip_reason();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string object = objects.www(std::string(c.name) + ".bmp");
+        test::WriteFile(object, "BM first");
+        SiteScene scene;
+        scene.image_url = objects.url(std::string("/") + c.name + ".bmp");
+        ASSERT_TRUE(site_.Publish("dated", scene));
+        fs::remove_all(site_.dir() / "cache");
+        bool changed = false;
+        RunOnce(site_.url("/dated"), &changed);
+        ASSERT_EQ(Cache().VersionNumbers(), std::vector<int>{0});
+        // An unknown time is not put on the cached file.
+        const std::string copy = Cache().VersionFolder(0) + "/sky.bmp";
+        struct stat st {};
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        if (c.trusted)
+            EXPECT_EQ(st.st_mtime, c.server_time);
+        else
+            EXPECT_LE(st.st_mtime, std::time(nullptr));
+        const std::string request = std::string(" /") + c.name + ".bmp";
+        objects.TakeAccessLog("GET" + request);
+
+        // Same size, new bytes, and a cached copy with the server's time, as earlier builds stamped it:
+        // only the content can tell, and an unknown time makes the run look at it. A trusted time keeps
+        // the HEAD answer as before.
+        const timespec times[2] = {{c.server_time, 0}, {c.server_time, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+        test::WriteFile(object, "BM other");
+        RunOnce(site_.url("/dated"), &changed);
+        EXPECT_EQ(changed, !c.trusted);
+        // The log is written through a pipe: wait for the run's last request to this server.
+        const auto gets = Filter(objects.TakeAccessLog((c.trusted ? "HEAD" : "GET") + request), "GET ");
+        EXPECT_EQ(gets.empty(), c.trusted);
+        if (!c.trusted) {
+            EXPECT_EQ(test::ReadFile(Cache().VersionFolder(1) + "/sky.bmp"), "BM other");
+            // Unchanged from then on: fetched and compared, and no new version.
+            RunOnce(site_.url("/dated"), &changed);
+            EXPECT_FALSE(changed);
+            EXPECT_EQ(Cache().VersionNumbers(), (std::vector<int>{0, 1}));
+        }
+    }
 }
 
 TEST_F(ScriptUpdaterTest, ServerChosenNamesStayInTheCache) {

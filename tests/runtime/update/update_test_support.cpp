@@ -32,7 +32,7 @@ void BuildSiteScene(CCommandList& list, const SiteScene& scene) {
     }
 }
 
-SiteServer::SiteServer(bool tls) : tls_(tls) {
+SiteServer::SiteServer(bool tls, const std::string& extra_config) : tls_(tls) {
     const std::string lighttpd = FindProgram("lighttpd");
     const std::string htpasswd = FindProgram("htpasswd");
     if (lighttpd.empty() || htpasswd.empty()) {
@@ -46,7 +46,7 @@ SiteServer::SiteServer(bool tls) : tls_(tls) {
         skip_ = "htpasswd failed";
         return;
     }
-    std::string modules = "\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\"";
+    std::string modules = "\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\", \"mod_setenv\"";
     std::string extra;
     if (tls_) {
         if (!fs::exists("/usr/lib/lighttpd/mod_openssl.so")) {
@@ -73,6 +73,7 @@ SiteServer::SiteServer(bool tls) : tls_(tls) {
     extra += "server.stat-cache-engine = \"disable\"\n";
     extra += "server.feature-flags = ( \"auth.delay-invalid-creds\" => \"disable\" )\n";
     extra += "mimetype.assign = ( \".html\" => \"text/html\", \"\" => \"application/octet-stream\" )\n";
+    extra += extra_config;
     port_ = FreePort();
     WriteFile(dir_ / "lighttpd.conf",
               LighttpdConfig(dir_ / "www", port_, dir_.path(), dir_ / "htpasswd", extra));

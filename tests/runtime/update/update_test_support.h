@@ -30,10 +30,11 @@ struct SiteScene {
 void BuildSiteScene(CCommandList& list, const SiteScene& scene);
 
 // lighttpd serving `root` (www/) of a scratch folder, with "/private/" behind alice:s3cret, an access
-// log ("METHOD URI STATUS" per line), and optionally TLS with a self-signed certificate.
+// log ("METHOD URI STATUS" per line), and optionally TLS with a self-signed certificate. `extra_config`
+// is appended to lighttpd's configuration (mod_setenv is loaded for it).
 class SiteServer {
 public:
-    explicit SiteServer(bool tls = false);
+    explicit SiteServer(bool tls = false, const std::string& extra_config = {});
     // Empty when the server is up; otherwise why the test must be skipped.
     const std::string& skip_reason() const { return skip_; }
     std::string url(const std::string& path) const;
