@@ -1,43 +1,80 @@
-// Feeds arbitrary bytes to the scene reader of both programs, then writes back what was accepted and
-// reads it again: a scene that loads must save and reload to the same bytes.
+// Feeds arbitrary bytes to the scene reader of both programs, each in its own engine flavour, then writes
+// back what was accepted and reads it again: a scene that loads must save and reload to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/command_registry.h"
+#include "engine/environment.h"
 #include "engine/notifier.h"
 #include "engine/scene_archive.h"
 
 namespace {
 
-class SilentNotifier : public skenvara::Notifier {
+using namespace skenvara;
+
+class SilentNotifier : public Notifier {
 public:
-    int MessageBox(std::string_view, skenvara::MessageIcon, skenvara::MessageButtons) override {
-        return skenvara::IDOK;
+    int MessageBox(std::string_view, MessageIcon, MessageButtons) override { return IDOK; }
+};
+
+// Empties a registry's scene when a pass ends, however it ends.
+class SceneScope {
+public:
+    explicit SceneScope(CCommandRegistry& registry) : list_(registry.GetCommandList()) {}
+    ~SceneScope() { list_.RemoveAll(); }
+    SceneScope(const SceneScope&) = delete;
+    SceneScope& operator=(const SceneScope&) = delete;
+
+private:
+    CCommandList& list_;
+};
+
+// What every input shares. Reading only ever makes commands from the prototypes and never changes them,
+// so one registry serves all inputs; building one per pass cost more than reading most inputs.
+struct Harness {
+    Harness() {
+        SetNotifier(&notifier);
+        SetEnvironment(&env);
     }
+    SilentNotifier notifier;
+    SystemEnvironment env;
+    CCommandRegistry read;   // the scene as each program reads it
+    CCommandRegistry again;  // the same scene reloaded from its saved bytes
+};
+
+struct Pass {
+    SceneReader reader;
+    EngineFlavour flavour;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace skenvara;
-    static SilentNotifier notifier;
-    SetNotifier(&notifier);
-    for (SceneReader who : {SceneReader::Builder, SceneReader::Runtime}) {
-        CCommandRegistry registry;
-        CCommandList& list = registry.GetCommandList();
+    static Harness h;
+    for (const Pass pass : {Pass{SceneReader::Builder, EngineFlavour::Builder},
+                            Pass{SceneReader::Runtime, EngineFlavour::Runtime}}) {
+        // The builder also makes a thumbnail of every image as it reads; the runtime does not.
+        h.env.SetFlavour(pass.flavour);
+        const SceneScope scene(h.read);
+        CCommandList& list = h.read.GetCommandList();
         try {
             ArchiveReader reader(data, size);
-            LoadScene(reader, list, registry, who);
+            LoadScene(reader, list, h.read, pass.reader);
         } catch (const ArchiveException&) {
             if (!list.empty()) std::abort();  // a refused archive leaves nothing behind
             continue;
         }
         const ByteBuffer saved = SaveSceneToBytes(list);
-        CCommandRegistry again;
-        ArchiveReader reader(saved);
-        LoadScene(reader, again.GetCommandList(), again, SceneReader::Builder);
-        if (SaveSceneToBytes(again.GetCommandList()) != saved) std::abort();
+        {
+            // Only the bytes are compared here; the thumbnails of these same pictures were made above.
+            h.env.SetFlavour(EngineFlavour::Runtime);
+            const SceneScope reloaded(h.again);
+            ArchiveReader reader(saved);
+            LoadScene(reader, h.again.GetCommandList(), h.again, SceneReader::Builder);
+            if (SaveSceneToBytes(h.again.GetCommandList()) != saved) std::abort();
+            h.env.SetFlavour(pass.flavour);
+        }
         // Checks and descriptions run on whatever was read.
         list.Number();
         for (size_t i = 0; i < list.size(); ++i) {
