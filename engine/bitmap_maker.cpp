@@ -207,20 +207,39 @@ bool CBitmapMaker::DrawTransparent(DeviceContext& dc, int x, int y, ColorRef tra
     return dc.TransparentBlt(x, y, picture->width(), picture->height(), *picture, 0, 0, transparent);
 }
 
-bool CBitmapMaker::RenderText(const TextStyle& style, std::string_view text) {
-    FreeAll();
-    const Font font(style.font);
+namespace {
+
+bool MeasureWith(const Font& font, std::string_view text, Size* size) {
     TextExtent extent;
     if (!MeasureMultilineText(FontMeasurer(font), text, &extent) || extent.height <= 0) {
         (void)ImagingFail(ImagingError::InvalidArgument, "no text to render");
         return false;
     }
-    const int64_t width = int64_t{extent.width} * kTextWidthPercent / 100;
-    const ColorRef background = style.opaque ? style.background_colour : kTextKeyColour;
+    const int64_t width = int64_t{extent.width} * CBitmapMaker::kTextWidthPercent / 100;
     if (!CheckImageSize(width, extent.height, ReadOptions{}, "text bitmap")) return false;
+    *size = Size{static_cast<int>(width), extent.height};
+    return true;
+}
+
+}  // namespace
+
+bool CBitmapMaker::MeasureText(const TextStyle& style, std::string_view text, Size* size) {
+    return MeasureWith(Font(style.font), text, size);
+}
+
+bool CBitmapMaker::MeasureText(const CImageText& item, Size* size, std::string_view text) {
+    return MeasureText(TextStyleOf(item), text.empty() ? std::string_view(item.text) : text, size);
+}
+
+bool CBitmapMaker::RenderText(const TextStyle& style, std::string_view text) {
+    FreeAll();
+    const Font font(style.font);
+    Size extent;
+    if (!MeasureWith(font, text, &extent)) return false;
+    const ColorRef background = style.opaque ? style.background_colour : kTextKeyColour;
     std::optional<Surface> bitmap;
     try {
-        bitmap = Surface::Create(static_cast<int>(width), extent.height, PixelFromColorRef(background));
+        bitmap = Surface::Create(extent.cx, extent.cy, PixelFromColorRef(background));
     } catch (const std::bad_alloc&) {
     }
     if (!bitmap) {

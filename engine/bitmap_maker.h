@@ -103,6 +103,10 @@ public:
     // text, or only empty lines) or the bitmap would be too large.
     bool RenderText(const TextStyle& style, std::string_view text);
     bool RenderText(const CImageText& item, std::string_view text = {});
+    // The size RenderText gives, and whether it succeeds, without drawing: a text's size is known without
+    // a bitmap that may be as large as the limits allow.
+    static bool MeasureText(const TextStyle& style, std::string_view text, Size* size);
+    static bool MeasureText(const CImageText& item, Size* size, std::string_view text = {});
 
     // Builder previews.
     // Decodes the bytes and resamples them to width x height (proportions not kept) into `pixels` (3 bytes

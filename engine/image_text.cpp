@@ -127,11 +127,11 @@ bool CImageText::Check() {
     if (AllDisabled()) return true;
     shown = false;
     if (IsText()) {
-        if (!maker->RenderText(*this)) {
+        Size size;
+        if (!CBitmapMaker::MeasureText(*this, &size)) {
             ShowStopMessage(text + LoadString(33957));
             return false;
         }
-        const Size size = maker->GetSize();
         bitmap_width = size.cx;
         bitmap_height = size.cy;
         return true;

@@ -246,8 +246,9 @@ bool CImageText::DrawTextStep(DeviceContext& dc, CSceneThread& player, size_t& p
         position += CharLength(text, position);
         prefix = text.substr(0, position);
     }
-    if (!maker->RenderText(*this)) return false;
-    const int full_width = maker->GetSize().cx;
+    Size full;
+    if (!CBitmapMaker::MeasureText(*this, &full)) return false;
+    const int full_width = full.cx;
     if (prefix.empty() || !maker->RenderText(*this, prefix)) return false;
     const Size part = maker->GetSize();
     bool drawn;

@@ -196,6 +196,29 @@ TEST_F(BitmapMakerTest, TooLargeTextBitmapFails) {
     EXPECT_EQ(maker.GetSize(), (Size{0, 0}));
 }
 
+// Measuring gives what rendering gives, and fails where it fails, without making the bitmap.
+TEST_F(BitmapMakerTest, MeasuringATextAgreesWithRenderingIt) {
+    struct Row {
+        TextStyle style;
+        std::string text;
+    };
+    const std::vector<Row> rows = {
+        {Style("Arial", -16, true), "Hello"},
+        {Style("Arial", -20, false, 2), "Two\r\nlines of text"},
+        {Style("DejaVu Sans", -64, true), "W"},
+        {Style("Arial", -12, true), ""},
+        {Style("Arial", -12, true), "\n\n"},
+        {Style("DejaVu Sans", -2048, true), std::string(40, 'W')},  // too large for a bitmap
+    };
+    for (const Row& r : rows) {
+        Size measured{-1, -1};
+        const bool measures = CBitmapMaker::MeasureText(r.style, r.text, &measured);
+        const bool renders = maker.RenderText(r.style, r.text);
+        EXPECT_EQ(measures, renders) << r.text;
+        if (renders) EXPECT_EQ(measured, maker.GetSize()) << r.text;
+    }
+}
+
 TEST_F(BitmapMakerTest, JustificationPlacesEachLineInTheExtent) {
     const char* text = "Wide line here\nab";
     const Font font(Style("Arial", -20, true).font);
