@@ -7,62 +7,6 @@
 #include "platform/util/text_util.h"
 
 namespace skenvara {
-namespace {
-
-void AppendNumbered(std::string& out, unsigned char byte) {
-    // The byte as a signed 8-bit value with its sign and three digits: "\+044", "\-023".
-    const int v = static_cast<signed char>(byte);
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\%+04d", v);
-    out += buf;
-}
-
-}  // namespace
-
-std::string EscapeScriptText(std::string_view text, ScriptEscape mode) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const int v = static_cast<signed char>(byte);
-        if (mode == ScriptEscape::InlineText) {
-            if (v < 33 || byte == ',' || byte == ';' || byte == '\\' || byte == '<')
-                AppendNumbered(out, byte);
-            else
-                out += static_cast<char>(byte);
-            continue;
-        }
-        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += "<br>";
-            ++i;
-        } else if (v < 32 || byte == '\\' || byte == '<' ||
-                   (mode == ScriptEscape::Field && (byte == ',' || byte == ';'))) {
-            AppendNumbered(out, byte);
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
-}
-
-std::string EscapeScriptUrl(std::string_view url) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(url.size());
-    for (char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 33 || byte >= 0x7F || c == ',' || c == ';' || c == '\\' || c == '<' || c == '>' ||
-            c == '"') {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string FormatScriptColour(ColorRef colour) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d/%03d/%03d", GetRValue(colour), GetGValue(colour), GetBValue(colour));

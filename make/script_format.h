@@ -1,29 +1,14 @@
 #pragma once
-// The pieces of the web form of a scene that every record shares: how texts, colours and positions are
-// written, and how the names of the files and the URLs they live under are made from the screen saver URL.
+// The pieces of the web form of a scene that every record shares: how colours and positions are written
+// (texts and URLs take the escapes of platform/util/script_escape.h, which the runtime's reader undoes),
+// and how the names of the files and the URLs they live under are made from the screen saver URL.
 #include <string>
 #include <string_view>
 
 #include "platform/canvas/colour.h"
+#include "platform/util/script_escape.h"
 
 namespace skenvara {
-
-enum class ScriptEscape {
-    // Texts inside the text-items file: a CR LF pair becomes "<br>"; control bytes, bytes from 0x80 on,
-    // "\" and "<" become "\" and a signed three-digit number, so that no text can end its item early.
-    Text,
-    // The inline text of a version 400 TEXT record: every byte below 33 (bytes from 0x80 on included),
-    // ",", ";", "\" and "<" are numbered, so that the record's field split never sees them.
-    InlineText,
-    // Record fields (file names, comments, font names): as Text, and "," and ";" are numbered too.
-    Field,
-};
-
-std::string EscapeScriptText(std::string_view text, ScriptEscape mode);
-
-// A URL made safe for a record field or a tag: bytes below 33, from 0x7F on, and , ; \ < > " are
-// percent-encoded; everything else (an existing "%xx" included) stays.
-std::string EscapeScriptUrl(std::string_view url);
 
 // "rrr/ggg/bbb".
 std::string FormatScriptColour(ColorRef colour);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "engine/html_commands.h"
 #include "engine/image_text.h"
@@ -106,6 +108,375 @@ std::string ToUpperExtension(const std::string& name) {
     return ext;
 }
 
+// One BuildScene run: the readers of the statement kinds, one for each record writer of the web form,
+// and the definitions and references they collect. Each reader turns the statement that the script reader
+// tokenised last into its record, or rejects it.
+class SceneBuild {
+public:
+    SceneBuild(CScriptReader& reader, const std::string& version_folder,
+               const std::vector<std::string>& text_item_urls, int version)
+        : reader_(reader),
+          version_folder_(version_folder),
+          text_item_urls_(text_item_urls),
+          version_(version) {}
+
+    std::unique_ptr<CCommand> ReadImage();
+    std::unique_ptr<CCommand> ReadText();
+    std::unique_ptr<CCommand> ReadMedia();
+    std::unique_ptr<CCommand> ReadWait();
+    std::unique_ptr<CCommand> ReadCls();
+    std::unique_ptr<CCommand> ReadRepeat();
+    std::unique_ptr<CCommand> ReadUntil();
+    std::unique_ptr<CCommand> ReadLine();
+    std::unique_ptr<CCommand> ReadUrl();
+    std::unique_ptr<CCommand> ReadShow();
+    std::unique_ptr<CCommand> ReadMove();
+    std::unique_ptr<CCommand> ReadHide();
+    std::unique_ptr<CCommand> ReadPlay();
+    std::unique_ptr<CCommand> ReadStop();
+    std::unique_ptr<CCommand> ReadComment();
+    std::unique_ptr<CCommand> ReadShowHtml();
+    std::unique_ptr<CCommand> ReadHideHtml();
+
+    // Points every SHOW, MOVE and HIDE at its object and every PLAY and STOP at its media; a reference
+    // to a number that no statement defines stays without a target.
+    void LinkDependents();
+
+private:
+    std::string Token(int i) const { return reader_.GetToken(i); }
+    int Number(int i) const { return ScriptInteger(reader_.GetToken(i)); }
+    bool Is(int i, const char* literal) const { return reader_.GetToken(i) == literal; }
+
+    std::string PathOf(const std::string& name) const;
+    std::string ReadObject(const std::string& escaped_name, ByteBuffer& bytes) const;
+    // The fields that SHOW, MOVE and HIDE share; registers the record as a reference to its object.
+    CDisplayParam& StartObjectRecord(CObjectCommand& command);
+
+    CScriptReader& reader_;
+    const std::string& version_folder_;
+    const std::vector<std::string>& text_item_urls_;
+    const int version_;  // the page's script version
+    // Definitions by the number text of their statement (compared as text); the last one of a number
+    // wins, as the archive reader's dependents pass would have it.
+    std::map<std::string, CCommand*> objects_, media_;
+    std::vector<std::pair<CCommand*, std::string>> object_refs_, media_refs_;
+};
+
+using StatementReader = std::unique_ptr<CCommand> (SceneBuild::*)();
+
+// Every keyword that the writer gives but VERSION, with its reader.
+constexpr struct {
+    std::string_view keyword;
+    StatementReader read;
+} kStatementReaders[] = {
+    {"IMAGE", &SceneBuild::ReadImage},       {"TEXT", &SceneBuild::ReadText},
+    {"MEDIA", &SceneBuild::ReadMedia},       {"WAIT", &SceneBuild::ReadWait},
+    {"CLS", &SceneBuild::ReadCls},           {"REPEAT", &SceneBuild::ReadRepeat},
+    {"UNTIL", &SceneBuild::ReadUntil},       {"LINE", &SceneBuild::ReadLine},
+    {"URL", &SceneBuild::ReadUrl},           {"SHOW", &SceneBuild::ReadShow},
+    {"MOVE", &SceneBuild::ReadMove},         {"HIDE", &SceneBuild::ReadHide},
+    {"PLAY", &SceneBuild::ReadPlay},         {"STOP", &SceneBuild::ReadStop},
+    {"COMMENT", &SceneBuild::ReadComment},   {"SHOWHTML", &SceneBuild::ReadShowHtml},
+    {"HIDEHTML", &SceneBuild::ReadHideHtml},
+};
+
+// The reader of a statement's keyword (matched exactly: the writer spells keywords in capitals).
+StatementReader FindStatementReader(std::string_view keyword) {
+    if (keyword == "VERSION") Reject("a second VERSION statement");
+    for (const auto& entry : kStatementReaders)
+        if (entry.keyword == keyword) return entry.read;
+    Reject("unknown keyword \"" + std::string(keyword) + "\"");
+}
+
+std::string SceneBuild::PathOf(const std::string& name) const {
+    return version_folder_.empty() || version_folder_.back() == '/' ? version_folder_ + name
+                                                                    : version_folder_ + "/" + name;
+}
+
+// An object file by the name a statement gives; the name must stay inside the version folder.
+std::string SceneBuild::ReadObject(const std::string& escaped_name, ByteBuffer& bytes) const {
+    const std::string name = Unescaped(escaped_name, "an object name");
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+        Reject("object name \"" + escaped_name + "\" is not a plain file name");
+    std::string why;
+    if (!ReadFileBytes(PathOf(name), bytes, &why, kMaxObjectSize))
+        Reject("object file \"" + name + "\" cannot be read: " + why);
+    return name;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadImage() {
+    auto item = std::make_unique<CImageText>();
+    item->kind = 0;
+    item->opaque = 0;
+    item->source = Is(4, "NRM") ? kSourceNormal : Is(4, "DTP") ? kSourceDesktop : kSourceWallpaper;
+    item->explicit_width = version_ == 500 ? Number(5) : 0;
+    item->explicit_height = version_ == 500 ? Number(6) : 0;
+    item->full_screen = version_ == 500 && Is(7, "ON");
+    item->keep_aspect = version_ == 500 && Is(8, "ON");
+    item->display_name = ReadObject(Token(2), item->image);
+    item->url = version_ == 500 ? Token(9) : Token(5);
+    if (item->image.empty()) item->display_name.clear(), item->url.clear();
+    objects_[Token(1)] = item.get();
+    return item;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadText() {
+    auto item = std::make_unique<CImageText>();
+    item->kind = 1;
+    item->opaque = Is(8, "OPQ");
+    item->source = kSourceNormal;
+    item->text_colour = Colour(Token(7));
+    item->background_colour = Colour(Token(9));
+    item->justification = version_ == 500 ? Number(11) : 0;
+    if (version_ == 360 || version_ == 400) {
+        item->text = Unescaped(Token(2), "a text");
+    } else {
+        // The object list holds the address unescaped; the statement holds it escaped.
+        const std::string url = UnescapeScriptUrl(Token(version_ == 450 ? 11 : 12));
+        item->text = " ";
+        for (size_t p = 0; p < text_item_urls_.size(); ++p) {
+            if (text_item_urls_[p] != url) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "TextFile%03d.html", static_cast<int>(p));
+            CTextItemsFile file;
+            if (file.Load(PathOf(name))) item->text = Unescaped(file.GetText(Token(2)), "a text item");
+            break;
+        }
+    }
+    LogFont& f = item->font;
+    f = LogFont{};
+    f.height = Number(5);
+    f.weight = Is(4, "BLD") || Is(4, "BLI") ? 700 : 400;
+    f.italic = Is(4, "ITL") || Is(4, "BLI");
+    f.underline = Is(6, "UL") || Is(6, "SU");
+    f.strike_out = Is(6, "SO") || Is(6, "SU");
+    f.char_set = static_cast<uint8_t>(Number(10) & 0xFF);
+    f.out_precision = 1;
+    f.clip_precision = 2;
+    f.quality = 1;
+    f.pitch_and_family = 34;
+    f.SetFaceName(Unescaped(Token(3), "a font name"));
+    item->url = version_ == 450 ? Token(11) : version_ == 500 ? Token(12) : std::string();
+    objects_[Token(1)] = item.get();
+    return item;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadMedia() {
+    auto item = std::make_unique<CMedia>();
+    const std::string name = ReadObject(Token(2), item->data);
+    const std::string ext = ToUpperExtension(name);
+    item->kind = ext == "WAV"   ? kMediaWave
+                 : ext == "AVI" ? kMediaAvi
+                 : ext == "SWF" ? kMediaFlash
+                 : ext == "MID" ? kMediaMidi
+                                : kMediaMp3;
+    item->display_name = name;
+    item->url = Token(4);
+    if (item->data.empty()) item->FreeMedia();
+    media_[Token(1)] = item.get();
+    return item;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadWait() {
+    auto wait = std::make_unique<CWait>();
+    wait->param.milliseconds = Milliseconds(Token(2));
+    wait->param.random = Is(1, "RND");
+    return wait;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadCls() {
+    auto cls = std::make_unique<CCls>();
+    cls->param.colour = Colour(Token(2));
+    cls->param.mixing = 0;
+    cls->param.random = Is(1, "RND");
+    cls->param.background = 1;
+    return cls;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadRepeat() {
+    return std::make_unique<CRepeat>();
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadUntil() {
+    auto until = std::make_unique<CUntil>();
+    until->param.count = Number(2);
+    until->param.infinite = Is(1, "INF");
+    return until;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadLine() {
+    auto line = std::make_unique<CLine>();
+    line->colour.colour = Colour(Token(12));
+    line->colour.mixing = 0;
+    line->colour.random = Is(11, "RND");
+    line->colour.background = 1;
+    CDisplayParam& d = line->display;
+    d.start_x_mode = Is(3, "RND") ? kPosRandom : kPosAbsolute;
+    d.start_y_mode = Is(4, "RND") ? kPosRandom : kPosAbsolute;
+    d.end_x_mode = Is(5, "RND") ? kPosRandom : kPosAbsolute;
+    d.end_y_mode = Is(6, "RND") ? kPosRandom : kPosAbsolute;
+    d.start_x = Number(7), d.start_y = Number(8), d.end_x = Number(9), d.end_y = Number(10);
+    SetFixedDisplayFields(d);
+    d.letter_speed = 2000, d.letter_by_letter = 0, d.restore_after_hide = 1;
+    d.effect = 0, d.effect_speed = 100;
+    line->pen_style = Number(2);
+    line->width = Number(1);
+    return line;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadUrl() {
+    auto url = std::make_unique<CUrl>();
+    url->monitoring_off = Is(3, "OFF");
+    url->key_mode = Number(2);
+    url->url = Token(1);
+    return url;
+}
+
+CDisplayParam& SceneBuild::StartObjectRecord(CObjectCommand& command) {
+    CDisplayParam& d = command.param.display;
+    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    d.start_x = d.start_y = d.end_x = d.end_y = 0;
+    SetObjectColour(command.param.colour);
+    object_refs_.emplace_back(&command, Token(1));
+    return d;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadShow() {
+    auto show = std::make_unique<CShow>();
+    CDisplayParam& d = StartObjectRecord(*show);
+    d.start_x_mode = XMode(Token(2));
+    d.start_y_mode = YMode(Token(3));
+    d.start_x = Number(4), d.start_y = Number(5);
+    SetFixedDisplayFields(d);
+    if (version_ >= 400) {
+        d.letter_speed = Number(10);
+        d.letter_by_letter = Is(9, "LBL");
+    } else {
+        d.letter_speed = 200;
+        d.letter_by_letter = 0;
+    }
+    d.restore_after_hide = Is(8, "ON");
+    d.effect = Number(6);
+    d.effect_speed = Number(7);
+    return show;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadMove() {
+    auto move = std::make_unique<CMove>();
+    CDisplayParam& d = StartObjectRecord(*move);
+    d.start_x_mode = XMode(Token(2));
+    d.start_y_mode = YMode(Token(3));
+    d.end_x_mode = XMode(Token(4));
+    d.end_y_mode = YMode(Token(5));
+    d.start_x = Number(6), d.start_y = Number(7), d.end_x = Number(8), d.end_y = Number(9);
+    SetFixedDisplayFields(d);
+    d.step_x = Number(11);
+    d.step_y = 1;
+    d.main_axis = Is(10, "X");
+    const long long speed = Number(12);
+    const long long move_speed = speed <= 10 ? speed * 10000 : speed * 100;
+    d.move_speed = static_cast<int32_t>(std::clamp<long long>(move_speed, INT32_MIN, INT32_MAX));
+    d.letter_speed = 2000, d.letter_by_letter = 0;
+    d.keep_background = Is(13, "ON");
+    d.restore_after_hide = Is(14, "ON");
+    d.effect = 0, d.effect_speed = 100;
+    return move;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadHide() {
+    auto hide = std::make_unique<CHide>();
+    CDisplayParam& d = StartObjectRecord(*hide);
+    SetFixedDisplayFields(d);
+    d.letter_speed = 2000, d.letter_by_letter = 0, d.restore_after_hide = 1;
+    d.effect = 0, d.effect_speed = 100;
+    return hide;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadPlay() {
+    auto play = std::make_unique<CPlay>();
+    CPlayWaitParam& w = play->param.wait;
+    w.count = Number(5);
+    w.infinite = Is(4, "INF");
+    w.wait = Is(3, "ON");
+    w.loop = Is(2, "ON");
+    w.x = w.y = 0;
+    w.width = w.height = 0;
+    w.x_mode = w.y_mode = kPosAbsolute;
+    w.fullscreen = 0;
+    w.timed = 0;
+    w.timed_milliseconds = -1;
+    if (version_ >= 450) {
+        w.x = Number(6), w.y = Number(7);
+        if (Is(8, "ON")) {
+            w.width = w.height = 0;
+            w.x_mode = w.y_mode = 0;
+            w.fullscreen = 1;
+        } else {
+            w.width = Number(11), w.height = Number(12);
+            w.x_mode = Is(9, "CTR") ? 1 : kPosAbsolute;
+            w.y_mode = Is(10, "CTR") ? 1 : kPosAbsolute;
+        }
+        if (version_ > 450) {
+            w.timed_milliseconds = Number(13);
+            w.timed = w.timed_milliseconds != -1;
+        }
+    }
+    media_refs_.emplace_back(play.get(), Token(1));
+    return play;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadStop() {
+    auto stop = std::make_unique<CStop>();
+    media_refs_.emplace_back(stop.get(), Token(1));
+    return stop;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadComment() {
+    auto comment = std::make_unique<CComment>();
+    comment->text = Unescaped(Token(1), "a comment");
+    return comment;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadShowHtml() {
+    auto html = std::make_unique<CShowHtml>();
+    CDisplayParam& d = html->display;
+    d.start_x_mode = XMode(Token(1));
+    d.start_y_mode = YMode(Token(2));
+    d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    d.start_x = Number(3), d.start_y = Number(4), d.end_x = Number(5), d.end_y = Number(6);
+    SetFixedDisplayFields(d);
+    d.letter_speed = 0, d.letter_by_letter = 0, d.restore_after_hide = 0;
+    d.effect = 0, d.effect_speed = 0;
+    html->fullscreen = Is(7, "ON");
+    html->is_url = !Is(8, "ON");
+    if (html->is_url)
+        html->name = Token(9);
+    else
+        html->name = ReadObject(Token(9), html->data);
+    return html;
+}
+
+std::unique_ptr<CCommand> SceneBuild::ReadHideHtml() {
+    auto hide = std::make_unique<CHideHtml>();
+    hide->restore_background = Is(1, "ON");
+    return hide;
+}
+
+void SceneBuild::LinkDependents() {
+    auto link = [](const std::vector<std::pair<CCommand*, std::string>>& refs,
+                   const std::map<std::string, CCommand*>& targets) {
+        for (const auto& [command, key] : refs) {
+            auto it = targets.find(key);
+            if (it == targets.end()) continue;
+            command->SetTarget(it->second);
+            it->second->AddDependent(command);
+        }
+    };
+    link(object_refs_, objects_);
+    link(media_refs_, media_);
+}
+
 }  // namespace
 
 void SaveCompiledScene(ArchiveWriter& ar, CCommandList& list) {
@@ -121,294 +492,26 @@ CSceneCompiler::CSceneCompiler(CScriptReader& reader, std::string version_folder
       text_item_urls_(std::move(text_item_urls)) {}
 
 bool CSceneCompiler::BuildScene(CCommandList& list, std::string* error) {
-    CScriptReader& r = reader_;
-    auto tok = [&r](int i) { return r.GetToken(i); };
-    auto num = [&r](int i) { return ScriptInteger(r.GetToken(i)); };
-    auto is = [&r](int i, const char* literal) { return r.GetToken(i) == literal; };
-    auto path_of = [this](const std::string& name) {
-        return version_folder_.empty() || version_folder_.back() == '/' ? version_folder_ + name
-                                                                        : version_folder_ + "/" + name;
-    };
-    // An object file by the name a statement gives; the name must stay inside the version folder.
-    auto read_object = [&](const std::string& escaped_name, ByteBuffer& bytes) {
-        const std::string name = Unescaped(escaped_name, "an object name");
-        if (name.empty() || name == "." || name == ".." ||
-            name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-            Reject("object name \"" + escaped_name + "\" is not a plain file name");
-        std::string why;
-        if (!ReadFileBytes(path_of(name), bytes, &why, kMaxObjectSize))
-            Reject("object file \"" + name + "\" cannot be read: " + why);
-        return name;
-    };
-
     script_version_ = 0;
     CCommandList built;
-    // Definitions by the number text of their statement (compared as text); the last one of a number
-    // wins, as the archive reader's dependents pass would have it.
-    std::map<std::string, CCommand*> objects, media;
-    std::vector<std::pair<CCommand*, std::string>> object_refs, media_refs;
     try {
-        const auto& statements = r.statements();
+        const auto& statements = reader_.statements();
         if (statements.empty()) Reject("the page holds no statement");
-        for (size_t k = 0; k < statements.size(); ++k) {
-            r.Tokenize(statements[k]);
-            const std::string keyword = tok(0);
-            if (k == 0) {
-                if (keyword != "VERSION") Reject("the page does not start with VERSION");
-                script_version_ = num(1);
-                if (!IsKnownScriptVersion(script_version_))
-                    Reject("unknown script version \"" + tok(1) + "\"");
-                continue;
-            }
-            const int v = script_version_;
-            std::unique_ptr<CCommand> command;
-            if (keyword == "IMAGE") {
-                auto item = std::make_unique<CImageText>();
-                item->kind = 0;
-                item->opaque = 0;
-                item->source = is(4, "NRM")   ? kSourceNormal
-                               : is(4, "DTP") ? kSourceDesktop
-                                              : kSourceWallpaper;
-                item->explicit_width = v == 500 ? num(5) : 0;
-                item->explicit_height = v == 500 ? num(6) : 0;
-                item->full_screen = v == 500 && is(7, "ON");
-                item->keep_aspect = v == 500 && is(8, "ON");
-                item->display_name = read_object(tok(2), item->image);
-                item->url = v == 500 ? tok(9) : tok(5);
-                if (item->image.empty()) item->display_name.clear(), item->url.clear();
-                objects[tok(1)] = item.get();
-                command = std::move(item);
-            } else if (keyword == "TEXT") {
-                auto item = std::make_unique<CImageText>();
-                item->kind = 1;
-                item->opaque = is(8, "OPQ");
-                item->source = kSourceNormal;
-                item->text_colour = Colour(tok(7));
-                item->background_colour = Colour(tok(9));
-                item->justification = v == 500 ? num(11) : 0;
-                if (v == 360 || v == 400) {
-                    item->text = Unescaped(tok(2), "a text");
-                } else {
-                    // The object list holds the address unescaped; the statement holds it escaped.
-                    const std::string url = UnescapeScriptUrl(tok(v == 450 ? 11 : 12));
-                    item->text = " ";
-                    for (size_t p = 0; p < text_item_urls_.size(); ++p) {
-                        if (text_item_urls_[p] != url) continue;
-                        char name[32];
-                        std::snprintf(name, sizeof name, "TextFile%03d.html", static_cast<int>(p));
-                        CTextItemsFile file;
-                        if (file.Load(path_of(name)))
-                            item->text = Unescaped(file.GetText(tok(2)), "a text item");
-                        break;
-                    }
-                }
-                LogFont& f = item->font;
-                f = LogFont{};
-                f.height = num(5);
-                f.weight = is(4, "BLD") || is(4, "BLI") ? 700 : 400;
-                f.italic = is(4, "ITL") || is(4, "BLI");
-                f.underline = is(6, "UL") || is(6, "SU");
-                f.strike_out = is(6, "SO") || is(6, "SU");
-                f.char_set = static_cast<uint8_t>(num(10) & 0xFF);
-                f.out_precision = 1;
-                f.clip_precision = 2;
-                f.quality = 1;
-                f.pitch_and_family = 34;
-                f.SetFaceName(Unescaped(tok(3), "a font name"));
-                item->url = v == 450 ? tok(11) : v == 500 ? tok(12) : std::string();
-                objects[tok(1)] = item.get();
-                command = std::move(item);
-            } else if (keyword == "MEDIA") {
-                auto item = std::make_unique<CMedia>();
-                const std::string name = read_object(tok(2), item->data);
-                const std::string ext = ToUpperExtension(name);
-                item->kind = ext == "WAV"   ? kMediaWave
-                             : ext == "AVI" ? kMediaAvi
-                             : ext == "SWF" ? kMediaFlash
-                             : ext == "MID" ? kMediaMidi
-                                            : kMediaMp3;
-                item->display_name = name;
-                item->url = tok(4);
-                if (item->data.empty()) item->FreeMedia();
-                media[tok(1)] = item.get();
-                command = std::move(item);
-            } else if (keyword == "WAIT") {
-                auto wait = std::make_unique<CWait>();
-                wait->param.milliseconds = Milliseconds(tok(2));
-                wait->param.random = is(1, "RND");
-                command = std::move(wait);
-            } else if (keyword == "CLS") {
-                auto cls = std::make_unique<CCls>();
-                cls->param.colour = Colour(tok(2));
-                cls->param.mixing = 0;
-                cls->param.random = is(1, "RND");
-                cls->param.background = 1;
-                command = std::move(cls);
-            } else if (keyword == "REPEAT") {
-                command = std::make_unique<CRepeat>();
-            } else if (keyword == "UNTIL") {
-                auto until = std::make_unique<CUntil>();
-                until->param.count = num(2);
-                until->param.infinite = is(1, "INF");
-                command = std::move(until);
-            } else if (keyword == "LINE") {
-                auto line = std::make_unique<CLine>();
-                line->colour.colour = Colour(tok(12));
-                line->colour.mixing = 0;
-                line->colour.random = is(11, "RND");
-                line->colour.background = 1;
-                CDisplayParam& d = line->display;
-                d.start_x_mode = is(3, "RND") ? kPosRandom : kPosAbsolute;
-                d.start_y_mode = is(4, "RND") ? kPosRandom : kPosAbsolute;
-                d.end_x_mode = is(5, "RND") ? kPosRandom : kPosAbsolute;
-                d.end_y_mode = is(6, "RND") ? kPosRandom : kPosAbsolute;
-                d.start_x = num(7), d.start_y = num(8), d.end_x = num(9), d.end_y = num(10);
-                SetFixedDisplayFields(d);
-                d.letter_speed = 2000, d.letter_by_letter = 0, d.restore_after_hide = 1;
-                d.effect = 0, d.effect_speed = 100;
-                line->pen_style = num(2);
-                line->width = num(1);
-                command = std::move(line);
-            } else if (keyword == "URL") {
-                auto url = std::make_unique<CUrl>();
-                url->monitoring_off = is(3, "OFF");
-                url->key_mode = num(2);
-                url->url = tok(1);
-                command = std::move(url);
-            } else if (keyword == "SHOW" || keyword == "MOVE" || keyword == "HIDE") {
-                std::unique_ptr<CObjectCommand> c;
-                if (keyword == "SHOW")
-                    c = std::make_unique<CShow>();
-                else if (keyword == "MOVE")
-                    c = std::make_unique<CMove>();
-                else
-                    c = std::make_unique<CHide>();
-                CDisplayParam& d = c->param.display;
-                d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
-                d.start_x = d.start_y = d.end_x = d.end_y = 0;
-                if (keyword == "SHOW") {
-                    d.start_x_mode = XMode(tok(2));
-                    d.start_y_mode = YMode(tok(3));
-                    d.start_x = num(4), d.start_y = num(5);
-                    SetFixedDisplayFields(d);
-                    if (v >= 400) {
-                        d.letter_speed = num(10);
-                        d.letter_by_letter = is(9, "LBL");
-                    } else {
-                        d.letter_speed = 200;
-                        d.letter_by_letter = 0;
-                    }
-                    d.restore_after_hide = is(8, "ON");
-                    d.effect = num(6);
-                    d.effect_speed = num(7);
-                } else if (keyword == "MOVE") {
-                    d.start_x_mode = XMode(tok(2));
-                    d.start_y_mode = YMode(tok(3));
-                    d.end_x_mode = XMode(tok(4));
-                    d.end_y_mode = YMode(tok(5));
-                    d.start_x = num(6), d.start_y = num(7), d.end_x = num(8), d.end_y = num(9);
-                    SetFixedDisplayFields(d);
-                    d.step_x = num(11);
-                    d.step_y = 1;
-                    d.main_axis = is(10, "X");
-                    const long long speed = num(12);
-                    const long long move_speed = speed <= 10 ? speed * 10000 : speed * 100;
-                    d.move_speed =
-                        static_cast<int32_t>(std::clamp<long long>(move_speed, INT32_MIN, INT32_MAX));
-                    d.letter_speed = 2000, d.letter_by_letter = 0;
-                    d.keep_background = is(13, "ON");
-                    d.restore_after_hide = is(14, "ON");
-                    d.effect = 0, d.effect_speed = 100;
-                } else {
-                    SetFixedDisplayFields(d);
-                    d.letter_speed = 2000, d.letter_by_letter = 0, d.restore_after_hide = 1;
-                    d.effect = 0, d.effect_speed = 100;
-                }
-                SetObjectColour(c->param.colour);
-                object_refs.emplace_back(c.get(), tok(1));
-                command = std::move(c);
-            } else if (keyword == "PLAY") {
-                auto play = std::make_unique<CPlay>();
-                CPlayWaitParam& w = play->param.wait;
-                w.count = num(5);
-                w.infinite = is(4, "INF");
-                w.wait = is(3, "ON");
-                w.loop = is(2, "ON");
-                w.x = w.y = 0;
-                w.width = w.height = 0;
-                w.x_mode = w.y_mode = kPosAbsolute;
-                w.fullscreen = 0;
-                w.timed = 0;
-                w.timed_milliseconds = -1;
-                if (v >= 450) {
-                    w.x = num(6), w.y = num(7);
-                    if (is(8, "ON")) {
-                        w.width = w.height = 0;
-                        w.x_mode = w.y_mode = 0;
-                        w.fullscreen = 1;
-                    } else {
-                        w.width = num(11), w.height = num(12);
-                        w.x_mode = is(9, "CTR") ? 1 : kPosAbsolute;
-                        w.y_mode = is(10, "CTR") ? 1 : kPosAbsolute;
-                    }
-                    if (v > 450) {
-                        w.timed_milliseconds = num(13);
-                        w.timed = w.timed_milliseconds != -1;
-                    }
-                }
-                media_refs.emplace_back(play.get(), tok(1));
-                command = std::move(play);
-            } else if (keyword == "STOP") {
-                auto stop = std::make_unique<CStop>();
-                media_refs.emplace_back(stop.get(), tok(1));
-                command = std::move(stop);
-            } else if (keyword == "COMMENT") {
-                auto comment = std::make_unique<CComment>();
-                comment->text = Unescaped(tok(1), "a comment");
-                command = std::move(comment);
-            } else if (keyword == "SHOWHTML") {
-                auto html = std::make_unique<CShowHtml>();
-                CDisplayParam& d = html->display;
-                d.start_x_mode = XMode(tok(1));
-                d.start_y_mode = YMode(tok(2));
-                d.end_x_mode = d.end_y_mode = kPosAbsolute;
-                d.start_x = num(3), d.start_y = num(4), d.end_x = num(5), d.end_y = num(6);
-                SetFixedDisplayFields(d);
-                d.letter_speed = 0, d.letter_by_letter = 0, d.restore_after_hide = 0;
-                d.effect = 0, d.effect_speed = 0;
-                html->fullscreen = is(7, "ON");
-                html->is_url = !is(8, "ON");
-                if (html->is_url)
-                    html->name = tok(9);
-                else
-                    html->name = read_object(tok(9), html->data);
-                command = std::move(html);
-            } else if (keyword == "HIDEHTML") {
-                auto hide = std::make_unique<CHideHtml>();
-                hide->restore_background = is(1, "ON");
-                command = std::move(hide);
-            } else if (keyword == "VERSION") {
-                Reject("a second VERSION statement");
-            } else {
-                Reject("unknown keyword \"" + keyword + "\"");
-            }
-            built.Append(std::move(command));
+        reader_.Tokenize(statements[0]);
+        if (reader_.GetToken(0) != "VERSION") Reject("the page does not start with VERSION");
+        script_version_ = ScriptInteger(reader_.GetToken(1));
+        if (!IsKnownScriptVersion(script_version_))
+            Reject("unknown script version \"" + reader_.GetToken(1) + "\"");
+        SceneBuild build(reader_, version_folder_, text_item_urls_, script_version_);
+        for (size_t k = 1; k < statements.size(); ++k) {
+            reader_.Tokenize(statements[k]);
+            built.Append((build.*FindStatementReader(reader_.GetToken(0)))());
         }
+        build.LinkDependents();
     } catch (const CompileError& e) {
         if (error) *error = e.message;
         return false;
     }
-    auto link = [](const std::vector<std::pair<CCommand*, std::string>>& refs,
-                   const std::map<std::string, CCommand*>& targets) {
-        for (const auto& [command, key] : refs) {
-            auto it = targets.find(key);
-            if (it == targets.end()) continue;
-            command->SetTarget(it->second);
-            it->second->AddDependent(command);
-        }
-    };
-    link(object_refs, objects);
-    link(media_refs, media);
     list.TakeAll(built);
     return true;
 }

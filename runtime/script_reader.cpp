@@ -60,50 +60,6 @@ int ScriptInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
-bool UnescapeScriptText(std::string_view text, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, 4, "<br>") == 0) {
-            out += "\r\n";
-            i += 4;
-        } else if (text[i] == '\\') {
-            if (text.size() - i < 5) return false;
-            const char sign = text[i + 1];
-            if ((sign != '+' && sign != '-') || !IsDigit(text[i + 2]) || !IsDigit(text[i + 3]) ||
-                !IsDigit(text[i + 4]))
-                return false;
-            int value = (text[i + 2] - '0') * 100 + (text[i + 3] - '0') * 10 + (text[i + 4] - '0');
-            if (sign == '-') value = -value;
-            out += static_cast<char>(static_cast<unsigned char>(value & 0xFF));
-            i += 5;
-        } else {
-            out += text[i++];
-        }
-    }
-    return true;
-}
-
-std::string UnescapeScriptUrl(std::string_view url) {
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(url.size());
-    for (size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
-            out += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
-            i += 2;
-        } else {
-            out += url[i];
-        }
-    }
-    return out;
-}
-
 bool ParseScriptColour(std::string_view text, ColorRef& colour) {
     if (text.size() != 11) return false;
     int parts[3];

@@ -2,13 +2,15 @@
 // Reading the script page that the builder publishes: the block between its tags, the statements ending
 // in ";", the comma-separated tokens of a statement, and the objects that an update has to fetch. Pages
 // come from a web server and are read as untrusted: every search is bounded, and a page that does not
-// have the shape the writer gives is refused.
+// have the shape the writer gives is refused. The escapes inside the fields are undone by
+// platform/util/script_escape.h, where the writer's side of them lives too.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/canvas/colour.h"
+#include "platform/util/script_escape.h"
 
 namespace skenvara {
 
@@ -28,11 +30,6 @@ bool IsKnownScriptVersion(int version);
 // up to the first other character; 0 when there are none. Saturates instead of overflowing.
 int ScriptInteger(std::string_view text);
 
-// Undoes the writer's escapes ("<br>" is CR LF; "\" with a sign and three digits is one byte). False when
-// an escape is cut short or malformed; `out` then holds nothing useful.
-bool UnescapeScriptText(std::string_view text, std::string& out);
-// Undoes "%xx" in a URL field; a "%" without two hex digits stays as it is.
-std::string UnescapeScriptUrl(std::string_view url);
 // "rrr/ggg/bbb" (any one-character separators) to a colour; false unless the text has that shape.
 bool ParseScriptColour(std::string_view text, ColorRef& colour);
 
