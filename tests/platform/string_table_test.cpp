@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "platform/text_lines.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -16,6 +20,49 @@ TEST(StringTableTest, LooksUpEachProgramsOwnTexts) {
     EXPECT_FALSE(LoadString(StringTable::Builder, 33913).empty());
     EXPECT_TRUE(LoadString(StringTable::Builder, 1).empty());
     EXPECT_TRUE(LoadString(StringTable::Runtime, 65535).empty());
+}
+
+// The generated names lead to their own table's texts: the same id may mean another text in the other table.
+TEST(StringTableTest, NamesLeadToTheirOwnTablesTexts) {
+    namespace b = strings::builder;
+    namespace r = strings::runtime;
+    EXPECT_EQ(LoadString(StringTable::Builder, b::kChooseImage), "You have to choose the image.");
+    EXPECT_EQ(LoadString(StringTable::Builder, b::kTextBitmapFailed), "\ntext bitmap cannot be made.");
+    EXPECT_EQ(LoadString(StringTable::Builder, b::kEllipsis), "...");
+    EXPECT_EQ(LoadString(StringTable::Runtime, r::kUserAgent), "ZORV Download Client v4.5");
+    EXPECT_EQ(LoadString(StringTable::Runtime, r::kIntervalTimeValue), "IntervalTime");
+    EXPECT_EQ(LoadString(StringTable::Builder, b::kSceneArchiveHeader),
+              LoadString(StringTable::Runtime, r::kSceneArchiveHeader));
+    // 33004 names the "Hide" command type in the builder, the profile key in the runtime.
+    EXPECT_EQ(LoadString(StringTable::Runtime, r::kProfileKey), "Velquorin\\Screen Saver");
+}
+
+// CommandTypeName() adds the type code to the first name's id: the sixteen names must stay one run, in the
+// order of the type codes.
+TEST(StringTableTest, CommandTypeNamesAreOneRunInTypeOrder) {
+    namespace b = strings::builder;
+    const std::pair<int, const char*> names[] = {
+        {b::kCommandTypeNameImageText, "Image/Text"},
+        {b::kCommandTypeNameShow, "Show"},
+        {b::kCommandTypeNameMove, "Move"},
+        {b::kCommandTypeNameHide, "Hide"},
+        {b::kCommandTypeNameWait, "Wait"},
+        {b::kCommandTypeNameCls, "Cls"},
+        {b::kCommandTypeNameRepeat, "Repeat"},
+        {b::kCommandTypeNameUntil, "Until"},
+        {b::kCommandTypeNameLine, "Line"},
+        {b::kCommandTypeNameMedia, "Multimedia/Flash"},
+        {b::kCommandTypeNamePlay, "Play"},
+        {b::kCommandTypeNameStop, "Stop"},
+        {b::kCommandTypeNameComment, "Comment"},
+        {b::kCommandTypeNameUrl, "Url"},
+        {b::kCommandTypeNameShowHtml, "ShowHTML"},
+        {b::kCommandTypeNameHideHtml, "HideHTML"},
+    };
+    for (int code = 0; code < static_cast<int>(std::size(names)); ++code) {
+        EXPECT_EQ(names[code].first, b::kCommandTypeNameImageText + code) << names[code].second;
+        EXPECT_EQ(LoadString(StringTable::Builder, b::kCommandTypeNameImageText + code), names[code].second);
+    }
 }
 
 TEST(TextLinesTest, OnlyACarriageReturnBelongsToTheBreak) {
