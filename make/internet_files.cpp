@@ -1,6 +1,7 @@
 #include "make/internet_files.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "engine/html_commands.h"
@@ -28,10 +29,13 @@ const char* RndAbs(bool random) {
 
 // snprintf into a string; every format of the records fits the buffer with room to spare except the
 // strings, which are appended by the callers.
-template <class... Args>
-std::string Format(const char* format, Args... args) {
+// A C variadic function, so that the compiler checks every format against its arguments.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
     char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, format, args...);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
     return std::string(buf, n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof buf - 1));
 }
 
