@@ -1,19 +1,12 @@
 #include "engine/command.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/command_dialogs.h"
 #include "engine/notifier.h"
 #include "platform/string_table.h"
 
 namespace skenvara {
-namespace {
-std::atomic<CommandEditor*> g_editor{nullptr};
-}
-
-CommandEditor* GetCommandEditor() { return g_editor.load(std::memory_order_acquire); }
-void SetCommandEditor(CommandEditor* editor) { g_editor.store(editor, std::memory_order_release); }
 
 std::string CommandTypeName(int type) { return LoadString(kTypeNameStringBase + type); }
 

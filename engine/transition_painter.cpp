@@ -4,6 +4,12 @@
 #include <climits>
 
 #include "engine/effect_names.h"
+#include "engine/effects/box_effects.h"
+#include "engine/effects/cell_effects.h"
+#include "engine/effects/fade_effects.h"
+#include "engine/effects/slide_effects.h"
+#include "engine/effects/snake_effects.h"
+#include "engine/effects/split_effects.h"
 #include "engine/environment.h"
 #include "engine/random_generator.h"
 

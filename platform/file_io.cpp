@@ -22,7 +22,7 @@ void SetError(std::string* error, const std::string& what) {
 bool ReadFileBytes(const std::string& path, ByteBuffer& out, std::string* error, size_t max_size) {
     out.clear();
     // Non-blocking, so that a FIFO given as a file fails instead of waiting for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         SetError(error, "cannot open " + path);
         return false;
@@ -37,7 +37,7 @@ bool ReadFileBytes(const std::string& path, ByteBuffer& out, std::string* error,
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > max_size) {
-        if (error) *error = path + " is too large";
+        if (error) *error = path + " is larger than the " + std::to_string(max_size) + " bytes allowed";
         return false;
     }
     out.resize(static_cast<size_t>(st.st_size));

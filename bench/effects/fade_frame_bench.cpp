@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/effects/effect_context.h"
+#include "engine/effects/fade_effects.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "builder/app/desktop_open.h"
 #include "builder/app/product_picture.h"
+#include "builder/core/version_line.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
 
@@ -37,7 +38,7 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
     picture->setPixmap(ProductPicture());
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
-    version_line_ = new QLabel(VersionLine(build_number_), this);
+    version_line_ = new QLabel(QString::fromStdString(VersionLine(build_number_.toStdString())), this);
     version_line_->setObjectName(QStringLiteral("version_line"));
     mail_button_ = new QPushButton(Text(kMailButtonId), this);
     home_button_ = new QPushButton(Text(kHomeButtonId), this);
@@ -63,7 +64,7 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
 
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mail_button_, &QPushButton::clicked, this,
-            [this] { OpenMailLink(SupportMailLink(build_number_)); });
+            [this] { OpenMailLink(QString::fromStdString(SupportMailLink(build_number_.toStdString()))); });
     connect(home_button_, &QPushButton::clicked, this, [] { OpenUrlInBrowser(LoadString(kHomePageId)); });
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "builder/app/about_box.h"
+#include "builder/app/calibration_record.h"
 #include "builder/app/desktop_open.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"

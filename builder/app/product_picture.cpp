@@ -3,24 +3,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 #include <cmath>
-#include <cstdio>
-
-#include "platform/string_table.h"
 
 namespace skenvara {
 namespace {
-
-constexpr int kVersionTextId = 33915;
-constexpr int kAboutVersionId = 33808;
-constexpr int kSupportMailId = 34817;
-// The About box and the mail subject show the version of string 33808 less this.
-constexpr double kVersionOffset = 20.0;
-
-QString Text(int id) {
-    return QString::fromStdString(LoadString(id));
-}
 
 void DrawStar(QPainter& p, QPointF centre, double radius, const QColor& colour) {
     QPainterPath path;
@@ -80,26 +66,6 @@ QIcon ProgramIcon() {
     p.fillRect(QRect(18, 38, 12, 4), QColor(0x5f, 0x6b, 0x85));
     DrawStar(p, {24, 21}, 11, QColor(0xff, 0xcc, 0x33));
     return QIcon(pixmap);
-}
-
-QString VersionLine(const QString& build_number) {
-    const double version = Text(kAboutVersionId).toDouble() - kVersionOffset;
-    char number[32];
-    std::snprintf(number, sizeof number, "%.2f", version);
-    // The table's own placeholders, filled in one at a time: the texts are data, never a format string.
-    QString line = Text(kVersionTextId);
-    const qsizetype number_at = line.indexOf(QLatin1String("%.2f"));
-    if (number_at >= 0) line.replace(number_at, 4, QString::fromLatin1(number));
-    const qsizetype at = line.indexOf(QLatin1String("%s"));
-    if (at >= 0) line.replace(at, 2, build_number);
-    return line;
-}
-
-QString SupportMailLink(const QString& build_number) {
-    QString link = Text(kSupportMailId);
-    const qsizetype at = link.indexOf(QLatin1String("%s"));
-    if (at >= 0) link.replace(at, 2, QString::fromLatin1(QUrl::toPercentEncoding(VersionLine(build_number))));
-    return link;
 }
 
 }  // namespace skenvara

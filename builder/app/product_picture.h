@@ -4,16 +4,10 @@
 // taller than that.
 #include <QIcon>
 #include <QPixmap>
-#include <QString>
 
 namespace skenvara {
 
 QPixmap ProductPicture();
 QIcon ProgramIcon();
-
-// "Skenvara Version 5.15 (build 261214)": the About box's version line and the support mail's subject.
-QString VersionLine(const QString& build_number);
-// The support mail link (its subject the version line, percent-encoded).
-QString SupportMailLink(const QString& build_number);
 
 }  // namespace skenvara

@@ -17,15 +17,16 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QUrl>
-#include <cstdio>
 
 #include "builder/controls/tool_bar_ex.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
+#include "builder/core/version_line.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/command_icons.h"
 #include "builder/frame/doc_manager.h"
 #include "builder/frame/frame_prompts.h"
+#include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_view.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
@@ -535,14 +536,7 @@ void CMainFrame::OnCleanCache() {
 }
 
 void CMainFrame::OnSupport() {
-    const double version = Str(33808).toDouble() - 20.0;
-    // The subject's format comes from our own string table: a version number, then the build number.
-    char subject[128];
-    std::snprintf(subject, sizeof subject, LoadString(33915).c_str(), version, BuildNumber().c_str());
-    QString link = Str(34817);
-    link.replace(QLatin1String("%s"),
-                 QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(subject))));
-    OpenExternally(link);
+    OpenExternally(QString::fromStdString(SupportMailLink(BuildNumber())));
 }
 
 bool CMainFrame::IsAlwaysOnTop() const {

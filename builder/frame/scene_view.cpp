@@ -1,114 +1,17 @@
 #include "builder/frame/scene_view.h"
 
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
-#include "builder/frame/command_icons.h"
 #include "builder/frame/frame_prompts.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/frame/qt_font_heights.h"
+#include "builder/frame/scene_line_delegate.h"
 #include "engine/notifier.h"
-#include "engine/scene_thread.h"
 
 namespace skenvara {
-namespace {
-
-constexpr int kIconSize = kSmallImageSize;
-// An indent unit is half an icon wide.
-constexpr int kIndentStep = kIconSize / 2;
-constexpr int kTextOffset = 3;
-
-}  // namespace
-
-int CQtFontHeights::TextHeight(const LogFont& font) {
-    return QFontMetrics(QFontFromLogFont(font)).height();
-}
-
-QFont QFontFromLogFont(const LogFont& lf) {
-    QFont font;
-    const std::string face = lf.FaceName();
-    if (!face.empty()) font.setFamily(QString::fromStdString(face));
-    if (lf.height != 0) font.setPixelSize(std::clamp(std::abs(lf.height), 1, 500));
-    if (lf.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight, 1, 1000)));
-    font.setItalic(lf.italic != 0);
-    font.setUnderline(lf.underline != 0);
-    font.setStrikeOut(lf.strike_out != 0);
-    return font;
-}
-
-QColor QColorFromColorRef(ColorRef colour) {
-    return QColor::fromRgb(PixelFromColorRef(colour));
-}
-
-int CSceneListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(doc_.GetCommandList().size());
-}
-
-CCommand* CSceneListModel::CommandAt(int row) const {
-    const CCommandList& list = doc_.GetCommandList();
-    return row >= 0 && static_cast<size_t>(row) < list.size() ? list[static_cast<size_t>(row)] : nullptr;
-}
-
-QVariant CSceneListModel::data(const QModelIndex& index, int role) const {
-    const CCommand* command = CommandAt(index.row());
-    if (!command) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        std::string text;
-        command->Describe(text);
-        return QString::fromStdString(text);
-    }
-    if (role == Qt::DecorationRole) return SmallImage(kFirstCommandImage + command->GetType());
-    return {};
-}
-
-QSize CSceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto* model = static_cast<const CSceneListModel*>(index.model());
-    const CCommand* command = model->CommandAt(index.row());
-    if (!command) return QSize(kIconSize, std::max(kIconSize, options_.normal_line_height));
-    const int height = std::max(kIconSize, options_.GetRowLineHeight(*command));
-    const QFontMetrics fm(QFontFromLogFont(options_.GetRowFont(*command)));
-    const int width = kIconSize + std::max(0, command->indent) * kIndentStep + kTextOffset +
-                      fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextOffset;
-    return QSize(width, height);
-}
-
-void CSceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-    const auto* model = static_cast<const CSceneListModel*>(index.model());
-    const CCommand* command = model->CommandAt(index.row());
-    if (!command) return;
-    const QRect line = option.rect;
-    const QRect text_area = line.adjusted(kIconSize, 0, 0, 0);
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette& pal = option.palette;
-    painter->save();
-    painter->fillRect(text_area, selected ? pal.highlight() : pal.base());
-    // The icon column keeps the window colour so that the icons stay readable on a selected line.
-    painter->fillRect(QRect(line.left(), line.top(), kIconSize, line.height()), pal.base());
-    const QIcon icon(SmallImage(kFirstCommandImage + command->GetType()));
-    const QRect icon_rect(line.left(), line.top() + (line.height() - kIconSize) / 2, kIconSize, kIconSize);
-    icon.paint(painter, icon_rect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
-
-    const QFont font = QFontFromLogFont(options_.GetRowFont(*command));
-    painter->setFont(font);
-    painter->setPen(selected ? pal.color(QPalette::HighlightedText)
-                             : QColorFromColorRef(options_.GetRowColour(*command)));
-    const int x = text_area.left() + std::max(0, command->indent) * kIndentStep + kTextOffset;
-    const QRect text_rect(x, line.top(), std::max(0, text_area.right() - x), line.height());
-    painter->drawText(text_rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(
-            QPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(text_area.adjusted(0, 0, -1, -1));
-    }
-    painter->restore();
-}
 
 CSceneView::CSceneView(CSceneDoc& doc, QWidget* parent)
     : QListView(parent), doc_(doc), list_(doc), model_(doc) {
@@ -343,19 +246,6 @@ void CSceneView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addActions(context_actions_);
     menu.exec(viewport()->mapToGlobal(at));
-}
-
-uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms) {
-    const QString settings = QStringLiteral("Settings");
-    const QString stored = GetProfileString(settings, QStringLiteral("SysInfo"));
-    const int times = GetProfileInt(settings, QStringLiteral("Times"), 0);
-    if (times > 0 && stored.toStdString() == signature) return static_cast<uint32_t>(times);
-    const uint32_t count = MeasureCalibrationCount(measure_ms);
-    WriteProfileString(settings, QStringLiteral("SysInfo"), QString::fromStdString(signature));
-    // The store keeps an int: a count beyond it is held at its largest value.
-    WriteProfileInt(settings, QStringLiteral("Times"),
-                    static_cast<int>(std::min<uint32_t>(count, INT32_MAX)));
-    return count;
 }
 
 }  // namespace skenvara

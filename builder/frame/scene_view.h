@@ -2,47 +2,16 @@
 // The scene list: one owner-drawn line per command of the document, in play order, with the command's
 // icon and description indented by its loop nesting, in the options' font and colour for its kind. The
 // editing rules live in CSceneList; this view draws its lines and keeps the two selections in step.
-#include <QAbstractListModel>
 #include <QListView>
-#include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
 
 #include "builder/core/scene_list.h"
+#include "builder/frame/scene_list_model.h"
 
 namespace skenvara {
 
-class CSceneListModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    explicit CSceneListModel(CSceneDoc& doc, QObject* parent = nullptr)
-        : QAbstractListModel(parent), doc_(doc) {}
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    CCommand* CommandAt(int row) const;
-    // After the list changed under the model.
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    CSceneDoc& doc_;
-};
-
-// Draws a line: icon at the left, description after indent x 8 + 3 pixels, colours by kind and state.
-class CSceneLineDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    CSceneLineDelegate(const CBuilderOptions& options, QObject* parent)
-        : QStyledItemDelegate(parent), options_(options) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const CBuilderOptions& options_;
-};
+class CSceneLineDelegate;
 
 class CSceneView : public QListView {
     Q_OBJECT
@@ -84,7 +53,7 @@ public:
 
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
 
-    // The player's calibration count (see LoadOrMeasureCalibration); the preview copies it.
+    // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
     uint32_t CalibrationCount() const { return calibration_count_; }
     void SetCalibrationCount(uint32_t count) { calibration_count_ = count; }
 
@@ -112,20 +81,5 @@ private:
     bool syncing_ = false;
     uint32_t calibration_count_ = 0;
 };
-
-// The builder's calibration record (section "Settings": "SysInfo", the machine's signature, and "Times",
-// the player's count in one second). When the stored count is 0 or the signature differs, the player's
-// calibration runs for `measure_ms` and both values are written; otherwise the stored count is returned.
-uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms = 1000);
-
-// Measures the options' fonts for the line heights.
-class CQtFontHeights : public FontHeightMeasurer {
-public:
-    int TextHeight(const LogFont& font) override;
-};
-
-// A Qt font for a stored font description (pixel height from a negative height, weight, italic, face).
-QFont QFontFromLogFont(const LogFont& font);
-QColor QColorFromColorRef(ColorRef colour);
 
 }  // namespace skenvara

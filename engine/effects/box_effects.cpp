@@ -1,5 +1,7 @@
 // Box, cross and grid transitions (ids 7..10, 77..81): rings, quadrants, crossing row fills and a grid
 // of 40 x 40 cells that reveal the new image.
+#include "engine/effects/box_effects.h"
+
 #include <algorithm>
 #include <cstdint>
 

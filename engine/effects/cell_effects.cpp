@@ -2,6 +2,8 @@
 // 5 "Dissolve", 6 "Squares", 11..20 blinds, random bars, alternate bands, checkerboards and zig-zags.
 // Every copy goes from the work DC at item coordinates to the window at the item's position plus the
 // same coordinates, cut to the item.
+#include "engine/effects/cell_effects.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #pragma once
 // What a transition effect works with. The painter composes the item's visible part into the work DC
 // (the new image, at 0,0, width x height) and hands it here with the window, the item's position on the
-// window and the pacing. Each effect family lives in its own file and draws only through these.
+// window and the pacing. Each effect family lives in its own file (fade_effects.h, cell_effects.h, ...)
+// and draws only through these.
 #include <cstdint>
 
 #include "engine/environment.h"
@@ -36,13 +37,5 @@ struct EffectContext {
     ColorRef background;      // the item's background colour
     EffectPacer& pacer;
 };
-
-// Effect families, by the ids they run. Each returns after the effect's last step.
-void RunFadeEffect(EffectContext& ctx);    // 4, 65, 66
-void RunCellEffect(EffectContext& ctx);    // 5, 6, 11..20
-void RunBoxEffect(EffectContext& ctx);     // 7..10, 77..81
-void RunSlideEffect(EffectContext& ctx);   // 21..48
-void RunSplitEffect(EffectContext& ctx);   // 49..64
-void RunSnakeEffect(EffectContext& ctx);   // 67..76, 82..87
 
 }  // namespace skenvara

@@ -3,6 +3,8 @@
 // image. All three change every pixel of the item on every frame, so they write the window's rows
 // directly (under its guard) with loops the compiler turns into 16-byte vector code; a frame of
 // 1920 x 1080 costs well under a millisecond that way, where a call per pixel would cost hundreds.
+#include "engine/effects/fade_effects.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,8 @@
 // Cover, uncover, wipe and shift transitions (ids 21..48): the new image slides over the old picture,
 // the old picture slides off the new image, a line sweeps the new image in, or the new image pushes the
 // old picture out.
+#include "engine/effects/slide_effects.h"
+
 #include "engine/effects/box_slide_canvas.h"
 #include "engine/effects/effect_context.h"
 

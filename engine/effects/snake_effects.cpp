@@ -1,5 +1,7 @@
 // Snake, spiral and roll transitions (ids 67..76, 82..87): lanes of 8 pixels wiped or shifted in turn,
 // rings of 8-pixel lanes spiralling inward, and a band that rolls the new image in like unrolling paper.
+#include "engine/effects/snake_effects.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>

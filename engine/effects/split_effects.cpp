@@ -1,5 +1,7 @@
 // Split, split scroll, strip and diagonal transitions (ids 49..64): the new image opens from the middle
 // or the edges, scrolls in from the middle, shows in staggered strips of 8 rows, or along a diagonal.
+#include "engine/effects/split_effects.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>

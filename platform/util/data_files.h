@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/string_table.h"
 
 namespace skenvara {
@@ -17,7 +17,7 @@ constexpr size_t kReadWholeFileCap = size_t(1) << 30;  // 1 GiB
 
 struct ReadWholeFileResult {
     bool ok = false;
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     std::string message;  // for the user: the path followed by "\nCannot be read data."
     std::string detail;   // why, for logs
 };

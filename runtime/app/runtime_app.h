@@ -17,6 +17,7 @@
 #include "engine/desktop_pictures.h"
 #include "engine/environment.h"
 #include "engine/scene_thread.h"
+#include "runtime/app/qt_profile_store.h"
 #include "runtime/profile_store.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
@@ -26,39 +27,6 @@
 namespace skenvara {
 
 class SSWnd;
-
-// The profile in an INI file per screen saver under the user's configuration folder. The update run
-// writes it from its own thread, so every access takes the lock.
-class QtProfileStore : public ProfileStore {
-public:
-    explicit QtProfileStore(const QString& path) : settings_(path, mutex_) {}
-    int GetInt(const std::string& section, const std::string& key, int fallback) const override;
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& fallback) const override;
-    bool Has(const std::string& section, const std::string& key) const;
-    bool WriteInt(const std::string& section, const std::string& key, int value) override;
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
-
-private:
-    // The download thread writes values too: QSettings posts itself an update event for each change, and
-    // that event is handled on the GUI thread under the same lock as every call.
-    class LockedSettings : public QSettings {
-    public:
-        LockedSettings(const QString& path, std::mutex& mutex) : QSettings(path, IniFormat), mutex_(mutex) {}
-
-    protected:
-        bool event(QEvent* e) override {
-            std::lock_guard lock(mutex_);
-            return QSettings::event(e);
-        }
-
-    private:
-        std::mutex& mutex_;
-    };
-
-    mutable std::mutex mutex_;
-    mutable LockedSettings settings_;
-};
 
 class CRuntimeApp : public CSaverStarter, public DesktopPictureSource, public UpdateHost {
 public:

@@ -11,15 +11,17 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include "builder/app/about_box.h"
-#include "builder/core/build_number.h"
 #include "builder/app/builder_command_line.h"
 #include "builder/app/product_picture.h"
 #include "builder/app/settings_migration.h"
 #include "builder/app/shell_registration.h"
 #include "builder/app/splash_wnd.h"
+#include "builder/core/build_number.h"
+#include "builder/core/version_line.h"
 #include "engine/notifier.h"
 
 namespace skenvara {
@@ -289,6 +291,18 @@ TEST(AboutBox, VersionLineAndMailSubject) {
               "mailto:support@velquorin.example?subject=Skenvara%20Version%205.15%20%28build%20261214%29");
     EXPECT_EQ(box.MailButton()->text(), "Compose New Mail Message");
     EXPECT_EQ(box.HomePageButton()->text(), "Open in New Browser Window");
+}
+
+TEST(AboutBox, MailSubjectIsEncodedAsQtEncodesAQueryValue) {
+    // Placeholders, reserved characters, a control byte and UTF-8 in the build number all stay literal
+    // text in the subject.
+    for (const char* build : {"261214", "%s%n%.2f", "a b&c=d?e#f/g+h", "\x7f~-._", "\xc3\xa4\xe2\x82\xac"}) {
+        const std::string line = VersionLine(build);
+        EXPECT_EQ(line, std::string("Skenvara Version 5.15 (build ") + build + ")");
+        const QByteArray subject = QUrl::toPercentEncoding(QString::fromStdString(line));
+        EXPECT_EQ(SupportMailLink(build),
+                  "mailto:support@velquorin.example?subject=" + subject.toStdString());
+    }
 }
 
 TEST(AboutBox, SitsSeventeenPixelsBelowTheOwnersCentre) {

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QUrl>
 
+#include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/doc_manager.h"
@@ -432,6 +433,14 @@ TEST_F(MainFrameTest, PreviewChecksTheSceneFirst) {
     View().InsertCommand(Make(kCmdUntil), true);
     frame->Action(kPreview)->trigger();
     EXPECT_EQ(previews, 1);
+}
+
+TEST_F(MainFrameTest, SupportOpensTheMailWithTheVersionLineAsSubject) {
+    frame->Action(kSupport)->trigger();
+    const QString expected =
+        QStringLiteral("mailto:support@velquorin.example?subject=Skenvara%20Version%205.15%20%28build%20") +
+        QString::fromStdString(BuildNumber()) + QStringLiteral("%29");
+    EXPECT_EQ(opened, std::vector<QString>{expected});
 }
 
 TEST_F(MainFrameTest, OnlyWebLinksFromThePreviewAreOpened) {

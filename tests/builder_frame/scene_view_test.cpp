@@ -11,7 +11,6 @@
 #include "builder/frame/doc_manager.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
-#include "builder/profile/builder_profile.h"
 #include "frame_test_support.h"
 
 namespace skenvara::test {
@@ -260,35 +259,6 @@ TEST_F(SceneViewTest, EnterEditsTheCaretLine) {
     EXPECT_EQ(editor.last_type, kCmdCls);
     EXPECT_TRUE(doc->IsModified());
 }
-
-}  // namespace
-}  // namespace skenvara::test
-
-namespace skenvara::test {
-namespace {
-
-class CalibrationTest : public FrameTest {};
-
-TEST_F(CalibrationTest, MeasuresOnlyWhenTheRecordIsMissingOrStale) {
-    const uint32_t first = LoadOrMeasureCalibration("4096,1,2,3", 100);
-    EXPECT_GT(first, 0u);
-    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,3"));
-    EXPECT_EQ(GetProfileInt("Settings", "Times", 0), static_cast<int>(first));
-    // Same machine: the stored count, nothing measured.
-    WriteProfileInt("Settings", "Times", 1234);
-    EXPECT_EQ(LoadOrMeasureCalibration("4096,1,2,3", 100), 1234u);
-    // Another signature, or a count of 0, measures again.
-    EXPECT_NE(LoadOrMeasureCalibration("4096,1,2,4", 100), 1234u);
-    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,4"));
-    WriteProfileInt("Settings", "Times", 0);
-    EXPECT_GT(LoadOrMeasureCalibration("4096,1,2,4", 100), 0u);
-}
-
-}  // namespace
-}  // namespace skenvara::test
-
-namespace skenvara::test {
-namespace {
 
 TEST_F(SceneViewTest, TabMovesBetweenPaletteAndList) {
     QApplication::setActiveWindow(frame.get());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/effects/effect_context.h"
+#include "engine/effects/snake_effects.h"
+#include "engine/effects/split_effects.h"
 
 namespace skenvara {
 namespace {

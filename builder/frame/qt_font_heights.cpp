@@ -1,0 +1,13 @@
+#include "builder/frame/qt_font_heights.h"
+
+#include <QFontMetrics>
+
+#include "builder/frame/qt_font_colour.h"
+
+namespace skenvara {
+
+int CQtFontHeights::TextHeight(const LogFont& font) {
+    return QFontMetrics(QFontFromLogFont(font)).height();
+}
+
+}  // namespace skenvara

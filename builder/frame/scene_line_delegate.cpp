@@ -1,0 +1,67 @@
+#include "builder/frame/scene_line_delegate.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
+#include <algorithm>
+
+#include "builder/frame/command_icons.h"
+#include "builder/frame/qt_font_colour.h"
+#include "builder/frame/scene_list_model.h"
+
+namespace skenvara {
+namespace {
+
+constexpr int kIconSize = kSmallImageSize;
+// An indent unit is half an icon wide.
+constexpr int kIndentStep = kIconSize / 2;
+constexpr int kTextOffset = 3;
+
+}  // namespace
+
+QSize CSceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const auto* model = static_cast<const CSceneListModel*>(index.model());
+    const CCommand* command = model->CommandAt(index.row());
+    if (!command) return QSize(kIconSize, std::max(kIconSize, options_.normal_line_height));
+    const int height = std::max(kIconSize, options_.GetRowLineHeight(*command));
+    const QFontMetrics fm(QFontFromLogFont(options_.GetRowFont(*command)));
+    const int width = kIconSize + std::max(0, command->indent) * kIndentStep + kTextOffset +
+                      fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextOffset;
+    return QSize(width, height);
+}
+
+void CSceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const auto* model = static_cast<const CSceneListModel*>(index.model());
+    const CCommand* command = model->CommandAt(index.row());
+    if (!command) return;
+    const QRect line = option.rect;
+    const QRect text_area = line.adjusted(kIconSize, 0, 0, 0);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->save();
+    painter->fillRect(text_area, selected ? pal.highlight() : pal.base());
+    // The icon column keeps the window colour so that the icons stay readable on a selected line.
+    painter->fillRect(QRect(line.left(), line.top(), kIconSize, line.height()), pal.base());
+    const QIcon icon(SmallImage(kFirstCommandImage + command->GetType()));
+    const QRect icon_rect(line.left(), line.top() + (line.height() - kIconSize) / 2, kIconSize, kIconSize);
+    icon.paint(painter, icon_rect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
+
+    const QFont font = QFontFromLogFont(options_.GetRowFont(*command));
+    painter->setFont(font);
+    painter->setPen(selected ? pal.color(QPalette::HighlightedText)
+                             : QColorFromColorRef(options_.GetRowColour(*command)));
+    const int x = text_area.left() + std::max(0, command->indent) * kIndentStep + kTextOffset;
+    const QRect text_rect(x, line.top(), std::max(0, text_area.right() - x), line.height());
+    painter->drawText(text_rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(
+            QPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(text_area.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+}  // namespace skenvara

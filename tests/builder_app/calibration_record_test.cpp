@@ -1,0 +1,40 @@
+// The builder's calibration record: measured once per machine signature, read back afterwards.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "builder/app/calibration_record.h"
+#include "builder/profile/builder_profile.h"
+
+namespace skenvara {
+namespace {
+
+class CalibrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        SetBuilderConfigRootForTesting(dir_.path());
+    }
+    void TearDown() override { SetBuilderConfigRootForTesting({}); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(CalibrationTest, MeasuresOnlyWhenTheRecordIsMissingOrStale) {
+    const uint32_t first = LoadOrMeasureCalibration("4096,1,2,3", 100);
+    EXPECT_GT(first, 0u);
+    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,3"));
+    EXPECT_EQ(GetProfileInt("Settings", "Times", 0), static_cast<int>(first));
+    // Same machine: the stored count, nothing measured.
+    WriteProfileInt("Settings", "Times", 1234);
+    EXPECT_EQ(LoadOrMeasureCalibration("4096,1,2,3", 100), 1234u);
+    // Another signature, or a count of 0, measures again.
+    EXPECT_NE(LoadOrMeasureCalibration("4096,1,2,4", 100), 1234u);
+    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,4"));
+    WriteProfileInt("Settings", "Times", 0);
+    EXPECT_GT(LoadOrMeasureCalibration("4096,1,2,4", 100), 0u);
+}
+
+}  // namespace
+}  // namespace skenvara
