@@ -215,7 +215,9 @@ TEST_F(BitmapMakerTest, MeasuringATextAgreesWithRenderingIt) {
         const bool measures = CBitmapMaker::MeasureText(r.style, r.text, &measured);
         const bool renders = maker.RenderText(r.style, r.text);
         EXPECT_EQ(measures, renders) << r.text;
-        if (renders) EXPECT_EQ(measured, maker.GetSize()) << r.text;
+        if (renders) {
+            EXPECT_EQ(measured, maker.GetSize()) << r.text;
+        }
     }
 }
 
