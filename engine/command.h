@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/command_param.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -36,7 +37,9 @@ enum CommandType : int32_t {
 };
 constexpr int kCommandTypeCount = 16;
 // The display name of type `code` is this string id plus the code.
-constexpr int kTypeNameStringBase = 33001;
+constexpr int kTypeNameStringBase = strings::builder::kCommandTypeNameImageText;
+static_assert(strings::builder::kCommandTypeNameHideHtml - kTypeNameStringBase == kCommandTypeCount - 1,
+              "the command type names are one run of ids in type order");
 
 // Opaque handle of the window that owns a dialog; the engine never looks inside.
 using DialogParent = void*;

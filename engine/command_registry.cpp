@@ -6,6 +6,7 @@
 #include "engine/object_commands.h"
 #include "engine/simple_commands.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -63,7 +64,8 @@ int CCommandRegistry::IndexOfPrototype(const CCommand* command) const {
 }
 
 int CCommandRegistry::FillCommandPalette(PaletteTree& tree) const {
-    PaletteTree::Item root = tree.InsertItem(LoadString(33000), 0, 0, nullptr, nullptr);
+    PaletteTree::Item root =
+        tree.InsertItem(LoadString(strings::builder::kCommandPaletteRoot), 0, 0, nullptr, nullptr);
     for (int code = 0; code < kCommandTypeCount; ++code)
         tree.InsertItem(CommandTypeName(code), code + 2, code + 2, root, prototypes_[code].get());
     return 1;

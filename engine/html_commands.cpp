@@ -2,6 +2,7 @@
 
 #include "engine/notifier.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -46,7 +47,7 @@ void CShowHtml::Load(ArchiveReader& ar) {
 
 bool CShowHtml::Check() {
     if (IsDisabled() || is_url || !data.empty()) return true;
-    ShowStopMessage(LoadString(33904));
+    ShowStopMessage(LoadString(strings::builder::kChooseMedia));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/image_text.h"
 #include "engine/notifier.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -24,7 +25,7 @@ void CImageRefParam::Load(ArchiveReader& ar) {
 
 bool CImageRefParam::Check() {
     if (!target || target->GetType() != kCmdImageText) {
-        ShowStopMessage(LoadString(32900));
+        ShowStopMessage(LoadString(strings::builder::kChooseImage));
         return false;
     }
     const bool display_ok = display.Check();

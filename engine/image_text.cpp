@@ -8,6 +8,7 @@
 #include "platform/imaging/image_resize.h"
 #include "platform/string_table.h"
 #include "platform/text_lines.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -129,7 +130,7 @@ bool CImageText::Check() {
     if (IsText()) {
         Size size;
         if (!CBitmapMaker::MeasureText(*this, &size)) {
-            ShowStopMessage(text + LoadString(33957));
+            ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
             return false;
         }
         bitmap_width = size.cx;
@@ -137,7 +138,7 @@ bool CImageText::Check() {
         return true;
     }
     if (image.empty()) {
-        ShowStopMessage(LoadString(32900));
+        ShowStopMessage(LoadString(strings::builder::kChooseImage));
         return false;
     }
     Size size;
@@ -158,7 +159,7 @@ void CImageText::AppendShortName(std::string& out, bool cut) const {
         out += "?";
     } else if (cut && Utf8Length(line) > kShortNameLength) {
         out += Utf8Prefix(line, kShortNameLength);
-        out += LoadString(34101);
+        out += LoadString(strings::builder::kEllipsis);
     } else {
         out += line;
     }

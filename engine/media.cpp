@@ -4,6 +4,7 @@
 
 #include "engine/notifier.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 void CMedia::CopyFrom(const CCommand& other_command) {
@@ -44,7 +45,7 @@ void CMedia::Load(ArchiveReader& ar) {
 bool CMedia::Check() {
     if (AllDisabled()) return true;
     if (data.empty()) {
-        ShowStopMessage(LoadString(33904));
+        ShowStopMessage(LoadString(strings::builder::kChooseMedia));
         return false;
     }
     return true;

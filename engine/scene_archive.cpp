@@ -5,6 +5,7 @@
 #include "engine/command_registry.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -58,7 +59,9 @@ bool IsRuntimeVersion(float version) {
     return v >= 20.0 && v <= 25.11;
 }
 
-std::string SceneHeaderText() { return LoadString(33913); }
+std::string SceneHeaderText() {
+    return LoadString(strings::builder::kSceneArchiveHeader);
+}
 
 void SaveCommandList(ArchiveWriter& ar, CCommandList& list) {
     list.Number();

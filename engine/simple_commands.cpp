@@ -9,6 +9,7 @@
 #include "engine/notifier.h"
 #include "engine/scene_thread.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -64,7 +65,7 @@ bool CUntil::Check() {
         }
     }
     if (loop_start_ < 0) {
-        ShowStopMessage(LoadString(33902));
+        ShowStopMessage(LoadString(strings::builder::kMissingRepeat));
         return false;
     }
     const bool label_ok = label.Check();

@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "platform/util/path_util.h"
+#include "resources/string_ids.h"
 #include "runtime/text_items_file.h"
 
 namespace skenvara {
@@ -480,7 +481,7 @@ void SceneBuild::LinkDependents() {
 }  // namespace
 
 void SaveCompiledScene(ArchiveWriter& ar, CCommandList& list) {
-    ar.WriteString(LoadString(StringTable::Runtime, 34026));
+    ar.WriteString(LoadString(StringTable::Runtime, strings::runtime::kSceneArchiveHeader));
     ar.WriteFloat(kCompiledSceneVersion);
     SaveCommandList(ar, list);
 }

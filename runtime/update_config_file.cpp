@@ -4,6 +4,7 @@
 
 #include "platform/file_io.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 #include "runtime/script_reader.h"
 
 namespace skenvara {
@@ -11,11 +12,12 @@ namespace {
 
 constexpr size_t kMaxConfigSize = size_t(1) << 20;
 
-std::string Str(int id) {
+// The runtime's text of `id` (a strings::runtime name), as the profile calls take their names.
+std::string RuntimeText(int id) {
     return std::string(LoadString(StringTable::Runtime, id));
 }
 std::string Section() {
-    return Str(33006);
+    return RuntimeText(strings::runtime::kSettingsSection);
 }
 
 // The text between `open` and the first `close` after it; false when either is missing.
@@ -67,16 +69,17 @@ bool CUpdateConfigFile::ParseText(std::string_view text, ProfileStore& profile) 
     const int unit = ScriptInteger(unit_text);
     const int number = ScriptInteger(update.substr(after_unit));
 
-    if (!profile.WriteInt(Section(), Str(34201), number)) return false;
-    if (!profile.WriteInt(Section(), Str(34202), unit)) return false;
+    if (!profile.WriteInt(Section(), RuntimeText(strings::runtime::kIntervalTimeValue), number)) return false;
+    if (!profile.WriteInt(Section(), RuntimeText(strings::runtime::kIntervalTypeValue), unit)) return false;
     if (version < 500) return true;
-    return profile.WriteString(Section(), Str(34209), version == 500 ? std::string(redirect) : std::string());
+    return profile.WriteString(Section(), RuntimeText(strings::runtime::kRedirectValue),
+                               version == 500 ? std::string(redirect) : std::string());
 }
 
 int GetUpdateIntervalMinutes(const ProfileStore& profile) {
-    const long long time = profile.GetInt(Section(), Str(34201), 0);
+    const long long time = profile.GetInt(Section(), RuntimeText(strings::runtime::kIntervalTimeValue), 0);
     long long minutes = 0;
-    switch (profile.GetInt(Section(), Str(34202), -1)) {
+    switch (profile.GetInt(Section(), RuntimeText(strings::runtime::kIntervalTypeValue), -1)) {
         case 0:
             minutes = time;
             break;
@@ -95,7 +98,7 @@ int GetUpdateIntervalMinutes(const ProfileStore& profile) {
 }
 
 std::string GetRedirectValue(const ProfileStore& profile) {
-    return profile.GetString(Section(), Str(34209), "");
+    return profile.GetString(Section(), RuntimeText(strings::runtime::kRedirectValue), "");
 }
 
 }  // namespace skenvara

@@ -10,24 +10,16 @@
 
 #include "builder/app/desktop_open.h"
 #include "builder/app/product_picture.h"
+#include "builder/controls/builder_string.h"
 #include "builder/core/version_line.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
 
-constexpr int kHomePageId = 34816;
-constexpr int kMakerId = 34832;
-constexpr int kSupportLineId = 34833;
-constexpr int kHomePageLineId = 34834;
-constexpr int kMailButtonId = 34835;
-constexpr int kHomeButtonId = 34836;
 constexpr int kDropBelowCentre = 17;
-
-QString Text(int id) {
-    return QString::fromStdString(LoadString(id));
-}
 
 }  // namespace
 
@@ -40,15 +32,15 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     version_line_ = new QLabel(QString::fromStdString(VersionLine(build_number_.toStdString())), this);
     version_line_->setObjectName(QStringLiteral("version_line"));
-    mail_button_ = new QPushButton(Text(kMailButtonId), this);
-    home_button_ = new QPushButton(Text(kHomeButtonId), this);
+    mail_button_ = new QPushButton(BuilderString(strings::builder::kMailButton), this);
+    home_button_ = new QPushButton(BuilderString(strings::builder::kHomePageButton), this);
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
 
     auto* text = new QVBoxLayout;
     text->addWidget(version_line_);
-    text->addWidget(new QLabel(Text(kMakerId), this));
-    text->addWidget(new QLabel(Text(kSupportLineId), this));
-    text->addWidget(new QLabel(Text(kHomePageLineId), this));
+    text->addWidget(new QLabel(BuilderString(strings::builder::kMakerName), this));
+    text->addWidget(new QLabel(BuilderString(strings::builder::kSupportLine), this));
+    text->addWidget(new QLabel(BuilderString(strings::builder::kHomePageLine), this));
     auto* info = new QHBoxLayout;
     info->addWidget(icon, 0, Qt::AlignTop);
     info->addLayout(text, 1);
@@ -65,7 +57,8 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mail_button_, &QPushButton::clicked, this,
             [this] { OpenMailLink(QString::fromStdString(SupportMailLink(build_number_.toStdString()))); });
-    connect(home_button_, &QPushButton::clicked, this, [] { OpenUrlInBrowser(LoadString(kHomePageId)); });
+    connect(home_button_, &QPushButton::clicked, this,
+            [] { OpenUrlInBrowser(LoadString(strings::builder::kHomePageUrl)); });
 }
 
 QString CAboutBox::VersionText() const {

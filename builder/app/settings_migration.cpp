@@ -10,11 +10,10 @@
 
 #include "engine/notifier.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-constexpr int kMigrationErrorId = 34830;
 
 class TreeCopy {
 public:
@@ -152,7 +151,9 @@ bool MigrateSettings(const QString& root, const QString& version, Notifier& noti
             ok = copier.CopyTreeInto(old_profile, VersionFolder(root, version),
                                      QStringLiteral("Skenvara.ini"));
     }
-    if (!ok) notifier.MessageBox(LoadString(kMigrationErrorId), MessageIcon::None, MessageButtons::Ok);
+    if (!ok)
+        notifier.MessageBox(LoadString(strings::builder::kSettingsMigrationFailed), MessageIcon::None,
+                            MessageButtons::Ok);
     return ok;
 }
 

@@ -7,12 +7,12 @@
 #include <QTimer>
 
 #include "builder/app/product_picture.h"
-#include "platform/string_table.h"
+#include "builder/controls/builder_string.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
 
-constexpr int kBuildLabelId = 34831;
 constexpr int kBorder = 1;
 
 bool g_splash_enabled = true;
@@ -77,7 +77,7 @@ CSplashWnd::~CSplashWnd() {
 }
 
 QString CSplashWnd::BuildText() const {
-    return QString::fromStdString(LoadString(kBuildLabelId)) + build_number_;
+    return BuilderString(strings::builder::kBuildLabel) + build_number_;
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*) {

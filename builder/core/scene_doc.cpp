@@ -3,6 +3,7 @@
 #include "engine/scene_archive.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -56,7 +57,7 @@ bool CSceneDoc::OnSaveDocument(const std::string& path, std::string* error) {
 }
 
 std::string CSceneDoc::SaveChangesQuestion() const {
-    std::string text = LoadString(61699);
+    std::string text = LoadString(strings::builder::kSaveChangesQuestion);
     const size_t at = text.find("%1");
     if (at != std::string::npos) text.replace(at, 2, GetTitle());
     return text;

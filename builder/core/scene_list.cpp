@@ -4,6 +4,7 @@
 #include "engine/scene_text.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -46,7 +47,7 @@ size_t CSceneList::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
 }
 
 std::string CSceneList::DeleteQuestion(size_t count) {
-    std::string text = LoadString(34000);
+    std::string text = LoadString(strings::builder::kDeleteCommandQuestion);
     if (count > 1) text += 's';
     text += '?';
     return text;
@@ -86,7 +87,8 @@ bool CSceneList::CheckScene() {
     }
     size_t failed = 0;
     if (balance != 0) {
-        ShowStopMessage(LoadString(balance > 0 ? 33901 : 33902));
+        ShowStopMessage(
+            LoadString(balance > 0 ? strings::builder::kMissingUntil : strings::builder::kMissingRepeat));
         failed = line < list.size() ? line : list.size() - 1;
     } else {
         list.Number();
@@ -121,7 +123,7 @@ bool CSceneList::DumpScene(const std::function<void()>& save, std::string* writt
     if (doc_.GetCommandList().empty()) return true;
     if (doc_.GetPathName().empty() && save) save();
     if (doc_.GetPathName().empty()) {
-        ShowStopMessage(LoadString(33903));
+        ShowStopMessage(LoadString(strings::builder::kSaveSceneFirst));
         return false;
     }
     const std::string name = DumpFileName(doc_.GetPathName());

@@ -53,8 +53,8 @@ public:
     static std::string DumpFileName(const std::string& project_path);
     std::string DumpText() const;
     // Writes the dump beside the project. `save` is the GUI's Save command, run when the scene has no path
-    // yet. False (after message 33903) when there is still no path, or on a write error; true and nothing
-    // written for an empty list. `written` receives the file name.
+    // yet. False (after the SaveSceneFirst message) when there is still no path, or on a write error; true
+    // and nothing written for an empty list. `written` receives the file name.
     bool DumpScene(const std::function<void()>& save, std::string* written = nullptr,
                    std::string* error = nullptr);
 

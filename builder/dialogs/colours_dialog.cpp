@@ -11,13 +11,12 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "builder/controls/builder_string.h"
 #include "builder/dialogs/dialog_support.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-constexpr int kTestingColourTip = 34102;
-constexpr int kChosenColourTip = 34103;
 
 bool InCircle(double cx, double r, QPoint p) {
     const double dx = p.x() + 0.5 - cx;
@@ -149,7 +148,8 @@ bool CColoursDlg::eventFilter(QObject* watched, QEvent* event) {
         const PreviewArea area = HitPreview(preview_->size(), help->pos());
         if (area == PreviewArea::Left || area == PreviewArea::Right)
             QToolTip::showText(help->globalPos(),
-                               BuilderText(area == PreviewArea::Left ? kTestingColourTip : kChosenColourTip),
+                               BuilderString(area == PreviewArea::Left ? strings::builder::kTestingColourTip
+                                                                       : strings::builder::kChosenColourTip),
                                preview_);
         else
             QToolTip::hideText();

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "engine/notifier.h"
-#include "platform/string_table.h"
 
 namespace skenvara {
 namespace {
@@ -46,10 +45,6 @@ std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent) {
     const QColor chosen = QColorDialog::getColor(start, parent);
     if (!chosen.isValid()) return std::nullopt;
     return MakeRgb(chosen.red(), chosen.green(), chosen.blue());
-}
-
-QString BuilderText(int id) {
-    return ToQString(LoadString(id));
 }
 
 }  // namespace skenvara

@@ -32,8 +32,6 @@ using ColourChooser = std::function<std::optional<ColorRef>(ColorRef initial, QW
 void SetColourChooser(ColourChooser chooser);
 std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent);
 
-// The builder's text `id` as a QString.
-QString BuilderText(int id);
 inline QString ToQString(const std::string& s) {
     return QString::fromStdString(s);
 }

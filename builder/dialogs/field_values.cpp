@@ -6,16 +6,10 @@
 #include <cstdint>
 
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-constexpr int kIntegerMessage = 61712;
-constexpr int kIntegerRangeMessage = 61714;
-constexpr int kNumberRangeMessage = 61715;
-constexpr int kTooLongMessage = 61716;
-constexpr int kPositiveMessage = 61719;
-constexpr int kMeasurementMessage = 33953;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -110,16 +104,16 @@ std::string FormatFieldMessage(int string_id, std::string_view first, std::strin
 
 FieldResult<int> ReadIntegerField(std::string_view text, int lo, int hi) {
     const std::optional<int64_t> v = ParseWholeInteger(text);
-    if (!v) return {std::nullopt, LoadString(kIntegerMessage)};
+    if (!v) return {std::nullopt, LoadString(strings::builder::kIntegerExpected)};
     if (*v < lo || *v > hi)
-        return {std::nullopt,
-                FormatFieldMessage(kIntegerRangeMessage, std::to_string(lo), std::to_string(hi))};
+        return {std::nullopt, FormatFieldMessage(strings::builder::kIntegerOutOfRange, std::to_string(lo),
+                                                 std::to_string(hi))};
     return {static_cast<int>(*v), {}};
 }
 
 FieldResult<int> ReadUnsignedField(std::string_view text, int lo, int hi) {
     const std::optional<int64_t> v = ParseWholeInteger(text);
-    if (v && *v < 0) return {std::nullopt, LoadString(kPositiveMessage)};
+    if (v && *v < 0) return {std::nullopt, LoadString(strings::builder::kPositiveIntegerExpected)};
     return ReadIntegerField(text, lo, hi);
 }
 
@@ -128,7 +122,7 @@ FieldResult<std::string> ReadTextField(std::string_view text, size_t max_chars) 
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++chars;
     if (chars > max_chars)
-        return {std::nullopt, FormatFieldMessage(kTooLongMessage, std::to_string(max_chars))};
+        return {std::nullopt, FormatFieldMessage(strings::builder::kTextTooLong, std::to_string(max_chars))};
     return {std::string(text), {}};
 }
 
@@ -137,11 +131,11 @@ FieldResult<double> ReadMeasurementField(std::string_view text, std::string_view
     const std::optional<double> v = ParseLeadingNumber(text, used);
     std::string_view rest = Trim(text.substr(v ? used : 0));
     if (!v || !(rest.empty() || EqualNoCase(rest, unit)))
-        return {std::nullopt, LoadString(kMeasurementMessage)};
+        return {std::nullopt, LoadString(strings::builder::kInvalidMeasurement)};
     if (!(*v >= lo && *v <= hi))
-        return {std::nullopt,
-                FormatFieldMessage(kNumberRangeMessage, FormatNumber(lo, std::chars_format::general, 6),
-                                   FormatNumber(hi, std::chars_format::general, 6))};
+        return {std::nullopt, FormatFieldMessage(strings::builder::kNumberOutOfRange,
+                                                 FormatNumber(lo, std::chars_format::general, 6),
+                                                 FormatNumber(hi, std::chars_format::general, 6))};
     return {*v, {}};
 }
 

@@ -3,15 +3,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "builder/controls/builder_string.h"
 #include "builder/dialogs/dialog_support.h"
 #include "engine/command_list.h"
 #include "engine/image_text.h"
 #include "engine/media.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
-namespace {
-constexpr int kDeselectTip = 33960;
-}
 
 CObjectList::CObjectList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,7 +39,7 @@ CCommand* CObjectList::SelectedCommand() const {
 }
 
 void CObjectList::SetDeselectTip(QLabel* label) {
-    label->setToolTip(BuilderText(kDeselectTip));
+    label->setToolTip(BuilderString(strings::builder::kDeselectTip));
 }
 
 void CObjectList::mousePressEvent(QMouseEvent* event) {

@@ -3,10 +3,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "builder/controls/builder_string.h"
 #include "builder/frame/file_dialog_ex.h"
 #include "builder/profile/builder_profile.h"
-#include "platform/string_table.h"
 #include "platform/util/special_folders.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -19,14 +20,14 @@ CDocManagerEx::DialogRunner& Runner() {
     return runner;
 }
 
-// The project filter of the document template: "Scene (*.vdq)" and ".vdq" (string 128).
+// The project filter of the document template: "Scene (*.vdq)" and ".vdq" (string kDocumentTemplate).
 struct TemplateFilter {
     QString name;
     QString extension;
 };
 
 TemplateFilter ProjectFilter() {
-    const QStringList parts = QString::fromStdString(LoadString(128)).split('\n');
+    const QStringList parts = BuilderString(strings::builder::kDocumentTemplate).split('\n');
     TemplateFilter filter{QStringLiteral("Scene (*.vdq)"), QStringLiteral(".vdq")};
     if (parts.size() > 4 && !parts[3].isEmpty() && parts[4].startsWith('.')) {
         filter.name = parts[3];
@@ -56,7 +57,7 @@ QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed
     // The pattern the filter name shows is the one it applies: "*" and the extension.
     const QString project = QStringLiteral("%1 (*%2)").arg(filter.name.section(" (", 0, 0), filter.extension);
     const QString all =
-        QString::fromStdString(LoadString(61442)).replace(QLatin1String("*.*"), QLatin1String("*"));
+        BuilderString(strings::builder::kAllFilesFilter).replace(QLatin1String("*.*"), QLatin1String("*"));
     dialog.setNameFilters({project, all});
     dialog.selectNameFilter(project);
     dialog.setDefaultSuffix(filter.extension.mid(1));

@@ -6,8 +6,9 @@
 #include <QThread>
 #include <QUrl>
 
-#include "platform/string_table.h"
+#include "builder/controls/builder_string.h"
 #include "platform/util/browser.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -68,7 +69,7 @@ int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButto
             set = QMessageBox::Ok | QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(qicon, QString::fromUtf8(LoadString(57344)), text, set, parent);
+    QMessageBox box(qicon, BuilderString(strings::builder::kAppTitle), text, set, parent);
     return ToId(static_cast<QMessageBox::StandardButton>(box.exec()));
 }
 

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "builder/controls/builder_string.h"
 #include "builder/controls/tool_bar_ex.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
@@ -30,10 +31,10 @@
 #include "builder/frame/scene_view.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
-#include "platform/string_table.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -49,13 +50,9 @@ constexpr int kMaxWindowExtent = 100000;
 // The show commands that "WindowShow" stores.
 constexpr int kShowNormal = 1, kShowMaximized = 3;
 
-QString Str(int id) {
-    return QString::fromStdString(LoadString(id));
-}
-
 // A prompt string "status text\ntool tip".
 void SetPrompt(QAction* action, int id) {
-    const QString prompt = Str(id);
+    const QString prompt = BuilderString(id);
     if (prompt.isEmpty()) return;
     action->setStatusTip(prompt.section('\n', 0, 0));
     const QString tip = prompt.section('\n', 1);
@@ -233,7 +230,7 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kSupport, tr("Contact Tehnical Support")), &QAction::triggered, this,
             &CMainFrame::OnSupport);
     connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this,
-            [] { OpenExternally(Str(34816)); });
+            [] { OpenExternally(BuilderString(strings::builder::kHomePageUrl)); });
 }
 
 void CMainFrame::CreateMenus() {
@@ -284,7 +281,7 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateToolBar() {
-    tool_bar_ = new CToolBarEx(Str(57344), this);
+    tool_bar_ = new CToolBarEx(BuilderString(strings::builder::kAppTitle), this);
     tool_bar_->setIconSize(QSize(kToolImageSize, kToolImageSize));
     tool_bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const struct {
@@ -359,7 +356,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::UpdateTitle() {
     QString title = QString::fromStdString(doc_.GetTitle());
     if (title.isEmpty()) title = QStringLiteral("Untitled");
-    setWindowTitle(title + QStringLiteral(" - ") + Str(33803));
+    setWindowTitle(title + QStringLiteral(" - ") + BuilderString(strings::builder::kWindowClassName));
 }
 
 bool CMainFrame::SaveModifiedPrompt() {
@@ -398,7 +395,8 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     std::string error;
     if (!doc_.OnOpenDocument(path.toStdString(), &error)) {
         // The open scene and its path stay as they were.
-        FrameMessageBox(this, path + Str(34813), MessageIcon::Stop, MessageButtons::Ok);
+        FrameMessageBox(this, path + BuilderString(strings::builder::kFileOpenFailed), MessageIcon::Stop,
+                        MessageButtons::Ok);
         RemoveRecent(path);
         return false;
     }
@@ -524,7 +522,8 @@ void CMainFrame::OnCleanCache() {
     // Without a title the folder would be the cache of every screen saver, and "." or ".." (a project
     // named "..vdq") the cache root or the folder above it: clean nothing then.
     if (title.empty() || title == "." || title == "..") {
-        FrameMessageBox(this, Str(33903), MessageIcon::Exclamation, MessageButtons::Ok);
+        FrameMessageBox(this, BuilderString(strings::builder::kSaveSceneFirst), MessageIcon::Exclamation,
+                        MessageButtons::Ok);
         return;
     }
     const std::string root = GetUpdateCacheRoot();

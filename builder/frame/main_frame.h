@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "resources/string_ids.h"
+
 class QAction;
 class QMenu;
 class QSplitter;
@@ -24,11 +26,12 @@ class CCommView;
 class CSceneView;
 class CToolBarEx;
 
-// The frame's command ids (menu items, toolbar buttons and their enabling rules).
+// The frame's command ids (menu items, toolbar buttons and their enabling rules). A command's prompt is the
+// string of its id, so the two commands that have one take their ids from the prompts' names.
 namespace frame_cmd {
 constexpr int kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kRecentFile = 57616, kExit = 57665;
-constexpr int kMake = 32771, kMakeEmpty = 32772, kMakeV4 = 32776, kMakeHtmlPresentation = 32781,
-              kMakeFlashPresentation = 32782;
+constexpr int kMake = strings::builder::kMakePrompt, kMakeEmpty = strings::builder::kMakeEmptyPrompt,
+              kMakeV4 = 32776, kMakeHtmlPresentation = 32781, kMakeFlashPresentation = 32782;
 constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 32799, kSelectAll = 57642;
 constexpr int kOptions = 32801, kReuse = 32869, kPreview = 32793, kToolbar = 59392, kStatusBar = 59393,
               kRefresh = 32792, kAlwaysOnTop = 32501;

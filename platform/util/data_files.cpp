@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/unique_fd.h"
 #include "platform/util/temp_folder.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
@@ -19,7 +20,8 @@ std::string ProgramText(StringTable table, int builder_id, int runtime_id, const
 }
 
 std::string ReadFailure(const std::string& path, StringTable table) {
-    return path + ProgramText(table, 33951, 34013, "\nCannot be read data.");
+    return path + ProgramText(table, strings::builder::kDataFileReadFailed,
+                              strings::runtime::kDataFileReadFailed, "\nCannot be read data.");
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ TempDataFileResult WriteTempDataFile(std::span<const uint8_t> data, std::string_
         }
         ::unlink(path.c_str());
     }
-    result.message = ProgramText(table, 33952, 34014, "It cannot be made data file.");
+    result.message = ProgramText(table, strings::builder::kDataFileWriteFailed,
+                                 strings::runtime::kDataFileWriteFailed, "It cannot be made data file.");
     result.detail = std::move(why);
     return result;
 }

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
 namespace {
 
-constexpr int kUserAgentId = 34039;
 constexpr std::time_t kTimeTolerance = 2;
 // A server whose clock runs far ahead gives file times that say nothing about its files.
 constexpr std::time_t kFutureTolerance = 24 * 60 * 60;
@@ -159,7 +159,7 @@ HttpRequest CHttpDownloader::MakeRequest(HttpMethod method, const std::string& u
     HttpRequest request;
     request.method = method;
     request.url = url;
-    request.user_agent = std::string(LoadString(StringTable::Runtime, kUserAgentId));
+    request.user_agent = std::string(LoadString(StringTable::Runtime, strings::runtime::kUserAgent));
     if (use_auth_) request.auth = HttpBasicAuth{user_, password_, NormaliseUrl(base_url_)};
     switch (proxy_mode_) {
         case 1:
