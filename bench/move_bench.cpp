@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/bench_environment.h"
+#include "engine/back_buffer_window.h"
 #include "engine/image_text.h"
 #include "engine/object_commands.h"
 #include "engine/scene_thread.h"

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "engine/back_buffer_window.h"
 #include "engine/scene_thread.h"
 #include "engine/simple_commands.h"
 

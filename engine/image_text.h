@@ -18,6 +18,7 @@ enum ImageSource : int32_t { kSourceNormal = 1, kSourceDesktop = 2, kSourceWallp
 enum Justification : int32_t { kJustifyLeft = 0, kJustifyCentre = 1, kJustifyRight = 2 };
 
 class CSceneThread;
+class DesktopPictureSource;
 
 // Said when an image's bitmap cannot be made; the command is then skipped.
 constexpr std::string_view kImageFailedMessage = "Image conversion failed, skipping this image";
@@ -60,9 +61,9 @@ public:
     Size GetBitmapSize() const { return Size{bitmap_width, bitmap_height}; }
     bool RestoreAfterHide() const { return current_display.restore_after_hide != 0; }
 
-    // Replaces a desktop or wallpaper picture by the one of this machine (from the installed
-    // DesktopPictureSource) and makes it an ordinary picture; false when there is nothing to replace.
-    bool TakeDesktopPicture();
+    // Replaces a desktop or wallpaper picture by the one of this machine (from `pictures`, the player's
+    // source) and makes it an ordinary picture; false when there is nothing to replace or no source.
+    bool TakeDesktopPicture(DesktopPictureSource* pictures);
 
     // Drawing, on the player thread (image_text_draw.cpp).
     // The size the item is drawn at: the bitmap size, the screen for a full-screen image (scaled to fit

@@ -1,7 +1,6 @@
 // How an Image/Text item reaches the window: its bitmap is made by the bitmap maker and handed to the
 // transition painter with its effect; letter by letter; erased; its background saved and restored; moved.
 #include <algorithm>
-#include <atomic>
 
 #include "engine/desktop_pictures.h"
 #include "engine/effect_names.h"
@@ -14,18 +13,8 @@
 
 namespace skenvara {
 
-namespace {
-std::atomic<DesktopPictureSource*> g_desktop_pictures{nullptr};
-}
-
-DesktopPictureSource* GetDesktopPictureSource() { return g_desktop_pictures.load(std::memory_order_acquire); }
-void SetDesktopPictureSource(DesktopPictureSource* source) {
-    g_desktop_pictures.store(source, std::memory_order_release);
-}
-
-bool CImageText::TakeDesktopPicture() {
+bool CImageText::TakeDesktopPicture(DesktopPictureSource* pictures) {
     if (IsText() || (source != kSourceDesktop && source != kSourceWallpaper)) return false;
-    DesktopPictureSource* pictures = GetDesktopPictureSource();
     ByteBuffer bytes;
     std::string name;
     if (!pictures ||
@@ -80,7 +69,7 @@ int CImageText::PickRandomEffect(int effect) {
 
 bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect) {
     // A screen saver shows the desktop and the wallpaper of the machine it runs on.
-    if (Env().Flavour() == EngineFlavour::Runtime) TakeDesktopPicture();
+    if (Env().Flavour() == EngineFlavour::Runtime) TakeDesktopPicture(player.hosts().desktop_pictures);
     const int effect = PickRandomEffect(current_display.effect);
     const Size display = Env().DisplayResolution();
     const bool clips = effect > kEffectRandom && effect != kEffectFadeFromBlack && effect != kEffectFadeToBlack;

@@ -61,8 +61,8 @@ void CHide::Describe(std::string& out) const {
     out += "]";
 }
 
-Size CObjectCommand::SolveForTarget(CImageText& image) {
-    if (Env().Flavour() == EngineFlavour::Runtime) image.TakeDesktopPicture();
+Size CObjectCommand::SolveForTarget(CImageText& image, const CSceneThread& player) {
+    if (Env().Flavour() == EngineFlavour::Runtime) image.TakeDesktopPicture(player.hosts().desktop_pictures);
     bool fitted = false;
     const Size size = image.OutputSize(&fitted);
     CDisplayParam& d = param.display;
@@ -82,7 +82,7 @@ Size CObjectCommand::SolveForTarget(CImageText& image) {
 bool CShow::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     CImageText* image = GetImage();
     if (!image) return true;
-    const Size size = SolveForTarget(*image);
+    const Size size = SolveForTarget(*image, player);
     param.colour.PickRandomColour();
     image->current_display.CopyFrom(param.display);
     image->item_colour.CopyFrom(param.colour);
@@ -110,7 +110,7 @@ bool CShow::Execute(DeviceContext& dc, int&, CSceneThread& player) {
 bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     CImageText* image = GetImage();
     if (!image) return true;
-    const Size size = SolveForTarget(*image);
+    const Size size = SolveForTarget(*image, player);
     CDisplayParam p;
     p.CopyFrom(param.display);
     image->current_display.CopyFrom(p);

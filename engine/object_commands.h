@@ -16,8 +16,9 @@ public:
     CImageText* GetImage() const;
 
 protected:
-    // Solves the display parameter for the size the target is drawn at, and returns that size.
-    Size SolveForTarget(CImageText& image);
+    // Solves the display parameter for the size the target is drawn at (in the runtime a desktop or
+    // wallpaper picture is first replaced by `player`'s own), and returns that size.
+    Size SolveForTarget(CImageText& image, const CSceneThread& player);
     // The base part with its "[" turned into "Text [" or "Image [" after the target's kind.
     void DescribeObjectBase(std::string& out) const;
 };

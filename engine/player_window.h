@@ -2,8 +2,8 @@
 // The window a scene plays on, as the player sees it. The builder's preview and the runtime's saver
 // window implement it with a widget; tests and tools with a plain surface. The player thread never
 // touches a widget: it draws into the back buffer under the buffer's guard, and the guard's unlock is the
-// window's notice that pixels changed (the window presents them on its own thread).
-#include <mutex>
+// window's notice that pixels changed (the window presents them on its own thread). BackBufferWindow
+// (back_buffer_window.h) keeps this contract for every window with its pixels in memory.
 #include <string>
 
 #include "platform/canvas/device_context.h"
@@ -31,41 +31,6 @@ public:
     virtual void Beep() {}
     // The player thread has ended on its own or by a stop (after its clean-up).
     virtual void PlayerFinished() {}
-};
-
-// A window that is only a surface: for tools and tests. Thread-safe for one player and one reader.
-class CSurfaceWindow : public CPlayerWindow, private SurfaceGuard {
-public:
-    CSurfaceWindow(int width, int height);
-
-    Surface& BackBuffer() override { return surface_; }
-    SurfaceGuard* BackBufferGuard() override { return this; }
-    void SetColour(ColorRef colour, RasterOp rop) override;
-    ColorRef GetColour() const override;
-    void SetExitUrl(const std::string& url, int key_mode) override;
-    void ClearExitUrl() override;
-    void Beep() override;
-
-    // A copy of what the window shows now.
-    Surface Snapshot();
-    std::string exit_url() const;
-    int exit_key() const;
-    int beeps() const;
-    // How many drawing operations changed pixels so far.
-    int changes() const;
-
-private:
-    void Lock() override;
-    void Unlock(const Rect& changed) override;
-
-    Surface surface_;
-    mutable std::mutex mutex_;
-    ColorRef colour_ = 0;
-    RasterOp rop_ = kSrcCopy;
-    std::string exit_url_;
-    int exit_key_ = -1;
-    int beeps_ = 0;
-    int changes_ = 0;
 };
 
 }  // namespace skenvara

@@ -20,8 +20,14 @@ namespace {
 std::atomic<uint64_t> g_plays{0};
 }
 
-CSceneThread::CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings)
-    : window_(&window), commands_(&commands), settings_(settings), mode_(Mode::Play), play_id_(++g_plays) {}
+CSceneThread::CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings,
+                           PlayerHosts hosts)
+    : window_(&window),
+      commands_(&commands),
+      settings_(settings),
+      hosts_(hosts),
+      mode_(Mode::Play),
+      play_id_(++g_plays) {}
 
 CSceneThread::CSceneThread(uint32_t* count) : mode_(Mode::Calibrate), count_(count), play_id_(++g_plays) {}
 

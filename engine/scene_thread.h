@@ -13,6 +13,7 @@
 #include "engine/command_list.h"
 #include "engine/effects/effect_context.h"
 #include "engine/picture_budget.h"
+#include "engine/player_hosts.h"
 #include "engine/player_window.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
@@ -29,8 +30,10 @@ class CSceneThread : public EffectPacer {
 public:
     enum class Mode { Play, Calibrate };
 
-    // Plays `commands` on `window`. Both must outlive the thread; the list must not change while it plays.
-    CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings = {});
+    // Plays `commands` on `window`, with `hosts` for what else the play reaches. All must outlive the
+    // thread; the list must not change while it plays.
+    CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings = {},
+                 PlayerHosts hosts = {});
     // Counts into `*count` until stopped (calibration).
     explicit CSceneThread(uint32_t* count);
     // Stops and joins.
@@ -76,6 +79,8 @@ public:
     uint32_t TickCount() const override { return Env().TickCount(); }
     ManualResetEvent& stop_event() { return stop_; }
     CPlayerWindow& window() { return *window_; }
+    // The hosts of this player's play (a missing one is null).
+    const PlayerHosts& hosts() const { return hosts_; }
     // What the pictures of this play may keep between draws (player thread only).
     PictureBudget& picture_budget() { return picture_budget_; }
     // Tells this player's play from every other one in the process (never 0).
@@ -97,6 +102,7 @@ private:
     CPlayerWindow* window_ = nullptr;
     CCommandList* commands_ = nullptr;
     PlayerSettings settings_;
+    PlayerHosts hosts_;
     Mode mode_;
     uint32_t* count_ = nullptr;
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_environment.h"
+#include "engine/back_buffer_window.h"
 #include "engine/image_text.h"
 #include "engine/notifier.h"
 #include "engine/object_commands.h"

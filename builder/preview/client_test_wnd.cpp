@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 #include "builder/preview/preview_toolbar.h"
 #include "builder/profile/builder_profile.h"
@@ -52,16 +54,24 @@ QColor QColorOf(ColorRef colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-Surface BackBufferForScreen() {
+Size BackBufferSizeForScreen() {
     const Size screen = Env().ScreenSize();
-    return Surface(std::clamp(screen.cx, 1, Surface::kMaxDimension),
-                   std::clamp(screen.cy, 1, Surface::kMaxDimension));
+    return Size{std::clamp(screen.cx, 1, Surface::kMaxDimension),
+                std::clamp(screen.cy, 1, Surface::kMaxDimension)};
+}
+
+// A read-only view of the pixels, for painting from.
+QImage ImageOf(const Surface& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
 }
 
 }  // namespace
 
 CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), scene_(scene), surface_(BackBufferForScreen()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      BackBufferWindow(BackBufferSizeForScreen().cx, BackBufferSizeForScreen().cy),
+      scene_(scene) {
     setWindowTitle(QStringLiteral("Preview"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -69,7 +79,7 @@ CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
     // The editor stays disabled while its scene plays here.
     if (parent) setWindowModality(Qt::WindowModal);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(screen ? screen->geometry() : QRect(0, 0, surface_.width(), surface_.height()));
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
 
     connect(this, &CClientTestWnd::exitUrlArmed, this, &CClientTestWnd::OnExitUrlArmed, Qt::QueuedConnection);
 
@@ -130,28 +140,8 @@ bool CClientTestWnd::toolbar_shown() const {
 
 // --- the player's side -------------------------------------------------------------------------------
 
-void CClientTestWnd::Lock() {
-    mutex_.lock();
-}
-
-void CClientTestWnd::Unlock(const Rect& changed) {
-    mutex_.unlock();
-    if (!changed.IsEmpty()) dirty_.store(true, std::memory_order_relaxed);
-}
-
-void CClientTestWnd::SetColour(ColorRef colour, RasterOp rop) {
-    {
-        std::lock_guard lock(mutex_);
-        colour_ = colour;
-        rop_ = rop;  // kept for the commands that ask; the preview itself always paints plainly
-        surface_.Fill(PixelFromColorRef(colour));
-    }
+void CClientTestWnd::PixelsChanged(const Rect&) {
     dirty_.store(true, std::memory_order_relaxed);
-}
-
-ColorRef CClientTestWnd::GetColour() const {
-    std::lock_guard lock(mutex_);
-    return colour_;
 }
 
 void CClientTestWnd::SetExitUrl(const std::string& url, int key_mode) {
@@ -287,7 +277,12 @@ void CClientTestWnd::SetToolbarShown(bool shown) {
 }
 
 void CClientTestWnd::OnTimer() {
-    if (dirty_.exchange(false, std::memory_order_relaxed)) update();
+    // The flag is cleared before the region is taken: a change after this point sets it again.
+    if (dirty_.exchange(false, std::memory_order_relaxed)) {
+        QRegion region;
+        for (const Rect& r : TakeChanged()) region += QRect(r.left, r.top, r.Width(), r.Height());
+        if (!region.isEmpty()) update(region);
+    }
     if (pending_beeps_.exchange(0, std::memory_order_relaxed) > 0) QApplication::beep();
     if (player_ && player_->IsFinished()) OnThreadFinished();
 }
@@ -346,27 +341,22 @@ void CClientTestWnd::keyPressEvent(QKeyEvent* event) {
 }
 
 void CClientTestWnd::paintEvent(QPaintEvent* event) {
-    // The exposed pixels are copied out under the guard and drawn after it, so that the player never
-    // waits for the toolkit's painting (which may hand the work to threads of its own).
-    const QRect area = event->rect().intersected(QRect(0, 0, surface_.width(), surface_.height()));
-    ColorRef colour;
-    {
-        std::lock_guard lock(mutex_);
-        colour = colour_;
-        if (frame_.width() != surface_.width() || frame_.height() != surface_.height())
-            frame_ = QImage(surface_.width(), surface_.height(), QImage::Format_RGB32);
-        const size_t row_bytes = static_cast<size_t>(area.width()) * sizeof(Pixel);
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(frame_.scanLine(y) + static_cast<size_t>(area.left()) * sizeof(Pixel),
-                        surface_.row(y) + area.left(), row_bytes);
-    }
+    // The pixels asked for (what changed, or what was exposed) are copied out under the guard and drawn
+    // after it, so that the player never waits for the toolkit's painting (which may hand the work to
+    // threads of its own).
+    const QRect buffer(0, 0, BackBuffer().width(), BackBuffer().height());
+    const QRegion region = event->region().intersected(buffer);
+    std::vector<Rect> areas;
+    areas.reserve(static_cast<size_t>(region.rectCount()));
+    for (const QRect& r : region) areas.push_back(Rect::FromSize(r.x(), r.y(), r.width(), r.height()));
+    const QImage frame = ImageOf(CopyForPresent(areas));
+    const QColor colour = QColorOf(GetColour());
     QPainter painter(this);
-    if (!area.isEmpty()) painter.drawImage(area.topLeft(), frame_, area);
-    if (width() > surface_.width())
-        painter.fillRect(surface_.width(), 0, width() - surface_.width(), height(), QColorOf(colour));
-    if (height() > surface_.height())
-        painter.fillRect(0, surface_.height(), surface_.width(), height() - surface_.height(),
-                         QColorOf(colour));
+    for (const QRect& r : region) painter.drawImage(r.topLeft(), frame, r);
+    if (width() > buffer.width())
+        painter.fillRect(buffer.width(), 0, width() - buffer.width(), height(), colour);
+    if (height() > buffer.height())
+        painter.fillRect(0, buffer.height(), buffer.width(), height() - buffer.height(), colour);
     ++presented_;
 }
 

@@ -6,11 +6,10 @@
 //
 // Threads: the window owns at most one player thread and joins it whenever play ends (Stop, a new play
 // after the end of the scene, close, destruction). The player draws into the back buffer under its guard
-// and never touches a widget; a timer on the GUI thread presents changed pixels, reaps a player that has
-// finished, and rings the beeps that a step-by-step Wait asks for. The Url command's URL crosses to the
-// GUI thread in a queued signal; only the GUI thread keeps it.
+// and never touches a widget; a timer on the GUI thread presents the changed region, reaps a player that
+// has finished, and rings the beeps that a step-by-step Wait asks for. The Url command's URL crosses to
+// the GUI thread in a queued signal; only the GUI thread keeps it.
 #include <QAction>
-#include <QImage>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -19,10 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "engine/player_window.h"
+#include "engine/back_buffer_window.h"
 
 namespace skenvara {
 
@@ -30,7 +28,7 @@ class CCommandRegistry;
 class CPreviewToolbar;
 class CSceneThread;
 
-class CClientTestWnd : public QWidget, public CPlayerWindow, private SurfaceGuard {
+class CClientTestWnd : public QWidget, public BackBufferWindow {
     Q_OBJECT
 public:
     // The toolbar's commands, in button order.
@@ -49,10 +47,6 @@ public:
     ~CClientTestWnd() override;
 
     // The player's side (any thread).
-    Surface& BackBuffer() override { return surface_; }
-    SurfaceGuard* BackBufferGuard() override { return this; }
-    void SetColour(ColorRef colour, RasterOp rop) override;
-    ColorRef GetColour() const override;
     void SetExitUrl(const std::string& url, int key_mode) override;
     void ClearExitUrl() override;
     void Beep() override;
@@ -102,8 +96,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Lock() override;
-    void Unlock(const Rect& changed) override;
+    void PixelsChanged(const Rect& changed) override;
 
     bool Play(bool step);
     bool CheckScene();
@@ -139,12 +132,7 @@ private:
     int armed_key_mode_ = -1;
     std::function<void()> sound_stopper_;
 
-    Surface surface_;
-    QImage frame_;  // GUI thread: the pixels being presented
-    mutable std::mutex mutex_;
-    ColorRef colour_ = 0;
-    RasterOp rop_ = kSrcCopy;
-    std::atomic<bool> dirty_{true};
+    std::atomic<bool> dirty_{true};  // the changed region may hold something
     std::atomic<int> pending_beeps_{0};
     int presented_ = 0;
     QTimer timer_;

@@ -47,14 +47,12 @@ CRuntimeApp::CRuntimeApp() : registry_(std::make_unique<CCommandRegistry>()),
                              gui_calls_(std::make_unique<QObject>()) {
     env_.SetFlavour(EngineFlavour::Runtime);
     SetEnvironment(&env_);
-    SetDesktopPictureSource(this);
 }
 
 CRuntimeApp::~CRuntimeApp() {
     TearDown();
     gui_calls_.reset();
     scene_thread_.reset();
-    SetDesktopPictureSource(nullptr);
     // A window still open (the loop ended on a signal) goes before the objects it refers to.
     delete window_.data();
     registry_.reset();
@@ -306,7 +304,11 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
 }
 
 bool CRuntimeApp::StartPlayer() {
-    scene_thread_ = std::make_unique<CSceneThread>(*window_, registry_->GetCommandList());
+    // The player shows this machine's desktop and wallpaper from the pictures taken at the start.
+    PlayerHosts hosts;
+    hosts.desktop_pictures = this;
+    scene_thread_ =
+        std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {
         scene_thread_.reset();
         return false;

@@ -65,7 +65,7 @@ public:
     const std::string& desktop_image_path() const { return desktop_image_path_; }
     const std::string& wallpaper_image_path() const { return wallpaper_image_path_; }
     // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
-    // pictures (asked from the player thread).
+    // pictures; handed to every player this object starts (asked from the player thread).
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;
     // The player is showing its first frame; the presentation type shows its exit button then.
     void PlayStarted();

@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <ctime>
+#include <vector>
 
 #include "platform/canvas/colour.h"
 #include "runtime/app/runtime_app.h"
@@ -28,14 +31,20 @@ QImage ImageOf(Surface& surface) {
                   static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
 }
 
+// A read-only view of the pixels, for painting from.
+QImage ImageOf(const Surface& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
+}
+
 }  // namespace
 
 SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile profile, bool inputs)
-    : app_(app),
+    : BackBufferWindow(std::max(1, size.width()), std::max(1, size.height())),
+      app_(app),
       download_first_(download_first),
       inputs_(inputs),
-      rules_(app.player_type(), profile),
-      surface_(std::max(1, size.width()), std::max(1, size.height())) {
+      rules_(app.player_type(), profile) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -63,44 +72,47 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
 
 SSWnd::~SSWnd() = default;
 
-void SSWnd::Lock() { mutex_.lock(); }
-
-void SSWnd::Unlock(const Rect& changed) {
-    mutex_.unlock();
-    if (!changed.IsEmpty()) SchedulePresent();
-}
-
-void SSWnd::SchedulePresent() {
-    // One queued repaint at a time; the player may draw many times before the GUI thread presents.
-    if (present_pending_.exchange(true)) return;
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
-}
-
-void SSWnd::paintEvent(QPaintEvent*) {
-    present_pending_.store(false);
-    QPainter painter(this);
-    std::lock_guard lock(mutex_);
-    painter.drawImage(0, 0, ImageOf(surface_));
-    presented_.fetch_add(1);
-}
-
-void SSWnd::SetColour(ColorRef colour, RasterOp rop) {
-    {
-        std::lock_guard lock(mutex_);
-        colour_ = colour;
-        rop_ = rop;
-        surface_.Fill(PixelFromColorRef(colour));
-    }
+void SSWnd::PixelsChanged(const Rect&) {
     SchedulePresent();
 }
 
-ColorRef SSWnd::GetColour() const {
-    std::lock_guard lock(mutex_);
-    return colour_;
+void SSWnd::SchedulePresent() {
+    // One queued present at a time; the player may draw many times before the GUI thread presents, and
+    // the changed region gathers what it drew meanwhile.
+    if (present_pending_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this, [this] { Present(); }, Qt::QueuedConnection);
+}
+
+void SSWnd::Present() {
+    // Cleared before the region is taken: a change after this point schedules the next present.
+    present_pending_.store(false);
+    QRegion region;
+    for (const Rect& r : TakeChanged()) region += QRect(r.left, r.top, r.Width(), r.Height());
+    if (!region.isEmpty()) update(region);
+}
+
+void SSWnd::paintEvent(QPaintEvent* event) {
+    // What the toolkit asks for (what changed, or what was exposed) is copied out under the guard and
+    // painted after it, so that the player never waits for the painting.
+    const QRegion region =
+        event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
+    std::vector<Rect> areas;
+    areas.reserve(static_cast<size_t>(region.rectCount()));
+    for (const QRect& r : region) areas.push_back(Rect::FromSize(r.x(), r.y(), r.width(), r.height()));
+    const QImage frame = ImageOf(CopyForPresent(areas));
+    QPainter painter(this);
+    int64_t pixels = 0;
+    for (const QRect& r : region) {
+        painter.drawImage(r.topLeft(), frame, r);
+        pixels += int64_t{r.width()} * r.height();
+    }
+    presented_.fetch_add(1);
+    presented_pixels_.fetch_add(pixels);
 }
 
 void SSWnd::SetExitUrl(const std::string& url, int key_mode) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(url_mutex_);
     exit_url_ = url;
     exit_key_ = key_mode;
 }
@@ -181,7 +193,7 @@ void SSWnd::keyPressEvent(QKeyEvent* event) {
     int key_mode;
     std::string url;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(url_mutex_);
         key_mode = exit_key_;
         url = exit_url_;
     }
@@ -250,11 +262,10 @@ void SSWnd::OnUpdateTimer() {
 void SSWnd::PaintProgress() {
     app_.MirrorDownloadProgress();
     const CDownloadProgressScreen& p = app_.progress();
-    {
-        std::lock_guard lock(mutex_);
-        QImage image = ImageOf(surface_);
+    DrawOnBuffer(BackBuffer().bounds(), [&](Surface& surface) {
+        QImage image = ImageOf(surface);
         QPainter painter(&image);
-        const int w = surface_.width(), h = surface_.height();
+        const int w = surface.width(), h = surface.height();
         painter.fillRect(0, 0, w, h, Qt::black);
         const QColor yellow(255, 255, 50), red(255, 0, 0);
         auto line = [&](const QString& text, const QFont& font, int offset, const QColor& colour) {
@@ -283,8 +294,7 @@ void SSWnd::PaintProgress() {
         };
         bar(h / 2 + 25, p.ObjectBarLength());
         bar(h / 2 + 125, p.ByteBarLength());
-    }
-    SchedulePresent();
+    });
 }
 
 }  // namespace skenvara

@@ -1,23 +1,24 @@
 #pragma once
 // The saver window of run mode: the scene player draws into its back buffer from its own thread, the
-// window presents the buffer on the GUI thread, ends the saver by its exit rules, keeps the exit URL,
+// window presents what changed on the GUI thread, ends the saver by its exit rules, keeps the exit URL,
 // drives the update check of the web player types and tears the player down when it closes.
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "engine/player_window.h"
+#include "engine/back_buffer_window.h"
 #include "runtime/saver/saver_rules.h"
 
 namespace skenvara {
 
 class CRuntimeApp;
 
-class SSWnd : public QWidget, public CPlayerWindow, private SurfaceGuard {
+class SSWnd : public QWidget, public BackBufferWindow {
     Q_OBJECT
 public:
     static constexpr int kUpdateTimerMs = 5000;
@@ -28,10 +29,6 @@ public:
     SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile profile, bool inputs);
     ~SSWnd() override;
 
-    Surface& BackBuffer() override { return surface_; }
-    SurfaceGuard* BackBufferGuard() override { return this; }
-    void SetColour(ColorRef colour, RasterOp rop) override;
-    ColorRef GetColour() const override;
     void SetExitUrl(const std::string& url, int key_mode) override;
     void ClearExitUrl() override;
 
@@ -46,8 +43,10 @@ public:
 
     // Windows virtual-key number of a toolkit key; 0 for keys without one.
     static int VirtualKeyOf(int qt_key);
-    // How many frames were presented (the first marks the start-up time).
+    // How many frames were presented (the first marks the start-up time), and how many pixels they
+    // covered in all.
     int presented() const { return presented_.load(); }
+    int64_t presented_pixels() const { return presented_pixels_.load(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,9 +58,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Lock() override;
-    void Unlock(const Rect& changed) override;
+    void PixelsChanged(const Rect& changed) override;
     void SchedulePresent();
+    void Present();
     void RequestClose();
     void OnUpdateTimer();
     void PaintProgress();
@@ -72,14 +71,12 @@ private:
     bool newer_format_ = false;
     bool torn_down_ = false;
     SaverInputRules rules_;
-    Surface surface_;
-    mutable std::mutex mutex_;
-    ColorRef colour_ = 0;
-    RasterOp rop_ = kSrcCopy;
+    mutable std::mutex url_mutex_;
     std::string exit_url_;
     int exit_key_ = -1;
     std::atomic<bool> present_pending_{false};
     std::atomic<int> presented_{0};
+    std::atomic<int64_t> presented_pixels_{0};
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "builder/preview/client_test_wnd.h"
 #include "builder/preview/preview_toolbar.h"
@@ -177,6 +178,33 @@ TEST(ClientTestWndTest, EscapeDuringPlayClosesAndJoinsThePlayer) {
     EXPECT_EQ(handed.count(), 0);
     // A closed preview starts nothing.
     EXPECT_FALSE(w.Go());
+}
+
+// A small change is presented as itself: the screen then shows it over what was presented before.
+TEST(ClientTestWndTest, PresentsTheChangedRegionOverWhatWasShown) {
+    auto scene = MakeScene();
+    CClientTestWnd w(*scene);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int presents = w.presented();
+    w.SetColour(0x000000C0, kSrcCopy);  // red
+    ASSERT_TRUE(WaitFor([&] { return w.presented() > presents; }));
+    presents = w.presented();
+    std::thread player([&] {
+        DeviceContext dc(&w.BackBuffer(), w.BackBufferGuard());
+        dc.FillSolidRect(10, 8, 5, 4, 0x00C00000);   // blue
+        dc.FillSolidRect(40, 30, 2, 2, 0x0000C000);  // green, apart from it
+    });
+    player.join();
+    ASSERT_TRUE(WaitFor([&] { return w.presented() > presents; }));
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
+    const struct {
+        int x, y;
+        QColor colour;
+    } points[] = {{0, 0, QColor(192, 0, 0)},   {10, 8, QColor(0, 0, 192)},  {14, 11, QColor(0, 0, 192)},
+                  {15, 11, QColor(192, 0, 0)}, {40, 30, QColor(0, 192, 0)}, {41, 31, QColor(0, 192, 0)},
+                  {42, 31, QColor(192, 0, 0)}, {30, 20, QColor(192, 0, 0)}};
+    for (const auto& p : points) EXPECT_EQ(shown.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 TEST(ClientTestWndTest, TheEditorIsBlockedWhileThePreviewIsOpen) {

@@ -2,10 +2,12 @@
 // an in-memory window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <thread>
 
+#include "engine/back_buffer_window.h"
 #include "engine/desktop_pictures.h"
 #include "engine/image_text.h"
 #include "engine/object_commands.h"
@@ -356,22 +358,35 @@ TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
     }
 }
 
-// Hands out a plain picture of one colour as this machine's wallpaper.
+// Hands out a plain 16 x 16 picture of one grey as this machine's wallpaper.
 class FixtureWallpaper : public DesktopPictureSource {
 public:
-    FixtureWallpaper() { SetDesktopPictureSource(this); }
-    ~FixtureWallpaper() override { SetDesktopPictureSource(nullptr); }
+    explicit FixtureWallpaper(uint8_t grey = 0x40) : grey_(grey) {}
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override {
         ++calls;
         if (which != DesktopPicture::Wallpaper) return false;
         std::vector<uint8_t> bmp = MakeSampleBmp(16, 16);
-        for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = 0x40;  // every pixel RGB(64, 64, 64)
+        for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = grey_;  // every pixel RGB(grey, grey, grey)
         bytes.assign(bmp.begin(), bmp.end());
         name = "wallpaper.bmp";
         return true;
     }
-    int calls = 0;
+    std::atomic<int> calls = 0;
+
+private:
+    uint8_t grey_;
 };
+
+// Waits until `window` shows something other than black at (x, y); returns what it shows then.
+Surface WaitForPicture(CSurfaceWindow& window, int x, int y) {
+    Surface shown;
+    for (int i = 0; i < 1000; ++i) {
+        shown = window.Snapshot();
+        if (shown.at(x, y) != kBlackPixel) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return shown;
+}
 
 TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     FixtureWallpaper wallpaper;
@@ -383,21 +398,71 @@ TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     list.Number();
     ASSERT_TRUE(image->Check());
     CSurfaceWindow window(kW, kH);
-    CSceneThread player(window, list);
+    PlayerHosts hosts;
+    hosts.desktop_pictures = &wallpaper;
+    CSceneThread player(window, list, PlayerSettings{}, hosts);
     ASSERT_TRUE(player.Start());
     // The runtime player keeps the last picture until it is stopped: wait for the picture, then stop.
-    Surface after;
-    for (int i = 0; i < 1000; ++i) {
-        after = window.Snapshot();
-        if (after.at(25, 25) != kBlackPixel) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const Surface after = WaitForPicture(window, 25, 25);
     player.Kill();
     EXPECT_EQ(after.at(10, 10), MakePixel(64, 64, 64));
     EXPECT_EQ(after.at(25, 25), MakePixel(64, 64, 64));  // 16 x 16, not the old 8 x 8
     EXPECT_EQ(image->source, kSourceNormal);
     EXPECT_EQ(image->display_name, "wallpaper.bmp");
     EXPECT_EQ(wallpaper.calls, 1);  // once per command
+}
+
+// The pictures of the machine belong to the player: two players in one process, at the same time, each
+// show the wallpaper of their own source, and a player without a source keeps the scene's own picture.
+TEST_F(ObjectCommandsTest, EachPlayerShowsTheWallpaperOfItsOwnSource) {
+    env.flavour = EngineFlavour::Runtime;
+    FixtureWallpaper dark(0x40), light(0xC0);
+    struct Play {
+        FixtureWallpaper* source;
+        Pixel expected;
+        CCommandList list;
+        std::unique_ptr<CSurfaceWindow> window;
+        std::unique_ptr<CSceneThread> player;
+    };
+    Play plays[] = {{&dark, MakePixel(64, 64, 64), {}, {}, {}},
+                    {&light, MakePixel(192, 192, 192), {}, {}, {}},
+                    {nullptr, kBlackPixel, {}, {}, {}}};
+    const std::vector<uint8_t> own = MakeSampleBmp(8, 8);
+    for (Play& p : plays) {
+        auto image = std::make_unique<CImageText>();
+        image->image.assign(own.begin(), own.end());
+        image->source = kSourceWallpaper;
+        CImageText* target = image.get();
+        p.list.Append(std::move(image));
+        auto* show = static_cast<CShow*>(p.list.Append(std::make_unique<CShow>()));
+        show->SetTarget(target);
+        target->AddDependent(show);
+        At(show->param.display, 10, 10);
+        p.list.Number();
+        ASSERT_TRUE(target->Check());
+        p.window = std::make_unique<CSurfaceWindow>(kW, kH);
+        PlayerHosts hosts;
+        hosts.desktop_pictures = p.source;
+        p.player = std::make_unique<CSceneThread>(*p.window, p.list, PlayerSettings{}, hosts);
+    }
+    for (Play& p : plays) ASSERT_TRUE(p.player->Start());
+    for (Play& p : plays) {
+        const Surface shown = WaitForPicture(*p.window, 10, 10);
+        p.player->Kill();
+        const auto* image = static_cast<const CImageText*>(p.list[0]);
+        if (p.source) {
+            EXPECT_EQ(shown.at(10, 10), p.expected);
+            EXPECT_EQ(shown.at(25, 25), p.expected);
+            EXPECT_EQ(image->source, kSourceNormal);
+        } else {
+            // Without a source the scene's own 8 x 8 picture shows, and it stays a wallpaper picture.
+            EXPECT_NE(shown.at(10, 10), kBlackPixel);
+            EXPECT_EQ(shown.at(25, 25), kBlackPixel);
+            EXPECT_EQ(image->source, kSourceWallpaper);
+        }
+    }
+    EXPECT_EQ(dark.calls, 1);
+    EXPECT_EQ(light.calls, 1);
 }
 
 // A picture whose bytes do not decode is tried once: every later Show of it is skipped without decoding

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "engine/back_buffer_window.h"
 #include "engine/simple_commands.h"
 #include "tests/engine/test_support.h"
 

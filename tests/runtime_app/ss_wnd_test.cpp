@@ -87,6 +87,47 @@ TEST(SSWndTest, ColourFillsTheBackBuffer) {
     EXPECT_EQ(w.BackBuffer().at(63, 47) & 0xFFFFFF, 0x302010u);  // 0xRRGGBB pixels
 }
 
+// Waits, serving the event loop, until `done` holds; false after two seconds.
+template <class Done>
+bool WaitFor(Done done) {
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+// The player draws a small part: only that part is presented, and the screen then shows the new part
+// over what was presented before.
+TEST(SSWndTest, PresentsOnlyWhatChanged) {
+    CRuntimeApp app;
+    SSWnd w(app, false, QSize(64, 48), ExitProfile{}, false);
+    w.setGeometry(0, 0, 64, 48);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int presents = w.presented();
+    w.SetColour(0x000000C0, kSrcCopy);  // red
+    ASSERT_TRUE(WaitFor([&] { return w.presented() > presents; }));
+
+    presents = w.presented();
+    const int64_t pixels = w.presented_pixels();
+    std::thread player([&] {
+        DeviceContext dc(&w.BackBuffer(), w.BackBufferGuard());
+        dc.FillSolidRect(10, 8, 5, 4, 0x00C00000);  // blue
+        dc.FillSolidRect(12, 9, 5, 4, 0x0000C000);  // green, over part of it
+    });
+    player.join();
+    ASSERT_TRUE(WaitFor([&] { return w.presented() > presents; }));
+    EXPECT_EQ(w.presented_pixels() - pixels, 7 * 5);  // the box around the two
+
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    const struct {
+        int x, y;
+        QColor colour;
+    } points[] = {{0, 0, QColor(192, 0, 0)},   {63, 47, QColor(192, 0, 0)}, {10, 8, QColor(0, 0, 192)},
+                  {11, 11, QColor(0, 0, 192)}, {12, 9, QColor(0, 192, 0)},  {16, 12, QColor(0, 192, 0)},
+                  {17, 9, QColor(192, 0, 0)},  {10, 7, QColor(192, 0, 0)}};
+    for (const auto& p : points) EXPECT_EQ(shown.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
 // The update run hands its results to the GUI thread as queued calls. Once the window has closed (and
 // with it the run), a call that was still queued must not run: a restart would start a player on the
 // window that is about to be deleted.

@@ -1,5 +1,7 @@
 #include "tools/scene/headless_player.h"
 
+#include "engine/back_buffer_window.h"
+
 namespace skenvara {
 
 HeadlessRun PlayHeadless(CCommandList& list, int width, int height, const PlayerSettings& settings,

@@ -1,0 +1,18 @@
+#pragma once
+// What one player reaches outside the engine besides its window. The notifier, the command editor and the
+// environment are one per program and stay process-wide; everything that belongs to one play comes with
+// its player, so that two players in one process never share it. The window is not here: a player always
+// has one, so it stays a reference of its own beside these; a host here may be missing (null), and the
+// commands that need it then do without. Nothing is owned; every host outlives the player it is given to.
+namespace skenvara {
+
+class DesktopPictureSource;
+
+struct PlayerHosts {
+    // This machine's desktop and wallpaper pictures (the runtime's start-up snapshots); the builder's
+    // preview has none.
+    DesktopPictureSource* desktop_pictures = nullptr;
+    // The sound output and the video, page and Flash hosts join here as they become the player's own.
+};
+
+}  // namespace skenvara
