@@ -10,6 +10,7 @@
 #include "engine/transition_painter.h"
 #include "platform/imaging/pixel_image.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -78,7 +79,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
 
     // The text is rendered now (letter by letter, the step rendered its prefix already).
     if (IsText() && !letters && !maker->RenderText(*this)) {
-        ShowStopMessage(text + LoadString(33957));
+        ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
         return false;
     }
     Size natural = IsText() ? maker->GetSize() : GetBitmapSize();

@@ -13,6 +13,7 @@
 #include "engine/notifier.h"
 #include "engine/object_commands.h"
 #include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -106,7 +107,8 @@ void CSceneThread::ReportFailure(const CCommand& command, const std::exception& 
     std::string message;
     if (const auto* object = dynamic_cast<const CObjectCommand*>(&command)) {
         if (const CImageText* image = object->GetImage())
-            message = image->IsText() ? image->text + LoadString(33957) : std::string(kImageFailedMessage);
+            message = image->IsText() ? image->text + LoadString(strings::builder::kTextBitmapFailed)
+                                      : std::string(kImageFailedMessage);
     }
     if (message.empty()) {
         std::fprintf(stderr, "skenvara: the scene stopped at a command that failed: %s\n", error.what());

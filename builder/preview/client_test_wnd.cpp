@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "builder/controls/builder_string.h"
 #include "builder/preview/preview_toolbar.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/command_registry.h"
 #include "engine/environment.h"
 #include "engine/scene_thread.h"
 #include "platform/canvas/colour.h"
-#include "platform/string_table.h"
 
 namespace skenvara {
 
@@ -89,7 +89,7 @@ CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
         const CommandInfo& info = kCommands[i];
         auto* act = new QAction(CPreviewToolbar::ImageIcon(info.image), QString::fromUtf8(info.name), this);
         // The string is "status text\ntool tip".
-        const QString text = QString::fromStdString(LoadString(info.id));
+        const QString text = BuilderString(info.id);
         const qsizetype newline = text.indexOf('\n');
         act->setStatusTip(newline < 0 ? text : text.left(newline));
         act->setToolTip(newline < 0 ? text : text.mid(newline + 1));

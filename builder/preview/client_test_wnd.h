@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/back_buffer_window.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -32,8 +33,18 @@ class CClientTestWnd : public QWidget, public BackBufferWindow {
     Q_OBJECT
 public:
     // The toolbar's commands, in button order.
-    enum Command { kGo = 32100, kStep, kPause, kStop, kSound, kExit, kKeepVisible };
+    // Each command's id is its prompt's string id.
+    enum Command {
+        kGo = strings::builder::kPreviewGoPrompt,
+        kStep,
+        kPause,
+        kStop,
+        kSound,
+        kExit,
+        kKeepVisible
+    };
     static constexpr int kCommandCount = 7;
+    static_assert(kKeepVisible == strings::builder::kPreviewKeepVisiblePrompt);
     // How often the GUI thread looks for new pixels and for the end of play.
     static constexpr int kPresentMs = 15;
     // The id the toolbar's saved place is kept under (the class library's main toolbar id).
