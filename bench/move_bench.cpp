@@ -39,7 +39,7 @@ void BM_MoveFrame(benchmark::State& state) {
     target->Check();
     const int frames = 1520 / 4 + 1;
     for (auto _ : state) {
-        CSurfaceWindow window(1920, 1080);
+        SurfaceWindow window(1920, 1080);
         CSceneThread player(window, list);
         player.Start();
         player.WaitFinished(-1);

@@ -28,7 +28,7 @@ void BM_CpuDuringWait(benchmark::State& state) {
         auto wait = std::make_unique<CWait>();
         wait->param.milliseconds = wait_ms;
         list.Append(std::move(wait));
-        CSurfaceWindow window(64, 64);
+        SurfaceWindow window(64, 64);
         CSceneThread player(window, list);
         const auto start = std::chrono::steady_clock::now();
         const double cpu_start = CpuSeconds();
@@ -51,7 +51,7 @@ void BM_DelaySeries(benchmark::State& state) {
     double error = 0;
     for (auto _ : state) {
         CCommandList list;
-        CSurfaceWindow window(8, 8);
+        SurfaceWindow window(8, 8);
         CSceneThread player(window, list);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i) player.Delay(speed, scale);

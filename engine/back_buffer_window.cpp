@@ -67,32 +67,32 @@ Surface BackBufferWindow::Snapshot() {
     return surface_;
 }
 
-void CSurfaceWindow::SetExitUrl(const std::string& url, int key_mode) {
+void SurfaceWindow::SetExitUrl(const std::string& url, int key_mode) {
     std::lock_guard lock(mutex_);
     exit_url_ = url;
     exit_key_ = key_mode;
 }
 
-void CSurfaceWindow::ClearExitUrl() {
+void SurfaceWindow::ClearExitUrl() {
     SetExitUrl("", -1);
 }
 
-void CSurfaceWindow::Beep() {
+void SurfaceWindow::Beep() {
     std::lock_guard lock(mutex_);
     ++beeps_;
 }
 
-std::string CSurfaceWindow::exit_url() const {
+std::string SurfaceWindow::exit_url() const {
     std::lock_guard lock(mutex_);
     return exit_url_;
 }
 
-int CSurfaceWindow::exit_key() const {
+int SurfaceWindow::exit_key() const {
     std::lock_guard lock(mutex_);
     return exit_key_;
 }
 
-int CSurfaceWindow::beeps() const {
+int SurfaceWindow::beeps() const {
     std::lock_guard lock(mutex_);
     return beeps_;
 }

@@ -19,7 +19,7 @@
 
 namespace skenvara {
 
-class BackBufferWindow : public CPlayerWindow, private SurfaceGuard {
+class BackBufferWindow : public PlayerWindow, private SurfaceGuard {
 public:
     Surface& BackBuffer() final { return surface_; }
     SurfaceGuard* BackBufferGuard() final { return this; }
@@ -73,9 +73,9 @@ private:
 };
 
 // A window that is only a surface: for tools and tests. Thread-safe for one player and one reader.
-class CSurfaceWindow : public BackBufferWindow {
+class SurfaceWindow : public BackBufferWindow {
 public:
-    CSurfaceWindow(int width, int height) : BackBufferWindow(width, height) {}
+    SurfaceWindow(int width, int height) : BackBufferWindow(width, height) {}
 
     void SetExitUrl(const std::string& url, int key_mode) override;
     void ClearExitUrl() override;

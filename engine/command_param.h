@@ -35,7 +35,7 @@ public:
 };
 
 // Settings objects carry a label of their own, so that a dialog edits it together with the settings.
-class CLabelledParam : public CCommandParam {
+class LabelledParam : public CCommandParam {
 public:
     CCommandLabel label;
 };

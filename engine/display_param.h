@@ -16,7 +16,7 @@ enum PositionMode : int32_t {
 
 enum Comparison : int32_t { kCmpGreater = 0, kCmpLess = 1, kCmpEqual = 2, kCmpNotEqual = 3 };
 
-class CDisplayParam : public CLabelledParam {
+class CDisplayParam : public LabelledParam {
 public:
     static constexpr int kRecordInts = 24;
 

@@ -7,7 +7,7 @@ namespace skenvara {
 class CCommand;
 
 // The settings of Show, Move and Hide: the Image/Text they act on, where and how, and in what colour.
-class CImageRefParam : public CLabelledParam {
+class CImageRefParam : public LabelledParam {
 public:
     // The target is neither copied nor stored here: the archive's dependents pass stores it.
     void CopyFrom(const CImageRefParam& other);

@@ -30,7 +30,7 @@ std::string Utf8Prefix(const std::string& text, size_t count) {
     return text;
 }
 
-CImageText::CImageText() : CTargetCommand(kCmdImageText) {}
+CImageText::CImageText() : TargetCommand(kCmdImageText) {}
 
 void CImageText::CopyFrom(const CCommand& other_command) {
     CCommand::CopyFrom(other_command);

@@ -26,7 +26,7 @@ constexpr std::string_view kImageFailedMessage = "Image conversion failed, skipp
 // w x h scaled by one factor so that it fills W x H on the tighter side (enlarging as well as shrinking).
 Size ScaleToFit(int w, int h, int W, int H);
 
-class CImageText : public CTargetCommand {
+class CImageText : public TargetCommand {
 public:
     static constexpr int kThumbWidth = 160;
     static constexpr int kThumbHeight = 120;

@@ -5,7 +5,7 @@
 namespace skenvara {
 
 // Colour and mixing of Cls, Line, Image/Text and the referring commands.
-class CItemColour : public CLabelledParam {
+class CItemColour : public LabelledParam {
 public:
     CItemColour();
     void CopyFrom(const CItemColour& other);

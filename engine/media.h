@@ -11,9 +11,9 @@ namespace skenvara {
 
 enum MediaKind : int32_t { kMediaWave = 0, kMediaAvi = 1, kMediaMp3 = 2, kMediaFlash = 3, kMediaMidi = 4 };
 
-class CMedia : public CTargetCommand {
+class CMedia : public TargetCommand {
 public:
-    CMedia() : CTargetCommand(kCmdMedia) {}
+    CMedia() : TargetCommand(kCmdMedia) {}
 
     void CopyFrom(const CCommand& other) override;
     void Save(ArchiveWriter& ar) const override;
@@ -42,16 +42,16 @@ public:
 // The media kind that a file's extension gives ("avi", "mp3", "swf", "mid", compared without case).
 MediaKind MediaKindFromExtension(const std::string& extension);
 
-class CPlay : public CReferringCommand<CPlayParam> {
+class CPlay : public ReferringCommand<CPlayParam> {
 public:
-    CPlay() : CReferringCommand(kCmdPlay) {}
+    CPlay() : ReferringCommand(kCmdPlay) {}
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CPlay>(); }
 };
 
-class CStop : public CReferringCommand<CStopParam> {
+class CStop : public ReferringCommand<CStopParam> {
 public:
-    CStop() : CReferringCommand(kCmdStop) {}
+    CStop() : ReferringCommand(kCmdStop) {}
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CStop>(); }
 };

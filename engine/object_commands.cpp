@@ -9,12 +9,12 @@
 
 namespace skenvara {
 
-CImageText* CObjectCommand::GetImage() const {
+CImageText* ObjectCommand::GetImage() const {
     CCommand* target = param.target;
     return target && target->GetType() == kCmdImageText ? static_cast<CImageText*>(target) : nullptr;
 }
 
-void CObjectCommand::DescribeObjectBase(std::string& out) const {
+void ObjectCommand::DescribeObjectBase(std::string& out) const {
     DescribeBase(out);
     if (const CImageText* image = GetImage()) {
         out.pop_back();  // the "[" of " ["
@@ -22,7 +22,7 @@ void CObjectCommand::DescribeObjectBase(std::string& out) const {
     }
 }
 
-CShow::CShow() : CObjectCommand(kCmdShow) { param.display.start_x_mode = kPosCentre; }
+CShow::CShow() : ObjectCommand(kCmdShow) { param.display.start_x_mode = kPosCentre; }
 
 void CShow::Describe(std::string& out) const {
     DescribeObjectBase(out);
@@ -61,7 +61,7 @@ void CHide::Describe(std::string& out) const {
     out += "]";
 }
 
-Size CObjectCommand::SolveForTarget(CImageText& image, const CSceneThread& player) {
+Size ObjectCommand::SolveForTarget(CImageText& image, const CSceneThread& player) {
     if (Env().Flavour() == EngineFlavour::Runtime) image.TakeDesktopPicture(player.hosts().desktop_pictures);
     bool fitted = false;
     const Size size = image.OutputSize(&fitted);

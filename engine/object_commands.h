@@ -9,9 +9,9 @@ namespace skenvara {
 
 class CImageText;
 
-class CObjectCommand : public CReferringCommand<CImageRefParam> {
+class ObjectCommand : public ReferringCommand<CImageRefParam> {
 public:
-    using CReferringCommand::CReferringCommand;
+    using ReferringCommand::ReferringCommand;
     // The target as an Image/Text, or null.
     CImageText* GetImage() const;
 
@@ -23,7 +23,7 @@ protected:
     void DescribeObjectBase(std::string& out) const;
 };
 
-class CShow : public CObjectCommand {
+class CShow : public ObjectCommand {
 public:
     CShow();
     void Describe(std::string& out) const override;
@@ -31,17 +31,17 @@ public:
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CShow>(); }
 };
 
-class CMove : public CObjectCommand {
+class CMove : public ObjectCommand {
 public:
-    CMove() : CObjectCommand(kCmdMove) {}
+    CMove() : ObjectCommand(kCmdMove) {}
     void Describe(std::string& out) const override;
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CMove>(); }
 };
 
-class CHide : public CObjectCommand {
+class CHide : public ObjectCommand {
 public:
-    CHide() : CObjectCommand(kCmdHide) {}
+    CHide() : ObjectCommand(kCmdHide) {}
     void Describe(std::string& out) const override;
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CHide>(); }

@@ -6,7 +6,7 @@ namespace skenvara {
 class CCommand;
 
 // The settings of a Play command: the Media it plays and how.
-class CPlayParam : public CLabelledParam {
+class CPlayParam : public LabelledParam {
 public:
     // The target is neither copied nor stored here: the archive's dependents pass stores it.
     void CopyFrom(const CPlayParam& other);
@@ -21,7 +21,7 @@ public:
 };
 
 // The settings of a Stop command: only its Media.
-class CStopParam : public CLabelledParam {
+class CStopParam : public LabelledParam {
 public:
     void CopyFrom(const CStopParam& other) { label.CopyFrom(other.label); }
     void Save(ArchiveWriter&) const override {}

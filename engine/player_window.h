@@ -10,9 +10,9 @@
 
 namespace skenvara {
 
-class CPlayerWindow {
+class PlayerWindow {
 public:
-    virtual ~CPlayerWindow() = default;
+    virtual ~PlayerWindow() = default;
 
     // The pixels the scene is drawn into, and the guard every drawing on them holds.
     virtual Surface& BackBuffer() = 0;

@@ -8,10 +8,10 @@ namespace skenvara {
 
 // A command that others refer to: it owns the list of its dependents and clears their targets when it
 // goes away, so that no command keeps a dangling target.
-class CTargetCommand : public CCommand {
+class TargetCommand : public CCommand {
 public:
     using CCommand::CCommand;
-    ~CTargetCommand() override { dependents_.ClearAll(); }
+    ~TargetCommand() override { dependents_.ClearAll(); }
 
     void AddDependent(CCommand* command) override { dependents_.Add(command); }
     void RemoveDependent(CCommand* command) override { dependents_.Remove(command); }
@@ -29,10 +29,10 @@ private:
 };
 
 template <class Param>
-class CReferringCommand : public CParamCommand<Param> {
+class ReferringCommand : public CParamCommand<Param> {
 public:
     using CParamCommand<Param>::CParamCommand;
-    ~CReferringCommand() override {
+    ~ReferringCommand() override {
         if (CCommand* target = this->param.target) target->RemoveDependent(this);
     }
 

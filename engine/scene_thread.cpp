@@ -21,7 +21,7 @@ namespace {
 std::atomic<uint64_t> g_plays{0};
 }
 
-CSceneThread::CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings,
+CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerSettings settings,
                            PlayerHosts hosts)
     : window_(&window),
       commands_(&commands),
@@ -105,7 +105,7 @@ void CSceneThread::Play() {
 
 void CSceneThread::ReportFailure(const CCommand& command, const std::exception& error) {
     std::string message;
-    if (const auto* object = dynamic_cast<const CObjectCommand*>(&command)) {
+    if (const auto* object = dynamic_cast<const ObjectCommand*>(&command)) {
         if (const CImageText* image = object->GetImage())
             message = image->IsText() ? image->text + LoadString(strings::builder::kTextBitmapFailed)
                                       : std::string(kImageFailedMessage);

@@ -32,7 +32,7 @@ public:
 
     // Plays `commands` on `window`, with `hosts` for what else the play reaches. All must outlive the
     // thread; the list must not change while it plays.
-    CSceneThread(CPlayerWindow& window, CCommandList& commands, PlayerSettings settings = {},
+    CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerSettings settings = {},
                  PlayerHosts hosts = {});
     // Counts into `*count` until stopped (calibration).
     explicit CSceneThread(uint32_t* count);
@@ -78,7 +78,7 @@ public:
     void SleepMs(int ms) override { Sleep(ms); }
     uint32_t TickCount() const override { return Env().TickCount(); }
     ManualResetEvent& stop_event() { return stop_; }
-    CPlayerWindow& window() { return *window_; }
+    PlayerWindow& window() { return *window_; }
     // The hosts of this player's play (a missing one is null).
     const PlayerHosts& hosts() const { return hosts_; }
     // What the pictures of this play may keep between draws (player thread only).
@@ -99,7 +99,7 @@ private:
     void Calibrate();
     void ReportFailure(const CCommand& command, const std::exception& error);
 
-    CPlayerWindow* window_ = nullptr;
+    PlayerWindow* window_ = nullptr;
     CCommandList* commands_ = nullptr;
     PlayerSettings settings_;
     PlayerHosts hosts_;

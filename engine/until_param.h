@@ -4,7 +4,7 @@
 namespace skenvara {
 
 // The loop count of an Until command, and the repeat count of a Play.
-class CUntilParam : public CLabelledParam {
+class CUntilParam : public LabelledParam {
 public:
     void CopyFrom(const CUntilParam& other);
     void Save(ArchiveWriter& ar) const override;

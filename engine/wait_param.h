@@ -4,7 +4,7 @@
 namespace skenvara {
 
 // How long a Wait command waits.
-class CWaitParam : public CLabelledParam {
+class CWaitParam : public LabelledParam {
 public:
     static constexpr int kRandomRange = 3001;
 

@@ -146,19 +146,19 @@ void WriteTextItem(std::string& out, const CImageText& item, int number) {
     out += "</TextItem>\r\n";
 }
 
-int CInternetFilesMaker::FindObjectDef(const CCommand* item) const {
+int InternetFilesMaker::FindObjectDef(const CCommand* item) const {
     for (size_t i = 0; i < object_defs_.size(); ++i)
         if (object_defs_[i] == item) return static_cast<int>(i);
     return -1;
 }
 
-int CInternetFilesMaker::FindMediaDef(const CCommand* media) const {
+int InternetFilesMaker::FindMediaDef(const CCommand* media) const {
     for (size_t i = 0; i < media_defs_.size(); ++i)
         if (media_defs_[i] == media) return static_cast<int>(i);
     return -1;
 }
 
-void CInternetFilesMaker::WriteShow(std::string& out, const CCommand& command, bool) const {
+void InternetFilesMaker::WriteShow(std::string& out, const CCommand& command, bool) const {
     const auto& show = static_cast<const CShow&>(command);
     const CDisplayParam& d = show.param.display;
     out += Format("SHOW %03d, %s, %s, %4d, %4d, %03d, %4d, %s, %s, %04d;\r\n",
@@ -167,7 +167,7 @@ void CInternetFilesMaker::WriteShow(std::string& out, const CCommand& command, b
                   OnOff(d.restore_after_hide), d.letter_by_letter ? "LBL" : "NRM", d.letter_speed);
 }
 
-void CInternetFilesMaker::WriteMove(std::string& out, const CCommand& command, bool) const {
+void InternetFilesMaker::WriteMove(std::string& out, const CCommand& command, bool) const {
     const auto& move = static_cast<const CMove&>(command);
     const CDisplayParam& d = move.param.display;
     out += Format("MOVE %03d, %s, %s, %s, %s, %4d, %4d, %4d, %4d, %1s, %03d, %2d, %s, %s;\r\n",
@@ -178,11 +178,11 @@ void CInternetFilesMaker::WriteMove(std::string& out, const CCommand& command, b
                   OnOff(d.restore_after_hide));
 }
 
-void CInternetFilesMaker::WriteHide(std::string& out, const CCommand& command, bool) const {
+void InternetFilesMaker::WriteHide(std::string& out, const CCommand& command, bool) const {
     out += Format("HIDE %03d;\r\n", FindObjectDef(command.GetTarget()));
 }
 
-void CInternetFilesMaker::WritePlay(std::string& out, const CCommand& command, bool version_400) const {
+void InternetFilesMaker::WritePlay(std::string& out, const CCommand& command, bool version_400) const {
     const auto& play = static_cast<const CPlay&>(command);
     const CPlayWaitParam& w = play.param.wait;
     const int target = FindMediaDef(play.GetTarget());
@@ -197,19 +197,19 @@ void CInternetFilesMaker::WritePlay(std::string& out, const CCommand& command, b
                   w.height, w.timed ? w.timed_milliseconds : -1);
 }
 
-void CInternetFilesMaker::WriteStop(std::string& out, const CCommand& command, bool) const {
+void InternetFilesMaker::WriteStop(std::string& out, const CCommand& command, bool) const {
     out += Format("STOP %03d;\r\n", FindMediaDef(command.GetTarget()));
 }
 
-std::string CInternetFilesMaker::TextFileName() const {
+std::string InternetFilesMaker::TextFileName() const {
     return GetFileTitlePart(script_name_) + "_text." + GetFileExtension(script_name_, false);
 }
 
-std::string CInternetFilesMaker::ConfigFileName() const {
+std::string InternetFilesMaker::ConfigFileName() const {
     return GetFileTitlePart(script_name_) + "_config." + GetFileExtension(script_name_, false);
 }
 
-std::string CInternetFilesMaker::ConfigText(const InternetMakeSettings& settings) {
+std::string InternetFilesMaker::ConfigText(const InternetMakeSettings& settings) {
     std::string out = "<ZORVConfig><!--\r\n<UpdateData Version=500>\r\n";
     out += Format("<Update TimeType=%d>%d</Update>\r\n", settings.interval_type, settings.interval_value);
     out += "<Redirect>" + EscapeScriptUrl(WithHttpScheme(settings.url)) + "</Redirect>\r\n";
@@ -217,14 +217,14 @@ std::string CInternetFilesMaker::ConfigText(const InternetMakeSettings& settings
     return out;
 }
 
-bool CInternetFilesMaker::Fail(const std::string& message, std::string* error) {
+bool InternetFilesMaker::Fail(const std::string& message, std::string* error) {
     ShowStopMessage(message);
     if (error) *error = message;
     upload_.clear();
     return false;
 }
 
-std::string CInternetFilesMaker::UniqueName(std::string name) {
+std::string InternetFilesMaker::UniqueName(std::string name) {
     if (!IsPlainFileName(name)) name = "object";
     std::string candidate = name;
     const std::string title = GetFileTitlePart(name);
@@ -235,7 +235,7 @@ std::string CInternetFilesMaker::UniqueName(std::string name) {
     return candidate;
 }
 
-std::string CInternetFilesMaker::ObjectFileName(const std::string& own_name, int number,
+std::string InternetFilesMaker::ObjectFileName(const std::string& own_name, int number,
                                                 char no_extension_letter, bool has_own_url,
                                                 const InternetMakeSettings& settings) {
     const std::string base = BaseNameOf(own_name);
@@ -251,13 +251,13 @@ std::string CInternetFilesMaker::ObjectFileName(const std::string& own_name, int
     return UniqueName(base);
 }
 
-std::string CInternetFilesMaker::ObjectReference(const std::string& own_url, const std::string& file_name,
+std::string InternetFilesMaker::ObjectReference(const std::string& own_url, const std::string& file_name,
                                                  const InternetMakeSettings& settings) const {
     if (!own_url.empty()) return EscapeScriptUrl(own_url);
     return EscapeScriptUrl(BaseUrlFromUrl(WithHttpScheme(settings.url)) + "/" + file_name);
 }
 
-bool CInternetFilesMaker::WriteObjectFile(const std::string& name, std::span<const uint8_t> bytes,
+bool InternetFilesMaker::WriteObjectFile(const std::string& name, std::span<const uint8_t> bytes,
                                           const InternetMakeSettings& settings, std::string* error) {
     const std::string path = Join(settings.local_folder, name);
     std::string why;
@@ -267,7 +267,7 @@ bool CInternetFilesMaker::WriteObjectFile(const std::string& name, std::span<con
     return true;
 }
 
-bool CInternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
+bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
                                                 const InternetMakeSettings& settings, std::string* error) {
     upload_.clear();
     object_defs_.clear();

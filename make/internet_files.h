@@ -40,7 +40,7 @@ void WriteHideHtml(std::string& out, const CCommand& command, bool version_400);
 // The text-items line of a text item.
 void WriteTextItem(std::string& out, const CImageText& item, int number);
 
-class CInternetFilesMaker {
+class InternetFilesMaker {
 public:
     // Writes every file into the settings' local folder and fills the upload list. On failure the user
     // has been told (through the notifier), `error` says why, and the upload list is empty.

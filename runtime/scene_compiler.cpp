@@ -151,7 +151,7 @@ private:
     std::string PathOf(const std::string& name) const;
     std::string ReadObject(const std::string& escaped_name, ByteBuffer& bytes) const;
     // The fields that SHOW, MOVE and HIDE share; registers the record as a reference to its object.
-    CDisplayParam& StartObjectRecord(CObjectCommand& command);
+    CDisplayParam& StartObjectRecord(ObjectCommand& command);
 
     CScriptReader& reader_;
     const std::string& version_folder_;
@@ -334,7 +334,7 @@ std::unique_ptr<CCommand> SceneBuild::ReadUrl() {
     return url;
 }
 
-CDisplayParam& SceneBuild::StartObjectRecord(CObjectCommand& command) {
+CDisplayParam& SceneBuild::StartObjectRecord(ObjectCommand& command) {
     CDisplayParam& d = command.param.display;
     d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
     d.start_x = d.start_y = d.end_x = d.end_y = 0;

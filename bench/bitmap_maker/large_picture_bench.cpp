@@ -78,7 +78,7 @@ int ShowFullScreen(const std::vector<uint8_t>& jpeg) {
     AddShow(list, target);
     list.Number();
     target->Check();
-    CSurfaceWindow window(1920, 1080);
+    SurfaceWindow window(1920, 1080);
     CSceneThread player(window, list);
     player.Start();
     player.WaitFinished(-1);
@@ -163,7 +163,7 @@ void PlayUndecodable(int seconds) {
     CUntil* loop = static_cast<CUntil*>(list.Append(std::move(until)));
     list.Number();
     loop->Check();
-    CSurfaceWindow window(1920, 1080);
+    SurfaceWindow window(1920, 1080);
     const double cpu_before = CpuSeconds();
     const auto start = Clock::now();
     {

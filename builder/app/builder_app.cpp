@@ -41,9 +41,9 @@ QString AbsolutePath(const QString& path) {
 
 }  // namespace
 
-CBuilderApp::CBuilderApp() : notifier_(std::make_unique<CFrameNotifier>()) {
+CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     SetNotifier(notifier_.get());
-    command_editor_ = std::make_unique<CDialogCommandEditor>();
+    command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
 }
 
@@ -119,8 +119,8 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
 
     ShowMainWindow();
 
-    server_ = new CInstanceServer([this] { return frame_ && !QApplication::activeModalWidget(); });
-    connect(server_, &CInstanceServer::openRequested, this, &CBuilderApp::OnHandOver);
+    server_ = new InstanceServer([this] { return frame_ && !QApplication::activeModalWidget(); });
+    connect(server_, &InstanceServer::openRequested, this, &CBuilderApp::OnHandOver);
     QString error;
     const QString socket_path = InstanceSocketPath(&error);
     if (socket_path.isEmpty() || !server_->Listen(socket_path, &error))

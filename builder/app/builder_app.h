@@ -11,7 +11,7 @@
 
 namespace skenvara {
 
-class CInstanceServer;
+class InstanceServer;
 class CMainFrame;
 class CSceneDoc;
 class CommandEditor;
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<CommandEditor> command_editor_;
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
-    CInstanceServer* server_ = nullptr;
+    InstanceServer* server_ = nullptr;
 };
 
 }  // namespace skenvara

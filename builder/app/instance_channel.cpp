@@ -115,17 +115,17 @@ HandOverResult HandOverToRunningBuilder(const QString& socket_path, const QStrin
     return SendHandOverMessage(socket_path, EncodeHandOverMessage(absolute_path), timeout_ms);
 }
 
-CInstanceServer::CInstanceServer(std::function<bool()> can_accept, QObject* parent)
+InstanceServer::InstanceServer(std::function<bool()> can_accept, QObject* parent)
     : QObject(parent), can_accept_(std::move(can_accept)), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &CInstanceServer::OnNewConnection);
+    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::OnNewConnection);
 }
 
-CInstanceServer::~CInstanceServer() {
+InstanceServer::~InstanceServer() {
     server_->close();
 }
 
-bool CInstanceServer::Listen(const QString& socket_path, QString* error) {
+bool InstanceServer::Listen(const QString& socket_path, QString* error) {
     if (socket_path.isEmpty()) {
         if (error) *error = QStringLiteral("no socket path");
         return false;
@@ -150,11 +150,11 @@ bool CInstanceServer::Listen(const QString& socket_path, QString* error) {
     return false;
 }
 
-bool CInstanceServer::IsListening() const {
+bool InstanceServer::IsListening() const {
     return server_->isListening();
 }
 
-void CInstanceServer::OnNewConnection() {
+void InstanceServer::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -37,12 +37,12 @@ HandOverResult SendHandOverMessage(const QString& socket_path, const QByteArray&
 // The message that carries `path`: "SKVO", the path's length as 4 little-endian bytes, the UTF-8 path.
 QByteArray EncodeHandOverMessage(const QString& path);
 
-class CInstanceServer : public QObject {
+class InstanceServer : public QObject {
     Q_OBJECT
 public:
     // `can_accept` tells whether the builder can take a file now (its main window is enabled).
-    explicit CInstanceServer(std::function<bool()> can_accept, QObject* parent = nullptr);
-    ~CInstanceServer() override;
+    explicit InstanceServer(std::function<bool()> can_accept, QObject* parent = nullptr);
+    ~InstanceServer() override;
 
     // Listens on `socket_path`. A socket left behind by a builder that is gone is replaced; one that a
     // live builder answers on is left alone (false: this builder then takes no hand-overs).

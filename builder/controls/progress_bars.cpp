@@ -7,25 +7,25 @@
 
 namespace skenvara {
 
-CProgressBase::CProgressBase(QWidget* parent) : QWidget(parent) {
+ProgressBase::ProgressBase(QWidget* parent) : QWidget(parent) {
     // The bar paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CProgressBase::SetRange(int lower, int upper) {
+void ProgressBase::SetRange(int lower, int upper) {
     lower_ = lower;
     upper_ = upper;
 }
 
-int CProgressBase::SetStep(int step) {
+int ProgressBase::SetStep(int step) {
     return std::exchange(step_, step);
 }
 
-int CProgressBase::StepIt() {
+int ProgressBase::StepIt() {
     return SetPos(position_ + step_);
 }
 
-int CProgressBase::SetPos(int position) {
+int ProgressBase::SetPos(int position) {
     const int old = std::exchange(position_, position);
     const int extent = BarExtent(Length());
     if (extent != last_bar_extent_) {
@@ -35,19 +35,19 @@ int CProgressBase::SetPos(int position) {
     return old;
 }
 
-void CProgressBase::SetText(const QString& text) {
+void ProgressBase::SetText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     repaint();
 }
 
-void CProgressBase::SetShowText(bool show) {
+void ProgressBase::SetShowText(bool show) {
     if (show == show_text_) return;
     show_text_ = show;
     repaint();
 }
 
-double CProgressBase::Fraction() const {
+double ProgressBase::Fraction() const {
     if (lower_ >= upper_) return 0.0;
     // In 64 bits: the span of two extreme ints does not fit in an int.
     const double span = static_cast<double>(int64_t{upper_} - lower_);
@@ -55,21 +55,21 @@ double CProgressBase::Fraction() const {
     return std::clamp(done / span, 0.0, 1.0);
 }
 
-int CProgressBase::BarExtent(int extent) const {
+int ProgressBase::BarExtent(int extent) const {
     return static_cast<int>(Fraction() * extent);
 }
 
-QString CProgressBase::DisplayText() const {
+QString ProgressBase::DisplayText() const {
     if (!text_.isEmpty()) return text_;
     return QStringLiteral("%1%").arg(static_cast<int>(Fraction() * 100.0));
 }
 
-void CProgressBase::resizeEvent(QResizeEvent* event) {
+void ProgressBase::resizeEvent(QResizeEvent* event) {
     last_bar_extent_ = -1;
     QWidget::resizeEvent(event);
 }
 
-void CProgressBase::paintEvent(QPaintEvent*) {
+void ProgressBase::paintEvent(QPaintEvent*) {
     // An empty range has no bar to show: the area stays as it is.
     if (lower_ >= upper_) return;
     ++paint_count_;

@@ -9,10 +9,10 @@
 namespace skenvara {
 
 // State and painting shared by the two bars.
-class CProgressBase : public QWidget {
+class ProgressBase : public QWidget {
     Q_OBJECT
 public:
-    explicit CProgressBase(QWidget* parent = nullptr);
+    explicit ProgressBase(QWidget* parent = nullptr);
 
     // Stores the range without repainting.
     void SetRange(int lower, int upper);
@@ -67,10 +67,10 @@ private:
     int paint_count_ = 0;
 };
 
-class CProgressCtrlEx : public CProgressBase {
+class CProgressCtrlEx : public ProgressBase {
     Q_OBJECT
 public:
-    explicit CProgressCtrlEx(QWidget* parent = nullptr) : CProgressBase(parent) {}
+    explicit CProgressCtrlEx(QWidget* parent = nullptr) : ProgressBase(parent) {}
 
 protected:
     QColor BarColour() const override;
@@ -79,10 +79,10 @@ protected:
     QColor TextOverBackground() const override { return BarColour(); }
 };
 
-class CProgressBarEx : public CProgressBase {
+class CProgressBarEx : public ProgressBase {
     Q_OBJECT
 public:
-    explicit CProgressBarEx(QWidget* parent = nullptr) : CProgressBase(parent) {}
+    explicit CProgressBarEx(QWidget* parent = nullptr) : ProgressBase(parent) {}
 
     // Each returns the previous colour (invalid: the default) and repaints.
     QColor SetBarColour(const QColor& colour);

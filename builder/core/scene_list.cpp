@@ -8,33 +8,33 @@
 
 namespace skenvara {
 
-CSceneList::CSceneList(CSceneDoc& doc) : doc_(doc) {
+SceneList::SceneList(CSceneDoc& doc) : doc_(doc) {
     Refill();
 }
 
-void CSceneList::Refill() {
+void SceneList::Refill() {
     selected_.assign(doc_.GetCommandList().size(), false);
     caret_ = 0;
 }
 
-void CSceneList::DeselectAll() {
+void SceneList::DeselectAll() {
     selected_.assign(selected_.size(), false);
 }
 
-void CSceneList::SelectOnly(size_t line) {
+void SceneList::SelectOnly(size_t line) {
     DeselectAll();
     selected_.at(line) = true;
     caret_ = static_cast<int>(line);
 }
 
-std::vector<size_t> CSceneList::GetSelectedLines() const {
+std::vector<size_t> SceneList::GetSelectedLines() const {
     std::vector<size_t> lines;
     for (size_t i = 0; i < selected_.size(); ++i)
         if (selected_[i]) lines.push_back(i);
     return lines;
 }
 
-size_t CSceneList::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
+size_t SceneList::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
     size_t index = selected_.size();
     if (!add && caret_ >= 0 && static_cast<size_t>(caret_) < selected_.size())
         index = static_cast<size_t>(caret_);
@@ -46,14 +46,14 @@ size_t CSceneList::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
     return index;
 }
 
-std::string CSceneList::DeleteQuestion(size_t count) {
+std::string SceneList::DeleteQuestion(size_t count) {
     std::string text = LoadString(strings::builder::kDeleteCommandQuestion);
     if (count > 1) text += 's';
     text += '?';
     return text;
 }
 
-bool CSceneList::DeleteSelected(bool ask_first, const AskFn& ask) {
+bool SceneList::DeleteSelected(bool ask_first, const AskFn& ask) {
     const std::vector<size_t> lines = GetSelectedLines();
     if (lines.empty()) return false;
     if (ask_first && (!ask || ask(DeleteQuestion(lines.size())) != IDYES)) return false;
@@ -70,11 +70,11 @@ bool CSceneList::DeleteSelected(bool ask_first, const AskFn& ask) {
     return true;
 }
 
-void CSceneList::Indent() {
+void SceneList::Indent() {
     IndentCommands(doc_.GetCommandList(), doc_.GetRegistry().GetOptions().tab_size);
 }
 
-bool CSceneList::CheckScene() {
+bool SceneList::CheckScene() {
     CCommandList& list = doc_.GetCommandList();
     if (list.empty()) return true;
     int balance = 0;
@@ -100,26 +100,26 @@ bool CSceneList::CheckScene() {
     return false;
 }
 
-void CSceneList::SetActivation(bool deactivate) {
+void SceneList::SetActivation(bool deactivate) {
     for (size_t line : GetSelectedLines()) GetCommand(line)->SetDisabled(deactivate);
     doc_.SetModifiedFlag();
 }
 
-void CSceneList::ActivateAll() {
+void SceneList::ActivateAll() {
     CCommandList& list = doc_.GetCommandList();
     for (size_t i = 0; i < list.size(); ++i) list[i]->SetDisabled(false);
     doc_.SetModifiedFlag();
 }
 
-std::string CSceneList::DumpFileName(const std::string& project_path) {
+std::string SceneList::DumpFileName(const std::string& project_path) {
     return project_path + ".txt";
 }
 
-std::string CSceneList::DumpText() const {
+std::string SceneList::DumpText() const {
     return DumpSceneText(doc_.GetCommandList(), "\r\n");
 }
 
-bool CSceneList::DumpScene(const std::function<void()>& save, std::string* written, std::string* error) {
+bool SceneList::DumpScene(const std::function<void()>& save, std::string* written, std::string* error) {
     if (doc_.GetCommandList().empty()) return true;
     if (doc_.GetPathName().empty() && save) save();
     if (doc_.GetPathName().empty()) {

@@ -11,12 +11,12 @@
 
 namespace skenvara {
 
-class CSceneList {
+class SceneList {
 public:
     // Answers a Yes/No question with IDYES or IDNO.
     using AskFn = std::function<int(const std::string& question)>;
 
-    explicit CSceneList(CSceneDoc& doc);
+    explicit SceneList(CSceneDoc& doc);
 
     // Rebuilds the lines from the document's list (after New and Open): nothing selected, caret on 0.
     void Refill();

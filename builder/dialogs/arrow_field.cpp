@@ -11,7 +11,7 @@
 
 namespace skenvara {
 
-CArrowField::CArrowField(QWidget* parent)
+ArrowField::ArrowField(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
@@ -36,19 +36,19 @@ CArrowField::CArrowField(QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(false); });
 }
 
-void CArrowField::BindInteger(int lo, int hi) {
+void ArrowField::BindInteger(int lo, int hi) {
     bound_ = true;
     lo_ = lo;
     hi_ = hi;
 }
 
-void CArrowField::Step(bool up) {
+void ArrowField::Step(bool up) {
     if (!isEnabled()) return;
     if (bound_) edit_->setText(QString::number(StepBoundInteger(edit_->text().toStdString(), up, lo_, hi_)));
     emit stepped(up);
 }
 
-bool CArrowField::eventFilter(QObject* watched, QEvent* event) {
+bool ArrowField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -9,16 +9,16 @@ class QToolButton;
 
 namespace skenvara {
 
-class CArrowField : public QWidget {
+class ArrowField : public QWidget {
     Q_OBJECT
 public:
-    explicit CArrowField(QWidget* parent = nullptr);
+    explicit ArrowField(QWidget* parent = nullptr);
 
     // The arrows set the field's integer in lo..hi themselves.
     void BindInteger(int lo, int hi);
     QLineEdit* edit() const { return edit_; }
-    QToolButton* upArrow() const { return up_; }
-    QToolButton* downArrow() const { return down_; }
+    QToolButton* up_arrow() const { return up_; }
+    QToolButton* down_arrow() const { return down_; }
     // Clicks an arrow (what the buttons and the keys do).
     void Step(bool up);
 

@@ -65,7 +65,7 @@ QImage RenderMixingPreview(QSize box, QColor face, ColorRef testing, ColorRef ch
 }
 
 CColoursDlg::CColoursDlg(const CItemColour& colour, const CCommand& owner, QWidget* parent)
-    : CCommandDialog(owner, parent),
+    : CommandDialog(owner, parent),
       mixing_(new QComboBox(this)),
       background_(new QCheckBox(tr("&Background"), this)),
       random_(new QCheckBox(tr("&Random colour"), this)),
@@ -124,7 +124,7 @@ void CColoursDlg::ChooseChosenColour() {
     if (!c) return;
     colour_.colour = *c;
     Redraw();
-    RestoreDefaultButton(choose_, okButton());
+    RestoreDefaultButton(choose_, ok_button());
 }
 
 void CColoursDlg::ChooseTestingColour() {
@@ -135,7 +135,7 @@ void CColoursDlg::ChooseTestingColour() {
 }
 
 bool CColoursDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != preview_) return CCommandDialog::eventFilter(watched, event);
+    if (watched != preview_) return CommandDialog::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonDblClick) {
         const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
         const PreviewArea area = HitPreview(preview_->size(), p);
@@ -155,7 +155,7 @@ bool CColoursDlg::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::hideText();
         return true;
     }
-    return CCommandDialog::eventFilter(watched, event);
+    return CommandDialog::eventFilter(watched, event);
 }
 
 bool CColoursDlg::Commit() {

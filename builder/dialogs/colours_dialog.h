@@ -23,7 +23,7 @@ ColorRef MixColours(ColorRef testing, ColorRef chosen, int mixing);
 // The whole preview: `face` around the circles, each circle in its colour, the overlap mixed.
 QImage RenderMixingPreview(QSize box, QColor face, ColorRef testing, ColorRef chosen, int mixing);
 
-class CColoursDlg : public CCommandDialog {
+class CColoursDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kPreviewWidth = 120;
@@ -32,10 +32,10 @@ public:
     CColoursDlg(const CItemColour& colour, const CCommand& owner, QWidget* parent = nullptr);
     const CItemColour& colour() const { return colour_; }
 
-    QComboBox* mixingList() const { return mixing_; }
-    QCheckBox* backgroundBox() const { return background_; }
-    QCheckBox* randomBox() const { return random_; }
-    QPushButton* colourButton() const { return choose_; }
+    QComboBox* mixing_list() const { return mixing_; }
+    QCheckBox* background_box() const { return background_; }
+    QCheckBox* random_box() const { return random_; }
+    QPushButton* colour_button() const { return choose_; }
     QLabel* preview() const { return preview_; }
     // The preview as it is drawn now.
     QImage PreviewImage() const;

@@ -11,7 +11,7 @@
 
 namespace skenvara {
 
-CCommandDialog::CCommandDialog(const CCommand& owner, QWidget* parent)
+CommandDialog::CommandDialog(const CCommand& owner, QWidget* parent)
     : QDialog(parent),
       owner_(owner),
       content_(new QVBoxLayout),
@@ -30,24 +30,24 @@ CCommandDialog::CCommandDialog(const CCommand& owner, QWidget* parent)
     setModal(true);
 }
 
-void CCommandDialog::accept() {
+void CommandDialog::accept() {
     if (Commit()) QDialog::accept();
 }
 
-void CCommandDialog::AddCommentButton(CCommandLabel* label, bool restore_default) {
+void CommandDialog::AddCommentButton(CCommandLabel* label, bool restore_default) {
     label_ = label;
     restore_default_ = restore_default;
     comment_ = new QPushButton(tr("Co&mment..."), this);
     comment_->setObjectName("comment");
     buttons_->insertWidget(0, comment_);
-    connect(comment_, &QPushButton::clicked, this, &CCommandDialog::EditComment);
+    connect(comment_, &QPushButton::clicked, this, &CommandDialog::EditComment);
 }
 
-void CCommandDialog::SetCaption(const std::string& suffix) {
+void CommandDialog::SetCaption(const std::string& suffix) {
     setWindowTitle(FormatCommandCaption(owner_, suffix));
 }
 
-void CCommandDialog::EditComment() {
+void CommandDialog::EditComment() {
     CDescriptionDlg dialog(*label_, owner_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     label_->CopyFrom(dialog.label());
@@ -55,7 +55,7 @@ void CCommandDialog::EditComment() {
     if (restore_default_) RestoreDefaultButton(comment_, ok_);
 }
 
-bool CCommandDialog::ReadInteger(QLineEdit* field, int lo, int hi, int32_t& out) {
+bool CommandDialog::ReadInteger(QLineEdit* field, int lo, int hi, int32_t& out) {
     const FieldResult<int> r = ReadIntegerField(field->text().toStdString(), lo, hi);
     if (!r.ok()) {
         ReportFieldError(field, r.error);

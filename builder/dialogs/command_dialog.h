@@ -13,15 +13,15 @@ class QVBoxLayout;
 
 namespace skenvara {
 
-class CCommandDialog : public QDialog {
+class CommandDialog : public QDialog {
     Q_OBJECT
 public:
-    CCommandDialog(const CCommand& owner, QWidget* parent);
+    CommandDialog(const CCommand& owner, QWidget* parent);
 
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* ok_button() const { return ok_; }
+    QPushButton* cancel_button() const { return cancel_; }
     // Null in dialogs without one.
-    QPushButton* commentButton() const { return comment_; }
+    QPushButton* comment_button() const { return comment_; }
     const CCommand& owner() const { return owner_; }
 
     // OK: Commit(), and close with Accepted only when it succeeds.

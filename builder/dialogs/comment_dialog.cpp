@@ -10,7 +10,7 @@
 namespace skenvara {
 
 CCommentDlg::CCommentDlg(const CComment& comment, QWidget* parent)
-    : CCommandDialog(comment, parent), text_(new QLineEdit(this)) {
+    : CommandDialog(comment, parent), text_(new QLineEdit(this)) {
     comment_.CopyFrom(comment);
     auto* caption = new QLabel(tr("&Comment"), this);
     caption->setBuddy(text_);

@@ -7,12 +7,12 @@ class QLineEdit;
 
 namespace skenvara {
 
-class CCommentDlg : public CCommandDialog {
+class CCommentDlg : public CommandDialog {
     Q_OBJECT
 public:
     explicit CCommentDlg(const CComment& comment, QWidget* parent = nullptr);
     const CComment& comment() const { return comment_; }
-    QLineEdit* textField() const { return text_; }
+    QLineEdit* text_field() const { return text_; }
 
 protected:
     bool Commit() override;

@@ -11,7 +11,7 @@
 namespace skenvara {
 
 CDescriptionDlg::CDescriptionDlg(const CCommandLabel& label, const CCommand& owner, QWidget* parent)
-    : CCommandDialog(owner, parent), text_(new QLineEdit(this)) {
+    : CommandDialog(owner, parent), text_(new QLineEdit(this)) {
     label_.CopyFrom(label);
     auto* caption = new QLabel(tr("Your command &description"), this);
     caption->setBuddy(text_);

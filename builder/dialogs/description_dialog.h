@@ -6,14 +6,14 @@ class QLineEdit;
 
 namespace skenvara {
 
-class CDescriptionDlg : public CCommandDialog {
+class CDescriptionDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxChars = 50;
 
     CDescriptionDlg(const CCommandLabel& label, const CCommand& owner, QWidget* parent = nullptr);
     const CCommandLabel& label() const { return label_; }
-    QLineEdit* textField() const { return text_; }
+    QLineEdit* text_field() const { return text_; }
 
 protected:
     bool Commit() override;

@@ -61,7 +61,7 @@ bool IsComplete(const CCommand& command) {
 
 }  // namespace
 
-int CDialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_handle) {
+int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_handle) {
     auto* parent = static_cast<QWidget*>(parent_handle);
     switch (command.GetType()) {
         case kCmdWait: {

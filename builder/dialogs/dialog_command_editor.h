@@ -10,9 +10,9 @@
 
 namespace skenvara {
 
-class CDialogCommandEditor : public CommandEditor {
+class DialogCommandEditor : public CommandEditor {
 public:
-    CDialogCommandEditor() = default;
+    DialogCommandEditor() = default;
     // `parent` is the QWidget* of the window that owns the dialog, or null.
     int EditCommand(CCommand& working_copy, DialogParent parent) override;
 };

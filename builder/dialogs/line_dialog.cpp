@@ -55,7 +55,7 @@ private:
 }  // namespace
 
 CLineDlg::CLineDlg(const CLine& line, QWidget* parent)
-    : CCommandDialog(line, parent),
+    : CommandDialog(line, parent),
       width_(new WidthCombo(this, this)),
       style_(new QComboBox(this)),
       position_(new QPushButton(tr("&Position..."), this)),
@@ -129,7 +129,7 @@ void CLineDlg::EditPosition() {
     CLinePositionDlg dialog(line_.display, owner(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     line_.display.CopyFrom(dialog.display());
-    RestoreDefaultButton(position_, okButton());
+    RestoreDefaultButton(position_, ok_button());
 }
 
 void CLineDlg::EditColour() {
@@ -138,7 +138,7 @@ void CLineDlg::EditColour() {
     line_.colour.CopyFrom(dialog.colour());
     width_->update();
     width_->view()->viewport()->update();
-    RestoreDefaultButton(colour_, okButton());
+    RestoreDefaultButton(colour_, ok_button());
 }
 
 bool CLineDlg::Commit() {

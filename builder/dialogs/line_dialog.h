@@ -11,7 +11,7 @@ class QPainter;
 
 namespace skenvara {
 
-class CLineDlg : public CCommandDialog {
+class CLineDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kWidthRows = 5;
@@ -20,10 +20,10 @@ public:
     explicit CLineDlg(const CLine& line, QWidget* parent = nullptr);
     const CLine& line() const { return line_; }
 
-    QComboBox* widthList() const { return width_; }
-    QComboBox* styleList() const { return style_; }
-    QPushButton* positionButton() const { return position_; }
-    QPushButton* colourButton() const { return colour_; }
+    QComboBox* width_list() const { return width_; }
+    QComboBox* style_list() const { return style_; }
+    QPushButton* position_button() const { return position_; }
+    QPushButton* colour_button() const { return colour_; }
 
     // Draws width row `row` into `rect` with the copy's pen style and colour.
     void PaintWidthRow(QPainter& painter, const QRect& rect, int row, bool focused) const;

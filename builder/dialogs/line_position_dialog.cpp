@@ -24,13 +24,13 @@ constexpr AxisFields kAxes[] = {
 }  // namespace
 
 CLinePositionDlg::CLinePositionDlg(const CDisplayParam& display, const CCommand& owner, QWidget* parent)
-    : CCommandDialog(owner, parent) {
+    : CommandDialog(owner, parent) {
     display_.CopyFrom(display);
     auto* grid = new QGridLayout;
     const std::vector<PositionChoice> choices = {{kPosRandom, tr("Random")}, {kPosAbsolute, tr("Absolute")}};
     for (int i = 0; i < 4; ++i) {
         const AxisFields& a = kAxes[i];
-        groups_[i] = new CPositionGroup(tr(a.title), choices, this);
+        groups_[i] = new PositionGroup(tr(a.title), choices, this);
         groups_[i]->field()->setText(QString::number(display_.*a.value));
         // Every mode but Random shows as Absolute, the only other choice this dialog offers.
         groups_[i]->SetMode(display_.*a.mode == kPosRandom ? kPosRandom : kPosAbsolute);

@@ -8,9 +8,9 @@
 
 namespace skenvara {
 
-class CPositionGroup;
+class PositionGroup;
 
-class CLinePositionDlg : public CCommandDialog {
+class CLinePositionDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kLimit = 5000;
@@ -18,14 +18,14 @@ public:
 
     CLinePositionDlg(const CDisplayParam& display, const CCommand& owner, QWidget* parent = nullptr);
     const CDisplayParam& display() const { return display_; }
-    CPositionGroup* group(Axis axis) const { return groups_[axis]; }
+    PositionGroup* group(Axis axis) const { return groups_[axis]; }
 
 protected:
     bool Commit() override;
 
 private:
     CDisplayParam display_;
-    std::array<CPositionGroup*, 4> groups_{};
+    std::array<PositionGroup*, 4> groups_{};
 };
 
 }  // namespace skenvara

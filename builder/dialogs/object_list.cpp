@@ -12,11 +12,11 @@
 
 namespace skenvara {
 
-CObjectList::CObjectList(QWidget* parent) : QListWidget(parent) {
+ObjectList::ObjectList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void CObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand* target) {
+void ObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand* target) {
     clear();
     for (size_t i = 0; i < list.size(); ++i) {
         CCommand* c = list[i];
@@ -32,17 +32,17 @@ void CObjectList::Fill(const CCommandList& list, CommandType kind, const CComman
     }
 }
 
-CCommand* CObjectList::SelectedCommand() const {
+CCommand* ObjectList::SelectedCommand() const {
     const QList<QListWidgetItem*> rows = selectedItems();
     if (rows.isEmpty()) return nullptr;
     return static_cast<CCommand*>(rows.front()->data(Qt::UserRole).value<void*>());
 }
 
-void CObjectList::SetDeselectTip(QLabel* label) {
+void ObjectList::SetDeselectTip(QLabel* label) {
     label->setToolTip(BuilderString(strings::builder::kDeselectTip));
 }
 
-void CObjectList::mousePressEvent(QMouseEvent* event) {
+void ObjectList::mousePressEvent(QMouseEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
         clearSelection();
         event->accept();

@@ -11,10 +11,10 @@ namespace skenvara {
 
 class CCommandList;
 
-class CObjectList : public QListWidget {
+class ObjectList : public QListWidget {
     Q_OBJECT
 public:
-    explicit CObjectList(QWidget* parent = nullptr);
+    explicit ObjectList(QWidget* parent = nullptr);
 
     // Lists the commands of `kind` (kCmdImageText or kCmdMedia) of `list` in scene order by their short
     // names and selects `target`'s row.

@@ -14,7 +14,7 @@ std::vector<PositionChoice> AllPositionChoices(bool horizontal, bool centred_wor
             {kPosRandomPreserve, "Random (Preserve)"},          {kPosAbsolute, "Absolute"}};
 }
 
-CPositionGroup::CPositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
+PositionGroup::PositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
                                QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)), field_(new QLineEdit(this)) {
     auto* grid = new QGridLayout(this);
@@ -33,7 +33,7 @@ CPositionGroup::CPositionGroup(const QString& title, const std::vector<PositionC
     ApplyFieldRule();
 }
 
-void CPositionGroup::SetMode(int32_t mode) {
+void PositionGroup::SetMode(int32_t mode) {
     if (QAbstractButton* b = buttons_->button(mode)) {
         b->setChecked(true);
     } else if (QAbstractButton* checked = buttons_->checkedButton()) {
@@ -45,15 +45,15 @@ void CPositionGroup::SetMode(int32_t mode) {
     ApplyFieldRule();
 }
 
-int32_t CPositionGroup::Mode() const {
+int32_t PositionGroup::Mode() const {
     return buttons_->checkedId();
 }
 
-QRadioButton* CPositionGroup::radio(int32_t mode) const {
+QRadioButton* PositionGroup::radio(int32_t mode) const {
     return static_cast<QRadioButton*>(buttons_->button(mode));
 }
 
-void CPositionGroup::ApplyFieldRule() {
+void PositionGroup::ApplyFieldRule() {
     field_->setEnabled(Mode() == kPosAbsolute);
 }
 

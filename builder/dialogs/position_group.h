@@ -22,10 +22,10 @@ struct PositionChoice {
 // The six modes in radio order with their labels ("Left"/"Top", "Center" or "Centered", ...).
 std::vector<PositionChoice> AllPositionChoices(bool horizontal, bool centred_word = false);
 
-class CPositionGroup : public QGroupBox {
+class PositionGroup : public QGroupBox {
     Q_OBJECT
 public:
-    CPositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
+    PositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
                    QWidget* parent = nullptr);
 
     // Chooses the radio of `mode` (none when the group does not offer it) and applies the field rule.

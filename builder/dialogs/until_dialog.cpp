@@ -12,8 +12,8 @@
 namespace skenvara {
 
 CUntilDlg::CUntilDlg(const CUntilParam& param, const CCommand& owner, QWidget* parent)
-    : CCommandDialog(owner, parent),
-      count_(new CArrowField(this)),
+    : CommandDialog(owner, parent),
+      count_(new ArrowField(this)),
       infinite_(new QCheckBox(tr("&Infinite"), this)) {
     param_.CopyFrom(param);
     auto* grid = new QGridLayout;
@@ -34,7 +34,7 @@ CUntilDlg::CUntilDlg(const CUntilParam& param, const CCommand& owner, QWidget* p
     connect(infinite_, &QCheckBox::clicked, this, &CUntilDlg::ApplyInfiniteRule);
 }
 
-QLineEdit* CUntilDlg::countEdit() const {
+QLineEdit* CUntilDlg::count_edit() const {
     return count_->edit();
 }
 
@@ -44,9 +44,9 @@ void CUntilDlg::ApplyInfiniteRule() {
 
 bool CUntilDlg::Commit() {
     // The count is checked even while "Infinite" disables it, so that a stored count is always valid.
-    const FieldResult<int> r = ReadUnsignedField(countEdit()->text().toStdString(), 1, kMaxCount);
+    const FieldResult<int> r = ReadUnsignedField(count_edit()->text().toStdString(), 1, kMaxCount);
     if (!r.ok()) {
-        ReportFieldError(countEdit(), r.error);
+        ReportFieldError(count_edit(), r.error);
         return false;
     }
     param_.count = *r.value;

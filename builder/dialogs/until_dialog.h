@@ -8,9 +8,9 @@ class QLineEdit;
 
 namespace skenvara {
 
-class CArrowField;
+class ArrowField;
 
-class CUntilDlg : public CCommandDialog {
+class CUntilDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxCount = 999999;
@@ -19,9 +19,9 @@ public:
     CUntilDlg(const CUntilParam& param, const CCommand& owner, QWidget* parent = nullptr);
     const CUntilParam& param() const { return param_; }
 
-    CArrowField* countField() const { return count_; }
-    QLineEdit* countEdit() const;
-    QCheckBox* infiniteBox() const { return infinite_; }
+    ArrowField* count_field() const { return count_; }
+    QLineEdit* count_edit() const;
+    QCheckBox* infinite_box() const { return infinite_; }
 
 protected:
     bool Commit() override;
@@ -30,7 +30,7 @@ private:
     void ApplyInfiniteRule();
 
     CUntilParam param_;
-    CArrowField* count_;
+    ArrowField* count_;
     QCheckBox* infinite_;
 };
 

@@ -14,7 +14,7 @@
 namespace skenvara {
 
 CUrlCommandDlg::CUrlCommandDlg(const CUrl& url, QWidget* parent)
-    : CCommandDialog(url, parent),
+    : CommandDialog(url, parent),
       address_(new QLineEdit(this)),
       keys_(new QButtonGroup(this)),
       off_(new QCheckBox(tr("Disable URL Monitoring"), this)) {

@@ -11,16 +11,16 @@ class QRadioButton;
 
 namespace skenvara {
 
-class CUrlCommandDlg : public CCommandDialog {
+class CUrlCommandDlg : public CommandDialog {
     Q_OBJECT
 public:
     explicit CUrlCommandDlg(const CUrl& url, QWidget* parent = nullptr);
     const CUrl& url() const { return url_; }
 
-    QLineEdit* urlField() const { return address_; }
+    QLineEdit* url_field() const { return address_; }
     // The radio of key value `key` (0 Enter, 1 F12, 2 Space, 3 any of them).
     QRadioButton* keyRadio(int key) const;
-    QCheckBox* monitoringOffBox() const { return off_; }
+    QCheckBox* monitoring_off_box() const { return off_; }
 
 protected:
     bool Commit() override;

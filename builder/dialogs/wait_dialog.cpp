@@ -12,8 +12,8 @@
 namespace skenvara {
 
 CWaitDlg::CWaitDlg(const CWaitParam& param, const CCommand& owner, QWidget* parent)
-    : CCommandDialog(owner, parent),
-      duration_(new CArrowField(this)),
+    : CommandDialog(owner, parent),
+      duration_(new ArrowField(this)),
       random_(new QCheckBox(tr("&Random"), this)) {
     param_.CopyFrom(param);
     auto* grid = new QGridLayout;
@@ -32,14 +32,14 @@ CWaitDlg::CWaitDlg(const CWaitParam& param, const CCommand& owner, QWidget* pare
     SetCaption(param_.label.text);
     ApplyRandomRule();
 
-    connect(duration_, &CArrowField::stepped, this, [this](bool up) {
-        durationEdit()->setText(ToQString(
-            StepSecondsField(durationEdit()->text().left(20).toStdString(), up, kMaxSeconds, kUnit)));
+    connect(duration_, &ArrowField::stepped, this, [this](bool up) {
+        duration_edit()->setText(ToQString(
+            StepSecondsField(duration_edit()->text().left(20).toStdString(), up, kMaxSeconds, kUnit)));
     });
     connect(random_, &QCheckBox::clicked, this, &CWaitDlg::ApplyRandomRule);
 }
 
-QLineEdit* CWaitDlg::durationEdit() const {
+QLineEdit* CWaitDlg::duration_edit() const {
     return duration_->edit();
 }
 
@@ -49,9 +49,9 @@ void CWaitDlg::ApplyRandomRule() {
 
 bool CWaitDlg::Commit() {
     const FieldResult<double> r =
-        ReadMeasurementField(durationEdit()->text().toStdString(), kUnit, 0, kMaxSeconds);
+        ReadMeasurementField(duration_edit()->text().toStdString(), kUnit, 0, kMaxSeconds);
     if (!r.ok()) {
-        ReportFieldError(durationEdit(), r.error);
+        ReportFieldError(duration_edit(), r.error);
         return false;
     }
     param_.random = random_->isChecked() ? 1 : 0;

@@ -9,9 +9,9 @@ class QLineEdit;
 
 namespace skenvara {
 
-class CArrowField;
+class ArrowField;
 
-class CWaitDlg : public CCommandDialog {
+class CWaitDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr double kMaxSeconds = 100.0;
@@ -20,9 +20,9 @@ public:
     CWaitDlg(const CWaitParam& param, const CCommand& owner, QWidget* parent = nullptr);
     const CWaitParam& param() const { return param_; }
 
-    CArrowField* durationField() const { return duration_; }
-    QLineEdit* durationEdit() const;
-    QCheckBox* randomBox() const { return random_; }
+    ArrowField* duration_field() const { return duration_; }
+    QLineEdit* duration_edit() const;
+    QCheckBox* random_box() const { return random_; }
 
 protected:
     bool Commit() override;
@@ -31,7 +31,7 @@ private:
     void ApplyRandomRule();
 
     CWaitParam param_;
-    CArrowField* duration_;
+    ArrowField* duration_;
     QCheckBox* random_;
 };
 

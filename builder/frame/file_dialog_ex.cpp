@@ -14,9 +14,9 @@
 namespace skenvara {
 
 // The sunken box that shows the picture inside a one-pixel frame.
-class CPreviewBox : public QWidget {
+class PreviewBox : public QWidget {
 public:
-    explicit CPreviewBox(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    explicit PreviewBox(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
         setFixedSize(CFileDialogEx::kPreviewBoxSize, CFileDialogEx::kPreviewBoxSize);
     }
     bool show_picture = true;
@@ -42,7 +42,7 @@ CFileDialogEx::CFileDialogEx(bool with_preview, bool open, QWidget* parent) : QF
     auto* column = new QVBoxLayout(side);
     preview_check_ = new QCheckBox(tr("&Preview"), side);
     preview_check_->setChecked(preview_on_);
-    preview_box_ = new CPreviewBox(preview_, side);
+    preview_box_ = new PreviewBox(preview_, side);
     column->addWidget(preview_check_);
     column->addWidget(preview_box_);
     column->addStretch();

@@ -8,7 +8,7 @@ class QCheckBox;
 
 namespace skenvara {
 
-class CPreviewBox;
+class PreviewBox;
 
 class CFileDialogEx : public QFileDialog {
     Q_OBJECT
@@ -33,7 +33,7 @@ private:
     void Preview(const QString& path);
 
     QCheckBox* preview_check_ = nullptr;
-    CPreviewBox* preview_box_ = nullptr;
+    PreviewBox* preview_box_ = nullptr;
     QImage preview_;
     bool preview_on_ = true;
     bool folder_changed_ = false;

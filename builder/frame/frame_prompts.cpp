@@ -98,7 +98,7 @@ void SetExternalOpenerForTesting(ExternalOpener opener) {
     Opener() = std::move(opener);
 }
 
-int CFrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {
+int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())

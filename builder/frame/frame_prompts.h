@@ -26,7 +26,7 @@ void SetExternalOpenerForTesting(ExternalOpener opener);
 
 // The engine's messages (a command's check, the scene checks) as the builder's message boxes. Calls from
 // another thread wait for the GUI thread to show the box.
-class CFrameNotifier : public Notifier {
+class FrameNotifier : public Notifier {
 public:
     int MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
 };

@@ -617,7 +617,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SavePlacement();
     std::string error;
-    CQtFontHeights heights;
+    QtFontHeights heights;
     if (!doc_.GetRegistry().LoadSaveOptions(false, &heights, &error))
         FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
     if (!SaveModifiedPrompt()) {

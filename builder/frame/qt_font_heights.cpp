@@ -6,7 +6,7 @@
 
 namespace skenvara {
 
-int CQtFontHeights::TextHeight(const LogFont& font) {
+int QtFontHeights::TextHeight(const LogFont& font) {
     return QFontMetrics(QFontFromLogFont(font)).height();
 }
 

@@ -5,7 +5,7 @@
 namespace skenvara {
 
 // Measures the options' fonts for the line heights.
-class CQtFontHeights : public FontHeightMeasurer {
+class QtFontHeights : public FontHeightMeasurer {
 public:
     int TextHeight(const LogFont& font) override;
 };

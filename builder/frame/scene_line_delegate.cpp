@@ -19,8 +19,8 @@ constexpr int kTextOffset = 3;
 
 }  // namespace
 
-QSize CSceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto* model = static_cast<const CSceneListModel*>(index.model());
+QSize SceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const auto* model = static_cast<const SceneListModel*>(index.model());
     const CCommand* command = model->CommandAt(index.row());
     if (!command) return QSize(kIconSize, std::max(kIconSize, options_.normal_line_height));
     const int height = std::max(kIconSize, options_.GetRowLineHeight(*command));
@@ -30,9 +30,9 @@ QSize CSceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
     return QSize(width, height);
 }
 
-void CSceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void SceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    const auto* model = static_cast<const CSceneListModel*>(index.model());
+    const auto* model = static_cast<const SceneListModel*>(index.model());
     const CCommand* command = model->CommandAt(index.row());
     if (!command) return;
     const QRect line = option.rect;

@@ -7,10 +7,10 @@
 
 namespace skenvara {
 
-class CSceneLineDelegate : public QStyledItemDelegate {
+class SceneLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    CSceneLineDelegate(const CBuilderOptions& options, QObject* parent)
+    SceneLineDelegate(const CBuilderOptions& options, QObject* parent)
         : QStyledItemDelegate(parent), options_(options) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -6,16 +6,16 @@
 
 namespace skenvara {
 
-int CSceneListModel::rowCount(const QModelIndex& parent) const {
+int SceneListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(doc_.GetCommandList().size());
 }
 
-CCommand* CSceneListModel::CommandAt(int row) const {
+CCommand* SceneListModel::CommandAt(int row) const {
     const CCommandList& list = doc_.GetCommandList();
     return row >= 0 && static_cast<size_t>(row) < list.size() ? list[static_cast<size_t>(row)] : nullptr;
 }
 
-QVariant CSceneListModel::data(const QModelIndex& index, int role) const {
+QVariant SceneListModel::data(const QModelIndex& index, int role) const {
     const CCommand* command = CommandAt(index.row());
     if (!command) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {

@@ -7,10 +7,10 @@
 
 namespace skenvara {
 
-class CSceneListModel : public QAbstractListModel {
+class SceneListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit CSceneListModel(CSceneDoc& doc, QObject* parent = nullptr)
+    explicit SceneListModel(CSceneDoc& doc, QObject* parent = nullptr)
         : QAbstractListModel(parent), doc_(doc) {}
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

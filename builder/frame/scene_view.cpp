@@ -16,9 +16,9 @@ namespace skenvara {
 CSceneView::CSceneView(CSceneDoc& doc, QWidget* parent)
     : QListView(parent), doc_(doc), list_(doc), model_(doc) {
     setObjectName(QStringLiteral("scene"));
-    CQtFontHeights heights;
+    QtFontHeights heights;
     doc_.GetRegistry().GetOptions().CreateFonts(&heights);
-    delegate_ = new CSceneLineDelegate(doc_.GetRegistry().GetOptions(), this);
+    delegate_ = new SceneLineDelegate(doc_.GetRegistry().GetOptions(), this);
     setItemDelegate(delegate_);
     setModel(&model_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -178,7 +178,7 @@ bool CSceneView::DumpScene(const std::function<void()>& save) {
 void CSceneView::OptionsChanged() {
     const std::vector<size_t> selected = list_.GetSelectedLines();
     const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
-    CQtFontHeights heights;
+    QtFontHeights heights;
     doc_.GetRegistry().GetOptions().CreateFonts(&heights);
     model_.Reset();
     list_.Indent();

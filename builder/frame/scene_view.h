@@ -1,7 +1,7 @@
 #pragma once
 // The scene list: one owner-drawn line per command of the document, in play order, with the command's
 // icon and description indented by its loop nesting, in the options' font and colour for its kind. The
-// editing rules live in CSceneList; this view draws its lines and keeps the two selections in step.
+// editing rules live in SceneList; this view draws its lines and keeps the two selections in step.
 #include <QListView>
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace skenvara {
 
-class CSceneLineDelegate;
+class SceneLineDelegate;
 
 class CSceneView : public QListView {
     Q_OBJECT
@@ -19,8 +19,8 @@ public:
     explicit CSceneView(CSceneDoc& doc, QWidget* parent = nullptr);
     ~CSceneView() override;
 
-    CSceneList& List() { return list_; }
-    CSceneListModel& Model() { return model_; }
+    SceneList& List() { return list_; }
+    SceneListModel& Model() { return model_; }
     int GetCount() const { return static_cast<int>(list_.GetCount()); }
     int GetSelCount() const { return static_cast<int>(list_.GetSelectedLines().size()); }
     int GetCaret() const { return list_.GetCaret(); }
@@ -74,9 +74,9 @@ private:
     void AfterChange();
 
     CSceneDoc& doc_;
-    CSceneList list_;
-    CSceneListModel model_;
-    CSceneLineDelegate* delegate_;
+    SceneList list_;
+    SceneListModel model_;
+    SceneLineDelegate* delegate_;
     QList<QAction*> context_actions_;
     bool syncing_ = false;
     uint32_t calibration_count_ = 0;

@@ -32,22 +32,22 @@ struct CommandInfo {
     CClientTestWnd::Command id;
     const char* name;
     QKeySequence keys;
-    CPreviewToolbar::Image image;
+    PreviewToolbar::Image image;
     bool separator_before;
 };
 
 const CommandInfo kCommands[] = {
-    {CClientTestWnd::kGo, "Go", QKeySequence(Qt::CTRL | Qt::Key_G), CPreviewToolbar::kImageGo, false},
-    {CClientTestWnd::kStep, "Step By Step", QKeySequence(Qt::Key_F5), CPreviewToolbar::kImageStep, false},
-    {CClientTestWnd::kPause, "Pause", QKeySequence(Qt::CTRL | Qt::Key_P), CPreviewToolbar::kImagePause,
+    {CClientTestWnd::kGo, "Go", QKeySequence(Qt::CTRL | Qt::Key_G), PreviewToolbar::kImageGo, false},
+    {CClientTestWnd::kStep, "Step By Step", QKeySequence(Qt::Key_F5), PreviewToolbar::kImageStep, false},
+    {CClientTestWnd::kPause, "Pause", QKeySequence(Qt::CTRL | Qt::Key_P), PreviewToolbar::kImagePause,
      false},
-    {CClientTestWnd::kStop, "Stop", QKeySequence(Qt::CTRL | Qt::Key_S), CPreviewToolbar::kImageStop, false},
-    {CClientTestWnd::kSound, "Sound", QKeySequence(Qt::CTRL | Qt::Key_F8), CPreviewToolbar::kImageSound,
+    {CClientTestWnd::kStop, "Stop", QKeySequence(Qt::CTRL | Qt::Key_S), PreviewToolbar::kImageStop, false},
+    {CClientTestWnd::kSound, "Sound", QKeySequence(Qt::CTRL | Qt::Key_F8), PreviewToolbar::kImageSound,
      true},
     // Escape is handled with the exit keys, ahead of every shortcut.
-    {CClientTestWnd::kExit, "Exit", QKeySequence(), CPreviewToolbar::kImageExit, true},
+    {CClientTestWnd::kExit, "Exit", QKeySequence(), PreviewToolbar::kImageExit, true},
     {CClientTestWnd::kKeepVisible, "Keep Visible", QKeySequence(Qt::CTRL | Qt::Key_V),
-     CPreviewToolbar::kImagePin, true},
+     PreviewToolbar::kImagePin, true},
 };
 
 QColor QColorOf(ColorRef colour) {
@@ -83,11 +83,11 @@ CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
 
     connect(this, &CClientTestWnd::exitUrlArmed, this, &CClientTestWnd::OnExitUrlArmed, Qt::QueuedConnection);
 
-    toolbar_ = new CPreviewToolbar(this);
+    toolbar_ = new PreviewToolbar(this);
     toolbar_->setWindowTitle(windowTitle());
     for (size_t i = 0; i < std::size(kCommands); ++i) {
         const CommandInfo& info = kCommands[i];
-        auto* act = new QAction(CPreviewToolbar::ImageIcon(info.image), QString::fromUtf8(info.name), this);
+        auto* act = new QAction(PreviewToolbar::ImageIcon(info.image), QString::fromUtf8(info.name), this);
         // The string is "status text\ntool tip".
         const QString text = BuilderString(info.id);
         const qsizetype newline = text.indexOf('\n');
@@ -256,8 +256,8 @@ void CClientTestWnd::ToggleKeepVisible() {
     if (toolbar_shown()) {
         keep_visible_ = !keep_visible_;
         QAction* act = action(kKeepVisible);
-        act->setIcon(CPreviewToolbar::ImageIcon(keep_visible_ ? CPreviewToolbar::kImagePinned
-                                                              : CPreviewToolbar::kImagePin));
+        act->setIcon(PreviewToolbar::ImageIcon(keep_visible_ ? PreviewToolbar::kImagePinned
+                                                              : PreviewToolbar::kImagePin));
         act->setChecked(keep_visible_);
     } else {
         SetToolbarShown(true);

@@ -26,7 +26,7 @@
 namespace skenvara {
 
 class CCommandRegistry;
-class CPreviewToolbar;
+class PreviewToolbar;
 class CSceneThread;
 
 class CClientTestWnd : public QWidget, public BackBufferWindow {
@@ -64,7 +64,7 @@ public:
 
     // The GUI's side.
     QAction* action(Command id) const;
-    CPreviewToolbar* toolbar() const { return toolbar_; }
+    PreviewToolbar* toolbar() const { return toolbar_; }
     bool toolbar_shown() const;
     bool keep_visible() const { return keep_visible_; }
     // The player of the current play, null while none runs (for the caller's and tests' inspection).
@@ -133,7 +133,7 @@ private:
     // Written by the GUI thread only before a player starts, read by that player.
     std::atomic<quint64> current_play_{0};
 
-    CPreviewToolbar* toolbar_ = nullptr;
+    PreviewToolbar* toolbar_ = nullptr;
     std::array<QAction*, kCommandCount> actions_{};
     bool keep_visible_ = false;
     bool exit_key_ = false;

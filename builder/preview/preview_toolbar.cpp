@@ -16,7 +16,7 @@ constexpr int kImageWidth = 16;
 constexpr int kImageHeight = 15;
 constexpr int kGripWidth = 8;
 
-QPixmap DrawImage(CPreviewToolbar::Image image) {
+QPixmap DrawImage(PreviewToolbar::Image image) {
     QPixmap pixmap(kImageWidth, kImageHeight);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -25,13 +25,13 @@ QPixmap DrawImage(CPreviewToolbar::Image image) {
     p.setPen(QPen(ink, 1.2));
     p.setBrush(ink);
     switch (image) {
-        case CPreviewToolbar::kImageGo: {
+        case PreviewToolbar::kImageGo: {
             const QPointF tri[] = {{4, 2}, {13, 7.5}, {4, 13}};
             p.setBrush(QColor(0, 140, 0));
             p.drawPolygon(tri, 3);
             break;
         }
-        case CPreviewToolbar::kImageStep: {
+        case PreviewToolbar::kImageStep: {
             const QPointF tri[] = {{3, 2}, {10, 7.5}, {3, 13}};
             p.setBrush(QColor(0, 140, 0));
             p.drawPolygon(tri, 3);
@@ -39,15 +39,15 @@ QPixmap DrawImage(CPreviewToolbar::Image image) {
             p.drawRect(QRectF(11, 2, 2, 11));
             break;
         }
-        case CPreviewToolbar::kImagePause:
+        case PreviewToolbar::kImagePause:
             p.drawRect(QRectF(4, 2, 2.5, 11));
             p.drawRect(QRectF(9.5, 2, 2.5, 11));
             break;
-        case CPreviewToolbar::kImageStop:
+        case PreviewToolbar::kImageStop:
             p.setBrush(QColor(190, 0, 0));
             p.drawRect(QRectF(3, 2.5, 10, 10));
             break;
-        case CPreviewToolbar::kImageSound: {
+        case PreviewToolbar::kImageSound: {
             const QPointF cone[] = {{2, 5.5}, {5, 5.5}, {9, 2}, {9, 13}, {5, 9.5}, {2, 9.5}};
             p.drawPolygon(cone, 6);
             p.setPen(QPen(QColor(190, 0, 0), 1.5));
@@ -55,16 +55,16 @@ QPixmap DrawImage(CPreviewToolbar::Image image) {
             p.drawLine(QPointF(14.5, 5), QPointF(10.5, 10));
             break;
         }
-        case CPreviewToolbar::kImageExit:
+        case PreviewToolbar::kImageExit:
             p.setPen(QPen(ink, 2));
             p.drawLine(QPointF(4, 3.5), QPointF(12, 11.5));
             p.drawLine(QPointF(12, 3.5), QPointF(4, 11.5));
             break;
-        case CPreviewToolbar::kImagePin:
-        case CPreviewToolbar::kImagePinned: {
+        case PreviewToolbar::kImagePin:
+        case PreviewToolbar::kImagePinned: {
             // A pin lying down when off, stuck in when on.
             p.save();
-            if (image == CPreviewToolbar::kImagePin) {
+            if (image == PreviewToolbar::kImagePin) {
                 p.translate(8, 7.5);
                 p.rotate(-90);
                 p.translate(-8, -7.5);
@@ -83,11 +83,11 @@ QPixmap DrawImage(CPreviewToolbar::Image image) {
 
 }  // namespace
 
-QIcon CPreviewToolbar::ImageIcon(Image image) {
+QIcon PreviewToolbar::ImageIcon(Image image) {
     return QIcon(DrawImage(image));
 }
 
-CPreviewToolbar::CPreviewToolbar(QWidget* parent) : QFrame(parent), bar_(new QToolBar(this)) {
+PreviewToolbar::PreviewToolbar(QWidget* parent) : QFrame(parent), bar_(new QToolBar(this)) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
@@ -102,11 +102,11 @@ CPreviewToolbar::CPreviewToolbar(QWidget* parent) : QFrame(parent), bar_(new QTo
     layout->addWidget(bar_);
 }
 
-QToolButton* CPreviewToolbar::button(QAction* action) const {
+QToolButton* PreviewToolbar::button(QAction* action) const {
     return qobject_cast<QToolButton*>(bar_->widgetForAction(action));
 }
 
-void CPreviewToolbar::MoveInside(QPoint pos) {
+void PreviewToolbar::MoveInside(QPoint pos) {
     if (QWidget* p = parentWidget()) {
         pos.setX(std::clamp(pos.x(), 0, std::max(0, p->width() - width())));
         pos.setY(std::clamp(pos.y(), 0, std::max(0, p->height() - height())));
@@ -114,20 +114,20 @@ void CPreviewToolbar::MoveInside(QPoint pos) {
     move(pos);
 }
 
-void CPreviewToolbar::mousePressEvent(QMouseEvent* event) {
+void PreviewToolbar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
     dragging_ = true;
     drag_offset_ = event->position().toPoint();
     event->accept();
 }
 
-void CPreviewToolbar::mouseMoveEvent(QMouseEvent* event) {
+void PreviewToolbar::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return QFrame::mouseMoveEvent(event);
     MoveInside(mapToParent(event->position().toPoint()) - drag_offset_);
     event->accept();
 }
 
-void CPreviewToolbar::mouseReleaseEvent(QMouseEvent* event) {
+void PreviewToolbar::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging_) return QFrame::mouseReleaseEvent(event);
     dragging_ = false;
     emit moved();

@@ -10,7 +10,7 @@ class QToolButton;
 
 namespace skenvara {
 
-class CPreviewToolbar : public QFrame {
+class PreviewToolbar : public QFrame {
     Q_OBJECT
 public:
     // The button images: Go, Step By Step, Pause, Stop, Sound, Exit, Keep Visible off, Keep Visible on.
@@ -26,7 +26,7 @@ public:
     };
     static constexpr int kImageCount = 8;
 
-    explicit CPreviewToolbar(QWidget* parent);
+    explicit PreviewToolbar(QWidget* parent);
 
     QToolBar* bar() const { return bar_; }
     // The button that shows `action`, or null.

@@ -86,7 +86,7 @@ bool CScreenSaverMaker::WriteSettingsBlock(const std::string& path, const ScrMak
     return fd.Close();
 }
 
-bool CScreenSaverMaker::MakeScr(CMakeProgress* progress, const ScrMakeSettings& settings,
+bool CScreenSaverMaker::MakeScr(MakeProgress* progress, const ScrMakeSettings& settings,
                                 std::string* made_path) {
     auto status = [&](const char* text) {
         if (progress) progress->SetStatus(text);

@@ -27,9 +27,9 @@ struct ScrMakeSettings {
 };
 
 // The progress dialog of a make run, as the make step drives it.
-class CMakeProgress {
+class MakeProgress {
 public:
-    virtual ~CMakeProgress() = default;
+    virtual ~MakeProgress() = default;
     virtual void SetStatus(std::string_view text) = 0;
     virtual void Step() {}
     // Hides and destroys the dialog after a failure.
@@ -51,7 +51,7 @@ public:
     // Writes "<local folder>/<file title>.scr". The file is built under a temporary name in that folder
     // and renamed into place only when it is whole, so a failed make leaves no partial file and keeps an
     // older one. Messages go through the notifier; `progress` may be null. `made_path` receives the path.
-    bool MakeScr(CMakeProgress* progress, const ScrMakeSettings& settings, std::string* made_path = nullptr);
+    bool MakeScr(MakeProgress* progress, const ScrMakeSettings& settings, std::string* made_path = nullptr);
 
     // Writes the runtime program (its ELF image, without anything appended to it) to `path`: a new file
     // when `create`, else appended. 1 done, -1 runtime not found or empty, -2 runtime unreadable or not a

@@ -145,7 +145,7 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     }
     // Versions older than the latest one are not needed any more.
     if (payload_.block.player_type == 0 || payload_.block.player_type == 1)
-        CVersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
+        VersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
     const int64_t now = std::time(nullptr);
     int64_t last_update = profile_->GetInt(kSettings, "LastUpdate", 0);
     if (last_update == 0) {
@@ -165,7 +165,7 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
 }
 
 std::string CRuntimeApp::CachedScenePath() const {
-    return CVersionCache(GetUpdateCacheRoot(), module_title_).LatestScenePath();
+    return VersionCache(GetUpdateCacheRoot(), module_title_).LatestScenePath();
 }
 
 UpdateSettings CRuntimeApp::CurrentUpdateSettings() {

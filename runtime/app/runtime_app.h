@@ -28,7 +28,7 @@ namespace skenvara {
 
 class SSWnd;
 
-class CRuntimeApp : public CSaverStarter, public DesktopPictureSource, public UpdateHost {
+class CRuntimeApp : public SaverStarter, public DesktopPictureSource, public UpdateHost {
 public:
     CRuntimeApp();
     ~CRuntimeApp() override;
@@ -42,7 +42,7 @@ public:
     int StartSaver(const std::string& scene_path, bool download_first);
     void CalibrateCpu();
 
-    // CSaverStarter
+    // SaverStarter
     bool SceneFileExists(const std::string& path) override;
     bool LoadScript(const std::string& path) override;
     int StartSaverDownloadFirst() override { return StartSaver({}, true); }

@@ -90,17 +90,17 @@ bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes) {
 
 namespace {
 
-int LoadedOrDownloadFirst(CSaverStarter& s, bool loaded) { return loaded ? 2 : s.StartSaverDownloadFirst(); }
+int LoadedOrDownloadFirst(SaverStarter& s, bool loaded) { return loaded ? 2 : s.StartSaverDownloadFirst(); }
 
 }  // namespace
 
-int RunBuiltInPlayer(CSaverStarter& s, const RunStartContext& c) {
+int RunBuiltInPlayer(SaverStarter& s, const RunStartContext& c) {
     if (!c.no_update && c.always_check && c.expired) return s.StartSaverDownloadFirst();
     const bool loaded = s.SceneFileExists(c.scene_path) ? s.LoadScript(c.scene_path) : s.LoadScript({});
     return LoadedOrDownloadFirst(s, loaded);
 }
 
-int RunTamskPlayer(CSaverStarter& s, const RunStartContext& c) {
+int RunTamskPlayer(SaverStarter& s, const RunStartContext& c) {
     if (c.no_update) {
         s.SetProgressStatus(-100, {});
     } else if (c.always_check && c.expired) {
@@ -111,7 +111,7 @@ int RunTamskPlayer(CSaverStarter& s, const RunStartContext& c) {
     return LoadedOrDownloadFirst(s, loaded);
 }
 
-int DecideRunStart(CSaverStarter& s, const RunStartContext& c) {
+int DecideRunStart(SaverStarter& s, const RunStartContext& c) {
     switch (c.player_type) {
         case 0:
             return RunBuiltInPlayer(s, c);

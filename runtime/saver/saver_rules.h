@@ -56,9 +56,9 @@ Credentials ResolveAuthorisation(int use_auth, const std::optional<std::string>&
 bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes);
 
 // What run mode asks of the program while it decides how to start a player type.
-class CSaverStarter {
+class SaverStarter {
 public:
-    virtual ~CSaverStarter() = default;
+    virtual ~SaverStarter() = default;
     virtual bool SceneFileExists(const std::string& path) = 0;
     // Loads the scene at `path`, or the one appended to the program's own file for an empty path.
     virtual bool LoadScript(const std::string& path) = 0;
@@ -77,9 +77,9 @@ struct RunStartContext {
 
 // Results: 2 a scene is loaded (start the saver normally); 1 the saver started in download-first mode;
 // 0 end the program.
-int RunBuiltInPlayer(CSaverStarter& s, const RunStartContext& c);
-int RunTamskPlayer(CSaverStarter& s, const RunStartContext& c);
-int DecideRunStart(CSaverStarter& s, const RunStartContext& c);
+int RunBuiltInPlayer(SaverStarter& s, const RunStartContext& c);
+int RunTamskPlayer(SaverStarter& s, const RunStartContext& c);
+int DecideRunStart(SaverStarter& s, const RunStartContext& c);
 
 // Exit-condition profile values (1 = on).
 struct ExitProfile {

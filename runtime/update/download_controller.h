@@ -10,7 +10,7 @@
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 #include "runtime/profile_store.h"
-#include "runtime/saver/download_controller.h"
+#include "runtime/saver/update_starter.h"
 #include "runtime/update/http_downloader.h"
 #include "runtime/update/script_updater.h"
 

@@ -122,7 +122,7 @@ private:
     CDownloadProgressScreen* progress_;
     DownloadProgress* download_progress_;
     DownloadStop* stop_ = nullptr;
-    CVersionCache cache_;
+    VersionCache cache_;
     std::string base_url_;
     std::string staging_;
     std::string config_name_;

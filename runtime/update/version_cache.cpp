@@ -57,24 +57,24 @@ bool RemoveTree(const std::string& path) {
 
 }  // namespace
 
-CVersionCache::CVersionCache(std::string root, std::string title)
+VersionCache::VersionCache(std::string root, std::string title)
     : root_(std::move(root)), title_(std::move(title)) {}
 
-bool CVersionCache::usable() const {
+bool VersionCache::usable() const {
     return !root_.empty() && IsPlainName(title_) && title_[0] != '.';
 }
 
-std::string CVersionCache::TitleFolder() const {
+std::string VersionCache::TitleFolder() const {
     return root_ + "/" + title_;
 }
 
-std::string CVersionCache::VersionName(int number) {
+std::string VersionCache::VersionName(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "Version%03d", number);
     return name;
 }
 
-std::optional<int> CVersionCache::ParseVersionName(std::string_view name) {
+std::optional<int> VersionCache::ParseVersionName(std::string_view name) {
     constexpr std::string_view kPrefix = "Version";
     if (!name.starts_with(kPrefix)) return std::nullopt;
     const std::string_view digits = name.substr(kPrefix.size());
@@ -89,11 +89,11 @@ std::optional<int> CVersionCache::ParseVersionName(std::string_view name) {
     return value;
 }
 
-std::string CVersionCache::VersionFolder(int number) const {
+std::string VersionCache::VersionFolder(int number) const {
     return TitleFolder() + "/" + VersionName(number);
 }
 
-std::vector<int> CVersionCache::VersionNumbers() const {
+std::vector<int> VersionCache::VersionNumbers() const {
     std::vector<int> numbers;
     if (!usable()) return numbers;
     ForEachEntry(TitleFolder(), [&](const std::string& name, const struct stat& st) {
@@ -104,7 +104,7 @@ std::vector<int> CVersionCache::VersionNumbers() const {
     return numbers;
 }
 
-bool CVersionCache::HoldsValidScene(const std::string& folder) const {
+bool VersionCache::HoldsValidScene(const std::string& folder) const {
     const std::string path = folder + "/" + SceneFileName();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -123,7 +123,7 @@ bool CVersionCache::HoldsValidScene(const std::string& folder) const {
     }
 }
 
-int CVersionCache::ScanVersionFolders(std::string* folder) const {
+int VersionCache::ScanVersionFolders(std::string* folder) const {
     const std::vector<int> numbers = VersionNumbers();
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
         const std::string path = VersionFolder(*it);
@@ -136,13 +136,13 @@ int CVersionCache::ScanVersionFolders(std::string* folder) const {
     return -1;
 }
 
-std::string CVersionCache::LatestScenePath() const {
+std::string VersionCache::LatestScenePath() const {
     std::string folder;
     if (ScanVersionFolders(&folder) < 0) return {};
     return folder + "/" + SceneFileName();
 }
 
-std::string CVersionCache::MakeStagingFolder(std::string* error) const {
+std::string VersionCache::MakeStagingFolder(std::string* error) const {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::string();
@@ -156,7 +156,7 @@ std::string CVersionCache::MakeStagingFolder(std::string* error) const {
     return pattern;
 }
 
-bool CVersionCache::Publish(const std::string& staging, int* number, std::string* error) const {
+bool VersionCache::Publish(const std::string& staging, int* number, std::string* error) const {
     // Another process of the same screen saver may publish at the same moment: a name taken in between is
     // never replaced, the next number is tried.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -177,7 +177,7 @@ bool CVersionCache::Publish(const std::string& staging, int* number, std::string
     return false;
 }
 
-bool CVersionCache::PurgeOldVersions() const {
+bool VersionCache::PurgeOldVersions() const {
     if (!usable()) return false;
     const int latest = ScanVersionFolders();
     bool ok = true;

@@ -14,10 +14,10 @@
 namespace skenvara {
 
 
-class CVersionCache {
+class VersionCache {
 public:
     // `root` is GetUpdateCacheRoot() outside tests; `title` the screen saver's module title.
-    CVersionCache(std::string root, std::string title);
+    VersionCache(std::string root, std::string title);
 
     // False when the title cannot name a folder (empty, a path, "." or "..") or the root is unknown.
     bool usable() const;

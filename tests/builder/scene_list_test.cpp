@@ -53,7 +53,7 @@ protected:
     test::ScopedEnvironment env_;
     test::RecordingNotifier notifier_;
     CSceneDoc doc_;
-    CSceneList list_{doc_};
+    SceneList list_{doc_};
 };
 
 struct CheckCase {
@@ -184,7 +184,7 @@ TEST_F(SceneListTest, DumpSceneWritesIndentedLinesWithCrLf) {
     const fs::path dir = fs::temp_directory_path() / "skenvara_dump_test";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    EXPECT_EQ(CSceneList::DumpFileName("/a/Intro.vdq"), "/a/Intro.vdq.txt");
+    EXPECT_EQ(SceneList::DumpFileName("/a/Intro.vdq"), "/a/Intro.vdq.txt");
 
     EXPECT_TRUE(list_.DumpScene(nullptr));  // empty list: nothing to do, no message
     EXPECT_TRUE(notifier_.messages.empty());

@@ -41,7 +41,7 @@ TEST(EditAndPreview, PaletteWaitDialogListAndPreviewPlay) {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     SetBuilderConfigRootForTesting(scratch.filePath(QStringLiteral("config")));
-    CDialogCommandEditor editor;
+    DialogCommandEditor editor;
     SetCommandEditor(&editor);
 
     CSceneDoc doc(scratch.filePath(QStringLiteral("ytr.opt")).toStdString());
@@ -58,7 +58,7 @@ TEST(EditAndPreview, PaletteWaitDialogListAndPreviewPlay) {
     bool dialog_seen = false;
     WhenShown<CWaitDlg>([&](CWaitDlg* dialog) {
         dialog_seen = true;
-        Retype(dialog->durationEdit(), QStringLiteral("0.5"));
+        Retype(dialog->duration_edit(), QStringLiteral("0.5"));
         QTest::qWait(100);
         Shoot(*dialog, QStringLiteral("wait_dialog.png"));
         ClickOk(dialog);

@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(InstanceChannel, RunningBuilderTakesAnAbsolutePath) {
-    CInstanceServer server([this] { return accept_; });
-    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    InstanceServer server([this] { return accept_; });
+    QObject::connect(&server, &InstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
     ASSERT_TRUE(server.Listen(socket_));
     // Only this user may connect.
     EXPECT_EQ(QFileInfo(socket_).permissions() &
@@ -67,8 +67,8 @@ TEST_F(InstanceChannel, RunningBuilderTakesAnAbsolutePath) {
 }
 
 TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
-    CInstanceServer server([] { return true; });
-    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    InstanceServer server([] { return true; });
+    QObject::connect(&server, &InstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
     ASSERT_TRUE(server.Listen(socket_));
 
     const QByteArray too_long = EncodeHandOverMessage("/" + QString(kMaxHandOverPathBytes, QLatin1Char('a')));
@@ -116,8 +116,8 @@ TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
 }
 
 TEST_F(InstanceChannel, StalledSenderIsDroppedAndOthersStillServed) {
-    CInstanceServer server([] { return true; });
-    QObject::connect(&server, &CInstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
+    InstanceServer server([] { return true; });
+    QObject::connect(&server, &InstanceServer::openRequested, [this](const QString& p) { opened_ << p; });
     ASSERT_TRUE(server.Listen(socket_));
     // Half a header, then silence: no answer before the server gives up on it.
     EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, "SKVO\x05", 500); }),
@@ -142,10 +142,10 @@ TEST_F(InstanceChannel, StaleSocketIsReplacedLiveOneIsLeftAlone) {
     }
     ASSERT_EQ(::rename(QFile::encodeName(socket_ + ".keep"), QFile::encodeName(socket_)), 0);
 
-    CInstanceServer first([] { return true; });
+    InstanceServer first([] { return true; });
     ASSERT_TRUE(first.Listen(socket_));
     // A second builder finds the first one alive and does not take its socket away.
-    CInstanceServer second([] { return true; });
+    InstanceServer second([] { return true; });
     EXPECT_FALSE(second.Listen(socket_));
     EXPECT_TRUE(first.IsListening());
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, ""); }), HandOverResult::Done);

@@ -48,7 +48,7 @@ protected:
         SetCommandEditor(nullptr);
         SetColourChooser({});
     }
-    CDialogCommandEditor editor;
+    DialogCommandEditor editor;
     test::RecordingNotifier notifier;
 };
 
@@ -154,7 +154,7 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
                             "HideHTML - Description"};
     for (int type = 0; type < kCommandTypeCount; ++type) {
         QString title;
-        WhenShown<CCommandDialog>([&](CCommandDialog* d) {
+        WhenShown<CommandDialog>([&](CommandDialog* d) {
             title = d->windowTitle();
             ClickCancel(d);
         });
@@ -182,13 +182,13 @@ TEST_F(DialogsTest, CommentButtonRetitlesAndCancelKeepsTheCommand) {
     WhenShown<CWaitDlg>([&](CWaitDlg* d) {
         before = d->windowTitle();
         WhenShown<CDescriptionDlg>([](CDescriptionDlg* desc) {
-            QTest::keyClicks(desc->textField(), "pause");
+            QTest::keyClicks(desc->text_field(), "pause");
             ClickOk(desc);
         });
-        QTest::mouseClick(d->commentButton(), Qt::LeftButton);
+        QTest::mouseClick(d->comment_button(), Qt::LeftButton);
         after = d->windowTitle();
-        EXPECT_TRUE(d->okButton()->isDefault());
-        EXPECT_FALSE(d->commentButton()->isDefault());
+        EXPECT_TRUE(d->ok_button()->isDefault());
+        EXPECT_FALSE(d->comment_button()->isDefault());
         ClickCancel(d);
     });
     EXPECT_EQ(wait.Edit(nullptr), IDCANCEL);
@@ -204,10 +204,10 @@ TEST_F(DialogsTest, WaitOkCopiesDurationAndLabelBack) {
     wait.param.milliseconds = 2500;
     WhenShown<CWaitDlg>([&](CWaitDlg* d) {
         EXPECT_EQ(d->windowTitle(), "Wait - old");
-        EXPECT_EQ(d->durationEdit()->text(), "2.5 sec");
-        Retype(d->durationEdit(), "1.234");
-        test::Press(d->randomBox());
-        EXPECT_FALSE(d->durationEdit()->isEnabled());
+        EXPECT_EQ(d->duration_edit()->text(), "2.5 sec");
+        Retype(d->duration_edit(), "1.234");
+        test::Press(d->random_box());
+        EXPECT_FALSE(d->duration_edit()->isEnabled());
         ClickOk(d);
     });
     EXPECT_EQ(wait.Edit(nullptr), IDOK);
@@ -226,7 +226,7 @@ TEST_F(DialogsTest, WaitKeepsItsMillisecondsThroughTheSingleFloat) {
         d.show();
         ClickOk(&d);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(d.param().milliseconds, ms) << d.durationEdit()->text().toStdString();
+        EXPECT_EQ(d.param().milliseconds, ms) << d.duration_edit()->text().toStdString();
     }
 }
 
@@ -235,25 +235,25 @@ TEST_F(DialogsTest, WaitArrowsAndRangeRefusal) {
     wait.param.milliseconds = 2500;
     CWaitDlg d(wait.param, wait);
     d.show();
-    QTest::mouseClick(d.durationField()->upArrow(), Qt::LeftButton);
-    EXPECT_EQ(d.durationEdit()->text(), "2.51 sec");
-    QTest::keyClick(d.durationEdit(), Qt::Key_Down);
-    QTest::keyClick(d.durationEdit(), Qt::Key_Down);
-    EXPECT_EQ(d.durationEdit()->text(), "2.49 sec");
+    QTest::mouseClick(d.duration_field()->up_arrow(), Qt::LeftButton);
+    EXPECT_EQ(d.duration_edit()->text(), "2.51 sec");
+    QTest::keyClick(d.duration_edit(), Qt::Key_Down);
+    QTest::keyClick(d.duration_edit(), Qt::Key_Down);
+    EXPECT_EQ(d.duration_edit()->text(), "2.49 sec");
 
-    Retype(d.durationEdit(), "100.004");
+    Retype(d.duration_edit(), "100.004");
     ClickOk(&d);
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0], "Please enter a number between 0 and 100.");
-    EXPECT_EQ(d.focusWidget(), d.durationEdit());
+    EXPECT_EQ(d.focusWidget(), d.duration_edit());
 
-    Retype(d.durationEdit(), "soon");
+    Retype(d.duration_edit(), "soon");
     ClickOk(&d);
     ASSERT_EQ(notifier.messages.size(), 2u);
     EXPECT_EQ(notifier.messages[1], "This is not a valid measurement.");
 
-    Retype(d.durationEdit(), "100 sec");
+    Retype(d.duration_edit(), "100 sec");
     ClickOk(&d);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.param().milliseconds, 100000);
@@ -263,10 +263,10 @@ TEST_F(DialogsTest, WaitWithRandomOpensWithTheFieldDisabled) {
     CWait wait;
     wait.param.random = 1;
     CWaitDlg d(wait.param, wait);
-    EXPECT_FALSE(d.durationEdit()->isEnabled());
-    EXPECT_FALSE(d.durationField()->upArrow()->isEnabled());
-    test::Press(d.randomBox());
-    EXPECT_TRUE(d.durationEdit()->isEnabled());
+    EXPECT_FALSE(d.duration_edit()->isEnabled());
+    EXPECT_FALSE(d.duration_field()->up_arrow()->isEnabled());
+    test::Press(d.random_box());
+    EXPECT_TRUE(d.duration_edit()->isEnabled());
 }
 
 TEST_F(DialogsTest, UntilValidatesTheCountEvenWhenInfinite) {
@@ -274,24 +274,24 @@ TEST_F(DialogsTest, UntilValidatesTheCountEvenWhenInfinite) {
     until.param.count = 4999;
     CUntilDlg d(until.param, until);
     d.show();
-    QTest::mouseClick(d.countField()->upArrow(), Qt::LeftButton);
-    QTest::mouseClick(d.countField()->upArrow(), Qt::LeftButton);
-    EXPECT_EQ(d.countEdit()->text(), "5000");  // the arrows stop at 5000
+    QTest::mouseClick(d.count_field()->up_arrow(), Qt::LeftButton);
+    QTest::mouseClick(d.count_field()->up_arrow(), Qt::LeftButton);
+    EXPECT_EQ(d.count_edit()->text(), "5000");  // the arrows stop at 5000
 
-    test::Press(d.infiniteBox());
-    EXPECT_FALSE(d.countEdit()->isEnabled());
-    d.countEdit()->setText("0");
+    test::Press(d.infinite_box());
+    EXPECT_FALSE(d.count_edit()->isEnabled());
+    d.count_edit()->setText("0");
     ClickOk(&d);
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0], "Please enter an integer between 1 and 999999.");
 
-    d.countEdit()->setText("-3");
+    d.count_edit()->setText("-3");
     ClickOk(&d);
     ASSERT_EQ(notifier.messages.size(), 2u);
     EXPECT_EQ(notifier.messages[1], "Please enter a positive integer.");
 
-    d.countEdit()->setText("999999");  // typing goes beyond the arrows' range
+    d.count_edit()->setText("999999");  // typing goes beyond the arrows' range
     ClickOk(&d);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.param().count, 999999);
@@ -302,14 +302,14 @@ TEST_F(DialogsTest, UntilEditCopiesBackOnOkOnly) {
     CUntil until;
     until.param.count = 7;
     WhenShown<CUntilDlg>([](CUntilDlg* d) {
-        Retype(d->countEdit(), "12");
+        Retype(d->count_edit(), "12");
         ClickCancel(d);
     });
     EXPECT_EQ(until.Edit(nullptr), IDCANCEL);
     EXPECT_EQ(until.param.count, 7);
     WhenShown<CUntilDlg>([](CUntilDlg* d) {
-        Retype(d->countEdit(), "12");
-        QTest::keyClick(d->countEdit(), Qt::Key_Return);
+        Retype(d->count_edit(), "12");
+        QTest::keyClick(d->count_edit(), Qt::Key_Return);
     });
     EXPECT_EQ(until.Edit(nullptr), IDOK);
     EXPECT_EQ(until.param.count, 12);
@@ -319,7 +319,7 @@ TEST_F(DialogsTest, UrlDefaultsKeysAndPrefixesTheScheme) {
     CUrl url;  // key never chosen
     WhenShown<CUrlCommandDlg>([](CUrlCommandDlg* d) {
         EXPECT_TRUE(d->keyRadio(kUrlKeyAny)->isChecked());
-        Retype(d->urlField(), "www.example.org");
+        Retype(d->url_field(), "www.example.org");
         test::Press(d->keyRadio(kUrlKeySpace));
         ClickOk(d);
     });
@@ -328,7 +328,7 @@ TEST_F(DialogsTest, UrlDefaultsKeysAndPrefixesTheScheme) {
     EXPECT_EQ(url.key_mode, kUrlKeySpace);
 
     WhenShown<CUrlCommandDlg>([](CUrlCommandDlg* d) {
-        Retype(d->urlField(), "https://example.org/x");
+        Retype(d->url_field(), "https://example.org/x");
         ClickOk(d);
     });
     EXPECT_EQ(url.Edit(nullptr), IDOK);
@@ -336,7 +336,7 @@ TEST_F(DialogsTest, UrlDefaultsKeysAndPrefixesTheScheme) {
 
     // An emptied field becomes the bare scheme, which the command takes as Cancel.
     WhenShown<CUrlCommandDlg>([](CUrlCommandDlg* d) {
-        d->urlField()->clear();
+        d->url_field()->clear();
         ClickOk(d);
     });
     EXPECT_EQ(url.Edit(nullptr), IDCANCEL);
@@ -350,14 +350,14 @@ TEST_F(DialogsTest, UrlMonitoringSwitchAndCommentCaption) {
     CUrlCommandDlg d(url);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Insert URL");
-    test::Press(d.monitoringOffBox());
-    EXPECT_FALSE(d.urlField()->isEnabled());
+    test::Press(d.monitoring_off_box());
+    EXPECT_FALSE(d.url_field()->isEnabled());
     EXPECT_FALSE(d.keyRadio(kUrlKeyEnter)->isEnabled());
     WhenShown<CDescriptionDlg>([](CDescriptionDlg* desc) {
-        QTest::keyClicks(desc->textField(), "home");
+        QTest::keyClicks(desc->text_field(), "home");
         ClickOk(desc);
     });
-    QTest::mouseClick(d.commentButton(), Qt::LeftButton);
+    QTest::mouseClick(d.comment_button(), Qt::LeftButton);
     EXPECT_EQ(d.windowTitle(), "Url - home");
     ClickOk(&d);
     EXPECT_EQ(d.url().monitoring_off, 1);
@@ -370,8 +370,8 @@ TEST_F(DialogsTest, DescriptionStopsAtFiftyCharacters) {
     CDescriptionDlg d(repeat.label, repeat);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Repeat - Description");
-    QTest::keyClicks(d.textField(), QString(60, 'x'));
-    EXPECT_EQ(d.textField()->text().size(), 50);
+    QTest::keyClicks(d.text_field(), QString(60, 'x'));
+    EXPECT_EQ(d.text_field()->text().size(), 50);
     ClickOk(&d);
     EXPECT_EQ(d.label().text, std::string(50, 'x'));
 
@@ -379,7 +379,7 @@ TEST_F(DialogsTest, DescriptionStopsAtFiftyCharacters) {
     repeat.label.text = std::string(60, 'y');
     CDescriptionDlg longer(repeat.label, repeat);
     longer.show();
-    EXPECT_EQ(longer.textField()->text().size(), 60);
+    EXPECT_EQ(longer.text_field()->text().size(), 60);
     ClickOk(&longer);
     EXPECT_TRUE(longer.isVisible());
     ASSERT_EQ(notifier.messages.size(), 1u);
@@ -391,7 +391,7 @@ TEST_F(DialogsTest, CommentDialogEditsTheText) {
     comment.text = "first";
     WhenShown<CCommentDlg>([](CCommentDlg* d) {
         EXPECT_EQ(d->windowTitle(), "Comment");
-        Retype(d->textField(), QString(300, 'c'));
+        Retype(d->text_field(), QString(300, 'c'));
         ClickOk(d);
     });
     EXPECT_EQ(comment.Edit(nullptr), IDOK);
@@ -445,7 +445,7 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
     d.show();
     auto centre = [&] { return d.preview()->pixmap().toImage().pixel(60, 32) & 0xFFFFFF; };
     EXPECT_EQ(centre(), 0x00FF00u);
-    d.mixingList()->setCurrentIndex(1);
+    d.mixing_list()->setCurrentIndex(1);
     EXPECT_EQ(centre(), 0xFFFF00u);
 
     std::vector<ColorRef> offered;
@@ -457,11 +457,11 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
     EXPECT_EQ(d.colour().second_colour, MakeRgb(0, 0, 255));
     QTest::mouseDClick(d.preview(), Qt::LeftButton, {}, QPoint(60, 32));  // overlap: nothing
     EXPECT_EQ(offered.size(), 1u);
-    QTest::mouseClick(d.colourButton(), Qt::LeftButton);
+    QTest::mouseClick(d.colour_button(), Qt::LeftButton);
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(offered[1], MakeRgb(0, 255, 0));
     EXPECT_EQ(d.colour().colour, MakeRgb(0, 0, 255));
-    EXPECT_TRUE(d.okButton()->isDefault());
+    EXPECT_TRUE(d.ok_button()->isDefault());
     EXPECT_EQ(centre(), 0x0000FFu);
 }
 
@@ -470,25 +470,25 @@ TEST_F(DialogsTest, ColourDialogByOwnerType) {
     cls.param.label.text = "fill";
     CColoursDlg for_cls(cls.param, cls);
     EXPECT_EQ(for_cls.windowTitle(), "Cls - fill");
-    ASSERT_NE(for_cls.commentButton(), nullptr);
-    EXPECT_FALSE(for_cls.mixingList()->isEnabled());
-    EXPECT_FALSE(for_cls.backgroundBox()->isEnabled());
+    ASSERT_NE(for_cls.comment_button(), nullptr);
+    EXPECT_FALSE(for_cls.mixing_list()->isEnabled());
+    EXPECT_FALSE(for_cls.background_box()->isEnabled());
 
     CLine line;
     CColoursDlg for_line(line.colour, line);
     EXPECT_EQ(for_line.windowTitle(), "Line - Colours");
-    EXPECT_EQ(for_line.commentButton(), nullptr);
-    EXPECT_FALSE(for_line.mixingList()->isEnabled());
-    EXPECT_FALSE(for_line.backgroundBox()->isEnabled());
+    EXPECT_EQ(for_line.comment_button(), nullptr);
+    EXPECT_FALSE(for_line.mixing_list()->isEnabled());
+    EXPECT_FALSE(for_line.background_box()->isEnabled());
 
     CShow show;
     CColoursDlg for_show(show.param.colour, show);
     EXPECT_EQ(for_show.windowTitle(), "Show - Colours");
-    EXPECT_TRUE(for_show.mixingList()->isEnabled());
+    EXPECT_TRUE(for_show.mixing_list()->isEnabled());
     for_show.show();
-    for_show.mixingList()->setCurrentIndex(2);
-    test::Press(for_show.randomBox());
-    test::Press(for_show.backgroundBox());
+    for_show.mixing_list()->setCurrentIndex(2);
+    test::Press(for_show.random_box());
+    test::Press(for_show.background_box());
     ClickOk(&for_show);
     EXPECT_EQ(for_show.colour().mixing, 2);
     EXPECT_EQ(for_show.colour().random, 1);
@@ -499,12 +499,12 @@ TEST_F(DialogsTest, ClsEditCopiesColourAndLabelBack) {
     CCls cls;
     SetColourChooser([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(1, 2, 3); });
     WhenShown<CColoursDlg>([](CColoursDlg* d) {
-        QTest::mouseClick(d->colourButton(), Qt::LeftButton);
+        QTest::mouseClick(d->colour_button(), Qt::LeftButton);
         WhenShown<CDescriptionDlg>([](CDescriptionDlg* desc) {
-            QTest::keyClicks(desc->textField(), "blank");
+            QTest::keyClicks(desc->text_field(), "blank");
             ClickOk(desc);
         });
-        QTest::mouseClick(d->commentButton(), Qt::LeftButton);
+        QTest::mouseClick(d->comment_button(), Qt::LeftButton);
         ClickOk(d);
     });
     EXPECT_EQ(cls.Edit(nullptr), IDOK);
@@ -513,7 +513,7 @@ TEST_F(DialogsTest, ClsEditCopiesColourAndLabelBack) {
 }
 
 TEST_F(DialogsTest, PositionGroupEnablesTheFieldOnlyForAbsolute) {
-    CPositionGroup group("Position - X Coordinate", AllPositionChoices(true));
+    PositionGroup group("Position - X Coordinate", AllPositionChoices(true));
     group.SetMode(kPosAbsolute);
     EXPECT_TRUE(group.field()->isEnabled());
     group.show();
@@ -523,7 +523,7 @@ TEST_F(DialogsTest, PositionGroupEnablesTheFieldOnlyForAbsolute) {
     EXPECT_TRUE(group.touched());
     EXPECT_EQ(group.radio(kPosRandomPreserve)->text(), "Random (Preserve)");
     EXPECT_EQ(group.radio(kPosLeftTop)->text(), "Left");
-    CPositionGroup vertical("Y", AllPositionChoices(false, true));
+    PositionGroup vertical("Y", AllPositionChoices(false, true));
     EXPECT_EQ(vertical.radio(kPosLeftTop)->text(), "Top");
     EXPECT_EQ(vertical.radio(kPosCentre)->text(), "Centered");
 }
@@ -550,7 +550,7 @@ TEST_F(DialogsTest, ObjectListShowsOneKindAndCtrlClickDeselects) {
     scene.Append(std::make_unique<CImageText>());  // nothing to show
     scene.Append(std::make_unique<CMedia>());
 
-    CObjectList list;
+    ObjectList list;
     list.Fill(scene, kCmdImageText, text);
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(0)->text(), "beach.jpg");
@@ -565,7 +565,7 @@ TEST_F(DialogsTest, ObjectListShowsOneKindAndCtrlClickDeselects) {
     EXPECT_EQ(list.SelectedCommand(), nullptr);
 
     QLabel label("&Image");
-    CObjectList::SetDeselectTip(&label);
+    ObjectList::SetDeselectTip(&label);
     EXPECT_EQ(label.toolTip(), "Deselect - Ctrl+click");
 }
 

@@ -38,11 +38,11 @@ void WhenShown(std::function<void(T*)> action) {
     timer->start(5);
 }
 
-inline void ClickOk(CCommandDialog* d) {
-    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+inline void ClickOk(CommandDialog* d) {
+    QTest::mouseClick(d->ok_button(), Qt::LeftButton);
 }
-inline void ClickCancel(CCommandDialog* d) {
-    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+inline void ClickCancel(CommandDialog* d) {
+    QTest::mouseClick(d->cancel_button(), Qt::LeftButton);
 }
 
 // Clicks a check box or radio button on its indicator (its centre may lie beyond its text).

@@ -38,7 +38,7 @@ protected:
         SetCommandEditor(nullptr);
         SetColourChooser({});
     }
-    CDialogCommandEditor editor;
+    DialogCommandEditor editor;
     test::RecordingNotifier notifier;
     CLine line;
 };
@@ -46,9 +46,9 @@ protected:
 TEST_F(LineDialogsTest, NewLineOpensSolidWithOnePixelAndRandomPositions) {
     CLineDlg d(line);
     EXPECT_EQ(d.windowTitle(), "Line");
-    EXPECT_EQ(d.styleList()->currentText(), "Solid");
-    EXPECT_EQ(d.widthList()->currentIndex(), 0);
-    EXPECT_TRUE(d.styleList()->isEnabled());
+    EXPECT_EQ(d.style_list()->currentText(), "Solid");
+    EXPECT_EQ(d.width_list()->currentIndex(), 0);
+    EXPECT_TRUE(d.style_list()->isEnabled());
     CLinePositionDlg p(line.display, line);
     EXPECT_EQ(p.windowTitle(), "Line - Position");
     for (Axis a : kAxes) {
@@ -60,13 +60,13 @@ TEST_F(LineDialogsTest, NewLineOpensSolidWithOnePixelAndRandomPositions) {
 TEST_F(LineDialogsTest, WideRowDisablesStyleButKeepsIt) {
     line.pen_style = kPenDot;
     WhenShown<CLineDlg>([](CLineDlg* d) {
-        d->widthList()->setCurrentIndex(2);
-        EXPECT_FALSE(d->styleList()->isEnabled());
-        EXPECT_EQ(d->styleList()->currentIndex(), kPenDot);
-        d->widthList()->setCurrentIndex(0);
-        EXPECT_TRUE(d->styleList()->isEnabled());
-        d->styleList()->setCurrentIndex(kPenDashDot);
-        d->widthList()->setCurrentIndex(2);
+        d->width_list()->setCurrentIndex(2);
+        EXPECT_FALSE(d->style_list()->isEnabled());
+        EXPECT_EQ(d->style_list()->currentIndex(), kPenDot);
+        d->width_list()->setCurrentIndex(0);
+        EXPECT_TRUE(d->style_list()->isEnabled());
+        d->style_list()->setCurrentIndex(kPenDashDot);
+        d->width_list()->setCurrentIndex(2);
         ClickOk(d);
     });
     EXPECT_EQ(line.Edit(nullptr), IDOK);
@@ -74,8 +74,8 @@ TEST_F(LineDialogsTest, WideRowDisablesStyleButKeepsIt) {
     EXPECT_EQ(line.pen_style, kPenDashDot);
 
     WhenShown<CLineDlg>([](CLineDlg* d) {
-        EXPECT_EQ(d->widthList()->currentIndex(), 2);
-        d->widthList()->setCurrentIndex(4);
+        EXPECT_EQ(d->width_list()->currentIndex(), 2);
+        d->width_list()->setCurrentIndex(4);
         ClickCancel(d);
     });
     EXPECT_EQ(line.Edit(nullptr), IDCANCEL);
@@ -88,12 +88,12 @@ TEST_F(LineDialogsTest, WidthRowsAreDrawnInTheChosenColourAndWidth) {
     SetColourChooser([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(255, 0, 0); });
     WhenShown<CColoursDlg>([](CColoursDlg* c) {
         EXPECT_EQ(c->windowTitle(), "Line - Colours");
-        QTest::mouseClick(c->colourButton(), Qt::LeftButton);
+        QTest::mouseClick(c->colour_button(), Qt::LeftButton);
         ClickOk(c);
     });
-    QTest::mouseClick(d.colourButton(), Qt::LeftButton);
+    QTest::mouseClick(d.colour_button(), Qt::LeftButton);
     EXPECT_EQ(d.line().colour.colour, MakeRgb(255, 0, 0));
-    EXPECT_TRUE(d.okButton()->isDefault());
+    EXPECT_TRUE(d.ok_button()->isDefault());
     const int mid = CLineDlg::kRowHeight / 2;
     for (int row = 0; row < CLineDlg::kWidthRows; ++row) {
         const QImage image = d.RenderWidthRow(row, 120);
@@ -110,14 +110,14 @@ TEST_F(LineDialogsTest, WidthRowsAreDrawnInTheChosenColourAndWidth) {
 TEST_F(LineDialogsTest, PositionSubDialogStoresModesAndCoordinates) {
     WhenShown<CLineDlg>([](CLineDlg* d) {
         WhenShown<CLinePositionDlg>([](CLinePositionDlg* p) {
-            CPositionGroup* sx = p->group(CLinePositionDlg::kStartX);
+            PositionGroup* sx = p->group(CLinePositionDlg::kStartX);
             test::Press(sx->radio(kPosAbsolute));
             EXPECT_TRUE(sx->field()->isEnabled());
             Retype(sx->field(), "100");
             ClickOk(p);
         });
-        QTest::mouseClick(d->positionButton(), Qt::LeftButton);
-        EXPECT_TRUE(d->okButton()->isDefault());
+        QTest::mouseClick(d->position_button(), Qt::LeftButton);
+        EXPECT_TRUE(d->ok_button()->isDefault());
         ClickOk(d);
     });
     EXPECT_EQ(line.Edit(nullptr), IDOK);
@@ -181,7 +181,7 @@ TEST_F(LineDialogsTest, ModesTheUserDidNotTouchAreKept) {
         display.end_x = 40;
         CLinePositionDlg p(display, line);
         p.show();
-        CPositionGroup* g = p.group(CLinePositionDlg::kEndX);
+        PositionGroup* g = p.group(CLinePositionDlg::kEndX);
         EXPECT_EQ(g->field()->isEnabled(), c.mode != kPosRandom);
         if (c.action == Case::kClickAbsolute) test::Press(g->radio(kPosAbsolute));
         if (c.action == Case::kClickRandom) test::Press(g->radio(kPosRandom));

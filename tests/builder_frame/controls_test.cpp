@@ -29,7 +29,7 @@ TEST(ProgressBars, EmptyRangePaintsNothing) {
     for (auto [lower, upper] : {std::pair{0, 0}, std::pair{10, 5}}) {
         CProgressCtrlEx ctrl;
         CProgressBarEx bar;
-        for (CProgressBase* p : {static_cast<CProgressBase*>(&ctrl), static_cast<CProgressBase*>(&bar)}) {
+        for (ProgressBase* p : {static_cast<ProgressBase*>(&ctrl), static_cast<ProgressBase*>(&bar)}) {
             p->resize(100, 20);
             p->SetRange(lower, upper);
             p->SetPos(3);

@@ -51,7 +51,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
-    CFrameNotifier notifier_;
+    FrameNotifier notifier_;
 };
 
 }  // namespace skenvara::test

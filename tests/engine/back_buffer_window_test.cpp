@@ -148,7 +148,7 @@ TEST(BackBufferWindowTest, PresentsOnlyWhatChangedSinceTheLastPresent) {
 // A player drawing while the window presents: once both are done and the window has presented what was
 // left, what it presented is what the buffer holds. A change lost between two presents would show here.
 TEST(BackBufferWindowTest, NoChangeIsLostWhilePresentingRunsBesideDrawing) {
-    CSurfaceWindow w(64, 48);
+    SurfaceWindow w(64, 48);
     std::atomic<bool> done{false};
     std::thread player([&] {
         DeviceContext dc(&w.BackBuffer(), w.BackBufferGuard());

@@ -75,7 +75,7 @@ protected:
     Surface Play() {
         list.Number();
         for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]->Check()) << i;
-        CSurfaceWindow window(kW, kH);
+        SurfaceWindow window(kW, kH);
         CSceneThread player(window, list);
         EXPECT_TRUE(player.Start());
         EXPECT_TRUE(player.WaitFinished(20000));
@@ -85,7 +85,7 @@ protected:
     std::vector<Surface> PlaySteps() {
         list.Number();
         for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]->Check()) << i;
-        CSurfaceWindow window(kW, kH);
+        SurfaceWindow window(kW, kH);
         CSceneThread player(window, list);
         player.SetStepMode(true);
         std::vector<Surface> frames;
@@ -200,7 +200,7 @@ TEST_F(ObjectCommandsTest, LetterByLetterOverALineBreakTakesOneStepPerLetter) {
     auto* text = AddText("Hello\r\nWorld", true);
     text->current_display.start_x = text->current_display.current_x = 5;
     ASSERT_TRUE(text->Check());
-    CSurfaceWindow window(kW, kH);
+    SurfaceWindow window(kW, kH);
     CSceneThread player(window, list);
     DeviceContext dc(&window.BackBuffer(), window.BackBufferGuard());
     size_t position = 0;
@@ -378,7 +378,7 @@ private:
 };
 
 // Waits until `window` shows something other than black at (x, y); returns what it shows then.
-Surface WaitForPicture(CSurfaceWindow& window, int x, int y) {
+Surface WaitForPicture(SurfaceWindow& window, int x, int y) {
     Surface shown;
     for (int i = 0; i < 1000; ++i) {
         shown = window.Snapshot();
@@ -397,7 +397,7 @@ TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     At(show->param.display, 10, 10);
     list.Number();
     ASSERT_TRUE(image->Check());
-    CSurfaceWindow window(kW, kH);
+    SurfaceWindow window(kW, kH);
     PlayerHosts hosts;
     hosts.desktop_pictures = &wallpaper;
     CSceneThread player(window, list, PlayerSettings{}, hosts);
@@ -421,7 +421,7 @@ TEST_F(ObjectCommandsTest, EachPlayerShowsTheWallpaperOfItsOwnSource) {
         FixtureWallpaper* source;
         Pixel expected;
         CCommandList list;
-        std::unique_ptr<CSurfaceWindow> window;
+        std::unique_ptr<SurfaceWindow> window;
         std::unique_ptr<CSceneThread> player;
     };
     Play plays[] = {{&dark, MakePixel(64, 64, 64), {}, {}, {}},
@@ -440,7 +440,7 @@ TEST_F(ObjectCommandsTest, EachPlayerShowsTheWallpaperOfItsOwnSource) {
         At(show->param.display, 10, 10);
         p.list.Number();
         ASSERT_TRUE(target->Check());
-        p.window = std::make_unique<CSurfaceWindow>(kW, kH);
+        p.window = std::make_unique<SurfaceWindow>(kW, kH);
         PlayerHosts hosts;
         hosts.desktop_pictures = p.source;
         p.player = std::make_unique<CSceneThread>(*p.window, p.list, PlayerSettings{}, hosts);
@@ -492,7 +492,7 @@ TEST_F(ObjectCommandsTest, APictureThatFailsIsDecodedAndReportedOnce) {
         until->param.count = 20;
         list.Number();
         ASSERT_TRUE(until->Check());
-        CSurfaceWindow window(kW, kH);
+        SurfaceWindow window(kW, kH);
         CSceneThread player(window, list);
         ASSERT_TRUE(player.Start());
         ASSERT_TRUE(player.WaitFinished(20000));
@@ -531,7 +531,7 @@ TEST_F(ObjectCommandsTest, AMoveOfAPictureLargerThanTheWindowComposesOnlyTheWind
     AddCls(0);
     list.Number();
     ASSERT_TRUE(image->Check());
-    CSurfaceWindow window(kW, kH);
+    SurfaceWindow window(kW, kH);
     CSceneThread player(window, list);
     player.SetStepMode(true);
     player.RequestPause();  // the first pause comes between two frames of the move
@@ -556,7 +556,7 @@ TEST_F(ObjectCommandsTest, ACommandThatRunsOutOfMemoryEndsThePlayWithItsMessage)
     image->AddDependent(show);
     AddCls(MakeRgb(200, 0, 0));  // never reached
     list.Number();
-    CSurfaceWindow window(kW, kH);
+    SurfaceWindow window(kW, kH);
     {
         CSceneThread player(window, list);
         ASSERT_TRUE(player.Start());

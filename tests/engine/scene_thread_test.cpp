@@ -32,7 +32,7 @@ private:
 class SceneThreadTest : public ::testing::Test {
 protected:
     test::ScopedEnvironment env;
-    CSurfaceWindow window{64, 48};
+    SurfaceWindow window{64, 48};
     CCommandList list;
 
     template <class T, class... Args>
@@ -198,7 +198,7 @@ TEST_F(SceneThreadTest, WaitBeepsInStepModeBySlices) {
     for (const Case& c : {Case{250, 100, 100, 2}, Case{250, 50, 100, 3}, Case{250, 100, 0, 0}, Case{90, 100, 100, 0},
                           Case{300, 100, 250, 2}}) {
         list.RemoveAll();
-        CSurfaceWindow w(8, 8);
+        SurfaceWindow w(8, 8);
         auto* wait = Add<CWait>();
         wait->param.milliseconds = c.duration;
         CSceneThread player(w, list, PlayerSettings{c.slice, c.beep});
@@ -247,7 +247,7 @@ TEST_F(SceneThreadTest, ClsPaintsAndUrlHandsOverItsAddress) {
 TEST_F(SceneThreadTest, LineDrawsWithEachPenStyle) {
     for (int style = kPenSolid; style <= kPenDashDotDot; ++style) {
         list.RemoveAll();
-        CSurfaceWindow w(80, 8);
+        SurfaceWindow w(80, 8);
         auto* line = Add<CLine>();
         line->display.start_x_mode = line->display.start_y_mode = kPosAbsolute;
         line->display.end_x_mode = line->display.end_y_mode = kPosAbsolute;

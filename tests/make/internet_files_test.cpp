@@ -62,7 +62,7 @@ TEST_P(InternetGoldenTest, FixtureSceneWritesTheGoldenFilesAndUploadsThePageLast
     TempFolder out;
     CCommandList scene;
     test::BuildInternetFixtureScene(scene);
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     std::string error;
     ASSERT_TRUE(maker.GenerateInternetFiles(
         scene, test::InternetFixtureSettings(out.path, GetParam().version_400), &error))
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, InternetGoldenTest,
 TEST(InternetFilesTest, EmptySceneGivesThreeLinePageTwoLineTextsAndThreeUploads) {
     TempFolder out;
     CCommandList scene;
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     InternetMakeSettings s = test::InternetFixtureSettings(out.path, false);
     s.url = "http://www.example.com/dir";  // no file name: the page is zorv.html
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, s));
@@ -144,7 +144,7 @@ TEST(InternetFilesTest, ObjectNamesArePlainAndUniqueWithRenamingOff) {
     auto* media = static_cast<CMedia*>(scene.Append(std::make_unique<CMedia>()));
     media->display_name = "song";
     media->data = ByteBuffer(2, 1);
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     InternetMakeSettings s = test::InternetFixtureSettings(out.path, false);
     s.rename_output = false;
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, s));
@@ -162,7 +162,7 @@ TEST(InternetFilesTest, AFailedWriteFailsWithAMessageAndNoUploadList) {
     TempFolder out;
     CCommandList scene;
     scene.Append(std::make_unique<CRepeat>());
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     // The configuration cannot be written: a folder stands where the file would go.
     fs::create_directory(out / "promo_config.html");
     std::string error;
@@ -187,7 +187,7 @@ TEST(InternetFilesTest, RecordFieldFormats) {
     WriteWait(out, wait, false);
     EXPECT_EQ(out, "WAIT ABS, 123.46;\r\n");
     out.clear();
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     CCommandList scene;
     auto* image = static_cast<CImageText*>(scene.Append(std::make_unique<CImageText>()));
     auto* show = static_cast<CCommand*>(scene.Append(MakeCommand(kCmdShow)));
@@ -217,7 +217,7 @@ TEST(InternetFilesTest, Version400LeavesOutFlashAndRenumbersTheMedia) {
         stop->SetTarget(target);
         target->AddDependent(stop);
     }
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, test::InternetFixtureSettings(out.path, true)));
     EXPECT_EQ(test::ReadText(out / "promo.html"),
               "<ZORV><!--\r\nVERSION 400;\r\n"

@@ -52,7 +52,7 @@ std::vector<std::string> Descriptions(CCommandList& list) {
 bool RoundTrip(CCommandList& scene, bool version_400, CCommandList& loaded, std::string* error,
                float* version = nullptr, bool rename = true, const std::string& url = {}) {
     Folder out;
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     InternetMakeSettings settings = test::InternetFixtureSettings(out.path, version_400);
     settings.rename_output = rename;
     if (!url.empty()) settings.url = url;
@@ -217,8 +217,8 @@ TEST(SceneCompilerTest, RecordsAndDependentsFollowTheStatements) {
     EXPECT_EQ(dependents, (std::vector<int>{1, 4, 5, 6}));  // "0" is not "000"
     EXPECT_EQ(list[2]->GetTarget(), nullptr);
     EXPECT_EQ(static_cast<const CWait&>(*list[3]).param.milliseconds, 290);  // rounded, not truncated
-    EXPECT_EQ(static_cast<const CObjectCommand&>(*list[5]).param.display.move_speed, 100000);
-    EXPECT_EQ(static_cast<const CObjectCommand&>(*list[6]).param.display.move_speed, 1100);
+    EXPECT_EQ(static_cast<const ObjectCommand&>(*list[5]).param.display.move_speed, 100000);
+    EXPECT_EQ(static_cast<const ObjectCommand&>(*list[6]).param.display.move_speed, 1100);
     EXPECT_EQ(static_cast<const CMedia&>(*list[7]).kind, kMediaWave);
     const auto& play = static_cast<const CPlay&>(*list[8]);
     EXPECT_EQ(play.GetTarget(), list[7]);

@@ -128,8 +128,8 @@ void WritePictureProject(const std::string& path, const std::vector<uint8_t>& pi
     list.Insert(0, std::move(image));
     auto show = std::make_unique<CShow>();
     auto move = std::make_unique<CMove>();
-    for (CObjectCommand* c :
-         {static_cast<CObjectCommand*>(show.get()), static_cast<CObjectCommand*>(move.get())}) {
+    for (ObjectCommand* c :
+         {static_cast<ObjectCommand*>(show.get()), static_cast<ObjectCommand*>(move.get())}) {
         CDisplayParam& d = c->param.display;
         d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
         d.start_x = d.start_y = d.end_x = d.end_y = 0;

@@ -89,7 +89,7 @@ TEST(IntervalTest, UnitsExpiryAndOverflow) {
 }
 
 // Records what the decisions ask for.
-class FakeStarter : public CSaverStarter {
+class FakeStarter : public SaverStarter {
 public:
     bool cache_exists = false;
     bool cache_loads = true;

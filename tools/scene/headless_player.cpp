@@ -7,7 +7,7 @@ namespace skenvara {
 HeadlessRun PlayHeadless(CCommandList& list, int width, int height, const PlayerSettings& settings,
                          int max_frames, const std::function<void(const Surface&, int)>& frame) {
     HeadlessRun run;
-    CSurfaceWindow window(width, height);
+    SurfaceWindow window(width, height);
     CSceneThread player(window, list, settings);
     player.SetStepMode(true);
     if (!player.Start()) return run;

@@ -100,7 +100,7 @@ protected:
         for (int i = 0; i < 200 && !c.idle() && c.last_run_code() == -1; ++i) c.WaitIdle(50);
     }
     std::string ScenePath(int n) const {
-        return CVersionCache(site_.dir() / "cache", "promo").VersionFolder(n) + "/promo.vdq";
+        return VersionCache(site_.dir() / "cache", "promo").VersionFolder(n) + "/promo.vdq";
     }
 
     test::ScopedEnvironment env_;

@@ -74,12 +74,12 @@ protected:
         EXPECT_EQ(code, -1) << why;
         return code;
     }
-    CVersionCache Cache() const { return CVersionCache(site_.dir() / "cache", "promo"); }
+    VersionCache Cache() const { return VersionCache(site_.dir() / "cache", "promo"); }
     // Entries of the title folder that are not published versions (left-over staging folders).
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(Cache().TitleFolder()))
-            if (!CVersionCache::ParseVersionName(e.path().filename().string()))
+            if (!VersionCache::ParseVersionName(e.path().filename().string()))
                 out.push_back(e.path().filename());
         return out;
     }
@@ -471,7 +471,7 @@ TEST(ScriptUpdaterTlsTest, SelfSignedServerIsRefused) {
     EXPECT_EQ(code, kRunInternetError);
     // No request got past the handshake (lighttpd may log the aborted connection as an empty request).
     for (const auto& line : site.TakeAccessLog()) EXPECT_EQ(line.find("promo"), std::string::npos) << line;
-    EXPECT_EQ(CVersionCache(s.cache_root, "promo").ScanVersionFolders(), -1);
+    EXPECT_EQ(VersionCache(s.cache_root, "promo").ScanVersionFolders(), -1);
 }
 
 }  // namespace

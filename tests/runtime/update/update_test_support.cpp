@@ -98,7 +98,7 @@ bool SiteServer::Publish(const std::string& folder, const SiteScene& scene, std:
     settings.scr_file_name = "/saver/promo.scr";
     settings.interval_type = 0;
     settings.interval_value = 5;
-    CInternetFilesMaker maker;
+    InternetFilesMaker maker;
     if (!maker.GenerateInternetFiles(list, settings, error)) return false;
     for (const auto& entry : fs::directory_iterator(local)) {
         if (!entry.is_regular_file()) continue;

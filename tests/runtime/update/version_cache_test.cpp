@@ -27,10 +27,10 @@ TEST(VersionCacheTest, VersionNames) {
                           {"Version", -1},       {"Version9999999999", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto n = CVersionCache::ParseVersionName(c.name);
+        const auto n = VersionCache::ParseVersionName(c.name);
         EXPECT_EQ(n.value_or(-1), c.number);
         if (n) {
-            EXPECT_EQ(CVersionCache::VersionName(*n), c.name);
+            EXPECT_EQ(VersionCache::VersionName(*n), c.name);
         }
     }
 }
@@ -50,7 +50,7 @@ protected:
         }
     }
     test::ScratchDir dir_{"skenvara-cache"};
-    CVersionCache cache_{dir_.path(), "promo"};
+    VersionCache cache_{dir_.path(), "promo"};
 };
 
 TEST_F(VersionCacheFolderTest, LatestIsTheNewestValidSceneAndNumbersGoOnPast999) {
@@ -93,11 +93,11 @@ TEST_F(VersionCacheFolderTest, PurgeRemovesOnlyVersionsOlderThanTheLatestValidOn
 TEST(VersionCacheTitleTest, TitlesThatCannotNameAFolderAreRefused) {
     for (const char* title : {"", ".", "..", "a/b", "../x", ".hidden"}) {
         SCOPED_TRACE(title);
-        CVersionCache cache("/tmp/nowhere", title);
+        VersionCache cache("/tmp/nowhere", title);
         EXPECT_FALSE(cache.usable());
         EXPECT_EQ(cache.MakeStagingFolder(), "");
     }
-    EXPECT_TRUE(CVersionCache("/tmp/x", "My Saver").usable());
+    EXPECT_TRUE(VersionCache("/tmp/x", "My Saver").usable());
 }
 
 }  // namespace

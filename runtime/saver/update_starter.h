@@ -15,7 +15,7 @@ public:
 };
 
 // For programs and tests that never update.
-class CNoDownloadController : public UpdateStarter {
+class NoDownloadController : public UpdateStarter {
 public:
     bool Start(const std::string&) override { return false; }
     void Stop(bool) override {}
