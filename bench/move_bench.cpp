@@ -46,8 +46,8 @@ void BM_MoveFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * frames);
     state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate |
-                                                                                 benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * frames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoveFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -58,9 +58,8 @@ void BM_UnionCopy(benchmark::State& state) {
         for (int y = 0; y < 300; ++y) std::memcpy(to.row(390 + y) + 100, from.row(390 + y) + 100, 404 * 4);
         benchmark::DoNotOptimize(to.data());
     }
-    state.counters["us_per_copy"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kInvert);
+    state.counters["us_per_copy"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnionCopy);
 

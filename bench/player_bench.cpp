@@ -60,7 +60,13 @@ void BM_DelaySeries(benchmark::State& state) {
     }
     state.counters["error_percent"] = error;
 }
-BENCHMARK(BM_DelaySeries)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DelaySeries)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "engine/builder_options.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "platform/file_io.h"
 #include "platform/util/special_folders.h"
@@ -56,8 +56,8 @@ void CBuilderOptions::Save(ArchiveWriter& ar) const {
     ar.WriteLogFont(disabled_font);
     for (ColorRef c : {normal_colour, comment_colour, disabled_colour, drag_colour})
         ar.WriteInt(static_cast<int32_t>(c));
-    for (int32_t v : {drag_colour_flag, soft_dragging, clipboard_on_exit, save_before_preview, preview_auto_start,
-                      show_preview_toolbar, splash})
+    for (int32_t v : {drag_colour_flag, soft_dragging, clipboard_on_exit, save_before_preview,
+                      preview_auto_start, show_preview_toolbar, splash})
         ar.WriteInt(v);
 }
 
@@ -91,29 +91,40 @@ CBuilderOptions::RowKind CBuilderOptions::KindOf(const CCommand& command) {
 
 const LogFont& CBuilderOptions::GetRowFont(const CCommand& command) const {
     switch (KindOf(command)) {
-        case RowKind::Disabled: return disabled_font;
-        case RowKind::Comment: return comment_font;
-        default: return normal_font;
+        case RowKind::Disabled:
+            return disabled_font;
+        case RowKind::Comment:
+            return comment_font;
+        default:
+            return normal_font;
     }
 }
 
 int CBuilderOptions::GetRowLineHeight(const CCommand& command) const {
     switch (KindOf(command)) {
-        case RowKind::Disabled: return disabled_line_height;
-        case RowKind::Comment: return comment_line_height;
-        default: return normal_line_height;
+        case RowKind::Disabled:
+            return disabled_line_height;
+        case RowKind::Comment:
+            return comment_line_height;
+        default:
+            return normal_line_height;
     }
 }
 
 ColorRef CBuilderOptions::GetRowColour(const CCommand& command) const {
     switch (KindOf(command)) {
-        case RowKind::Disabled: return disabled_colour;
-        case RowKind::Comment: return comment_colour;
-        default: return normal_colour;
+        case RowKind::Disabled:
+            return disabled_colour;
+        case RowKind::Comment:
+            return comment_colour;
+        default:
+            return normal_colour;
     }
 }
 
-int CBuilderOptions::WaitSliceMs() const { return std::clamp(wait_slice, 1, 60000); }
+int CBuilderOptions::WaitSliceMs() const {
+    return std::clamp(wait_slice, 1, 60000);
+}
 
 std::string DefaultOptionsPath() {
     const std::string config = GetSpecialFolderPath(SpecialFolder::Config);
@@ -133,8 +144,8 @@ bool WriteOptionsFile(const CBuilderOptions& options, const std::string& path, s
 
 }  // namespace
 
-bool LoadSaveOptions(CBuilderOptions& options, const std::string& path, bool load, FontHeightMeasurer* measurer,
-                     std::string* error) {
+bool LoadSaveOptions(CBuilderOptions& options, const std::string& path, bool load,
+                     FontHeightMeasurer* measurer, std::string* error) {
     bool result = true;
     if (path.empty()) {
         if (error) *error = "no folder for the options file";

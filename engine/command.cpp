@@ -8,7 +8,9 @@
 
 namespace skenvara {
 
-std::string CommandTypeName(int type) { return LoadString(kTypeNameStringBase + type); }
+std::string CommandTypeName(int type) {
+    return LoadString(kTypeNameStringBase + type);
+}
 
 void CCommand::CopyFrom(const CCommand& other) {
     label.CopyFrom(other.label);
@@ -27,14 +29,18 @@ void CCommand::Load(ArchiveReader& ar) {
     disabled_ = ar.ReadInt();
 }
 
-bool CCommand::Check() { return IsDisabled() || label.Check(); }
+bool CCommand::Check() {
+    return IsDisabled() || label.Check();
+}
 
 void CCommand::DescribeBase(std::string& out) const {
     out += CommandTypeName(type_);
     label.Describe(out);
 }
 
-void CCommand::Describe(std::string& out) const { DescribeBase(out); }
+void CCommand::Describe(std::string& out) const {
+    DescribeBase(out);
+}
 
 int CCommand::GetTargetIndex() const {
     const CCommand* target = GetTarget();

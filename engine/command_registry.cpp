@@ -12,23 +12,40 @@ namespace skenvara {
 
 std::unique_ptr<CCommand> MakeCommand(int code) {
     switch (code) {
-        case kCmdImageText: return std::make_unique<CImageText>();
-        case kCmdShow: return std::make_unique<CShow>();
-        case kCmdMove: return std::make_unique<CMove>();
-        case kCmdHide: return std::make_unique<CHide>();
-        case kCmdWait: return std::make_unique<CWait>();
-        case kCmdCls: return std::make_unique<CCls>();
-        case kCmdRepeat: return std::make_unique<CRepeat>();
-        case kCmdUntil: return std::make_unique<CUntil>();
-        case kCmdLine: return std::make_unique<CLine>();
-        case kCmdMedia: return std::make_unique<CMedia>();
-        case kCmdPlay: return std::make_unique<CPlay>();
-        case kCmdStop: return std::make_unique<CStop>();
-        case kCmdComment: return std::make_unique<CComment>();
-        case kCmdUrl: return std::make_unique<CUrl>();
-        case kCmdShowHtml: return std::make_unique<CShowHtml>();
-        case kCmdHideHtml: return std::make_unique<CHideHtml>();
-        default: return nullptr;
+        case kCmdImageText:
+            return std::make_unique<CImageText>();
+        case kCmdShow:
+            return std::make_unique<CShow>();
+        case kCmdMove:
+            return std::make_unique<CMove>();
+        case kCmdHide:
+            return std::make_unique<CHide>();
+        case kCmdWait:
+            return std::make_unique<CWait>();
+        case kCmdCls:
+            return std::make_unique<CCls>();
+        case kCmdRepeat:
+            return std::make_unique<CRepeat>();
+        case kCmdUntil:
+            return std::make_unique<CUntil>();
+        case kCmdLine:
+            return std::make_unique<CLine>();
+        case kCmdMedia:
+            return std::make_unique<CMedia>();
+        case kCmdPlay:
+            return std::make_unique<CPlay>();
+        case kCmdStop:
+            return std::make_unique<CStop>();
+        case kCmdComment:
+            return std::make_unique<CComment>();
+        case kCmdUrl:
+            return std::make_unique<CUrl>();
+        case kCmdShowHtml:
+            return std::make_unique<CShowHtml>();
+        case kCmdHideHtml:
+            return std::make_unique<CHideHtml>();
+        default:
+            return nullptr;
     }
 }
 

@@ -10,8 +10,12 @@ namespace skenvara {
 namespace {
 
 // Coordinates and steps come from files: arithmetic on them wraps instead of overflowing.
-int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapNeg(int32_t a) {
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+}
 
 // The coordinate on the line through (a0, b0) and (a1, b1) at a, computed wide enough never to overflow.
 int32_t FollowLine(int32_t a, int32_t a0, int32_t b0, int32_t a1, int32_t b1) {
@@ -21,11 +25,16 @@ int32_t FollowLine(int32_t a, int32_t a0, int32_t b0, int32_t a1, int32_t b1) {
 
 bool Compare(int32_t a, int32_t b, int32_t cmp) {
     switch (cmp) {
-        case kCmpGreater: return a > b;
-        case kCmpLess: return a < b;
-        case kCmpEqual: return a == b;
-        case kCmpNotEqual: return a != b;
-        default: return false;
+        case kCmpGreater:
+            return a > b;
+        case kCmpLess:
+            return a < b;
+        case kCmpEqual:
+            return a == b;
+        case kCmpNotEqual:
+            return a != b;
+        default:
+            return false;
     }
 }
 
@@ -41,9 +50,12 @@ int32_t ModeFromFlags(int32_t random, int32_t centre) {
 int32_t SolveCoordinate(int32_t mode, int32_t previous, int size, int display, int screen,
                         CRandomGenerator& gen, bool add_previous) {
     switch (mode) {
-        case kPosLeftTop: return 0;
-        case kPosCentre: return static_cast<int32_t>(int64_t(display / 2) - size / 2);
-        case kPosRightBottom: return static_cast<int32_t>(int64_t(display) - size);
+        case kPosLeftTop:
+            return 0;
+        case kPosCentre:
+            return static_cast<int32_t>(int64_t(display / 2) - size / 2);
+        case kPosRightBottom:
+            return static_cast<int32_t>(int64_t(display) - size);
         case kPosRandom: {
             const int64_t modulus = int64_t(screen) + size;
             if (modulus <= 0) return 0;
@@ -62,7 +74,8 @@ int32_t SolveCoordinate(int32_t mode, int32_t previous, int size, int display, i
             }
             return (display - size) / 2;
         }
-        default: return previous;
+        default:
+            return previous;
     }
 }
 
@@ -86,22 +99,36 @@ void CDisplayParam::CopyFrom(const CDisplayParam& o) {
 }
 
 void CDisplayParam::Save(ArchiveWriter& ar) const {
-    const int32_t record[kRecordInts] = {
-        start_x_mode, start_y_mode, end_x_mode,  end_y_mode,       start_x,         start_y,
-        end_x,        end_y,        step_x,      step_y,           main_axis,       until_x_cmp,
-        until_x,      until_y,      and_flag,    until_y_cmp,      free_move,       move_speed,
-        letter_speed, letter_by_letter, keep_background, restore_after_hide, effect, effect_speed};
+    const int32_t record[kRecordInts] = {start_x_mode,    start_y_mode,
+                                         end_x_mode,      end_y_mode,
+                                         start_x,         start_y,
+                                         end_x,           end_y,
+                                         step_x,          step_y,
+                                         main_axis,       until_x_cmp,
+                                         until_x,         until_y,
+                                         and_flag,        until_y_cmp,
+                                         free_move,       move_speed,
+                                         letter_speed,    letter_by_letter,
+                                         keep_background, restore_after_hide,
+                                         effect,          effect_speed};
     ar.WriteRaw(record, sizeof record);
 }
 
 void CDisplayParam::Load(ArchiveReader& ar) {
     const float v = ar.version();
     if (v > 3.2f) {
-        int32_t* fields[kRecordInts] = {
-            &start_x_mode, &start_y_mode, &end_x_mode,  &end_y_mode,       &start_x,         &start_y,
-            &end_x,        &end_y,        &step_x,      &step_y,           &main_axis,       &until_x_cmp,
-            &until_x,      &until_y,      &and_flag,    &until_y_cmp,      &free_move,       &move_speed,
-            &letter_speed, &letter_by_letter, &keep_background, &restore_after_hide, &effect, &effect_speed};
+        int32_t* fields[kRecordInts] = {&start_x_mode,    &start_y_mode,
+                                        &end_x_mode,      &end_y_mode,
+                                        &start_x,         &start_y,
+                                        &end_x,           &end_y,
+                                        &step_x,          &step_y,
+                                        &main_axis,       &until_x_cmp,
+                                        &until_x,         &until_y,
+                                        &and_flag,        &until_y_cmp,
+                                        &free_move,       &move_speed,
+                                        &letter_speed,    &letter_by_letter,
+                                        &keep_background, &restore_after_hide,
+                                        &effect,          &effect_speed};
         for (int32_t* f : fields) *f = ar.ReadInt();
         ClampFromFile();
         return;
@@ -117,9 +144,9 @@ void CDisplayParam::Load(ArchiveReader& ar) {
     const bool has_centre = v >= 1.1f;
     if (has_centre)
         for (int32_t& c : centre) c = ar.ReadInt();
-    int32_t* common[] = {&start_x,  &start_y,    &end_x,     &end_y,        &step_x,     &step_y,
-                         &main_axis, &until_x_cmp, &until_x,  &until_y,      &and_flag,   &until_y_cmp,
-                         &free_move, &move_speed, &letter_speed, &letter_by_letter};
+    int32_t* common[] = {&start_x,   &start_y,     &end_x,        &end_y,           &step_x,   &step_y,
+                         &main_axis, &until_x_cmp, &until_x,      &until_y,         &and_flag, &until_y_cmp,
+                         &free_move, &move_speed,  &letter_speed, &letter_by_letter};
     for (int32_t* f : common) *f = ar.ReadInt();
     if (has_centre) {
         keep_background = ar.ReadInt();
@@ -144,22 +171,33 @@ void CDisplayParam::ClampFromFile() {
 
 std::string PositionText(int32_t mode, int32_t value, bool horizontal) {
     switch (mode) {
-        case kPosLeftTop: return horizontal ? "Left" : "Top";
-        case kPosCentre: return "Center";
-        case kPosRightBottom: return horizontal ? "Right" : "Bottom";
-        case kPosRandom: return "Random";
-        case kPosRandomPreserve: return "Random (Preserve)";
-        default: return std::to_string(value);
+        case kPosLeftTop:
+            return horizontal ? "Left" : "Top";
+        case kPosCentre:
+            return "Center";
+        case kPosRightBottom:
+            return horizontal ? "Right" : "Bottom";
+        case kPosRandom:
+            return "Random";
+        case kPosRandomPreserve:
+            return "Random (Preserve)";
+        default:
+            return std::to_string(value);
     }
 }
 
 const char* ComparisonText(int32_t cmp) {
     switch (cmp) {
-        case kCmpGreater: return ">";
-        case kCmpLess: return "<";
-        case kCmpEqual: return "=";
-        case kCmpNotEqual: return "<>";
-        default: return "?";
+        case kCmpGreater:
+            return ">";
+        case kCmpLess:
+            return "<";
+        case kCmpEqual:
+            return "=";
+        case kCmpNotEqual:
+            return "<>";
+        default:
+            return "?";
     }
 }
 
@@ -205,8 +243,8 @@ void CDisplayParam::Solve(int w, int h) {
     if (!free_move && !all_absolute) {
         const Size d = env.DisplayResolution();
         const Size s = env.ScreenSize();
-        start_x = SolveCoordinate(start_x_mode, start_x, w, d.cx, s.cx, gen,
-                                  start_x_mode == kPosRandomPreserve);
+        start_x =
+            SolveCoordinate(start_x_mode, start_x, w, d.cx, s.cx, gen, start_x_mode == kPosRandomPreserve);
         start_y = SolveCoordinate(start_y_mode, start_y, h, d.cy, s.cy, gen, true);
         end_x = SolveCoordinate(end_x_mode, end_x, w, d.cx, s.cx, gen, true);
         end_y = SolveCoordinate(end_y_mode, end_y, h, d.cy, s.cy, gen, true);

@@ -16,10 +16,13 @@ uint32_t SystemEnvironment::TickCount() const {
 
 int SystemEnvironment::SystemMilliseconds() const {
     using namespace std::chrono;
-    return static_cast<int>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000);
+    return static_cast<int>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() %
+                            1000);
 }
 
-int64_t SystemEnvironment::Time() const { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SystemEnvironment::Time() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 SystemEnvironment& DefaultSystemEnvironment() {
     static SystemEnvironment env;
@@ -31,6 +34,8 @@ EngineEnvironment& Env() {
     return env ? *env : DefaultSystemEnvironment();
 }
 
-void SetEnvironment(EngineEnvironment* env) { g_env.store(env, std::memory_order_release); }
+void SetEnvironment(EngineEnvironment* env) {
+    g_env.store(env, std::memory_order_release);
+}
 
 }  // namespace skenvara

@@ -58,7 +58,9 @@ void CShowHtml::Describe(std::string& out) const {
     out += "]]";
 }
 
-bool CShowHtml::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CShowHtml::Execute(DeviceContext&, int&, CSceneThread&) {
+    return true;
+}
 
 void CHideHtml::CopyFrom(const CCommand& other) {
     CCommand::CopyFrom(other);
@@ -81,6 +83,8 @@ void CHideHtml::Describe(std::string& out) const {
     out += "]";
 }
 
-bool CHideHtml::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CHideHtml::Execute(DeviceContext&, int&, CSceneThread&) {
+    return true;
+}
 
 }  // namespace skenvara

@@ -170,10 +170,11 @@ void CImageText::Describe(std::string& out) const {
     AppendShortName(out, true);
     if (IsText()) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, ", TextColour: RGB(%d, %d, %d), BkColour: RGB(%d, %d, %d), BkMode: %s, Font: ",
+        std::snprintf(buf, sizeof buf,
+                      ", TextColour: RGB(%d, %d, %d), BkColour: RGB(%d, %d, %d), BkMode: %s, Font: ",
                       GetRValue(text_colour), GetGValue(text_colour), GetBValue(text_colour),
-                      GetRValue(background_colour), GetGValue(background_colour), GetBValue(background_colour),
-                      opaque ? "Opaque" : "Transparent");
+                      GetRValue(background_colour), GetGValue(background_colour),
+                      GetBValue(background_colour), opaque ? "Opaque" : "Transparent");
         out += buf;
         out += font.FaceName();
         out += ", ...";
@@ -192,6 +193,8 @@ void CImageText::FreeImageData() {
     justification = kJustifyLeft;
 }
 
-bool CImageText::Execute(DeviceContext&, int&, CSceneThread&) { return false; }
+bool CImageText::Execute(DeviceContext&, int&, CSceneThread&) {
+    return false;
+}
 
 }  // namespace skenvara

@@ -107,9 +107,9 @@ public:
     int32_t keep_aspect = 0, explicit_width = 0, explicit_height = 0, full_screen = 0;
     int32_t justification = kJustifyLeft;
     bool shown = false;
-    CDisplayParam current_display;   // of the Show or Move that last drew it
-    CDisplayParam previous_position; // before the last move step
-    CDisplayParam saved_area;        // where the background was saved
+    CDisplayParam current_display;    // of the Show or Move that last drew it
+    CDisplayParam previous_position;  // before the last move step
+    CDisplayParam saved_area;         // where the background was saved
     CItemColour item_colour;
 
     // Not copied: the drawing state of one play.

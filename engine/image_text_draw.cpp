@@ -73,7 +73,8 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     if (Env().Flavour() == EngineFlavour::Runtime) TakeDesktopPicture(player.hosts().desktop_pictures);
     const int effect = PickRandomEffect(current_display.effect);
     const Size display = Env().DisplayResolution();
-    const bool clips = effect > kEffectRandom && effect != kEffectFadeFromBlack && effect != kEffectFadeToBlack;
+    const bool clips =
+        effect > kEffectRandom && effect != kEffectFadeFromBlack && effect != kEffectFadeToBlack;
     Point position{current_display.current_x, current_display.current_y};
     const bool letters = IsText() && current_display.letter_by_letter;
 
@@ -261,8 +262,8 @@ void CImageText::SaveBackground(const DeviceContext& dc, int x, int y, Size size
 
 bool CImageText::RestoreBackground(DeviceContext& dc) {
     if (!saved_background) return false;
-    dc.BitBlt(saved_area.current_x, saved_area.current_y, saved_background->width(), saved_background->height(),
-              *saved_background, 0, 0, kSrcCopy);
+    dc.BitBlt(saved_area.current_x, saved_area.current_y, saved_background->width(),
+              saved_background->height(), *saved_background, 0, 0, kSrcCopy);
     return true;
 }
 

@@ -38,7 +38,8 @@ void CItemColour::DescribeColour(std::string& out) const {
         return;
     }
     char buf[48];
-    std::snprintf(buf, sizeof buf, "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    std::snprintf(buf, sizeof buf, "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
     out += buf;
 }
 

@@ -51,19 +51,28 @@ bool CMedia::Check() {
     return true;
 }
 
-void CMedia::AppendName(std::string& out) const { out += display_name.empty() ? "?" : display_name; }
+void CMedia::AppendName(std::string& out) const {
+    out += display_name.empty() ? "?" : display_name;
+}
 
 void CMedia::Describe(std::string& out) const {
     DescribeBase(out);
     AppendName(out);
     out += "]";
     switch (kind) {
-        case kMediaAvi: out += " - Video"; break;
-        case kMediaFlash: out += " - Flash"; break;
+        case kMediaAvi:
+            out += " - Video";
+            break;
+        case kMediaFlash:
+            out += " - Flash";
+            break;
         case kMediaWave:
         case kMediaMp3:
-        case kMediaMidi: out += " - Audio"; break;
-        default: break;
+        case kMediaMidi:
+            out += " - Audio";
+            break;
+        default:
+            break;
     }
 }
 
@@ -106,9 +115,15 @@ MediaKind MediaKindFromExtension(const std::string& extension) {
     return kMediaWave;
 }
 
-bool CMedia::Execute(DeviceContext&, int&, CSceneThread&) { return false; }
+bool CMedia::Execute(DeviceContext&, int&, CSceneThread&) {
+    return false;
+}
 
-bool CPlay::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
-bool CStop::Execute(DeviceContext&, int&, CSceneThread&) { return true; }
+bool CPlay::Execute(DeviceContext&, int&, CSceneThread&) {
+    return true;
+}
+bool CStop::Execute(DeviceContext&, int&, CSceneThread&) {
+    return true;
+}
 
 }  // namespace skenvara

@@ -19,6 +19,8 @@ Notifier& GetNotifier() {
     return n ? *n : fallback;
 }
 
-void SetNotifier(Notifier* notifier) { g_notifier.store(notifier, std::memory_order_release); }
+void SetNotifier(Notifier* notifier) {
+    g_notifier.store(notifier, std::memory_order_release);
+}
 
 }  // namespace skenvara

@@ -22,7 +22,9 @@ void ObjectCommand::DescribeObjectBase(std::string& out) const {
     }
 }
 
-CShow::CShow() : ObjectCommand(kCmdShow) { param.display.start_x_mode = kPosCentre; }
+CShow::CShow() : ObjectCommand(kCmdShow) {
+    param.display.start_x_mode = kPosCentre;
+}
 
 void CShow::Describe(std::string& out) const {
     DescribeObjectBase(out);

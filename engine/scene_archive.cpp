@@ -10,7 +10,7 @@
 namespace skenvara {
 namespace {
 
-constexpr float kBuilderVersions[] = {1.0f, 1.1f, 2.1f,  2.2f,  3.0f,  3.1f,  3.3f,
+constexpr float kBuilderVersions[] = {1.0f, 1.1f,  2.1f,  2.2f,  3.0f,  3.1f,  3.3f,
                                       3.6f, 23.6f, 24.0f, 24.5f, 24.8f, 25.0f, 25.1f};
 
 std::string Describe(const char* what, long long value) {
@@ -110,7 +110,8 @@ float LoadScene(ArchiveReader& ar, CCommandList& list, const CCommandRegistry& r
     const std::string header = ar.ReadString();
     if (header != SceneHeaderText()) ThrowBadSchema("not a scene archive");
     const float version = ar.ReadFloat();
-    const bool accepted = reader == SceneReader::Builder ? IsBuilderVersion(version) : IsRuntimeVersion(version);
+    const bool accepted =
+        reader == SceneReader::Builder ? IsBuilderVersion(version) : IsRuntimeVersion(version);
     if (!accepted) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "unsupported scene version %g", static_cast<double>(version));

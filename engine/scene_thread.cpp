@@ -32,7 +32,9 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
 
 CSceneThread::CSceneThread(uint32_t* count) : mode_(Mode::Calibrate), count_(count), play_id_(++g_plays) {}
 
-CSceneThread::~CSceneThread() { Kill(); }
+CSceneThread::~CSceneThread() {
+    Kill();
+}
 
 bool CSceneThread::Start() {
     if (started_.exchange(true)) return false;

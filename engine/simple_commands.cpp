@@ -30,8 +30,10 @@ bool CWait::Execute(DeviceContext&, int&, CSceneThread& player) {
     if (param.random) param.PickRandomDuration();
     // The runtime sleeps in 100 ms slices and never beeps; the preview takes both from the options.
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
-    const uint32_t slice = runtime ? 100u : static_cast<uint32_t>(std::max(1, player.settings().wait_slice_ms));
-    const uint32_t beep = runtime ? 0u : static_cast<uint32_t>(std::max(0, player.settings().beep_interval_ms));
+    const uint32_t slice =
+        runtime ? 100u : static_cast<uint32_t>(std::max(1, player.settings().wait_slice_ms));
+    const uint32_t beep =
+        runtime ? 0u : static_cast<uint32_t>(std::max(0, player.settings().beep_interval_ms));
     const uint32_t duration = static_cast<uint32_t>(param.milliseconds);
     const uint32_t slices = duration / slice;
     const uint32_t beep_every = beep / slice;
@@ -132,11 +134,16 @@ bool CLine::Check() {
 
 const char* PenStyleName(int32_t style) {
     switch (style) {
-        case kPenSolid: return "Solid";
-        case kPenDash: return "Dash";
-        case kPenDot: return "Dot";
-        case kPenDashDot: return "DashDot";
-        default: return "DashDotDot";
+        case kPenSolid:
+            return "Solid";
+        case kPenDash:
+            return "Dash";
+        case kPenDot:
+            return "Dot";
+        case kPenDashDot:
+            return "DashDot";
+        default:
+            return "DashDotDot";
     }
 }
 
@@ -178,11 +185,16 @@ void CComment::Load(ArchiveReader& ar) {
 
 const char* UrlKeyText(int32_t key_mode) {
     switch (key_mode) {
-        case kUrlKeyEnter: return "Enter";
-        case kUrlKeyF12: return "F12";
-        case kUrlKeySpace: return "Space";
-        case kUrlKeyAny: return "Enter, F12 or Space";
-        default: return "";
+        case kUrlKeyEnter:
+            return "Enter";
+        case kUrlKeyF12:
+            return "F12";
+        case kUrlKeySpace:
+            return "Space";
+        case kUrlKeyAny:
+            return "Enter, F12 or Space";
+        default:
+            return "";
     }
 }
 

@@ -90,7 +90,13 @@ public:
     std::string text;
 };
 
-enum UrlKeys : int32_t { kUrlKeyNone = -1, kUrlKeyEnter = 0, kUrlKeyF12 = 1, kUrlKeySpace = 2, kUrlKeyAny = 3 };
+enum UrlKeys : int32_t {
+    kUrlKeyNone = -1,
+    kUrlKeyEnter = 0,
+    kUrlKeyF12 = 1,
+    kUrlKeySpace = 2,
+    kUrlKeyAny = 3
+};
 
 class CUrl : public CCommand {
 public:

@@ -236,8 +236,8 @@ std::string InternetFilesMaker::UniqueName(std::string name) {
 }
 
 std::string InternetFilesMaker::ObjectFileName(const std::string& own_name, int number,
-                                                char no_extension_letter, bool has_own_url,
-                                                const InternetMakeSettings& settings) {
+                                               char no_extension_letter, bool has_own_url,
+                                               const InternetMakeSettings& settings) {
     const std::string base = BaseNameOf(own_name);
     if ((settings.rename_output && !has_own_url) || !IsPlainFileName(base)) {
         std::string name = GetFileTitlePart(GetFileNamePart(settings.scr_file_name)) + Format("%03d", number);
@@ -252,13 +252,13 @@ std::string InternetFilesMaker::ObjectFileName(const std::string& own_name, int 
 }
 
 std::string InternetFilesMaker::ObjectReference(const std::string& own_url, const std::string& file_name,
-                                                 const InternetMakeSettings& settings) const {
+                                                const InternetMakeSettings& settings) const {
     if (!own_url.empty()) return EscapeScriptUrl(own_url);
     return EscapeScriptUrl(BaseUrlFromUrl(WithHttpScheme(settings.url)) + "/" + file_name);
 }
 
 bool InternetFilesMaker::WriteObjectFile(const std::string& name, std::span<const uint8_t> bytes,
-                                          const InternetMakeSettings& settings, std::string* error) {
+                                         const InternetMakeSettings& settings, std::string* error) {
     const std::string path = Join(settings.local_folder, name);
     std::string why;
     if (!WriteFileAtomically(path, bytes, &why))
@@ -268,7 +268,7 @@ bool InternetFilesMaker::WriteObjectFile(const std::string& name, std::span<cons
 }
 
 bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
-                                                const InternetMakeSettings& settings, std::string* error) {
+                                               const InternetMakeSettings& settings, std::string* error) {
     upload_.clear();
     object_defs_.clear();
     media_defs_.clear();

@@ -26,11 +26,27 @@ public:
     ShiftingIterator(const uint8_t* p, uint8_t amount) : p_(p), amount_(amount) {}
     uint8_t operator*() const { return static_cast<uint8_t>(*p_ + amount_); }
     uint8_t operator[](difference_type i) const { return static_cast<uint8_t>(p_[i] + amount_); }
-    ShiftingIterator& operator++() { ++p_; return *this; }
-    ShiftingIterator operator++(int) { ShiftingIterator t = *this; ++p_; return t; }
-    ShiftingIterator& operator--() { --p_; return *this; }
-    ShiftingIterator& operator+=(difference_type d) { p_ += d; return *this; }
-    ShiftingIterator& operator-=(difference_type d) { p_ -= d; return *this; }
+    ShiftingIterator& operator++() {
+        ++p_;
+        return *this;
+    }
+    ShiftingIterator operator++(int) {
+        ShiftingIterator t = *this;
+        ++p_;
+        return t;
+    }
+    ShiftingIterator& operator--() {
+        --p_;
+        return *this;
+    }
+    ShiftingIterator& operator+=(difference_type d) {
+        p_ += d;
+        return *this;
+    }
+    ShiftingIterator& operator-=(difference_type d) {
+        p_ -= d;
+        return *this;
+    }
     ShiftingIterator operator+(difference_type d) const { return {p_ + d, amount_}; }
     ShiftingIterator operator-(difference_type d) const { return {p_ - d, amount_}; }
     difference_type operator-(const ShiftingIterator& o) const { return p_ - o.p_; }
@@ -44,7 +60,9 @@ private:
 
 }  // namespace
 
-void ThrowBadSchema(const std::string& what) { throw ArchiveException(ArchiveCause::BadSchema, what); }
+void ThrowBadSchema(const std::string& what) {
+    throw ArchiveException(ArchiveCause::BadSchema, what);
+}
 
 // Room for a small write of n bytes.
 uint8_t* ArchiveWriter::Grow(size_t n) {
@@ -63,7 +81,7 @@ void ArchiveWriter::Put(const uint8_t* data, size_t n, bool scramble) {
     }
     const size_t total = n;
     if (!sink_) {
-            const size_t old = bytes_.size();
+        const size_t old = bytes_.size();
         if (bytes_.capacity() - old < n) bytes_.reserve(std::max(old * 2, old + n));
         const uint8_t shift = scramble ? static_cast<uint8_t>(-ScrambleAmount(n)) : 0;
         bytes_.insert(bytes_.end(), ShiftingIterator(data, shift), ShiftingIterator(data + n, shift));
@@ -127,7 +145,8 @@ void ArchiveWriter::WriteLength(size_t length) {
         uint16_t n = static_cast<uint16_t>(length);
         std::memcpy(p + 1, &n, 2);
     } else {
-        if (length > 0xFFFFFFFFu) throw ArchiveException(ArchiveCause::Generic, "string too long for an archive");
+        if (length > 0xFFFFFFFFu)
+            throw ArchiveException(ArchiveCause::Generic, "string too long for an archive");
         uint8_t* p = Grow(7);
         p[0] = 0xFF;
         p[1] = 0xFF;
@@ -147,7 +166,9 @@ void ArchiveWriter::WriteScrambledString(std::string_view text) {
     WriteScrambledRaw({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-void ArchiveWriter::WriteLogFont(const LogFont& font) { WriteRaw(&font, kLogFontSize); }
+void ArchiveWriter::WriteLogFont(const LogFont& font) {
+    WriteRaw(&font, kLogFontSize);
+}
 
 void ArchiveWriter::WriteScrambledLogFont(const LogFont& font) {
     WriteScrambledRaw({reinterpret_cast<const uint8_t*>(&font), kLogFontSize});

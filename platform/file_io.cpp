@@ -2,12 +2,12 @@
 
 #include "platform/unique_fd.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace skenvara {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
 }
-
 
 }  // namespace
 
@@ -61,7 +60,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> data,
     return file.Open(path, error) && file.Write(data.data(), data.size(), error) && file.Commit(error);
 }
 
-AtomicFile::~AtomicFile() { Abandon(); }
+AtomicFile::~AtomicFile() {
+    Abandon();
+}
 
 void AtomicFile::Abandon() {
     if (fd_ >= 0) {

@@ -19,7 +19,8 @@ bool ReadFileBytes(const std::string& path, ByteBuffer& out, std::string* error 
 
 // Writes `data` to a new file beside `path` and renames it over `path`. On failure the old file is
 // untouched, the temporary file removed, and `error` says why.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> data, std::string* error = nullptr);
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> data,
+                         std::string* error = nullptr);
 
 }  // namespace skenvara
 

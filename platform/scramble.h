@@ -10,7 +10,9 @@ namespace skenvara {
 enum class ScrambleMode { Encode = 0, Decode = 1 };
 
 // The amount added on decoding (and subtracted on encoding) for a buffer of `length` bytes.
-constexpr uint8_t ScrambleAmount(size_t length) { return static_cast<uint8_t>(length % 13 + 7); }
+constexpr uint8_t ScrambleAmount(size_t length) {
+    return static_cast<uint8_t>(length % 13 + 7);
+}
 
 // Transforms `length` bytes in place.
 void ScrambleBuffer(uint8_t* buffer, size_t length, ScrambleMode mode);

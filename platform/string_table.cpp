@@ -12,7 +12,8 @@ extern const int runtime_count;
 
 std::string_view LoadString(StringTable table, int id) {
     const StringEntry* first = table == StringTable::Builder ? strings_data::builder : strings_data::runtime;
-    const int count = table == StringTable::Builder ? strings_data::builder_count : strings_data::runtime_count;
+    const int count =
+        table == StringTable::Builder ? strings_data::builder_count : strings_data::runtime_count;
     const StringEntry* last = first + count;
     const StringEntry* it =
         std::lower_bound(first, last, id, [](const StringEntry& e, int value) { return e.id < value; });

@@ -17,6 +17,8 @@ enum class StringTable { Builder, Runtime };
 std::string_view LoadString(StringTable table, int id);
 
 // The builder's text of `id` (most callers are in the builder or shared with it).
-inline std::string LoadString(int id) { return std::string(LoadString(StringTable::Builder, id)); }
+inline std::string LoadString(int id) {
+    return std::string(LoadString(StringTable::Builder, id));
+}
 
 }  // namespace skenvara

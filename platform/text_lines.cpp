@@ -7,7 +7,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     size_t start = 0;
     for (;;) {
         size_t lf = text.find('\n', start);
-        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        std::string_view line =
+            text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
         if (lf == std::string_view::npos) {
             lines.push_back(line);
             return lines;

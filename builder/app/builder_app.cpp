@@ -98,7 +98,8 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     // Positions are solved and scenes previewed in the pixels of the primary screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
-        DefaultSystemEnvironment().SetScreenSize({size.width(), size.height()}, {size.width(), size.height()});
+        DefaultSystemEnvironment().SetScreenSize({size.width(), size.height()},
+                                                 {size.width(), size.height()});
     }
     doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
     frame_ = std::make_unique<CMainFrame>(*doc_);

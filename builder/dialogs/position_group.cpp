@@ -15,7 +15,7 @@ std::vector<PositionChoice> AllPositionChoices(bool horizontal, bool centred_wor
 }
 
 PositionGroup::PositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
-                               QWidget* parent)
+                             QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)), field_(new QLineEdit(this)) {
     auto* grid = new QGridLayout(this);
     int row = 0;

@@ -26,7 +26,7 @@ class PositionGroup : public QGroupBox {
     Q_OBJECT
 public:
     PositionGroup(const QString& title, const std::vector<PositionChoice>& choices,
-                   QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
 
     // Chooses the radio of `mode` (none when the group does not offer it) and applies the field rule.
     void SetMode(int32_t mode);

@@ -31,7 +31,7 @@ QSize SceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 void SceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+                              const QModelIndex& index) const {
     const auto* model = static_cast<const SceneListModel*>(index.model());
     const CCommand* command = model->CommandAt(index.row());
     if (!command) return;

@@ -39,11 +39,9 @@ struct CommandInfo {
 const CommandInfo kCommands[] = {
     {CClientTestWnd::kGo, "Go", QKeySequence(Qt::CTRL | Qt::Key_G), PreviewToolbar::kImageGo, false},
     {CClientTestWnd::kStep, "Step By Step", QKeySequence(Qt::Key_F5), PreviewToolbar::kImageStep, false},
-    {CClientTestWnd::kPause, "Pause", QKeySequence(Qt::CTRL | Qt::Key_P), PreviewToolbar::kImagePause,
-     false},
+    {CClientTestWnd::kPause, "Pause", QKeySequence(Qt::CTRL | Qt::Key_P), PreviewToolbar::kImagePause, false},
     {CClientTestWnd::kStop, "Stop", QKeySequence(Qt::CTRL | Qt::Key_S), PreviewToolbar::kImageStop, false},
-    {CClientTestWnd::kSound, "Sound", QKeySequence(Qt::CTRL | Qt::Key_F8), PreviewToolbar::kImageSound,
-     true},
+    {CClientTestWnd::kSound, "Sound", QKeySequence(Qt::CTRL | Qt::Key_F8), PreviewToolbar::kImageSound, true},
     // Escape is handled with the exit keys, ahead of every shortcut.
     {CClientTestWnd::kExit, "Exit", QKeySequence(), PreviewToolbar::kImageExit, true},
     {CClientTestWnd::kKeepVisible, "Keep Visible", QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -257,7 +255,7 @@ void CClientTestWnd::ToggleKeepVisible() {
         keep_visible_ = !keep_visible_;
         QAction* act = action(kKeepVisible);
         act->setIcon(PreviewToolbar::ImageIcon(keep_visible_ ? PreviewToolbar::kImagePinned
-                                                              : PreviewToolbar::kImagePin));
+                                                             : PreviewToolbar::kImagePin));
         act->setChecked(keep_visible_);
     } else {
         SetToolbarShown(true);

@@ -13,7 +13,9 @@ std::unique_ptr<QSettings> g_profile;
 
 }  // namespace
 
-QString BuilderVersionText() { return QStringLiteral("25.10"); }
+QString BuilderVersionText() {
+    return QStringLiteral("25.10");
+}
 
 QString BuilderConfigRoot() {
     if (!g_root_override.isEmpty()) return g_root_override;

@@ -25,16 +25,16 @@ public:
 };
 
 struct EffectContext {
-    int id;                   // 4..87
-    DeviceContext& window;    // the screen the item appears on
-    DeviceContext& work;      // the new image: the item's visible part at 0,0
-    const Surface* bitmap;    // the item's whole bitmap (read by the fades 4 and 65), or null
-    int width;                // W: the visible part's width (> 0)
-    int height;               // H: its height (> 0)
-    Point position;           // the visible part's top-left corner on the window
-    int speed;                // 100 (slowest) .. 1000 (fastest)
-    Size display;             // the display size
-    ColorRef background;      // the item's background colour
+    int id;                 // 4..87
+    DeviceContext& window;  // the screen the item appears on
+    DeviceContext& work;    // the new image: the item's visible part at 0,0
+    const Surface* bitmap;  // the item's whole bitmap (read by the fades 4 and 65), or null
+    int width;              // W: the visible part's width (> 0)
+    int height;             // H: its height (> 0)
+    Point position;         // the visible part's top-left corner on the window
+    int speed;              // 100 (slowest) .. 1000 (fastest)
+    Size display;           // the display size
+    ColorRef background;    // the item's background colour
     EffectPacer& pacer;
 };
 

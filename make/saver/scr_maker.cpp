@@ -19,7 +19,6 @@ namespace {
 
 constexpr size_t kRuntimeCap = size_t(1) << 30;
 
-
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -82,7 +81,8 @@ bool CScreenSaverMaker::WriteSettingsBlock(const std::string& path, const ScrMak
     PutLe32(tail, static_cast<uint32_t>(p - subtract));
     tail[4] = settings.scr_settings;
     const ByteBuffer& block = ar.bytes();
-    if (!WriteAll(fd.get(), block.data(), block.size()) || !WriteAll(fd.get(), tail, sizeof tail)) return false;
+    if (!WriteAll(fd.get(), block.data(), block.size()) || !WriteAll(fd.get(), tail, sizeof tail))
+        return false;
     return fd.Close();
 }
 
@@ -111,20 +111,29 @@ bool CScreenSaverMaker::MakeScr(MakeProgress* progress, const ScrMakeSettings& s
         ::close(fd);
     }
     switch (WriteRuntimeImage(tmp, true)) {
-        case 1: break;
-        case -1: return fail("Runtime resource not found!", tmp);
-        case -2: return fail("Runtime resource cannot be accessed!", tmp);
-        case -3: return fail("Error during file read/write operation!", tmp);
-        default: return fail("Unknown error!", tmp);
+        case 1:
+            break;
+        case -1:
+            return fail("Runtime resource not found!", tmp);
+        case -2:
+            return fail("Runtime resource cannot be accessed!", tmp);
+        case -3:
+            return fail("Error during file read/write operation!", tmp);
+        default:
+            return fail("Unknown error!", tmp);
     }
 
     status("Creating SCR data file, step 2...");
     if (settings.ss_type != 1) {
         switch (AppendProjectFile(tmp)) {
-            case 1: break;
-            case -1: return fail("File not found!", tmp);
-            case -2: return fail("Error during file read/write operation!", tmp);
-            default: return fail("Unknown error!", tmp);
+            case 1:
+                break;
+            case -1:
+                return fail("File not found!", tmp);
+            case -2:
+                return fail("Error during file read/write operation!", tmp);
+            default:
+                return fail("Unknown error!", tmp);
         }
     }
     if (!WriteSettingsBlock(tmp, settings, 0)) return fail(nullptr, tmp);

@@ -60,7 +60,8 @@ public:
     // Appends the reserved word 0 and the project file's bytes. 1 done, -1 project unreadable, -2 file error.
     int AppendProjectFile(const std::string& path);
     // Appends the settings block at P = the file's length, then P - `subtract` and the settings byte.
-    static bool WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings, uint64_t subtract);
+    static bool WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
+                                   uint64_t subtract);
 
 private:
     std::string project_path_;

@@ -18,9 +18,9 @@
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/temp_folder.h"
-#include "runtime/update_config_file.h"
 #include "runtime/app/runtime_support.h"
 #include "runtime/app/ss_wnd.h"
+#include "runtime/update_config_file.h"
 
 namespace skenvara {
 
@@ -42,9 +42,10 @@ std::string OwnProgramPath() {
 
 }  // namespace
 
-CRuntimeApp::CRuntimeApp() : registry_(std::make_unique<CCommandRegistry>()),
-                             controller_(std::make_unique<CDownloadController>(*this)),
-                             gui_calls_(std::make_unique<QObject>()) {
+CRuntimeApp::CRuntimeApp()
+    : registry_(std::make_unique<CCommandRegistry>()),
+      controller_(std::make_unique<CDownloadController>(*this)),
+      gui_calls_(std::make_unique<QObject>()) {
     env_.SetFlavour(EngineFlavour::Runtime);
     SetEnvironment(&env_);
 }
@@ -70,8 +71,10 @@ int CRuntimeApp::Run(int argc, char** argv) {
     module_title_ = GetFileTitlePart(GetFileNamePart(own_path_));
 
     // The profile lives under the screen saver's own name.
-    profile_ = std::make_unique<QtProfileStore>(ConfigFolder() + "/" + QString::fromStdString(module_title_) + ".ini");
-    if (profile_->GetInt(kSettings, "SessionStatus", 1) != 0) profile_->WriteInt(kSettings, "SessionStatus", 0);
+    profile_ = std::make_unique<QtProfileStore>(ConfigFolder() + "/" + QString::fromStdString(module_title_) +
+                                                ".ini");
+    if (profile_->GetInt(kSettings, "SessionStatus", 1) != 0)
+        profile_->WriteInt(kSettings, "SessionStatus", 0);
     proxy_status_ = profile_->GetInt(kSettings, "ProxyStatus", 1);
     if (proxy_status_ != 0) {
         proxy_ = profile_->GetString(kSettings, "ProxyAddress", "") + ":" +
@@ -136,7 +139,8 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     {
         auto capture = std::make_shared<DesktopCapture>();
         capture->Start();
-        const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
+        const QSize screen =
+            QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
         snapshot_writer_ = std::thread([capture, screen, d = desktop_image_path_, w = wallpaper_image_path_] {
             const QImage desktop = capture->Finish();
             if (!d.empty()) SaveDesktopSnapshot(desktop, d);
@@ -184,8 +188,8 @@ UpdateSettings CRuntimeApp::CurrentUpdateSettings() {
 
 void CRuntimeApp::RestartPlayer(const std::string& scene_path) {
     // The player and the window belong to the GUI thread: the restart runs there.
-    QMetaObject::invokeMethod(gui_calls_.get(), [this, scene_path] { StartSaver(scene_path, false); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        gui_calls_.get(), [this, scene_path] { StartSaver(scene_path, false); }, Qt::QueuedConnection);
 }
 
 void CRuntimeApp::FollowRedirect(const std::string& base_url, const std::string& script_name) {
@@ -200,8 +204,8 @@ void CRuntimeApp::FollowRedirect(const std::string& base_url, const std::string&
 }
 
 void CRuntimeApp::SetUpdateInterval(int minutes) {
-    QMetaObject::invokeMethod(gui_calls_.get(), [this, minutes] { update_interval_ = minutes; },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        gui_calls_.get(), [this, minutes] { update_interval_ = minutes; }, Qt::QueuedConnection);
 }
 
 void CRuntimeApp::CloseForNewerFormat() {
@@ -222,7 +226,9 @@ void CRuntimeApp::MirrorDownloadProgress() {
     progress_.bytes_downloaded = clamp(download_progress_.bytes_received.load(std::memory_order_relaxed));
 }
 
-bool CRuntimeApp::SceneFileExists(const std::string& path) { return !path.empty() && FileExists(path); }
+bool CRuntimeApp::SceneFileExists(const std::string& path) {
+    return !path.empty() && FileExists(path);
+}
 
 bool CRuntimeApp::LoadScript(const std::string& path) {
     std::string error;
@@ -271,7 +277,8 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
     } else {
         // The whole virtual screen, monitors left of or above the primary included.
         area = GetVirtualScreenRect();
-        const QSize primary = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : area.size();
+        const QSize primary =
+            QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : area.size();
         env_.SetScreenSize({primary.width(), primary.height()}, {primary.width(), primary.height()});
     }
 

@@ -41,8 +41,9 @@ void DesktopCapture::Start() {
     if (!screen || screen->root_depth != 24) return;
     width_ = screen->width_in_pixels;
     height_ = screen->height_in_pixels;
-    sequence_ = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width_, height_, ~0u)
-                    .sequence;
+    sequence_ =
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width_, height_, ~0u)
+            .sequence;
     requested_ = true;
     xcb_flush(connection_);
 }
@@ -56,7 +57,8 @@ QImage DesktopCapture::Finish() {
             const int length = xcb_get_image_data_length(reply);
             if (reply->depth == 24 && length >= width_ * height_ * 4) {
                 // 32 bits per pixel, little-endian BGRX: the layout of Format_RGB32.
-                image = QImage(xcb_get_image_data(reply), width_, height_, width_ * 4, QImage::Format_RGB32).copy();
+                image = QImage(xcb_get_image_data(reply), width_, height_, width_ * 4, QImage::Format_RGB32)
+                            .copy();
             }
             free(reply);
         }
@@ -72,7 +74,9 @@ DesktopCapture::~DesktopCapture() {
     if (requested_) xcb_discard_reply(connection_, sequence_);
 }
 
-bool SaveDesktopSnapshot(const QImage& desktop, const std::string& path) { return WriteBmp24(desktop, path); }
+bool SaveDesktopSnapshot(const QImage& desktop, const std::string& path) {
+    return WriteBmp24(desktop, path);
+}
 
 bool ExportWallpaperImage(const std::string& path, QSize screen) {
     QImage image(screen, QImage::Format_RGB32);

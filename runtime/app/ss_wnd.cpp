@@ -56,8 +56,8 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
 
     if (app.player_type() == 3) {
         exit_button_ = new QPushButton("Exit", this);
-        const int primary_width = QApplication::primaryScreen() ? QApplication::primaryScreen()->size().width()
-                                                                 : size.width();
+        const int primary_width =
+            QApplication::primaryScreen() ? QApplication::primaryScreen()->size().width() : size.width();
         exit_button_->setGeometry(primary_width - kExitButtonWidth, 0, kExitButtonWidth, kExitButtonHeight);
         exit_button_->setFocusPolicy(Qt::NoFocus);
         exit_button_->hide();
@@ -117,7 +117,9 @@ void SSWnd::SetExitUrl(const std::string& url, int key_mode) {
     exit_key_ = key_mode;
 }
 
-void SSWnd::ClearExitUrl() { SetExitUrl("", -1); }
+void SSWnd::ClearExitUrl() {
+    SetExitUrl("", -1);
+}
 
 void SSWnd::ShowExitButton() {
     if (exit_button_) {
@@ -153,12 +155,18 @@ void SSWnd::SetDownloadWait(bool on) {
 int SSWnd::VirtualKeyOf(int key) {
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return kVkReturn;
-        case Qt::Key_Escape: return kVkEscape;
-        case Qt::Key_Space: return kVkSpace;
-        case Qt::Key_F4: return kVkF4;
-        case Qt::Key_F12: return kVkF12;
-        default: break;
+        case Qt::Key_Enter:
+            return kVkReturn;
+        case Qt::Key_Escape:
+            return kVkEscape;
+        case Qt::Key_Space:
+            return kVkSpace;
+        case Qt::Key_F4:
+            return kVkF4;
+        case Qt::Key_F12:
+            return kVkF12;
+        default:
+            break;
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
@@ -167,7 +175,8 @@ int SSWnd::VirtualKeyOf(int key) {
 
 void SSWnd::RequestClose() {
     // The screen locker checks passwords on this platform, so a close request always closes.
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void SSWnd::mouseMoveEvent(QMouseEvent* event) {
@@ -273,8 +282,9 @@ void SSWnd::PaintProgress() {
             painter.setPen(colour);
             const QFontMetrics m(font);
             const QRect r = m.boundingRect(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, text);
-            painter.drawText(QRect(w / 2 - r.width() / 2, h / 2 - r.height() / 2 + offset, r.width(), r.height()),
-                             Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(
+                QRect(w / 2 - r.width() / 2, h / 2 - r.height() / 2 + offset, r.width(), r.height()),
+                Qt::AlignLeft | Qt::AlignTop, text);
         };
         QFont title("Verdana"), subtitle("Verdana"), text("Arial");
         title.setPointSize(25);
@@ -289,8 +299,10 @@ void SSWnd::PaintProgress() {
         auto bar = [&](int top, int length) {
             const int left = w / 2 - CDownloadProgressScreen::kBarWidth / 2;
             painter.setPen(QColor(255, 255, 255));
-            painter.drawRect(left, top, CDownloadProgressScreen::kBarWidth - 1, CDownloadProgressScreen::kBarHeight - 1);
-            if (length > 0) painter.fillRect(left, top + 1, length, CDownloadProgressScreen::kBarHeight - 2, red);
+            painter.drawRect(left, top, CDownloadProgressScreen::kBarWidth - 1,
+                             CDownloadProgressScreen::kBarHeight - 1);
+            if (length > 0)
+                painter.fillRect(left, top + 1, length, CDownloadProgressScreen::kBarHeight - 2, red);
         };
         bar(h / 2 + 25, p.ObjectBarLength());
         bar(h / 2 + 125, p.ByteBarLength());

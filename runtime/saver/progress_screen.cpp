@@ -46,17 +46,26 @@ std::string CDownloadProgressScreen::ObjectText() const {
 std::string CDownloadProgressScreen::StatusText() const {
     std::lock_guard lock(mutex_);
     switch (status_code_) {
-        case 0: return {};
+        case 0:
+            return {};
         case -100:
-            return "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new data "
+            return "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new "
+                   "data "
                    "will be downloaded.";
-        case -6: return "Redirecting to:" + status_text_ + ", please wait...";
-        case -5: return "Warning! Update file is missing, will use default.";
-        case -4: return "Error in script";
-        case -3: return "Script parsing failed";
-        case -2: return "Script tags are missing";
-        case -1: return "Failed to download script file, check remote files";
-        default: break;
+        case -6:
+            return "Redirecting to:" + status_text_ + ", please wait...";
+        case -5:
+            return "Warning! Update file is missing, will use default.";
+        case -4:
+            return "Error in script";
+        case -3:
+            return "Script parsing failed";
+        case -2:
+            return "Script tags are missing";
+        case -1:
+            return "Failed to download script file, check remote files";
+        default:
+            break;
     }
     if (status_code_ < 0) return {};
     return "File: " + status_text_ + " does not exist on server [" + std::to_string(status_code_) + "]";

@@ -90,7 +90,9 @@ bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes) {
 
 namespace {
 
-int LoadedOrDownloadFirst(SaverStarter& s, bool loaded) { return loaded ? 2 : s.StartSaverDownloadFirst(); }
+int LoadedOrDownloadFirst(SaverStarter& s, bool loaded) {
+    return loaded ? 2 : s.StartSaverDownloadFirst();
+}
 
 }  // namespace
 
@@ -129,10 +131,18 @@ bool ExitConditionCloses(ExitCondition condition, int player_type, const ExitPro
     if (player_type == 3) return condition == ExitCondition::KeyDown;
     int own = 0;
     switch (condition) {
-        case ExitCondition::MouseMove: own = p.mouse_move; break;
-        case ExitCondition::ButtonDown: own = p.button_down; break;
-        case ExitCondition::DoubleClick: own = p.double_click; break;
-        case ExitCondition::KeyDown: own = p.key_down; break;
+        case ExitCondition::MouseMove:
+            own = p.mouse_move;
+            break;
+        case ExitCondition::ButtonDown:
+            own = p.button_down;
+            break;
+        case ExitCondition::DoubleClick:
+            own = p.double_click;
+            break;
+        case ExitCondition::KeyDown:
+            own = p.key_down;
+            break;
     }
     return p.standard == 1 || own == 1;
 }
@@ -165,7 +175,8 @@ bool SaverInputRules::OnSysKeyDown(int vk) const {
 std::string GetUrlFolder(std::string_view url) {
     const size_t a = url.rfind('/');
     const size_t d = url.rfind('.');
-    if (d == std::string_view::npos || a == std::string_view::npos || a >= d || a < 8) return std::string(url);
+    if (d == std::string_view::npos || a == std::string_view::npos || a >= d || a < 8)
+        return std::string(url);
     return std::string(url.substr(0, a));
 }
 

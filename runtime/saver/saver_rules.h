@@ -50,7 +50,8 @@ struct Credentials {
 // `UseAuth` nonzero: authorisation on, with the profile's user name and password where they are set and
 // the block's otherwise. `UseAuth` 0: on exactly when the block names a user, with the block's values.
 Credentials ResolveAuthorisation(int use_auth, const std::optional<std::string>& profile_user,
-                                 const std::optional<std::string>& profile_password, const ScrSettingsBlock& block);
+                                 const std::optional<std::string>& profile_password,
+                                 const ScrSettingsBlock& block);
 
 // Whole minutes since the last update check have reached the interval.
 bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes);

@@ -49,7 +49,8 @@ bool ReadOwnScreenSaverFile(const std::string& path, OwnScreenSaverFile* out, st
 bool LoadScriptArchive(ArchiveReader& ar, CCommandRegistry& registry, std::string* error = nullptr);
 
 // A new registry holding the scene of `bytes`, or null.
-std::unique_ptr<CCommandRegistry> LoadSceneBytes(std::span<const uint8_t> bytes, std::string* error = nullptr);
+std::unique_ptr<CCommandRegistry> LoadSceneBytes(std::span<const uint8_t> bytes,
+                                                 std::string* error = nullptr);
 // The scene appended to the own file, or null (none appended, or refused).
 std::unique_ptr<CCommandRegistry> LoadOwnScene(const OwnScreenSaverFile& own, std::string* error = nullptr);
 // The scene in the project file at `path`, or null.

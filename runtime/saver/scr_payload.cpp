@@ -37,7 +37,10 @@ constexpr int32_t kWebOnlyPlayerType = 1;
 
 std::optional<uint64_t> ElfImageLength(std::span<const uint8_t> file, std::string* error) {
     const uint64_t size = file.size();
-    if (size < 16 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0) {
+    if (size < 16 || std::memcmp(file.data(),
+                                 "\x7f"
+                                 "ELF",
+                                 4) != 0) {
         SetError(error, "not an ELF program");
         return std::nullopt;
     }

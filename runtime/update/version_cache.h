@@ -13,7 +13,6 @@
 
 namespace skenvara {
 
-
 class VersionCache {
 public:
     // `root` is GetUpdateCacheRoot() outside tests; `title` the screen saver's module title.

@@ -92,7 +92,8 @@ TEST_F(BuilderOptionsTest, FailedSaveSaysSoAndKeepsTheOptions) {
     CBuilderOptions o;
     o.tab_size = 6;
     std::string error;
-    EXPECT_FALSE(LoadSaveOptions(o, (dir / "no" / "such" / "folder" / "ytr.opt").string(), false, nullptr, &error));
+    EXPECT_FALSE(
+        LoadSaveOptions(o, (dir / "no" / "such" / "folder" / "ytr.opt").string(), false, nullptr, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(o.tab_size, 6);
 }

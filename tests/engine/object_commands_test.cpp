@@ -128,8 +128,8 @@ TEST_F(ObjectCommandsTest, ShowThenHideRestoresTheBackgroundAtEverySize) {
         const char* name;
         int full_screen, keep_aspect, explicit_w, explicit_h;
     };
-    for (const Case& c : {Case{"natural", 0, 0, 0, 0}, Case{"explicit", 0, 0, 200, 30}, Case{"full", 1, 0, 0, 0},
-                          Case{"full aspect", 1, 1, 0, 0}}) {
+    for (const Case& c : {Case{"natural", 0, 0, 0, 0}, Case{"explicit", 0, 0, 200, 30},
+                          Case{"full", 1, 0, 0, 0}, Case{"full aspect", 1, 1, 0, 0}}) {
         list.RemoveAll();
         AddCls(MakeRgb(10, 20, 30));
         AddStripes(this, list);
@@ -250,7 +250,7 @@ TEST_F(ObjectCommandsTest, KeepAspectFullScreenFitsTheHeightOfAWideScreen) {
     EXPECT_EQ(image.OutputSize(), (Size{1600, 900}));
     image.full_screen = 0;
     image.explicit_width = 0;
-    EXPECT_EQ(image.OutputSize(), (Size{400, 300}));  // explicit 0 x 0: natural size
+    EXPECT_EQ(image.OutputSize(), (Size{400, 300}));              // explicit 0 x 0: natural size
     EXPECT_EQ(ScaleToFit(400, 300, 800, 800), (Size{800, 600}));  // enlarges too
 }
 

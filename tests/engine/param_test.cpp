@@ -216,8 +216,9 @@ TEST_F(ParamTest, FreeMoveEndsOnItsConditions) {
         int and_flag, x_cmp, until_x, y_cmp, until_y, steps;
     };
     // From (0, 0) by (2, 1): x > 5 holds after 3 steps, y > 4 after 5.
-    for (const Case& c : {Case{0, kCmpGreater, 5, kCmpGreater, 4, 3}, Case{1, kCmpGreater, 5, kCmpGreater, 4, 5},
-                          Case{0, kCmpEqual, 8, kCmpLess, -1, 4}, Case{1, kCmpNotEqual, 0, kCmpEqual, 2, 2}}) {
+    for (const Case& c :
+         {Case{0, kCmpGreater, 5, kCmpGreater, 4, 3}, Case{1, kCmpGreater, 5, kCmpGreater, 4, 5},
+          Case{0, kCmpEqual, 8, kCmpLess, -1, 4}, Case{1, kCmpNotEqual, 0, kCmpEqual, 2, 2}}) {
         CDisplayParam d;
         d.free_move = 1;
         d.step_x = 2;
@@ -271,8 +272,9 @@ TEST_F(ParamTest, ReferringChecksNameTheMissingTarget) {
     EXPECT_EQ(play.wait.running, 0);
     CStopParam stop;
     EXPECT_FALSE(stop.Check());
-    const std::vector<std::string> expected = {"You have to choose the image.", "You have to choose the image.",
-                                               "You have to choose the media.", "You have to choose the media."};
+    const std::vector<std::string> expected = {
+        "You have to choose the image.", "You have to choose the image.", "You have to choose the media.",
+        "You have to choose the media."};
     EXPECT_EQ(notifier.messages, expected);
     EXPECT_EQ(notifier.icons[0], MessageIcon::Stop);
 }

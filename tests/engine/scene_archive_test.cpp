@@ -22,7 +22,9 @@ using Bytes = ByteBuffer;
 using test::WriteBaseRecord;
 using test::WriteSceneHeader;
 
-Bytes Save(CCommandList& list) { return SaveSceneToBytes(list); }
+Bytes Save(CCommandList& list) {
+    return SaveSceneToBytes(list);
+}
 
 void Load(const Bytes& bytes, CCommandList& list, SceneReader reader = SceneReader::Builder) {
     CCommandRegistry registry;
@@ -77,8 +79,8 @@ TEST_F(SceneArchiveTest, ImageWithoutBytesEndsAfterItsCount) {
     expected.WriteInt(kCmdImageText);
     WriteBaseRecord(expected);
     for (int v : {0, 1, 1, 0, 0, 0, 0}) expected.WriteInt(v);  // kind .. keep-aspect
-    expected.WriteInt(0);                                     // byte count, nothing after it
-    expected.WriteInt(0);                                     // dependents pass: none
+    expected.WriteInt(0);                                      // byte count, nothing after it
+    expected.WriteInt(0);                                      // dependents pass: none
     EXPECT_EQ(Save(list), expected.bytes());
 }
 
@@ -444,44 +446,97 @@ TEST_F(SceneArchiveTest, MalformedArchivesAreRefusedWholly) {
         {"type -1", Corrupt([](ArchiveWriter& w) { w.WriteInt(-1); }, 1), ArchiveCause::BadSchema},
         {"negative count", Corrupt([](ArchiveWriter&) {}, -1), ArchiveCause::BadSchema},
         {"count beyond data", Corrupt(repeat, 2), ArchiveCause::EndOfFile},
-        {"truncated record", Corrupt([](ArchiveWriter& w) { w.WriteInt(kCmdWait); WriteBaseRecord(w); w.WriteInt(5); }, 1),
+        {"truncated record",
+         Corrupt(
+             [](ArchiveWriter& w) {
+                 w.WriteInt(kCmdWait);
+                 WriteBaseRecord(w);
+                 w.WriteInt(5);
+             },
+             1),
          ArchiveCause::EndOfFile},
         {"dependents index outside",
-         Corrupt([&](ArchiveWriter& w) { image(w); show(w); w.WriteInt(1); w.WriteInt(2); }, 2),
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 show(w);
+                 w.WriteInt(1);
+                 w.WriteInt(2);
+             },
+             2),
          ArchiveCause::BadSchema},
         {"negative dependents index",
-         Corrupt([&](ArchiveWriter& w) { image(w); show(w); w.WriteInt(1); w.WriteInt(-1); }, 2),
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 show(w);
+                 w.WriteInt(1);
+                 w.WriteInt(-1);
+             },
+             2),
          ArchiveCause::BadSchema},
         {"dependent of the wrong type",
-         Corrupt([&](ArchiveWriter& w) { image(w); repeat(w); w.WriteInt(1); w.WriteInt(1); }, 2),
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 repeat(w);
+                 w.WriteInt(1);
+                 w.WriteInt(1);
+             },
+             2),
          ArchiveCause::BadSchema},
         {"Play listed by an Image/Text",
-         Corrupt([&](ArchiveWriter& w) { image(w); w.WriteInt(kCmdPlay); CPlay p; p.Save(w); w.WriteInt(1); w.WriteInt(1); }, 2),
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 w.WriteInt(kCmdPlay);
+                 CPlay p;
+                 p.Save(w);
+                 w.WriteInt(1);
+                 w.WriteInt(1);
+             },
+             2),
          ArchiveCause::BadSchema},
         {"negative dependents count",
-         Corrupt([&](ArchiveWriter& w) { image(w); w.WriteInt(-3); }, 1), ArchiveCause::BadSchema},
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 w.WriteInt(-3);
+             },
+             1),
+         ArchiveCause::BadSchema},
         {"image byte count beyond data",
-         Corrupt([](ArchiveWriter& w) {
-             w.WriteInt(kCmdImageText);
-             WriteBaseRecord(w);
-             for (int v : {0, 1, 1, 0, 0, 0, 0}) w.WriteInt(v);
-             w.WriteInt(1000);
-             w.WriteScrambledString("x");
-         }, 1),
+         Corrupt(
+             [](ArchiveWriter& w) {
+                 w.WriteInt(kCmdImageText);
+                 WriteBaseRecord(w);
+                 for (int v : {0, 1, 1, 0, 0, 0, 0}) w.WriteInt(v);
+                 w.WriteInt(1000);
+                 w.WriteScrambledString("x");
+             },
+             1),
          ArchiveCause::BadSchema},
         {"media byte count negative",
-         Corrupt([](ArchiveWriter& w) { w.WriteInt(kCmdMedia); WriteBaseRecord(w); w.WriteInt(-5); }, 1),
+         Corrupt(
+             [](ArchiveWriter& w) {
+                 w.WriteInt(kCmdMedia);
+                 WriteBaseRecord(w);
+                 w.WriteInt(-5);
+             },
+             1),
          ArchiveCause::BadSchema},
         {"html byte count beyond data",
-         Corrupt([](ArchiveWriter& w) {
-             w.WriteInt(kCmdShowHtml);
-             WriteBaseRecord(w);
-             CDisplayParam().Save(w);
-             w.WriteInt(0);
-             w.WriteInt(0);
-             w.WriteScrambledString("f.html");
-             w.WriteInt(0x7FFFFFFF);
-         }, 1),
+         Corrupt(
+             [](ArchiveWriter& w) {
+                 w.WriteInt(kCmdShowHtml);
+                 WriteBaseRecord(w);
+                 CDisplayParam().Save(w);
+                 w.WriteInt(0);
+                 w.WriteInt(0);
+                 w.WriteScrambledString("f.html");
+                 w.WriteInt(0x7FFFFFFF);
+             },
+             1),
          ArchiveCause::BadSchema},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,8 @@ using namespace std::chrono;
 // Counts its runs and reports a step (or not), so that tests see exactly what the player ran.
 class Probe : public CCommand {
 public:
-    explicit Probe(std::atomic<int>* runs, bool step = true) : CCommand(kCmdComment), runs_(runs), step_(step) {}
+    explicit Probe(std::atomic<int>* runs, bool step = true)
+        : CCommand(kCmdComment), runs_(runs), step_(step) {}
     bool Execute(DeviceContext&, int&, CSceneThread&) override {
         ++*runs_;
         return step_;
@@ -195,8 +196,8 @@ TEST_F(SceneThreadTest, WaitBeepsInStepModeBySlices) {
         int duration, slice, beep, beeps;
     };
     // n = duration / slice slices; a beep after slice k when k is a multiple of beep / slice.
-    for (const Case& c : {Case{250, 100, 100, 2}, Case{250, 50, 100, 3}, Case{250, 100, 0, 0}, Case{90, 100, 100, 0},
-                          Case{300, 100, 250, 2}}) {
+    for (const Case& c : {Case{250, 100, 100, 2}, Case{250, 50, 100, 3}, Case{250, 100, 0, 0},
+                          Case{90, 100, 100, 0}, Case{300, 100, 250, 2}}) {
         list.RemoveAll();
         SurfaceWindow w(8, 8);
         auto* wait = Add<CWait>();

@@ -87,7 +87,7 @@ TEST(ArchiveTest, LogFontIsSixtyBytesInFieldOrder) {
     w.WriteLogFont(f);
     ASSERT_EQ(w.size(), 60u);
     const auto& b = w.bytes();
-    EXPECT_EQ(b[0], 0xF5);  // height -11
+    EXPECT_EQ(b[0], 0xF5);   // height -11
     EXPECT_EQ(b[16], 0xBC);  // weight 700 = 0x2BC
     EXPECT_EQ(b[17], 0x02);
     EXPECT_EQ(b[20], 1);    // italic
@@ -112,7 +112,7 @@ TEST(ArchiveTest, FaceNameIsCutToThirtyOneBytesOnACharacterBoundary) {
 
 TEST(ArchiveTest, ReadsPastTheEndRaiseEndOfFile) {
     const ByteBuffer cases[] = {Bytes({1, 2, 3}), Bytes({5, 'a', 'b'}), Bytes({0xFF, 0x10}),
-                                          Bytes({0xFF, 0xFF, 0xFF, 1, 0, 0})};
+                                Bytes({0xFF, 0xFF, 0xFF, 1, 0, 0})};
     for (const auto& bytes : cases) {
         ArchiveReader r(bytes);
         try {

@@ -110,8 +110,8 @@ TEST(SceneCompilerTest, TextItemsAddressWithEscapedCharactersFindsItsFile) {
     CCommandList scene, loaded;
     test::BuildInternetFixtureScene(scene);
     std::string error;
-    ASSERT_TRUE(RoundTrip(scene, false, loaded, &error, nullptr, false,
-                          "www.example.com/my saver,1;%20/promo.html"))
+    ASSERT_TRUE(
+        RoundTrip(scene, false, loaded, &error, nullptr, false, "www.example.com/my saver,1;%20/promo.html"))
         << error;
     EXPECT_EQ(static_cast<const CImageText&>(*loaded[2]).text,
               static_cast<const CImageText&>(*scene[2]).text);

@@ -27,10 +27,18 @@ bool ClosesOn(CRuntimeApp& app, ExitProfile profile, const std::vector<Input>& i
     for (const Input& in : inputs) {
         if (!w) break;
         switch (in.kind) {
-            case Input::Key: QTest::keyClick(w.data(), Qt::Key(in.key)); break;
-            case Input::AltKey: QTest::keyClick(w.data(), Qt::Key(in.key), Qt::AltModifier); break;
-            case Input::Move: QTest::mouseMove(w.data(), QPoint(in.key, in.y)); break;
-            case Input::Click: QTest::mouseClick(w.data(), Qt::LeftButton); break;
+            case Input::Key:
+                QTest::keyClick(w.data(), Qt::Key(in.key));
+                break;
+            case Input::AltKey:
+                QTest::keyClick(w.data(), Qt::Key(in.key), Qt::AltModifier);
+                break;
+            case Input::Move:
+                QTest::mouseMove(w.data(), QPoint(in.key, in.y));
+                break;
+            case Input::Click:
+                QTest::mouseClick(w.data(), Qt::LeftButton);
+                break;
         }
         QCoreApplication::processEvents();
     }

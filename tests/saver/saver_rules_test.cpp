@@ -68,11 +68,13 @@ TEST(AuthorisationTest, ProfileOverBlock) {
     with_user.password = "block-pw";
     const ScrSettingsBlock without_user;
     using C = Credentials;
-    EXPECT_EQ(ResolveAuthorisation(0, std::nullopt, std::nullopt, with_user), (C{true, "block-user", "block-pw"}));
+    EXPECT_EQ(ResolveAuthorisation(0, std::nullopt, std::nullopt, with_user),
+              (C{true, "block-user", "block-pw"}));
     EXPECT_EQ(ResolveAuthorisation(0, "ignored", "ignored", with_user), (C{true, "block-user", "block-pw"}));
     EXPECT_EQ(ResolveAuthorisation(0, "x", "y", without_user), (C{false, "", ""}));
     EXPECT_EQ(ResolveAuthorisation(1, "me", "pw", with_user), (C{true, "me", "pw"}));
-    EXPECT_EQ(ResolveAuthorisation(1, std::nullopt, std::nullopt, with_user), (C{true, "block-user", "block-pw"}));
+    EXPECT_EQ(ResolveAuthorisation(1, std::nullopt, std::nullopt, with_user),
+              (C{true, "block-user", "block-pw"}));
     EXPECT_EQ(ResolveAuthorisation(1, std::nullopt, std::nullopt, without_user), (C{true, "", ""}));
 }
 
@@ -239,9 +241,10 @@ TEST(ExitRulesTest, MouseReferenceKeysAndExitUrl) {
     struct Key {
         int vk, mode;
         bool take;
-    } url_keys[] = {{kVkReturn, 0, true}, {kVkSpace, 0, false}, {kVkSpace, 2, true}, {kVkF12, 3, true},
+    } url_keys[] = {{kVkReturn, 0, true}, {kVkSpace, 0, false}, {kVkSpace, 2, true},   {kVkF12, 3, true},
                     {kVkReturn, 3, true}, {'A', 3, false},      {kVkReturn, -1, false}};
-    for (const Key& k : url_keys) EXPECT_EQ(none.OnKeyDown(k.vk, k.mode).take_exit_url, k.take) << k.vk << k.mode;
+    for (const Key& k : url_keys)
+        EXPECT_EQ(none.OnKeyDown(k.vk, k.mode).take_exit_url, k.take) << k.vk << k.mode;
 }
 
 TEST(UrlFolderTest, Cases) {
@@ -287,8 +290,9 @@ TEST(ProgressScreenTest, TextsAndBars) {
         {404, "x.jpg", "File: x.jpg does not exist on server [404]"},
         {-1, "", "Failed to download script file, check remote files"},
         {-7, "", ""},
-        {-100, "", "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new data will "
-                   "be downloaded."},
+        {-100, "",
+         "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new data will "
+         "be downloaded."},
     };
     for (const Case& c : cases) {
         p.SetStatus(c.code, c.text);

@@ -235,7 +235,8 @@ TEST_F(ScrFileTest, TruncatedOrForeignTailsAreErrors) {
     EXPECT_FALSE(ReadPayloadSettings(runtime_, r, &payload, &error));
     EXPECT_FALSE(ReadPayloadSettings(std::span<const uint8_t>(file.data(), r + 3), r, &payload));
     for (size_t cut : {size_t(1), size_t(6), size_t(20)}) {
-        EXPECT_FALSE(ReadPayloadSettings(std::span<const uint8_t>(file.data(), file.size() - cut), r, &payload))
+        EXPECT_FALSE(
+            ReadPayloadSettings(std::span<const uint8_t>(file.data(), file.size() - cut), r, &payload))
             << cut;
     }
     // Every P but the block's own start reads other bytes as settings.
@@ -270,7 +271,8 @@ TEST_F(ScrFileTest, TruncatedOrForeignTailsAreErrors) {
     EXPECT_FALSE(ReadPayloadSettings(bad, r, &payload, &error));
     // A file that is not a program at all.
     OwnScreenSaverFile own;
-    ASSERT_TRUE(WriteFileAtomically(dir_ + "/text", std::span<const uint8_t>(file.data() + r, file.size() - r)));
+    ASSERT_TRUE(
+        WriteFileAtomically(dir_ + "/text", std::span<const uint8_t>(file.data() + r, file.size() - r)));
     EXPECT_FALSE(ReadOwnScreenSaverFile(dir_ + "/text", &own, &error));
 }
 

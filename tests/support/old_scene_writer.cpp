@@ -28,9 +28,12 @@ ByteBuffer WriteOldScene(float v) {
     WriteBaseRecord(w, "t");
     w.WriteInt(1);  // kind text
     w.WriteInt(0);  // transparent
-    if (v >= 1.01f && v <= 2.1f) w.WriteInt(7);  // nonzero: desktop
-    else if (v > 2.11f) w.WriteInt(3);           // wallpaper
-    if (v > 24.8f) for (int x : {21, 22, 1, 1}) w.WriteInt(x);
+    if (v >= 1.01f && v <= 2.1f)
+        w.WriteInt(7);  // nonzero: desktop
+    else if (v > 2.11f)
+        w.WriteInt(3);  // wallpaper
+    if (v > 24.8f)
+        for (int x : {21, 22, 1, 1}) w.WriteInt(x);
     w.WriteInt(0x010203);
     w.WriteInt(0x040506);
     if (v > 24.8f) w.WriteInt(2);
@@ -44,9 +47,12 @@ ByteBuffer WriteOldScene(float v) {
     WriteBaseRecord(w, "", 2, 1);
     w.WriteInt(0);
     w.WriteInt(1);
-    if (v >= 1.01f && v <= 2.1f) w.WriteInt(0);
-    else if (v > 2.11f) w.WriteInt(1);
-    if (v > 24.8f) for (int x : {0, 0, 0, 0}) w.WriteInt(x);
+    if (v >= 1.01f && v <= 2.1f)
+        w.WriteInt(0);
+    else if (v > 2.11f)
+        w.WriteInt(1);
+    if (v > 24.8f)
+        for (int x : {0, 0, 0, 0}) w.WriteInt(x);
     w.WriteInt(3);
     w.WriteScrambledString("pic.bmp");
     w.WriteScrambledRaw(std::vector<uint8_t>{1, 2, 3});
@@ -60,7 +66,8 @@ ByteBuffer WriteOldScene(float v) {
         for (int x : {1, 0, 44, 650}) w.WriteInt(x);  // keep bg, restore, effect, speed
     } else {
         for (int x : {0, 1, 0, 1}) w.WriteInt(x);  // random flags
-        if (v >= 1.1f) for (int x : {1, 1, 0, 0}) w.WriteInt(x);  // centre flags
+        if (v >= 1.1f)
+            for (int x : {1, 1, 0, 0}) w.WriteInt(x);  // centre flags
         for (int x : {10, 20, 30, 40, 2, 3, 1, 1, 100, 200, 1, 0, 0, 5000, 1500, 1}) w.WriteInt(x);
         if (v >= 1.1f) {
             w.WriteInt(1);  // keep background
@@ -85,9 +92,16 @@ ByteBuffer WriteOldScene(float v) {
     w.WriteInt(0);  // infinite
     w.WriteInt(1);  // wait
     w.WriteInt(0);  // loop
-    if (v >= 2.1f) { w.WriteInt(11); w.WriteInt(12); }
-    if (v >= 24.0f) for (int x : {320, 240, 1, 5, 1}) w.WriteInt(x);
-    if (v >= 24.8f) { w.WriteInt(1); w.WriteInt(2500); }
+    if (v >= 2.1f) {
+        w.WriteInt(11);
+        w.WriteInt(12);
+    }
+    if (v >= 24.0f)
+        for (int x : {320, 240, 1, 5, 1}) w.WriteInt(x);
+    if (v >= 24.8f) {
+        w.WriteInt(1);
+        w.WriteInt(2500);
+    }
     // Dependents pass: text <- Show (2); image <- none; media <- Play (4)
     w.WriteInt(1);
     w.WriteInt(2);

@@ -49,8 +49,8 @@ XvfbServer::XvfbServer(int width, int height) {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                "tcp", static_cast<char*>(nullptr));
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

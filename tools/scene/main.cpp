@@ -98,16 +98,16 @@ int Render(int argc, char** argv) {
         }
     ::mkdir(dir.c_str(), 0777);
     bool ok = true;
-    const HeadlessRun run = PlayHeadless(list, width, height, PlayerSettings{}, max_frames,
-                                         [&](const Surface& picture, int index) {
-                                             char name[32];
-                                             std::snprintf(name, sizeof name, "/frame-%04d.png", index);
-                                             std::string write_error;
-                                             if (!WritePngFile(dir + name, picture, &write_error)) {
-                                                 std::fprintf(stderr, "skenvara-scene: %s\n", write_error.c_str());
-                                                 ok = false;
-                                             }
-                                         });
+    const HeadlessRun run = PlayHeadless(
+        list, width, height, PlayerSettings{}, max_frames, [&](const Surface& picture, int index) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%04d.png", index);
+            std::string write_error;
+            if (!WritePngFile(dir + name, picture, &write_error)) {
+                std::fprintf(stderr, "skenvara-scene: %s\n", write_error.c_str());
+                ok = false;
+            }
+        });
     std::printf("%d frames in %s%s\n", run.frames, dir.c_str(), run.finished ? "" : " (cut at --max-frames)");
     return ok ? 0 : 1;
 }

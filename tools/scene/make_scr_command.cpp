@@ -15,12 +15,13 @@ namespace skenvara {
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: skenvara-scene make-scr PROJECT.vdq OUT.scr [--type 0..3] [--url URL]\n"
-                 "           [--always-check] [--interval N] [--interval-type 0|1|2] [--user NAME --password PW]\n"
-                 "           [--no-settings-dialog] [--runtime PATH]\n"
-                 "  the runtime program is --runtime, else $SKENVARA_RUNTIME, else skenvara-runtime beside\n"
-                 "  this program or in the build tree\n");
+    std::fprintf(
+        stderr,
+        "usage: skenvara-scene make-scr PROJECT.vdq OUT.scr [--type 0..3] [--url URL]\n"
+        "           [--always-check] [--interval N] [--interval-type 0|1|2] [--user NAME --password PW]\n"
+        "           [--no-settings-dialog] [--runtime PATH]\n"
+        "  the runtime program is --runtime, else $SKENVARA_RUNTIME, else skenvara-runtime beside\n"
+        "  this program or in the build tree\n");
     return 2;
 }
 
@@ -89,7 +90,8 @@ int MakeScrCommand(int argc, char** argv) {
     }
     if (runtime.empty()) runtime = FindRuntime();
     if (runtime.empty()) {
-        std::fprintf(stderr, "skenvara-scene: the runtime program skenvara-runtime was not found (--runtime)\n");
+        std::fprintf(stderr,
+                     "skenvara-scene: the runtime program skenvara-runtime was not found (--runtime)\n");
         return 1;
     }
     s.file_name = GetFileNamePart(out);

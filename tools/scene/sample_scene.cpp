@@ -13,8 +13,12 @@
 namespace skenvara {
 namespace {
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    std::memcpy(b.data() + at, &v, 2);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
 
 template <class T>
 T* Add(CCommandList& list, std::unique_ptr<T> c) {
@@ -48,7 +52,7 @@ std::vector<uint8_t> MakeSampleBmp(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t* p = b.data() + 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
-            p[0] = static_cast<uint8_t>(255 * x / (width > 1 ? width - 1 : 1));  // blue
+            p[0] = static_cast<uint8_t>(255 * x / (width > 1 ? width - 1 : 1));    // blue
             p[1] = static_cast<uint8_t>(255 * y / (height > 1 ? height - 1 : 1));  // green
             p[2] = 0x80;
         }

@@ -1,7 +1,7 @@
 // Headers that claim more pixels than their file can hold are refused before a buffer of that size is made
-// (a PNG of a hundred bytes claiming 16384 x 16384 once cost 805 MB on every attempt); files that really are that
-// compressible still read. JPEG is left out: its entropy coding (end-of-band runs) and libjpeg's filling of
-// missing data put no bound on the pixels of a short file.
+// (a PNG of a hundred bytes claiming 16384 x 16384 once cost 805 MB on every attempt); files that really are
+// that compressible still read. JPEG is left out: its entropy coding (end-of-band runs) and libjpeg's filling
+// of missing data put no bound on the pixels of a short file.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
