@@ -15,8 +15,8 @@ public:
     CAboutBox(const QString& build_number, QWidget* parent = nullptr);
 
     QString VersionText() const;
-    QPushButton* MailButton() const { return mail_button_; }
-    QPushButton* HomePageButton() const { return home_button_; }
+    QPushButton* mail_button() const { return mail_button_; }
+    QPushButton* home_page_button() const { return home_button_; }
 
     // Centred over the owner, then 17 pixels lower.
     void PlaceOverOwner();

@@ -24,17 +24,17 @@ public:
     ~CBuilderApp() override;
 
     // Runs the start-up on `arguments` (without the program name). False: the program ends at once with
-    // ExitCode(): the file went to a running builder, "/u" was done, or no scene could be opened.
+    // exit_code(): the file went to a running builder, "/u" was done, or no scene could be opened.
     bool InitInstance(const QStringList& arguments);
-    int ExitCode() const { return exit_code_; }
+    int exit_code() const { return exit_code_; }
 
     // Opens `path` in the main window; a refused file shows "<path>\n\ncannot be opened." and keeps the
     // open scene.
     bool OpenDocumentFile(const QString& path);
 
     CMainFrame* MainFrame() const { return frame_.get(); }
-    const QString& BuildNumber() const { return build_number_; }
-    const BuilderCommandLine& CommandLine() const { return command_line_; }
+    const QString& build_number() const { return build_number_; }
+    const BuilderCommandLine& command_line() const { return command_line_; }
 
     void OnAbout();
     void OnHelpTopics();

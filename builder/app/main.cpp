@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     int code;
     {
         skenvara::CBuilderApp app;
-        code = app.InitInstance(QApplication::arguments().mid(1)) ? QApplication::exec() : app.ExitCode();
+        code = app.InitInstance(QApplication::arguments().mid(1)) ? QApplication::exec() : app.exit_code();
     }
     return code;
 }

@@ -30,7 +30,7 @@ public:
     bool DrawThumbnail(const CImageText& item);
     void ShowNoImage();
 
-    const QImage& Picture() const { return picture_; }
+    const QImage& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

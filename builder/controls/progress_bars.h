@@ -32,7 +32,7 @@ public:
     QString Text() const { return text_; }
     // Shows or hides the text; repaints when it changed.
     void SetShowText(bool show);
-    bool ShowsText() const { return show_text_; }
+    bool shows_text() const { return show_text_; }
 
     // The filled share of the range in 0..1 (a position outside the range is held at its ends); 0 for an
     // empty range.
@@ -42,7 +42,7 @@ public:
     // What the bar says: the caption, or the percentage "NN%".
     QString DisplayText() const;
     // How many times the bar was painted (lets tests see that a no-change SetPos did not repaint).
-    int PaintCount() const { return paint_count_; }
+    int paint_count() const { return paint_count_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -110,13 +110,13 @@ CColoursDlg::CColoursDlg(const CItemColour& colour, const CCommand& owner, QWidg
     Redraw();
 }
 
-QImage CColoursDlg::PreviewImage() const {
+QImage CColoursDlg::preview_image() const {
     return RenderMixingPreview(preview_->size(), palette().color(QPalette::Window), colour_.second_colour,
                                colour_.colour, mixing_->currentIndex());
 }
 
 void CColoursDlg::Redraw() {
-    preview_->setPixmap(QPixmap::fromImage(PreviewImage()));
+    preview_->setPixmap(QPixmap::fromImage(preview_image()));
 }
 
 void CColoursDlg::ChooseChosenColour() {

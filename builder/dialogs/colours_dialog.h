@@ -38,7 +38,7 @@ public:
     QPushButton* colour_button() const { return choose_; }
     QLabel* preview() const { return preview_; }
     // The preview as it is drawn now.
-    QImage PreviewImage() const;
+    QImage preview_image() const;
 
 protected:
     bool Commit() override;

@@ -18,12 +18,12 @@ public:
     CFileDialogEx(bool with_preview, bool open, QWidget* parent = nullptr);
 
     bool HasPreview() const { return preview_box_ != nullptr; }
-    bool PreviewOn() const { return preview_on_; }
+    bool preview_on() const { return preview_on_; }
     void SetPreviewOn(bool on);
     // The picture in the box (null when there is none).
-    const QImage& PreviewImage() const { return preview_; }
+    const QImage& preview_image() const { return preview_; }
     // How many files were decoded for the box (a file is decoded only while the preview is on).
-    int DecodeCount() const { return decode_count_; }
+    int decode_count() const { return decode_count_; }
 
     // What the dialog does when the selection moves to `path` or the folder changes (public for tests).
     void OnFileNameChange(const QString& path);

@@ -116,7 +116,7 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
 
 CMainFrame::~CMainFrame() = default;
 
-CSceneDoc& CMainFrame::Document() {
+CSceneDoc& CMainFrame::document() {
     return doc_;
 }
 

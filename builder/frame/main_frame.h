@@ -56,7 +56,7 @@ public:
     bool OpenDocumentFile(const QString& path);
     // New empty scene after the save-changes prompt.
     bool NewDocument();
-    CSceneDoc& Document();
+    CSceneDoc& document();
     CSceneView* SceneView();
     CCommView* PaletteView();
 
@@ -69,11 +69,11 @@ public:
     // The action of a command id (null for an unknown id), and the enabling rules applied to all.
     QAction* Action(int id) const;
     void UpdateCommandUI();
-    QStringList RecentFiles() const { return recent_; }
+    QStringList recent_files() const { return recent_; }
     bool IsAlwaysOnTop() const;
     void SetAlwaysOnTop(bool on);
-    QSplitter* Splitter() const { return splitter_; }
-    CToolBarEx* ToolBar() const { return tool_bar_; }
+    QSplitter* splitter() const { return splitter_; }
+    CToolBarEx* tool_bar() const { return tool_bar_; }
     // The stored show command ("WindowShow": 3 maximised, otherwise normal).
     int StoredShowCommand() const;
     // Appends a command made elsewhere (the wizard) at the end of the scene.

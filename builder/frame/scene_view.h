@@ -54,7 +54,7 @@ public:
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
 
     // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
-    uint32_t CalibrationCount() const { return calibration_count_; }
+    uint32_t calibration_count() const { return calibration_count_; }
     void SetCalibrationCount(uint32_t count) { calibration_count_ = count; }
 
 signals:

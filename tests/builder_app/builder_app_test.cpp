@@ -59,7 +59,7 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
 
         CBuilderApp app;
         EXPECT_FALSE(app.InitInstance({argument}));
-        EXPECT_EQ(app.ExitCode(), 0);
+        EXPECT_EQ(app.exit_code(), 0);
         EXPECT_EQ(app.MainFrame(), nullptr);
         for (const QString& file : ShellRegistrationFiles())
             EXPECT_FALSE(QFileInfo::exists(DataHome() + "/" + file)) << file.toStdString();
@@ -77,8 +77,8 @@ TEST_F(BuilderAppTest, SlashUWithAFileStartsNormally) {
     EXPECT_TRUE(app.MainFrame()->isVisible());
     // The missing file is reported, and a new empty scene opens in its place.
     EXPECT_EQ(messages_, QStringList{missing + "\n\ncannot be opened."});
-    EXPECT_TRUE(app.MainFrame()->Document().GetPathName().empty());
-    EXPECT_EQ(app.MainFrame()->Document().GetCommandList().size(), 0u);
+    EXPECT_TRUE(app.MainFrame()->document().GetPathName().empty());
+    EXPECT_EQ(app.MainFrame()->document().GetCommandList().size(), 0u);
     // The start registered the project type for this program.
     QFile desktop(DataHome() + "/applications/skenvara.desktop");
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
@@ -95,7 +95,7 @@ TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
     QDir::setCurrent(previous);
     ASSERT_TRUE(started);
     EXPECT_TRUE(messages_.isEmpty());
-    EXPECT_EQ(QString::fromStdString(app.MainFrame()->Document().GetPathName()), dir_.filePath("scene.vdq"));
+    EXPECT_EQ(QString::fromStdString(app.MainFrame()->document().GetPathName()), dir_.filePath("scene.vdq"));
 }
 
 TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
@@ -108,7 +108,7 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
     EXPECT_EQ(sent.get(), HandOverResult::Done);
     QTest::qWait(50);
-    EXPECT_EQ(QString::fromStdString(app.MainFrame()->Document().GetPathName()), dir_.filePath("handed.vdq"));
+    EXPECT_EQ(QString::fromStdString(app.MainFrame()->document().GetPathName()), dir_.filePath("handed.vdq"));
 }
 
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {

@@ -289,8 +289,8 @@ TEST(AboutBox, VersionLineAndMailSubject) {
     EXPECT_EQ(box.VersionText(), "Skenvara Version 5.15 (build 261214)");
     EXPECT_EQ(SupportMailLink("261214"),
               "mailto:support@velquorin.example?subject=Skenvara%20Version%205.15%20%28build%20261214%29");
-    EXPECT_EQ(box.MailButton()->text(), "Compose New Mail Message");
-    EXPECT_EQ(box.HomePageButton()->text(), "Open in New Browser Window");
+    EXPECT_EQ(box.mail_button()->text(), "Compose New Mail Message");
+    EXPECT_EQ(box.home_page_button()->text(), "Open in New Browser Window");
 }
 
 TEST(AboutBox, MailSubjectIsEncodedAsQtEncodesAQueryValue) {

@@ -36,7 +36,7 @@ TEST(ProgressBars, EmptyRangePaintsNothing) {
             const QImage image = Paint(*p);
             EXPECT_EQ(image.pixel(0, 0), kMarker);
             EXPECT_EQ(image.pixel(99, 19), kMarker);
-            EXPECT_EQ(p->PaintCount(), 0);
+            EXPECT_EQ(p->paint_count(), 0);
         }
     }
 }
@@ -92,11 +92,11 @@ TEST(ProgressBars, StepsAndRepaintsOnlyWhenTheBarGrows) {
     EXPECT_EQ(ctrl.SetStep(10), 1);
     EXPECT_EQ(ctrl.StepIt(), 0);
     EXPECT_EQ(ctrl.GetPos(), 10);
-    const int painted = ctrl.PaintCount();
+    const int painted = ctrl.paint_count();
     ctrl.SetPos(11);  // still one pixel of a hundred
-    EXPECT_EQ(ctrl.PaintCount(), painted);
+    EXPECT_EQ(ctrl.paint_count(), painted);
     ctrl.SetPos(30);
-    EXPECT_GT(ctrl.PaintCount(), painted);
+    EXPECT_GT(ctrl.paint_count(), painted);
 }
 
 TEST(ToggleButton, ClickFlipsAndReleaseOutsideDoesNot) {
@@ -151,14 +151,14 @@ TEST_F(ImagePreviewTest, ShowsNoImageThumbnailOrTextWithItsSize) {
     item.kind = 0;
     EXPECT_FALSE(box.ShowCommand(item));
     EXPECT_TRUE(caption.text().isEmpty());
-    const QImage none = box.Picture();
+    const QImage none = box.picture();
     EXPECT_NE(none.pixel(2, 5), none.pixel(100, 100)) << "the engraved text is drawn";
 
     const QString file = Path("pic.bmp");
     WriteBytes(file, MakeSampleBmp(40, 30));
     ASSERT_TRUE(box.LoadAndShow(item, file.toStdString()));
     EXPECT_EQ(caption.text(), QStringLiteral("40 x 30"));
-    EXPECT_NE(box.Picture().pixel(5, 5), box.Picture().pixel(150, 5));
+    EXPECT_NE(box.picture().pixel(5, 5), box.picture().pixel(150, 5));
 
     // Bytes that are no picture leave the box as it was.
     WriteBytes(file, {1, 2, 3, 4});

@@ -75,36 +75,36 @@ TEST_F(FileDialogPreviewTest, PreviewsTheSelectedPictureOnlyWhenAskedTo) {
     WriteBytes(other, MakeSampleBmp(20, 50));
     CFileDialogEx dialog(true, true);
     ASSERT_TRUE(dialog.HasPreview());
-    EXPECT_TRUE(dialog.PreviewOn());
+    EXPECT_TRUE(dialog.preview_on());
 
     dialog.SetPreviewOn(false);
     dialog.OnFileNameChange(picture);
-    EXPECT_EQ(dialog.DecodeCount(), 0);
-    EXPECT_TRUE(dialog.PreviewImage().isNull());
+    EXPECT_EQ(dialog.decode_count(), 0);
+    EXPECT_TRUE(dialog.preview_image().isNull());
 
     dialog.SetPreviewOn(true);
     dialog.OnFileNameChange(picture);
-    EXPECT_EQ(dialog.DecodeCount(), 1);
-    EXPECT_EQ(dialog.PreviewImage().size(), QSize(100, 100));
+    EXPECT_EQ(dialog.decode_count(), 1);
+    EXPECT_EQ(dialog.preview_image().size(), QSize(100, 100));
 
     // After a folder change the box stays empty until the next file is picked.
     dialog.OnFolderChange();
-    EXPECT_TRUE(dialog.PreviewImage().isNull());
+    EXPECT_TRUE(dialog.preview_image().isNull());
     dialog.OnFileNameChange(picture);
-    EXPECT_TRUE(dialog.PreviewImage().isNull());
+    EXPECT_TRUE(dialog.preview_image().isNull());
     dialog.OnFileNameChange(other);
-    EXPECT_FALSE(dialog.PreviewImage().isNull());
+    EXPECT_FALSE(dialog.preview_image().isNull());
 
     // A file that is no picture keeps the previous one.
-    const QImage before = dialog.PreviewImage();
+    const QImage before = dialog.preview_image();
     WriteBytes(Path("bad.bmp"), {'B', 'M', 0, 0});
     dialog.OnFileNameChange(Path("bad.bmp"));
-    EXPECT_EQ(dialog.PreviewImage(), before);
+    EXPECT_EQ(dialog.preview_image(), before);
 
     CFileDialogEx plain(false, true);
     EXPECT_FALSE(plain.HasPreview());
     plain.OnFileNameChange(picture);
-    EXPECT_EQ(plain.DecodeCount(), 0);
+    EXPECT_EQ(plain.decode_count(), 0);
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST(MainFramePlacement, StoredPlacementIsUsedOnlyWhenSound) {
 TEST_F(MainFrameTest, PlacementAndSplitterSurviveARestart) {
     frame->show();
     frame->setGeometry(40, 50, 700, 420);
-    frame->Splitter()->setSizes({180, 520});
+    frame->splitter()->setSizes({180, 520});
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(GetProfileString("Settings", "WindowPlace"), QStringLiteral("40,50,700,420"));
     EXPECT_EQ(GetProfileInt("Settings", "WindowShow", 0), 1);
@@ -329,7 +329,7 @@ TEST_F(MainFrameTest, PlacementAndSplitterSurviveARestart) {
     CMainFrame again(*doc);
     again.show();
     EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 420));
-    EXPECT_EQ(again.Splitter()->sizes().front(), splitter);
+    EXPECT_EQ(again.splitter()->sizes().front(), splitter);
 }
 
 TEST_F(MainFrameTest, AlwaysOnTopTogglesAndIsRemembered) {
@@ -364,15 +364,15 @@ TEST_F(MainFrameTest, RecentFilesKeepTheFourNewestAndDropARefusedOne) {
         WriteProject(paths.back(), {kCmdWait});
         ASSERT_TRUE(frame->OpenDocumentFile(paths.back()));
     }
-    EXPECT_EQ(frame->RecentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    EXPECT_EQ(frame->recent_files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     EXPECT_EQ(GetProfileString("Recent File List", "File1"), paths[4]);
     EXPECT_EQ(GetProfileString("Recent File List", "File4"), paths[1]);
     // A new frame reads the list back, and the first entry opens that file.
     CMainFrame second(*doc);
-    EXPECT_EQ(second.RecentFiles(), frame->RecentFiles());
+    EXPECT_EQ(second.recent_files(), frame->recent_files());
     WriteBytes(paths[2], {1, 2, 3});
     frame->Action(kRecentFile + 2)->trigger();
-    EXPECT_EQ(frame->RecentFiles(), (QStringList{paths[4], paths[3], paths[1]}));
+    EXPECT_EQ(frame->recent_files(), (QStringList{paths[4], paths[3], paths[1]}));
 }
 
 TEST_F(MainFrameTest, DroppedFileIsOpened) {
