@@ -31,7 +31,7 @@
 #include "engine/media.h"
 #include "engine/object_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

@@ -14,7 +14,7 @@
 #include "builder/dialogs/line_position_dialog.h"
 #include "builder/dialogs/position_group.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

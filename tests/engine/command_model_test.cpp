@@ -8,7 +8,7 @@
 #include "engine/media.h"
 #include "engine/object_commands.h"
 #include "engine/simple_commands.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/object_commands.h"
 #include "engine/scene_text.h"
 #include "engine/simple_commands.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara {

@@ -14,7 +14,7 @@
 #include "engine/picture_budget.h"
 #include "engine/scene_thread.h"
 #include "engine/simple_commands.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara {

@@ -8,7 +8,7 @@
 #include "engine/object_commands.h"
 #include "engine/random_generator.h"
 #include "engine/wait_param.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

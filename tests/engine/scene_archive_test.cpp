@@ -10,7 +10,7 @@
 #include "engine/scene_text.h"
 #include "engine/simple_commands.h"
 #include "platform/scramble.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 #include "tests/support/old_scene_writer.h"
 #include "tools/scene/sample_scene.h"
 

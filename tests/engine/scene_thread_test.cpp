@@ -7,7 +7,7 @@
 
 #include "engine/back_buffer_window.h"
 #include "engine/simple_commands.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

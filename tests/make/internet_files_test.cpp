@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../engine/test_support.h"
 #include "engine/command_registry.h"
 #include "engine/image_text.h"
 #include "engine/media.h"
 #include "engine/simple_commands.h"
-#include "internet_fixture.h"
 #include "make/script_format.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/internet_fixture.h"
 
 namespace skenvara {
 namespace {

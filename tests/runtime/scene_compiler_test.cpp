@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../engine/test_support.h"
-#include "../make/internet_fixture.h"
 #include "engine/command_registry.h"
 #include "engine/image_text.h"
 #include "engine/media.h"
@@ -15,6 +13,8 @@
 #include "engine/simple_commands.h"
 #include "make/internet_files.h"
 #include "platform/file_io.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/internet_fixture.h"
 
 namespace skenvara {
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/engine/test_support.h"
 #include "tests/runtime/update/update_test_support.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tests/support/engine_fixtures.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>

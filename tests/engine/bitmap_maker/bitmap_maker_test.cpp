@@ -10,7 +10,7 @@
 #include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "platform/text/font.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

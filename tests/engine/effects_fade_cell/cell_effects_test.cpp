@@ -9,7 +9,7 @@
 
 #include "engine/random_generator.h"
 #include "tests/engine/effects_fade_cell/effect_scene.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/effect_names.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

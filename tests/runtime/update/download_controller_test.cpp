@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/saver/progress_screen.h"
-#include "tests/engine/test_support.h"
 #include "tests/runtime/update/update_test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

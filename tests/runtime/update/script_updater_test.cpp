@@ -15,8 +15,8 @@
 #include "engine/image_text.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/scene_loader.h"
-#include "tests/engine/test_support.h"
 #include "tests/runtime/update/update_test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {

@@ -1,4 +1,4 @@
-#include "internet_fixture.h"
+#include "tests/support/internet_fixture.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,5 +1,6 @@
-// One offscreen application for the whole test program. The user's folders point into a scratch folder
-// before anything reads them, so that no test touches the real settings, data or runtime folder.
+// main() of the Qt widget tests: one offscreen application for the whole test program. The user's folders
+// point into a scratch folder before anything reads them, so that no test touches the real settings, data or
+// runtime folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
 #pragma once
-// Fixed clocks and screen, and a notifier that records messages, for engine tests.
+// Fixed clocks and screen, and a notifier that records messages, for the tests of every area that plays
+// or checks scenes.
 #include <string>
 #include <vector>
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene_archive.h"
 #include "platform/file_io.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 #include "tests/support/old_scene_writer.h"
 
 namespace skenvara {

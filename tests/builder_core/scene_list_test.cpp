@@ -6,7 +6,7 @@
 
 #include "engine/notifier.h"
 #include "platform/file_io.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {
