@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/saver/proc_cpu.h"
+
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,19 +27,7 @@
 namespace {
 
 double CpuSeconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string line;
-    std::getline(in, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return skenvara::bench::CpuSecondsFromStat("/proc/self/stat");
 }
 
 int Usage() {

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/saver/proc_cpu.h"
 #include "engine/command_registry.h"
 #include "engine/image_text.h"
 #include "engine/object_commands.h"
@@ -117,19 +118,8 @@ xcb_window_t FindWindow(xcb_connection_t* c, xcb_window_t root, int width, int h
 // thread, which presents).
 double CpuSeconds(pid_t pid, bool gui_only = false) {
     const std::string p = std::to_string(pid);
-    std::ifstream in(gui_only ? "/proc/" + p + "/task/" + p + "/stat" : "/proc/" + p + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return skenvara::bench::CpuSecondsFromStat(gui_only ? "/proc/" + p + "/task/" + p + "/stat"
+                                                        : "/proc/" + p + "/stat");
 }
 
 // A 400x300 picture moving from the left edge to the right one and back, for ever, at mid height.
