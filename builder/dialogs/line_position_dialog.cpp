@@ -3,25 +3,10 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+#include "builder/dialogs/position_axes.h"
 #include "builder/dialogs/position_group.h"
 
 namespace skenvara {
-namespace {
-
-struct AxisFields {
-    int32_t CDisplayParam::*value;
-    int32_t CDisplayParam::*mode;
-    const char* title;
-};
-
-constexpr AxisFields kAxes[] = {
-    {&CDisplayParam::start_x, &CDisplayParam::start_x_mode, "Start Position - X Coordinate"},
-    {&CDisplayParam::start_y, &CDisplayParam::start_y_mode, "Start Position - Y Coordinate"},
-    {&CDisplayParam::end_x, &CDisplayParam::end_x_mode, "End Position - X Coordinate"},
-    {&CDisplayParam::end_y, &CDisplayParam::end_y_mode, "End Position - Y Coordinate"},
-};
-
-}  // namespace
 
 CLinePositionDlg::CLinePositionDlg(const CDisplayParam& display, const CCommand& owner, QWidget* parent)
     : CommandDialog(owner, parent) {
@@ -29,7 +14,7 @@ CLinePositionDlg::CLinePositionDlg(const CDisplayParam& display, const CCommand&
     auto* grid = new QGridLayout;
     const std::vector<PositionChoice> choices = {{kPosRandom, tr("Random")}, {kPosAbsolute, tr("Absolute")}};
     for (int i = 0; i < 4; ++i) {
-        const AxisFields& a = kAxes[i];
+        const PositionAxis& a = kPositionAxes[i];
         groups_[i] = new PositionGroup(tr(a.title), choices, this);
         groups_[i]->field()->setText(QString::number(display_.*a.value));
         // Every mode but Random shows as Absolute, the only other choice this dialog offers.
@@ -46,7 +31,7 @@ bool CLinePositionDlg::Commit() {
     for (int i = 0; i < 4; ++i)
         if (!ReadInteger(groups_[i]->field(), -kLimit, kLimit, values[i])) return false;
     for (int i = 0; i < 4; ++i) {
-        const AxisFields& a = kAxes[i];
+        const PositionAxis& a = kPositionAxes[i];
         display_.*a.value = values[i];
         const int32_t old_mode = display_.*a.mode;
         // A Left, Center, Right or Random (Preserve) mode shows as Absolute here; it stays what it was

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "builder/controls/builder_string.h"
 #include "builder/dialogs/dialog_support.h"
@@ -14,10 +16,14 @@ namespace skenvara {
 
 ObjectList::ObjectList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text: a scene of thousands of objects is laid out without measuring each.
+    setUniformItemSizes(true);
 }
 
 void ObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand* target) {
     clear();
+    QStringList names;
+    std::vector<CCommand*> commands;
     for (size_t i = 0; i < list.size(); ++i) {
         CCommand* c = list[i];
         if (c->GetType() != kind) continue;
@@ -26,10 +32,20 @@ void ObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand
             static_cast<const CImageText*>(c)->AppendShortName(name, false);
         else if (kind == kCmdMedia)
             static_cast<const CMedia*>(c)->AppendName(name);
-        auto* item = new QListWidgetItem(name.empty() ? QStringLiteral("?") : ToQString(name), this);
-        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(c)));
-        if (c == target) setCurrentItem(item);
+        names.append(name.empty() ? QStringLiteral("?") : ToQString(name));
+        commands.push_back(c);
     }
+    // One insertion for all rows: row by row, a scene of thousands of objects relays the list thousands of
+    // times.
+    addItems(names);
+    {
+        // The commands ride along unseen: nothing to redraw for them.
+        const QSignalBlocker quiet(model());
+        for (int row = 0; row < count(); ++row)
+            item(row)->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(commands[size_t(row)])));
+    }
+    const auto at = std::find(commands.begin(), commands.end(), target);
+    if (target && at != commands.end()) setCurrentRow(static_cast<int>(at - commands.begin()));
 }
 
 CCommand* ObjectList::SelectedCommand() const {

@@ -136,10 +136,10 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
         EXPECT_EQ(FormatCommandCaption(*commands[type], "pause"), QString(names[type]) + " - pause");
     }
     // What each type's dialog is titled when the editor opens it on an unlabelled command.
-    const char* titles[] = {"Image/Text - Description",
-                            "Show - Description",
-                            "Move - Description",
-                            "Hide - Description",
+    const char* titles[] = {"Image/Text",
+                            "Show",
+                            "Move",
+                            "Hide",
                             "Wait",
                             "Cls",
                             "Repeat - Description",
@@ -164,12 +164,10 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
 }
 
 TEST_F(DialogsTest, IncompleteCommandsOfLaterDialogsAreCancelledWithoutADialog) {
-    CShow show;       // no target
-    CPlay play;       // no target
-    CImageText item;  // no image, no text
-    CMedia media;     // no file
-    CShowHtml html;   // no page
-    for (CCommand* c : std::initializer_list<CCommand*>{&show, &play, &item, &media, &html}) {
+    CPlay play;      // no target
+    CMedia media;    // no file
+    CShowHtml html;  // no page
+    for (CCommand* c : std::initializer_list<CCommand*>{&play, &media, &html}) {
         EXPECT_EQ(editor.EditCommand(*c, nullptr), IDCANCEL);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

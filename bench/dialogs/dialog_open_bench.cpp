@@ -1,0 +1,134 @@
+// Opening a dialog, from construction to shown on the offscreen platform: the Image/Text dialog on a
+// 4000 x 3000 JPEG and the Show dialog on a scene of 2,000 objects, against the Line dialog in the same
+// run. Opening draws thumbnails and names only; nothing is decoded. Run with QT_QPA_PLATFORM=offscreen
+// (set here when unset).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "bench/bench_environment.h"
+#include "builder/dialogs/image_object_dialog.h"
+#include "builder/dialogs/line_dialog.h"
+#include "builder/dialogs/object_command_dialog.h"
+#include "engine/command_list.h"
+#include "engine/image_text.h"
+#include "engine/object_commands.h"
+#include "platform/imaging/jpeg_codec.h"
+
+namespace skenvara {
+namespace {
+
+// A w x h JPEG of a smooth gradient, as a photograph would be sized.
+ByteBuffer MakeJpeg(int w, int h) {
+    PixelImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.Row(y) + size_t(x) * 3;
+            p[0] = uint8_t(x * 255 / w);
+            p[1] = uint8_t(y * 255 / h);
+            p[2] = uint8_t((x + y) & 0xFF);
+        }
+    std::vector<uint8_t> out;
+    if (!EncodeJpeg(image.View(), {.quality = 90}, out)) std::abort();
+    return ByteBuffer(out.begin(), out.end());
+}
+
+template <class Dialog>
+void Open(Dialog& d) {
+    d.show();
+    QCoreApplication::processEvents();
+    d.hide();
+}
+
+void BM_OpenLineDialog(benchmark::State& state) {
+    CLine line;
+    for (auto _ : state) {
+        CLineDlg d(line);
+        Open(d);
+    }
+}
+BENCHMARK(BM_OpenLineDialog)->Unit(benchmark::kMillisecond);
+
+void BM_OpenImageDialog4000x3000(benchmark::State& state) {
+    CImageText item;
+    item.image = MakeJpeg(4000, 3000);
+    item.display_name = "photo.jpg";
+    // As a loaded scene has it: the thumbnail is made once, when the scene is read.
+    if (!item.MakeThumbnail()) std::abort();
+    for (auto _ : state) {
+        CImageObjectDlg d(item);
+        Open(d);
+    }
+    state.counters["jpeg_bytes"] = double(item.image.size());
+}
+BENCHMARK(BM_OpenImageDialog4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenShowDialog2000Objects(benchmark::State& state) {
+    CCommandList scene;
+    CImageText model;
+    model.image = MakeJpeg(320, 240);
+    if (!model.MakeThumbnail()) std::abort();
+    CImageText* last = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        auto item = std::make_unique<CImageText>();
+        item->CopyFrom(model);
+        item->display_name = "picture" + std::to_string(i) + ".jpg";
+        last = static_cast<CImageText*>(scene.Append(std::move(item)));
+    }
+    CShow show;
+    show.param.target = last;
+    const EditScene edit{&scene, [&](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
+    for (auto _ : state) {
+        CObjectCommandDlg d(show.param, show, edit);
+        Open(d);
+    }
+}
+BENCHMARK(BM_OpenShowDialog2000Objects)->Unit(benchmark::kMillisecond);
+
+// The yardstick for "nothing decoded": what decoding the same JPEG into its thumbnail costs.
+void BM_ThumbnailOf4000x3000(benchmark::State& state) {
+    CImageText item;
+    item.image = MakeJpeg(4000, 3000);
+    for (auto _ : state)
+        if (!item.MakeThumbnail()) std::abort();
+}
+BENCHMARK(BM_ThumbnailOf4000x3000)->Unit(benchmark::kMillisecond);
+
+// The same dialogs with nothing in them: what their size and controls cost apart from the picture and the
+// objects.
+void BM_OpenImageDialogEmpty(benchmark::State& state) {
+    CImageText item;
+    for (auto _ : state) {
+        CImageObjectDlg d(item);
+        Open(d);
+    }
+}
+BENCHMARK(BM_OpenImageDialogEmpty)->Unit(benchmark::kMillisecond);
+
+void BM_OpenShowDialogNoObjects(benchmark::State& state) {
+    CCommandList scene;
+    CShow show;
+    const EditScene edit{&scene, [&](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
+    for (auto _ : state) {
+        CObjectCommandDlg d(show.param, show, edit);
+        Open(d);
+    }
+}
+BENCHMARK(BM_OpenShowDialogNoObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace skenvara
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    skenvara::BenchEnvironment env;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
