@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "builder/dialogs/description_dialog.h"
@@ -10,6 +11,19 @@
 #include "builder/dialogs/field_values.h"
 
 namespace skenvara {
+namespace {
+
+// A group of radios is entered at its checked radio, as tabbing into it does.
+QWidget* CheckedRadioOfGroup(QWidget* w) {
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (!radio || radio->isChecked() || !radio->autoExclusive() || !radio->parentWidget()) return w;
+    for (QRadioButton* sibling :
+         radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled()) return sibling;
+    return w;
+}
+
+}  // namespace
 
 CommandDialog::CommandDialog(const CCommand& owner, QWidget* parent)
     : QDialog(parent),
@@ -28,6 +42,26 @@ CommandDialog::CommandDialog(const CCommand& owner, QWidget* parent)
     frame->addLayout(content_);
     frame->addLayout(buttons_);
     setModal(true);
+}
+
+void CommandDialog::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        FocusFirstControl();
+    }
+    QDialog::showEvent(event);
+}
+
+void CommandDialog::FocusFirstControl() {
+    // The buttons are made before the content, so they lead the focus chain; as a ring it already runs
+    // content, Comment, OK, Cancel, so the first control is the first one after them.
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w == ok_ || w == cancel_ || w == comment_ || !isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            CheckedRadioOfGroup(w)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void CommandDialog::accept() {

@@ -28,6 +28,9 @@ public:
     void accept() override;
 
 protected:
+    // The first time the dialog shows, the focus goes to the first control that takes it, not to OK, so
+    // typing straight after opening lands in the first field and Space does not accept the dialog.
+    void showEvent(QShowEvent* event) override;
     // Where the dialog puts its controls, above the buttons.
     QVBoxLayout* content() const { return content_; }
     // Adds "Co&mment..." editing `label`; after an OK there the caption shows the new label and, when
@@ -42,6 +45,7 @@ protected:
 
 private:
     void EditComment();
+    void FocusFirstControl();
 
     const CCommand& owner_;
     QVBoxLayout* content_;
@@ -51,6 +55,7 @@ private:
     QPushButton* comment_ = nullptr;
     CCommandLabel* label_ = nullptr;
     bool restore_default_ = true;
+    bool shown_ = false;
 };
 
 }  // namespace skenvara

@@ -98,9 +98,12 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         case kCmdHideHtml:
             return EditLabel(command.label, command, parent);
         case kCmdImageText:
+            if (!IsComplete(command)) return IDCANCEL;
+            return EditLabel(command.label, command, parent);
+        // Until these have dialogs of their own, a line of them opens its description like any other,
+        // also one added with default values.
         case kCmdMedia:
         case kCmdShowHtml:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditLabel(command.label, command, parent);
         case kCmdShow:
         case kCmdMove:
@@ -108,10 +111,8 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
             if (!IsComplete(command)) return IDCANCEL;
             return EditParamLabel<CImageRefParam>(command, parent);
         case kCmdPlay:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditParamLabel<CPlayParam>(command, parent);
         case kCmdStop:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditParamLabel<CStopParam>(command, parent);
     }
     return IDCANCEL;

@@ -114,6 +114,8 @@ private:
     void RemoveRecent(const QString& path);
     void RebuildRecentMenu();
     void OnPaletteAccepted();
+    void OnAdd();
+    void OnUpgradeWarning();
     void OnPreview();
     void OnCleanCache();
     void OnSupport();
