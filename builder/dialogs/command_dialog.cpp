@@ -1,10 +1,12 @@
 #include "builder/dialogs/command_dialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "builder/dialogs/description_dialog.h"
 #include "builder/dialogs/dialog_support.h"
@@ -58,7 +60,11 @@ void CommandDialog::FocusFirstControl() {
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (w == ok_ || w == cancel_ || w == comment_ || !isAncestorOf(w)) continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            CheckedRadioOfGroup(w)->setFocus(Qt::TabFocusReason);
+            QWidget* first = CheckedRadioOfGroup(w);
+            first->setFocus(Qt::TabFocusReason);
+            // As tabbing into it would: the field's text is selected, so what is typed replaces it.
+            if (auto* edit = qobject_cast<QLineEdit*>(first->focusProxy() ? first->focusProxy() : first))
+                edit->selectAll();
             return;
         }
     }
@@ -78,7 +84,13 @@ void CommandDialog::AddCommentButton(CCommandLabel* label, bool restore_default)
 }
 
 void CommandDialog::SetCaption(const std::string& suffix) {
-    setWindowTitle(FormatCommandCaption(owner_, suffix));
+    const QString caption = FormatCommandCaption(owner_, suffix);
+    setWindowTitle(caption);
+    // The window manager cuts a caption wider than the window; small dialogs grow to show theirs whole.
+    QFont title_font = font();
+    title_font.setBold(true);
+    setMinimumWidth(
+        std::max(minimumWidth(), QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarExtra));
 }
 
 void CommandDialog::EditComment() {

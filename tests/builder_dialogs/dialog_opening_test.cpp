@@ -1,10 +1,11 @@
-// Every command dialog opens with the keyboard on its first control, not on OK: typing straight after
-// opening fills the first field, and Space does not accept the dialog.
+// How command dialogs open: with the keyboard on the first control, not on OK (typing straight after
+// opening fills the first field, and Space does not accept the dialog), and wide enough for the caption.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -111,11 +112,21 @@ TEST(DialogFocus, ANumberTypedStraightAfterOpeningTheWaitDialogLandsInTheDuratio
     CWait wait;
     CWaitDlg d(wait.param, wait);
     ShowAndSettle(&d);
-    QTest::keyClick(d.focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(d.focusWidget(), "3");
     EXPECT_EQ(d.duration_edit()->text(), QStringLiteral("3"));
     QTest::keyClick(d.focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(d.isVisible()) << "Space accepted the dialog";
+}
+
+// A small dialog is wide enough for its caption, which the window manager would otherwise cut.
+TEST(DialogCaption, TheDescriptionDialogShowsItsCaptionWhole) {
+    CWait wait;
+    CDescriptionDlg d(wait.label, wait);
+    ShowAndSettle(&d);
+    ASSERT_EQ(d.windowTitle(), QStringLiteral("Wait - Description"));
+    QFont title_font = d.font();
+    title_font.setBold(true);
+    EXPECT_GE(d.width(), QFontMetrics(title_font).horizontalAdvance(d.windowTitle()) + 100);
 }
 
 }  // namespace
