@@ -14,7 +14,8 @@ using namespace skenvara;
 
 int main(int argc, char** argv) {
     // For checking a made installer: the icons this copy of the program carries.
-    if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0) return PrintSlot(OwnInstallerSlot(), stdout) ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
+        return PrintSlot(OwnInstallerSlot(), stdout) ? 0 : 1;
     const std::string own = OwnInstallerPath();
     const bool has_display =
         std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
