@@ -12,9 +12,7 @@
 #include "platform/util/text_measure.h"
 
 namespace skenvara {
-namespace {
 
-// A bitmap of 24-bit pixels; nullopt when they are missing or too large for a surface.
 std::optional<Surface> SurfaceFromPixels(const PixelImage& image) {
     if (image.empty() || image.bits != 24 || image.width <= 0 || image.height <= 0) return std::nullopt;
     std::optional<Surface> out = Surface::Create(image.width, image.height);
@@ -26,8 +24,6 @@ std::optional<Surface> SurfaceFromPixels(const PixelImage& image) {
     }
     return out;
 }
-
-}  // namespace
 
 TextStyle TextStyleOf(const CImageText& item) {
     TextStyle style;

@@ -45,6 +45,8 @@ TextStyle TextStyleOf(const CImageText& item);
 // fails to decode fails silently. Either way `out` is left empty and false returned. With a `cover` size
 // the pixels may come at a reduced scale that still covers it (see ReadOptions).
 bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover = {0, 0});
+// A bitmap of 24-bit pixels; nullopt when they are missing or too large for a surface.
+std::optional<Surface> SurfaceFromPixels(const PixelImage& image);
 
 class CBitmapMaker {
 public:

@@ -249,11 +249,15 @@ void CDisplayParam::Solve(int w, int h) {
         end_x = SolveCoordinate(end_x_mode, end_x, w, d.cx, s.cx, gen, true);
         end_y = SolveCoordinate(end_y_mode, end_y, h, d.cy, s.cy, gen, true);
     }
-    if ((end_x < start_x && step_x > 0) || (start_x < end_x && step_x < 0)) step_x = WrapNeg(step_x);
+    main_axis = start_x != end_x ? 1 : 0;
+    // A vertical move steps y by step x, so step x points along the axis the move runs.
+    const bool x_runs_along_y = !free_move && !main_axis;
+    const int32_t from = x_runs_along_y ? start_y : start_x;
+    const int32_t to = x_runs_along_y ? end_y : end_x;
+    if ((to < from && step_x > 0) || (from < to && step_x < 0)) step_x = WrapNeg(step_x);
     if ((end_y < start_y && step_y > 0) || (start_y < end_y && step_y < 0)) step_y = WrapNeg(step_y);
     current_x = start_x;
     current_y = start_y;
-    main_axis = start_x != end_x ? 1 : 0;
 }
 
 bool CDisplayParam::NextStep() {
@@ -264,7 +268,9 @@ bool CDisplayParam::NextStep() {
         const bool y_done = Compare(current_y, until_y, until_y_cmp);
         return and_flag ? (x_done && y_done) : (x_done || y_done);
     }
-    // One step value drives the main axis; the other coordinate follows the line from start to end.
+    // One step value drives the main axis; the other coordinate follows the line from start to end. A
+    // step of 0 would never arrive: such a move shows its one frame and ends.
+    if (step_x == 0) return true;
     if (main_axis) {
         current_x = WrapAdd(current_x, step_x);
         if (start_x == end_x) return true;

@@ -113,9 +113,20 @@ void CImageText::Load(ArchiveReader& ar) {
 }
 
 bool CImageText::MakeThumbnail() {
+    return MakeThumbnailOf(image);
+}
+
+bool CImageText::MakeThumbnail(const std::string& path) {
+    thumbnail.clear();
+    ByteBuffer bytes;
+    if (!ReadImageFileBytes(path, bytes)) return false;
+    return MakeThumbnailOf(bytes);
+}
+
+bool CImageText::MakeThumbnailOf(std::span<const uint8_t> bytes) {
     thumbnail.clear();
     PixelImage decoded;
-    if (!ReadImage(image, decoded)) return false;
+    if (!ReadImage(bytes, decoded)) return false;
     bitmap_width = decoded.width;
     bitmap_height = decoded.height;
     PixelImage thumb;

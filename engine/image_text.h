@@ -3,6 +3,8 @@
 // nothing by itself; Show, Move and Hide make it draw, move and vanish.
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,18 @@ public:
     // Decodes the image bytes, keeps their size as the bitmap size and resamples them to the 160 x 120
     // thumbnail (aspect not kept). False, and no thumbnail, when the bytes do not decode.
     bool MakeThumbnail();
+    // The same from an image file (the bytes held are not touched); false, and no thumbnail, when the file
+    // cannot be read or does not decode. Builder only.
+    bool MakeThumbnail(const std::string& path);
+    // Frees the image and holds the whole file in its place, named by its file name. False, with the
+    // image freed, when the file cannot be read or is larger than the imaging layer takes.
+    bool LoadImageFile(const std::string& path);
+    // Writes to `path` a screen-sized JPEG (quality 100, progressive) of the desktop's background: the
+    // desktop colour with the wallpaper (GetWallpaperSource) centred, tiled (with the item colour's raster
+    // operation) or stretched over it; the plain colour when there is no usable wallpaper (after the
+    // source's message, if it has one). The command itself is not changed. False only when the picture
+    // cannot be made or written. Builder only.
+    bool CaptureWallpaper(const std::string& path) const;
 
     bool IsText() const { return kind == 1; }
     bool IsShown() const { return shown; }
@@ -118,6 +132,8 @@ public:
     std::optional<Surface> snapshot;          // the screen while a move runs
 
 private:
+    bool MakeThumbnailOf(std::span<const uint8_t> bytes);
+
     // A surface of exactly w x h, reusing the one kept in `slot` when it has that size already (a move
     // draws hundreds of frames of one size; fresh blocks would cost page faults every frame).
     static Surface& Scratch(std::optional<Surface>& slot, int w, int h);

@@ -75,7 +75,7 @@ void AtomicFile::Abandon() {
     }
 }
 
-bool AtomicFile::Open(const std::string& path, std::string* error) {
+bool AtomicFile::Open(const std::string& path, std::string* error, int mode) {
     Abandon();
     path_ = path;
     tmp_ = path + ".XXXXXX";
@@ -86,9 +86,16 @@ bool AtomicFile::Open(const std::string& path, std::string* error) {
         return false;
     }
     // mkstemp makes the file 0600; a saved document gets the usual permissions of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    if (mode < 0) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = static_cast<int>(0666 & ~mask);
+    }
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+        SetError(error, "cannot set the permissions of a file beside " + path);
+        Abandon();
+        return false;
+    }
     return true;
 }
 

@@ -35,7 +35,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool Open(const std::string& path, std::string* error = nullptr);
+    // `mode` is the new file's permission bits; -1 gives the usual ones of a new file (0666 less the
+    // umask).
+    bool Open(const std::string& path, std::string* error = nullptr, int mode = -1);
     bool Write(const void* data, size_t size, std::string* error = nullptr);
     // Flushes the data to disk and renames the file into place.
     bool Commit(std::string* error = nullptr);

@@ -45,6 +45,7 @@ CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     SetNotifier(notifier_.get());
     command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
+    SetWallpaperSource(&wallpaper_);
 }
 
 CBuilderApp::~CBuilderApp() {
@@ -54,6 +55,7 @@ CBuilderApp::~CBuilderApp() {
     frame_.reset();
     doc_.reset();
     if (command_editor_) SetCommandEditor(nullptr);
+    SetWallpaperSource(nullptr);
     SetNotifier(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "builder/app/builder_command_line.h"
+#include "builder/app/desktop_wallpaper.h"
 
 namespace skenvara {
 
@@ -52,6 +53,7 @@ private:
     int exit_code_ = 0;
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<CommandEditor> command_editor_;
+    DesktopWallpaper wallpaper_;
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
     InstanceServer* server_ = nullptr;

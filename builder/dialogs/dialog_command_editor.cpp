@@ -5,7 +5,9 @@
 #include "builder/dialogs/colours_dialog.h"
 #include "builder/dialogs/comment_dialog.h"
 #include "builder/dialogs/description_dialog.h"
+#include "builder/dialogs/image_object_dialog.h"
 #include "builder/dialogs/line_dialog.h"
+#include "builder/dialogs/object_command_dialog.h"
 #include "builder/dialogs/until_dialog.h"
 #include "builder/dialogs/url_dialog.h"
 #include "builder/dialogs/wait_dialog.h"
@@ -36,27 +38,6 @@ template <class Param>
 int EditParamLabel(CCommand& command, QWidget* parent) {
     auto& c = static_cast<CParamCommand<Param>&>(command);
     return EditLabel(c.param.label, command, parent);
-}
-
-bool IsComplete(const CCommand& command) {
-    switch (command.GetType()) {
-        case kCmdImageText: {
-            const auto& item = static_cast<const CImageText&>(command);
-            return item.IsText() ? !item.text.empty() : !item.image.empty();
-        }
-        case kCmdMedia:
-            return !static_cast<const CMedia&>(command).data.empty();
-        case kCmdShowHtml:
-            return !static_cast<const CShowHtml&>(command).name.empty();
-        case kCmdShow:
-        case kCmdMove:
-        case kCmdHide:
-        case kCmdPlay:
-        case kCmdStop:
-            return command.GetTarget() != nullptr;
-        default:
-            return true;
-    }
 }
 
 }  // namespace
@@ -97,21 +78,30 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         case kCmdRepeat:
         case kCmdHideHtml:
             return EditLabel(command.label, command, parent);
-        case kCmdImageText:
+        case kCmdImageText: {
+            auto& c = static_cast<CImageText&>(command);
+            CImageObjectDlg dialog(c, parent);
+            return Run(dialog, [&](const CImageObjectDlg& d) { c.CopyFrom(d.item()); });
+        }
+        // Until these have dialogs of their own, a line of them opens its description like any other,
+        // also one added with default values.
         case kCmdMedia:
         case kCmdShowHtml:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditLabel(command.label, command, parent);
         case kCmdShow:
         case kCmdMove:
-        case kCmdHide:
-            if (!IsComplete(command)) return IDCANCEL;
-            return EditParamLabel<CImageRefParam>(command, parent);
+        case kCmdHide: {
+            auto& c = static_cast<ObjectCommand&>(command);
+            CObjectCommandDlg dialog(c.param, command, scene_, parent);
+            // The working copy takes the chosen target; Edit moves the command between dependents.
+            return Run(dialog, [&](const CObjectCommandDlg& d) {
+                c.param.CopyFrom(d.param());
+                c.SetTarget(d.param().target);
+            });
+        }
         case kCmdPlay:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditParamLabel<CPlayParam>(command, parent);
         case kCmdStop:
-            if (!IsComplete(command)) return IDCANCEL;
             return EditParamLabel<CStopParam>(command, parent);
     }
     return IDCANCEL;

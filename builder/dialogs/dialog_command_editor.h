@@ -1,11 +1,10 @@
 #pragma once
 // The builder's CommandEditor: opens the dialog of each command type on the engine's working copy and
-// copies the dialog's values into it on OK. The program installs one with SetCommandEditor.
+// copies the dialog's values into it on OK. The program installs one with SetCommandEditor; the main frame
+// gives it the scene whose objects Show, Move and Hide pick from and to which their "New image" adds.
 //
-// Command types whose own dialogs are not built yet (Image/Text, Show, Move, Hide, Multimedia/Flash, Play,
-// Stop, ShowHTML) get the description dialog when the command is already complete (it has its image,
-// text, file, page or target), so that an existing command can be renamed; a new, empty one is cancelled
-// rather than inserted half made. HideHTML, complete as it stands, always gets the description dialog.
+// Command types whose own dialogs are not built yet (Multimedia/Flash, Play, Stop, ShowHTML) get the
+// description dialog, so that a line can be renamed. HideHTML, complete as it stands, always gets it.
 #include "engine/command_dialogs.h"
 
 namespace skenvara {
@@ -15,6 +14,10 @@ public:
     DialogCommandEditor() = default;
     // `parent` is the QWidget* of the window that owns the dialog, or null.
     int EditCommand(CCommand& working_copy, DialogParent parent) override;
+    void SetScene(EditScene scene) override { scene_ = std::move(scene); }
+
+private:
+    EditScene scene_;
 };
 
 }  // namespace skenvara

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/file_dialog_ex.h"
+#include "builder/controls/file_dialog_ex.h"
 #include "builder/profile/builder_profile.h"
 #include "platform/util/special_folders.h"
 #include "resources/string_ids.h"

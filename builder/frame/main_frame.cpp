@@ -31,6 +31,7 @@
 #include "builder/frame/scene_view.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
+#include "engine/command_dialogs.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"
@@ -112,9 +113,15 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
     scene_->OnInitialUpdate();
     UpdateTitle();
     UpdateCommandUI();
+    // The dialogs of Show, Move and Hide list this document's objects; their "New image" adds one here.
+    if (CommandEditor* editor = GetCommandEditor())
+        editor->SetScene(
+            {&doc_.GetCommandList(), [this](std::unique_ptr<CCommand> c) { AddCommand(std::move(c)); }});
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    if (CommandEditor* editor = GetCommandEditor()) editor->SetScene({});
+}
 
 CSceneDoc& CMainFrame::document() {
     return doc_;
@@ -197,10 +204,7 @@ void CMainFrame::CreateActions() {
 
     connect(MakeAction(kCurrent, tr("&Current...")), &QAction::triggered, this,
             [this] { palette_->EditCurrent(); });
-    connect(MakeAction(kAdd, tr("&Add")), &QAction::triggered, this, [this] {
-        if (auto command = palette_->TakeSelectedPrototype()) scene_->InsertCommand(std::move(command), true);
-        UpdateTitle();
-    });
+    connect(MakeAction(kAdd, tr("&Add")), &QAction::triggered, this, &CMainFrame::OnAdd);
     connect(MakeAction(kInsert, tr("&Insert")), &QAction::triggered, this, [this] {
         if (auto command = palette_->TakeSelectedPrototype())
             scene_->InsertCommand(std::move(command), false);
@@ -480,8 +484,13 @@ void CMainFrame::RebuildRecentMenu() {
 }
 
 void CMainFrame::OnPaletteAccepted() {
-    if (auto command = palette_->TakeSelectedPrototype()) scene_->InsertAfterSelection(std::move(command));
-    UpdateCommandUI();
+    // An edited prototype is sent on as the Add command: it goes at the end of the scene, never into a loop
+    // that happens to hold the selected line.
+    OnAdd();
+}
+
+void CMainFrame::OnAdd() {
+    AddCommand(palette_->TakeSelectedPrototype());
 }
 
 void CMainFrame::AddCommand(std::unique_ptr<CCommand> command) {

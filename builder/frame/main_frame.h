@@ -114,6 +114,7 @@ private:
     void RemoveRecent(const QString& path);
     void RebuildRecentMenu();
     void OnPaletteAccepted();
+    void OnAdd();
     void OnPreview();
     void OnCleanCache();
     void OnSupport();

@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-#include "builder/frame/qt_font_colour.h"
+#include "builder/controls/qt_font_colour.h"
 
 namespace skenvara {
 

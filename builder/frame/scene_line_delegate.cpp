@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "builder/controls/qt_font_colour.h"
 #include "builder/frame/command_icons.h"
-#include "builder/frame/qt_font_colour.h"
 #include "builder/frame/scene_list_model.h"
 
 namespace skenvara {

@@ -106,14 +106,6 @@ size_t CSceneView::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
     return line;
 }
 
-size_t CSceneView::InsertAfterSelection(std::unique_ptr<CCommand> command) {
-    const std::vector<size_t> selected = list_.GetSelectedLines();
-    if (selected.empty() || selected.back() + 1 >= list_.GetCount())
-        return InsertCommand(std::move(command), true);
-    list_.SetCaret(static_cast<int>(selected.back() + 1));
-    return InsertCommand(std::move(command), false);
-}
-
 bool CSceneView::DeleteSelected(bool ask) {
     const bool deleted = list_.DeleteSelected(ask, [this](const std::string& question) {
         return FrameMessageBox(this, QString::fromStdString(question), MessageIcon::Question,

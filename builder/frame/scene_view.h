@@ -35,8 +35,6 @@ public:
     void OnInitialUpdate();
     // The operations of the scene list; each keeps the view, the selection and the document in step.
     size_t InsertCommand(std::unique_ptr<CCommand> command, bool add);
-    // Inserts after the last selected line, or at the end when nothing is selected.
-    size_t InsertAfterSelection(std::unique_ptr<CCommand> command);
     bool DeleteSelected(bool ask);
     void EditLine(int line);
     void Refresh();

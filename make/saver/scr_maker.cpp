@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/notifier.h"
 #include "platform/file_io.h"
@@ -21,6 +23,102 @@ constexpr size_t kRuntimeCap = size_t(1) << 30;
 
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Writes the program at `program` (its ELF image, without anything appended to it: a program that
+// already carries a payload must not pass it on) to `path`: a new file when `create`, else appended.
+// 1 done, -1 not found or empty, -2 unreadable or not a program, `file_error` when writing fails.
+int WriteProgramImage(const std::string& program, const std::string& path, bool create, int file_error) {
+    struct stat st {};
+    if (program.empty() || ::stat(program.c_str(), &st) != 0 || st.st_size == 0) return -1;
+    ByteBuffer bytes;
+    if (!ReadFileBytes(program, bytes, nullptr, kRuntimeCap)) return -2;
+    const auto length = ElfImageLength(bytes);
+    if (!length) return -2;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (create ? O_TRUNC : O_APPEND);
+    UniqueFd fd(::open(path.c_str(), flags, 0644));
+    if (fd.get() < 0) return file_error;
+    if (!WriteAll(fd.get(), bytes.data(), static_cast<size_t>(*length))) return file_error;
+    return fd.Close() ? 1 : file_error;
+}
+
+// One made file: built under a temporary name in its folder and renamed into place only when it is whole,
+// so that a failed make leaves no partial file and keeps an older one.
+class MadeFile {
+public:
+    explicit MadeFile(MakeProgress* progress) : progress_(progress) {}
+    ~MadeFile() {
+        if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    }
+    MadeFile(const MadeFile&) = delete;
+    MadeFile& operator=(const MadeFile&) = delete;
+
+    const std::string& tmp() const { return tmp_; }
+
+    void Status(const char* text) {
+        if (progress_) progress_->SetStatus(text);
+    }
+    // Shows `message` (none for null), drops the partial file and closes the progress dialog.
+    bool Fail(const char* message) {
+        if (message) ShowStopMessage(message);
+        if (!tmp_.empty()) ::unlink(tmp_.c_str());
+        tmp_.clear();
+        if (progress_) progress_->Close();
+        return false;
+    }
+    // True for the result 1 of a step; else fails with the message of `result` ("Unknown error!" for a
+    // result without one).
+    bool Check(int result, std::initializer_list<std::pair<int, const char*>> messages) {
+        if (result == 1) return true;
+        for (const auto& [code, message] : messages)
+            if (code == result) return Fail(message);
+        return Fail("Unknown error!");
+    }
+    // "<local folder>/<file title><extension>" and its temporary file.
+    bool Start(const ScrMakeSettings& settings, const char* extension, std::string* made_path) {
+        std::string folder = settings.local_folder;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        path_ = folder + GetFileTitlePart(GetFileNamePart(settings.file_name)) + extension;
+        if (made_path) *made_path = path_;
+        std::string tmp = folder + ".skenvara-make-XXXXXX";
+        const int fd = ::mkstemp(tmp.data());
+        if (fd < 0) return Fail("Error during file read/write operation!");
+        ::close(fd);
+        tmp_ = tmp;
+        return true;
+    }
+    // Made files are programs: executable, so that the daemon (or the user) can start them.
+    bool Finish() {
+        if (::chmod(tmp_.c_str(), 0755) != 0 || ::rename(tmp_.c_str(), path_.c_str()) != 0)
+            return Fail("Error during file read/write operation!");
+        tmp_.clear();
+        if (progress_) progress_->Step();
+        return true;
+    }
+
+private:
+    MakeProgress* progress_;
+    std::string path_;
+    std::string tmp_;
+};
+
+// The screen saver file's part of a made file: the runtime program, the project (unless the saver
+// downloads its scene) and the settings block, with the messages of each failure.
+bool WriteScreenSaver(CScreenSaverMaker& maker, MadeFile& file, const ScrMakeSettings& settings, bool create,
+                      uint64_t subtract, const char* runtime_status, const char* project_status) {
+    file.Status(runtime_status);
+    if (!file.Check(maker.WriteRuntimeImage(file.tmp(), create),
+                    {{-1, "Runtime resource not found!"},
+                     {-2, "Runtime resource cannot be accessed!"},
+                     {-3, "Error during file read/write operation!"}}))
+        return false;
+    file.Status(project_status);
+    if (settings.ss_type != 1) {
+        if (!file.Check(maker.AppendProjectFile(file.tmp()),
+                        {{-1, "File not found!"}, {-2, "Error during file read/write operation!"}}))
+            return false;
+    }
+    return CScreenSaverMaker::WriteSettingsBlock(file.tmp(), settings, subtract) || file.Fail(nullptr);
 }
 
 }  // namespace
@@ -42,18 +140,11 @@ ScrSettingsBlock MakeScrSettingsBlock(const ScrMakeSettings& settings) {
 }
 
 int CScreenSaverMaker::WriteRuntimeImage(const std::string& path, bool create) {
-    struct stat st {};
-    if (runtime_path_.empty() || ::stat(runtime_path_.c_str(), &st) != 0 || st.st_size == 0) return -1;
-    ByteBuffer runtime;
-    if (!ReadFileBytes(runtime_path_, runtime, nullptr, kRuntimeCap)) return -2;
-    // Only the program itself: a runtime that already carries a payload must not pass it on.
-    const auto length = ElfImageLength(runtime);
-    if (!length) return -2;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (create ? O_TRUNC : O_APPEND);
-    UniqueFd fd(::open(path.c_str(), flags, 0644));
-    if (fd.get() < 0) return -3;
-    if (!WriteAll(fd.get(), runtime.data(), static_cast<size_t>(*length))) return -3;
-    return fd.Close() ? 1 : -3;
+    return WriteProgramImage(runtime_path_, path, create, -3);
+}
+
+int CScreenSaverMaker::WriteInstallerImage(const std::string& path) {
+    return WriteProgramImage(installer_path_, path, true, -5);
 }
 
 int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
@@ -88,65 +179,44 @@ bool CScreenSaverMaker::WriteSettingsBlock(const std::string& path, const ScrMak
 
 bool CScreenSaverMaker::MakeScr(MakeProgress* progress, const ScrMakeSettings& settings,
                                 std::string* made_path) {
-    auto status = [&](const char* text) {
-        if (progress) progress->SetStatus(text);
-    };
-    auto fail = [&](const char* message, const std::string& tmp) {
-        if (message) ShowStopMessage(message);
-        if (!tmp.empty()) ::unlink(tmp.c_str());
-        if (progress) progress->Close();
+    MadeFile file(progress);
+    if (!file.Start(settings, ".scr", made_path) ||
+        !WriteScreenSaver(*this, file, settings, true, 0, "Creating SCR data file, step 1...",
+                          "Creating SCR data file, step 2..."))
         return false;
-    };
 
-    std::string folder = settings.local_folder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    const std::string path = folder + GetFileTitlePart(GetFileNamePart(settings.file_name)) + ".scr";
-    if (made_path) *made_path = path;
+    file.Status("Creating SCR data file, step 3...");
+    if (settings.custom_image) InsertCustomImage(file.tmp(), 0);
+    file.Status("Creating SCR data file, step 4...");
+    if (settings.custom_icon) InsertCustomIcon(file.tmp(), 0);
+    return file.Finish();
+}
 
-    status("Creating SCR data file, step 1...");
-    std::string tmp = folder + ".skenvara-scr-XXXXXX";
-    {
-        const int fd = ::mkstemp(tmp.data());
-        if (fd < 0) return fail("Error during file read/write operation!", {});
-        ::close(fd);
-    }
-    switch (WriteRuntimeImage(tmp, true)) {
-        case 1:
-            break;
-        case -1:
-            return fail("Runtime resource not found!", tmp);
-        case -2:
-            return fail("Runtime resource cannot be accessed!", tmp);
-        case -3:
-            return fail("Error during file read/write operation!", tmp);
-        default:
-            return fail("Unknown error!", tmp);
-    }
+bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
+                                      std::string* made_path) {
+    MadeFile file(progress);
+    file.Status("Creating Installer data file, step 1...");
+    if (!file.Start(settings, ".run", made_path)) return false;
+    if (!file.Check(WriteInstallerImage(file.tmp()),
+                    {{-1, "Runtime resource not found!"}, {-2, "Runtime resource cannot be accessed!"}}))
+        return false;
+    // I: the block offset counts from the runtime program, as in the screen saver file.
+    struct stat st {};
+    if (::stat(file.tmp().c_str(), &st) != 0) return file.Fail("Error during file read/write operation!");
+    const uint64_t installer_length = static_cast<uint64_t>(st.st_size);
 
-    status("Creating SCR data file, step 2...");
-    if (settings.ss_type != 1) {
-        switch (AppendProjectFile(tmp)) {
-            case 1:
-                break;
-            case -1:
-                return fail("File not found!", tmp);
-            case -2:
-                return fail("Error during file read/write operation!", tmp);
-            default:
-                return fail("Unknown error!", tmp);
-        }
-    }
-    if (!WriteSettingsBlock(tmp, settings, 0)) return fail(nullptr, tmp);
+    file.Status("Creating Installer data file, step 2...");
+    if (settings.custom_icon) InsertCustomIcon(file.tmp(), 0);
+    if (!WriteScreenSaver(*this, file, settings, false, installer_length,
+                          "Creating Installer data file, step 3...",
+                          "Creating Installer data file, step 4..."))
+        return false;
 
-    // The logo and icon patches of the installer's custom branding come here (steps 3 and 4).
-    status("Creating SCR data file, step 3...");
-    status("Creating SCR data file, step 4...");
-
-    // A screen saver file is a program: it must be executable to be started by the daemon.
-    if (::chmod(tmp.c_str(), 0755) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0)
-        return fail("Error during file read/write operation!", tmp);
-    if (progress) progress->Step();
-    return true;
+    file.Status("Creating Installer data file, step 5...");
+    if (settings.custom_image) InsertCustomImage(file.tmp(), installer_length);
+    file.Status("Creating SCR data file, step 6...");
+    if (settings.custom_icon) InsertCustomIcon(file.tmp(), installer_length);
+    return file.Finish();
 }
 
 }  // namespace skenvara

@@ -23,7 +23,9 @@ struct ScrMakeSettings {
     bool use_http_auth = false;
     std::string user_name;
     std::string password;
-    uint8_t scr_settings = 0;  // the builder's "SCRSettings" value, low byte
+    uint8_t scr_settings = 0;   // the builder's "SCRSettings" value, low byte
+    bool custom_image = false;  // the builder's "CustomImage": put the user's logo into the runtime
+    bool custom_icon = false;   // the builder's "CustomIcon": put the user's icon into the programs
 };
 
 // The progress dialog of a make run, as the make step drives it.
@@ -47,11 +49,18 @@ public:
     void SetProjectPath(std::string path) { project_path_ = std::move(path); }
     const std::string& project_path() const { return project_path_; }
     void SetRuntimePath(std::string path) { runtime_path_ = std::move(path); }
+    // The installer program that an installer file starts with.
+    void SetInstallerPath(std::string path) { installer_path_ = std::move(path); }
 
     // Writes "<local folder>/<file title>.scr". The file is built under a temporary name in that folder
     // and renamed into place only when it is whole, so a failed make leaves no partial file and keeps an
     // older one. Messages go through the notifier; `progress` may be null. `made_path` receives the path.
     bool MakeScr(MakeProgress* progress, const ScrMakeSettings& settings, std::string* made_path = nullptr);
+    // Writes "<local folder>/<file title>.run": the installer program followed by the screen saver file
+    // that MakeScr writes, byte for byte (its block offset counts from the runtime program), under a
+    // temporary name and renamed when whole, as MakeScr.
+    bool MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
+                       std::string* made_path = nullptr);
 
     // Writes the runtime program (its ELF image, without anything appended to it) to `path`: a new file
     // when `create`, else appended. 1 done, -1 runtime not found or empty, -2 runtime unreadable or not a
@@ -59,13 +68,32 @@ public:
     int WriteRuntimeImage(const std::string& path, bool create);
     // Appends the reserved word 0 and the project file's bytes. 1 done, -1 project unreadable, -2 file error.
     int AppendProjectFile(const std::string& path);
+    // Writes the installer program (its ELF image) to a new file at `path`. 1 done, -1 installer not found
+    // or empty, -2 installer unreadable or not a program, -5 file error.
+    int WriteInstallerImage(const std::string& path);
     // Appends the settings block at P = the file's length, then P - `subtract` and the settings byte.
     static bool WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
                                    uint64_t subtract);
 
+    // The user's logo (CustomLogoPath) into the slot of the program that starts at `position` in the file
+    // at `path`. Only a bitmap file that fits the slot byte for byte is taken (FitsLogoSlot); when it is
+    // missing or does not fit, or the program has no logo in its slot, the file stays as it was.
+    // 1 done, -1 not done.
+    static int PatchCustomImage(const std::string& path, uint64_t position);
+    // The 16-colour 32 x 32 and 16 x 16 images of the user's icon file (CustomIconPath) into the slot of
+    // the program at `position`; an icon file with only one of them replaces only that one. When the
+    // file is missing or damaged, holds neither image, or an image does not fit the slot (FitsIconSlot),
+    // the file stays as it was. 1 done, 0 not done.
+    static int PatchCustomIcon(const std::string& path, uint64_t position);
+    // The two patches as a make step runs them: a failure is reported to the user and the make goes on
+    // with the program's own logo or icons.
+    static void InsertCustomImage(const std::string& path, uint64_t position);
+    static void InsertCustomIcon(const std::string& path, uint64_t position);
+
 private:
     std::string project_path_;
     std::string runtime_path_;
+    std::string installer_path_;
 };
 
 }  // namespace skenvara

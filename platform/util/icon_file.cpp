@@ -4,18 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdint>
-#include <vector>
+
+#include "platform/imaging/byte_reader.h"
 
 namespace skenvara {
 namespace {
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool ReadAt(int fd, uint8_t* data, size_t size, off_t offset) {
     size_t done = 0;
@@ -31,27 +24,41 @@ bool ReadAt(int fd, uint8_t* data, size_t size, off_t offset) {
 bool CheckDirectory(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    // Header: reserved 0, type 1 (icon) or 2 (cursor), image count; then 16 bytes per image, the last
-    // eight of them the image's byte count and offset.
-    uint8_t header[6];
-    if (!ReadAt(fd, header, sizeof header, 0) || U16(header) != 0 ||
-        (U16(header + 2) != 1 && U16(header + 2) != 2) || U16(header + 4) == 0)
+    std::vector<uint8_t> head(kIconDirectoryHeaderBytes);
+    if (!ReadAt(fd, head.data(), head.size(), 0)) return false;
+    const size_t count = static_cast<size_t>(head[4] | head[5] << 8);
+    head.resize(kIconDirectoryHeaderBytes + count * kIconDirectoryEntryBytes);
+    if (!ReadAt(fd, head.data() + kIconDirectoryHeaderBytes, head.size() - kIconDirectoryHeaderBytes,
+                kIconDirectoryHeaderBytes))
         return false;
-    const size_t count = U16(header + 4);
-    std::vector<uint8_t> entries(count * 16);
-    if (!ReadAt(fd, entries.data(), entries.size(), sizeof header)) return false;
-    const uint64_t table_end = sizeof header + entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* entry = entries.data() + i * 16;
-        uint64_t bytes = U32(entry + 8);
-        uint64_t offset = U32(entry + 12);
-        if (bytes == 0 || offset < table_end || offset + bytes > size) return false;
-    }
-    return true;
+    return ParseIconDirectory(head, static_cast<uint64_t>(st.st_size)).has_value();
 }
 
 }  // namespace
+
+std::optional<IconDirectory> ParseIconDirectory(std::span<const uint8_t> head, uint64_t file_size) {
+    imaging_detail::ByteReader r(head);
+    // Header: reserved 0, type 1 (icon) or 2 (cursor), image count; then 16 bytes per image, the last
+    // eight of them the image's byte count and offset.
+    const uint16_t reserved = r.U16();
+    IconDirectory dir;
+    dir.type = r.U16();
+    const uint16_t count = r.U16();
+    if (r.failed() || reserved != 0 || (dir.type != kIconDirectoryIcon && dir.type != kIconDirectoryCursor) ||
+        count == 0)
+        return std::nullopt;
+    const uint64_t table_end = kIconDirectoryHeaderBytes + uint64_t(count) * kIconDirectoryEntryBytes;
+    dir.entries.resize(count);
+    for (IconDirectoryEntry& e : dir.entries) {
+        e.width = r.U8(), e.height = r.U8(), e.colour_count = r.U8(), e.reserved = r.U8();
+        e.planes = r.U16(), e.bit_count = r.U16();
+        e.bytes = r.U32(), e.offset = r.U32();
+        if (r.failed() || e.bytes == 0 || e.offset < table_end || e.offset > file_size ||
+            e.bytes > file_size - e.offset)
+            return std::nullopt;
+    }
+    return dir;
+}
 
 bool IsIconOrCursorFile(const std::string& path) {
     // O_NONBLOCK: a FIFO or device under a picture's name must not hang the caller; only regular files pass.

@@ -1,6 +1,7 @@
 // skenvara-runtime: the screen saver program. Every screen saver file is a copy of it with a scene and
 // its settings appended. "/s" runs it full screen, "-root" / "-window-id N" inside the window of an X11
-// screen saver daemon, "/c" (or nothing) asks for the settings, "/a" for the password.
+// screen saver daemon, "/c" (or nothing) asks for the settings, "/a" for the password. "--print-slot"
+// prints the logo and icons that the make step may have replaced in this copy.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/slot/program_slot.h"
 #include "runtime/app/runtime_app.h"
 
 namespace {
@@ -23,6 +26,9 @@ void OnTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // For checking a made file: the logo and icons this copy of the program carries, before any window.
+    if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
+        return skenvara::PrintSlot(skenvara::OwnRuntimeSlot(), stdout) ? 0 : 1;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
 

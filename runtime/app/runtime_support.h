@@ -9,8 +9,7 @@
 #include <ctime>
 #include <string>
 
-struct xcb_connection_t;
-
+#include "platform/desktop/desktop_snapshot.h"
 #include "platform/util/system_info.h"
 
 namespace skenvara {
@@ -18,32 +17,12 @@ namespace skenvara {
 // The rectangle of all screens together (the primary screen alone when there is only one).
 QRect GetVirtualScreenRect();
 
-// The desktop as it looks when Start is called. Start sends the request to the X server, which answers
-// it before any later request of this program (before the saver window appears); Finish, on any thread,
-// waits for the answer. A desktop that cannot be captured gives a black picture of the screen's size.
-class DesktopCapture {
-public:
-    DesktopCapture() = default;
-    ~DesktopCapture();
-    DesktopCapture(const DesktopCapture&) = delete;
-    DesktopCapture& operator=(const DesktopCapture&) = delete;
-    // GUI thread.
-    void Start();
-    QImage Finish();
-
-private:
-    xcb_connection_t* connection_ = nullptr;
-    unsigned sequence_ = 0;
-    bool requested_ = false;
-    int width_ = 0;
-    int height_ = 0;
-    QSize fallback_size_;
-};
-// Writes a picture as a 24-bit BMP; false when the file cannot be written.
+// Writes a picture as a 24-bit BMP; false when there is none (see DesktopCapture) or the file cannot be
+// written.
 bool SaveDesktopSnapshot(const QImage& desktop, const std::string& path);
-// X11 has no wallpaper setting that programs share; the picture is the root window's background as it
-// shows, and a plain image of the desktop colour when that cannot be read.
-// `screen` is the primary screen's size. Both writers may run on any thread.
+// The wallpaper laid out at `screen` (the primary screen's size) on the desktop colour, as the desktop's
+// settings say (platform/desktop/wallpaper_export.h), as a 24-bit BMP; the plain colour when there is no
+// usable wallpaper. False only when the file cannot be written. Both writers may run on any thread.
 bool ExportWallpaperImage(const std::string& path, QSize screen);
 
 // The size of the X11 window `id` (a window of another program); false when it does not exist.

@@ -18,6 +18,7 @@
 
 #include "platform/archive.h"
 #include "platform/byte_buffer.h"
+#include "platform/elf_image.h"  // ElfImageLength finds where the tail begins
 
 namespace skenvara {
 
@@ -40,12 +41,6 @@ struct ScrPayload {
     uint8_t settings_dialog_byte = 0;  // nonzero: "/c" shows no settings dialog
     uint32_t block_offset = 0;         // P
 };
-
-// The length of the ELF image at the start of `file`: the furthest end of its file header, program
-// headers, section header table and the file contents of its segments and sections. That is the whole
-// program as the linker (or strip) wrote it, so bytes appended after it are found without knowing the
-// program's length in advance. nullopt with a reason when `file` is not a well-formed ELF image.
-std::optional<uint64_t> ElfImageLength(std::span<const uint8_t> file, std::string* error = nullptr);
 
 void WriteScrSettingsBlock(ArchiveWriter& ar, const ScrSettingsBlock& block);
 

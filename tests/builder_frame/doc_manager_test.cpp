@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include "builder/controls/file_dialog_ex.h"
 #include "builder/frame/doc_manager.h"
-#include "builder/frame/file_dialog_ex.h"
 #include "builder/profile/builder_profile.h"
 #include "frame_test_support.h"
 #include "platform/util/special_folders.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/display_param.h"
 #include "engine/image_ref_param.h"
 #include "engine/image_text.h"
@@ -178,17 +181,49 @@ TEST_F(ParamTest, RandomPositionsStayWithinTheScreenPlusTheObject) {
     }
 }
 
-TEST_F(ParamTest, VerticalMoveWithUncorrectedStepEndsAfterOneStep) {
-    CDisplayParam d;
-    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
-    d.start_x = d.end_x = 50;
-    d.start_y = 400;
-    d.end_y = 100;  // above the start
-    d.step_x = 3;
-    d.Solve(10, 10);
-    EXPECT_EQ(d.main_axis, 0);
-    EXPECT_TRUE(d.NextStep());
-    EXPECT_EQ(d.current_y, 403);
+TEST_F(ParamTest, VerticalMovesRunToTheirEndWhateverTheStoredStepSign) {
+    struct Case {
+        int start_y, end_y, step;
+    };
+    // A vertical move steps y by step x: its sign must follow y, whichever sign was stored.
+    for (const Case& c : {Case{400, 100, 3}, Case{400, 100, -3}, Case{100, 400, 3}, Case{100, 400, -3},
+                          Case{400, 398, 7}, Case{100, 101, -7}}) {
+        CDisplayParam d;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        d.start_x = d.end_x = 50;
+        d.start_y = c.start_y;
+        d.end_y = c.end_y;
+        d.step_x = c.step;
+        d.Solve(10, 10);
+        EXPECT_EQ(d.main_axis, 0);
+        const int distance = std::abs(c.end_y - c.start_y);
+        const int magnitude = std::abs(c.step);
+        int steps = 1;
+        while (!d.NextStep() && steps < 1000) ++steps;
+        const std::string where =
+            std::to_string(c.start_y) + " -> " + std::to_string(c.end_y) + " by " + std::to_string(c.step);
+        EXPECT_EQ(steps, (distance + magnitude - 1) / magnitude) << where;
+        EXPECT_LT(std::abs(d.current_y - c.end_y), magnitude) << where;
+        EXPECT_EQ(d.current_x, 50) << where;
+    }
+}
+
+TEST_F(ParamTest, AStepOfZeroEndsAfterOneFrame) {
+    struct Case {
+        int start_x, start_y, end_x, end_y;
+    };
+    // Each direction along either axis: a step that never moves would never arrive.
+    for (const Case& c : {Case{0, 0, 100, 0}, Case{100, 0, 0, 0}, Case{5, 10, 5, 300}, Case{5, 300, 5, 10}}) {
+        CDisplayParam d;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        d.start_x = c.start_x;
+        d.start_y = c.start_y;
+        d.end_x = c.end_x;
+        d.end_y = c.end_y;
+        d.step_x = 0;
+        d.Solve(10, 10);
+        EXPECT_TRUE(d.NextStep()) << c.start_x << "," << c.start_y << " -> " << c.end_x << "," << c.end_y;
+    }
 }
 
 TEST_F(ParamTest, MoveAlongXFollowsTheLineAndStopsAtTheEnd) {

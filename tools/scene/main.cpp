@@ -156,7 +156,8 @@ int RenderEffect(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "render") == 0) return Render(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "make-scr") == 0) return MakeScrCommand(argc, argv);
+    if (argc >= 2 && (std::strcmp(argv[1], "make-scr") == 0 || std::strcmp(argv[1], "make-installer") == 0))
+        return MakeScrCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "render-effect") == 0) return RenderEffect(argc, argv);
     if (argc != 3) return Usage();
     if (std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);

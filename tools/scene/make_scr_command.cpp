@@ -20,8 +20,10 @@ int Usage() {
         "usage: skenvara-scene make-scr PROJECT.vdq OUT.scr [--type 0..3] [--url URL]\n"
         "           [--always-check] [--interval N] [--interval-type 0|1|2] [--user NAME --password PW]\n"
         "           [--no-settings-dialog] [--runtime PATH]\n"
+        "       skenvara-scene make-installer PROJECT.vdq OUT.run [the same options] [--installer PATH]\n"
         "  the runtime program is --runtime, else $SKENVARA_RUNTIME, else skenvara-runtime beside\n"
-        "  this program or in the build tree\n");
+        "  this program or in the build tree; the installer program likewise --installer,\n"
+        "  $SKENVARA_INSTALLER, skenvara-installer\n");
     return 2;
 }
 
@@ -32,10 +34,12 @@ std::string SelfFolder() {
     return GetFolderPart(std::string(buf, static_cast<size_t>(n)));
 }
 
-std::string FindRuntime() {
-    if (const char* env = std::getenv("SKENVARA_RUNTIME"); env && *env) return env;
+// A program that made files are built from: named by `variable`, else `name` beside this program, else
+// at `build_path` in the build tree (relative to this program's folder there).
+std::string FindProgram(const char* variable, const std::string& name, const std::string& build_path) {
+    if (const char* env = std::getenv(variable); env && *env) return env;
     const std::string self = SelfFolder();
-    for (const char* rel : {"skenvara-runtime", "../../runtime/app/skenvara-runtime"}) {
+    for (const std::string& rel : {name, build_path}) {
         const std::string candidate = self + rel;
         if (FileExists(candidate)) return candidate;
     }
@@ -58,7 +62,8 @@ int MakeScrCommand(int argc, char** argv) {
     const std::string out = argv[3];
     ScrMakeSettings s;
     s.ss_type = 2;
-    std::string runtime;
+    const bool installer = std::strcmp(argv[1], "make-installer") == 0;
+    std::string runtime, installer_program;
     for (int i = 4; i < argc; ++i) {
         const std::string opt = argv[i];
         const bool has_value = i + 1 < argc;
@@ -84,14 +89,25 @@ int MakeScrCommand(int argc, char** argv) {
             s.password = argv[++i];
         } else if (opt == "--runtime") {
             runtime = argv[++i];
+        } else if (opt == "--installer" && installer) {
+            installer_program = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (runtime.empty()) runtime = FindRuntime();
+    if (runtime.empty())
+        runtime = FindProgram("SKENVARA_RUNTIME", "skenvara-runtime", "../../runtime/app/skenvara-runtime");
     if (runtime.empty()) {
         std::fprintf(stderr,
                      "skenvara-scene: the runtime program skenvara-runtime was not found (--runtime)\n");
+        return 1;
+    }
+    if (installer && installer_program.empty())
+        installer_program =
+            FindProgram("SKENVARA_INSTALLER", "skenvara-installer", "../../installer/skenvara-installer");
+    if (installer && installer_program.empty()) {
+        std::fprintf(
+            stderr, "skenvara-scene: the installer program skenvara-installer was not found (--installer)\n");
         return 1;
     }
     s.file_name = GetFileNamePart(out);
@@ -100,8 +116,9 @@ int MakeScrCommand(int argc, char** argv) {
     CScreenSaverMaker maker;
     maker.SetProjectPath(project);
     maker.SetRuntimePath(runtime);
+    maker.SetInstallerPath(installer_program);
     std::string made;
-    if (!maker.MakeScr(nullptr, s, &made)) return 1;
+    if (!(installer ? maker.MakeInstaller(nullptr, s, &made) : maker.MakeScr(nullptr, s, &made))) return 1;
     std::printf("%s\n", made.c_str());
     return 0;
 }

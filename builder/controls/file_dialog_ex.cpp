@@ -1,4 +1,4 @@
-#include "builder/frame/file_dialog_ex.h"
+#include "builder/controls/file_dialog_ex.h"
 
 #include <qdrawutil.h>
 #include <QCheckBox>

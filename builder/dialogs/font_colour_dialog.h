@@ -1,0 +1,64 @@
+#pragma once
+// The font chooser of the Image/Text dialog: face, pixel height, bold, italic, underline, strikeout and
+// the text colour, with a sample. The toolkit's font dialog has no colour. A hook lets tests answer it.
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "platform/canvas/colour.h"
+#include "platform/log_font.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace skenvara {
+
+struct FontChoice {
+    LogFont font;
+    ColorRef colour = 0;
+};
+
+class FontColourDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPixelHeight = 500;
+
+    FontColourDialog(const FontChoice& initial, QWidget* parent = nullptr);
+    // The initial font with what the user changed; untouched fields keep their stored bytes.
+    FontChoice choice() const;
+
+    QComboBox* face_list() const { return face_; }
+    QSpinBox* height_box() const { return height_; }
+    QCheckBox* bold_box() const { return bold_; }
+    QCheckBox* italic_box() const { return italic_; }
+    QCheckBox* underline_box() const { return underline_; }
+    QCheckBox* strike_out_box() const { return strike_out_; }
+    QPushButton* colour_button() const { return colour_button_; }
+    QLabel* sample() const { return sample_; }
+
+private:
+    void UpdateSample();
+
+    FontChoice initial_;
+    QFont font_;
+    ColorRef colour_;
+    QComboBox* face_;
+    QSpinBox* height_;
+    QCheckBox* bold_;
+    QCheckBox* italic_;
+    QCheckBox* underline_;
+    QCheckBox* strike_out_;
+    QPushButton* colour_button_;
+    QLabel* sample_;
+};
+
+// Picks a font and text colour starting at `initial`; nullopt when the user cancels.
+using FontChooser = std::function<std::optional<FontChoice>(const FontChoice& initial, QWidget* parent)>;
+// Installs `chooser`, or FontColourDialog for an empty function.
+void SetFontChooser(FontChooser chooser);
+std::optional<FontChoice> ChooseFont(const FontChoice& initial, QWidget* parent);
+
+}  // namespace skenvara

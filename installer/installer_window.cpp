@@ -1,0 +1,52 @@
+#include "installer/installer_window.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "installer/installer_run.h"
+#include "make/install/installer_payload.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+namespace ids = strings::runtime;
+
+namespace {
+
+QString Text(int id, const std::string& first = {}) {
+    return QString::fromStdString(InstallerText(id, first));
+}
+
+}  // namespace
+
+InstallerWindow::InstallerWindow(std::string own_path, QWidget* parent)
+    : QDialog(parent), own_path_(std::move(own_path)) {
+    setWindowTitle(Text(ids::kInstallerTitle));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(Text(ids::kInstallerIntro, SaverNameFromInstallerPath(own_path_)), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    result_ = new QLabel(this);
+    result_->setWordWrap(true);
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(result_);
+    auto* buttons = new QDialogButtonBox(this);
+    install_ = buttons->addButton(Text(ids::kInstallerInstall), QDialogButtonBox::AcceptRole);
+    remove_ = buttons->addButton(Text(ids::kInstallerRemove), QDialogButtonBox::ActionRole);
+    QPushButton* close = buttons->addButton(Text(ids::kInstallerClose), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    install_->setDefault(true);
+    connect(install_, &QPushButton::clicked, this, [this] { Run(true); });
+    connect(remove_, &QPushButton::clicked, this, [this] { Run(false); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void InstallerWindow::Run(bool install) {
+    const InstallerOutcome outcome =
+        RunInstallerAction(install ? InstallerAction::Install : InstallerAction::Remove, own_path_);
+    result_->setText(QString::fromStdString(outcome.message));
+}
+
+}  // namespace skenvara

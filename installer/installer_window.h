@@ -1,0 +1,28 @@
+#pragma once
+// The installer's window: what it installs, Install, Remove and Close, and the result of the last action.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace skenvara {
+
+class InstallerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit InstallerWindow(std::string own_path, QWidget* parent = nullptr);
+
+    QPushButton* install_button() const { return install_; }
+    QPushButton* remove_button() const { return remove_; }
+    QLabel* result_label() const { return result_; }
+
+private:
+    void Run(bool install);
+
+    std::string own_path_;
+    QPushButton* install_;
+    QPushButton* remove_;
+    QLabel* result_;
+};
+
+}  // namespace skenvara

@@ -1,0 +1,60 @@
+#include "make/install/desktop_entry.h"
+
+#include <algorithm>
+
+#include "platform/string_table.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+namespace {
+
+bool HasControl(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// A string value: a backslash is the escape character.
+std::string StringValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// One argument of Exec: in double quotes, where '"', '`', '$' and '\' take a backslash and a percent
+// sign is doubled (a field code otherwise). The string escape then doubles each backslash again.
+std::string ExecArgument(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return StringValue(out + "\"");
+}
+
+}  // namespace
+
+std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, const std::string& path) {
+    if (path.empty() || path[0] != '/' || HasControl(path) || name.empty() || HasControl(name))
+        return std::nullopt;
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           StringValue(name) +
+           "\n"
+           "Comment=" +
+           StringValue(std::string(LoadString(StringTable::Runtime, strings::runtime::kSaverEntryComment))) +
+           "\nTryExec=" + StringValue(path) + "\nExec=" + ExecArgument(path) +
+           " -root\n"
+           "Terminal=false\n"
+           "StartupNotify=false\n"
+           "Categories=Screensaver;\n"
+           // A reserved category: the entry must name the desktops that read it.
+           "OnlyShowIn=MATE;\n";
+}
+
+}  // namespace skenvara

@@ -1,0 +1,21 @@
+#pragma once
+// The screen saver file that follows the installer program in an installer file: found after the
+// installer's own ELF image and checked whole (a program, its settings tail and, for the types that carry
+// one, a scene the runtime accepts) before anything is installed from it.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace skenvara {
+
+// The screen saver file inside `installer` (the installer file's bytes), or false with a reason when the
+// file carries none or a damaged one.
+bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const uint8_t>* saver,
+                          std::string* error);
+
+// The screen saver's name from the installer file's name: the title with every character that is not
+// a letter, digit or "_" dropped ("Sample (1).run" gives "Sample1"), "Screensaver" when nothing is left,
+// at most 64 characters.
+std::string SaverNameFromInstallerPath(const std::string& path);
+
+}  // namespace skenvara

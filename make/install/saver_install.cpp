@@ -1,0 +1,166 @@
+#include "make/install/saver_install.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "make/install/desktop_entry.h"
+#include "make/install/xscreensaver_file.h"
+#include "platform/file_io.h"
+#include "platform/util/path_util.h"
+#include "platform/util/special_folders.h"
+#include "platform/util/text_util.h"
+
+namespace skenvara {
+
+namespace {
+
+constexpr size_t kListFileCap = size_t(1) << 20;
+
+bool Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+// ~/.xscreensaver as it is now. A link is followed, so that the file it points to is edited and the link
+// stays (as with a folder of dotfiles kept elsewhere).
+struct ListFile {
+    std::string target;  // the file that is read and written
+    bool exists = false;
+    int mode = -1;  // its permission bits; -1 for a new file
+    std::string text;
+};
+
+bool ReadListFile(const std::string& path, ListFile* out, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return Fail(error, "cannot read " + path + ": " + std::strerror(errno));
+        out->target = path;
+        return true;
+    }
+    out->target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved)) return Fail(error, path + " is a link to a missing file");
+        out->target = resolved;
+        if (::stat(resolved, &st) != 0) return Fail(error, "cannot read " + out->target);
+    }
+    ByteBuffer bytes;
+    std::string why;
+    if (!ReadFileBytes(out->target, bytes, &why, kListFileCap)) return Fail(error, why);
+    out->exists = true;
+    out->mode = static_cast<int>(st.st_mode & 07777);
+    out->text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteFile(const std::string& path, std::span<const uint8_t> bytes, int mode, std::string* error) {
+    AtomicFile file;
+    return file.Open(path, error, mode) && file.Write(bytes.data(), bytes.size(), error) &&
+           file.Commit(error);
+}
+
+bool WriteText(const std::string& path, const std::string& text, int mode, std::string* error) {
+    return WriteFile(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, mode, error);
+}
+
+// Removes `path`; a file that is not there counts as removed. `removed` tells whether one was there.
+bool RemoveFile(const std::string& path, bool* removed, std::string* error) {
+    if (::unlink(path.c_str()) == 0) {
+        *removed = true;
+        return true;
+    }
+    if (errno == ENOENT) return true;
+    return Fail(error, "cannot remove " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+std::optional<InstallPaths> InstallPaths::ForCurrentUser() {
+    InstallPaths paths{GetSpecialFolderPath(SpecialFolder::Home), GetAppDataFolder()};
+    if (paths.home.empty() || paths.data_home.empty()) return std::nullopt;
+    return paths;
+}
+
+bool IsScreenSaverName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 && IsIdentifierText(name);
+}
+
+bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
+                        int* index, std::string* error) {
+    if (!IsScreenSaverName(name)) return Fail(error, "\"" + name + "\" is not a screen saver name");
+    const std::string saver_path = paths.saver_path(name);
+    ListFile list;
+    if (!ReadListFile(paths.xscreensaver_file(), &list, error)) return false;
+    std::string text = list.text;
+    XscreensaverUndo undo;
+    std::string why;
+    if (!AddXscreensaverProgram(text, list.exists, name, saver_path, &undo, index, &why))
+        return Fail(error, list.target + " cannot be changed: " + why);
+    const auto entry = ScreenSaverDesktopEntry(name, saver_path);
+    if (!entry) return Fail(error, "the screen saver's path cannot be written to a desktop entry");
+    for (const std::string& folder : {paths.saver_folder(), paths.entry_folder()}) {
+        if (!CreateFolderPath(folder)) return Fail(error, "cannot create the folder " + folder);
+    }
+
+    // What this call creates is taken back when a later step fails; files that were there stay.
+    std::vector<std::string> created;
+    auto step = [&](const std::string& path, auto write) {
+        const bool existed = FileExists(path);
+        if (!write()) return false;
+        if (!existed) created.push_back(path);
+        return true;
+    };
+    const bool keep_record = !undo.line_added && FileExists(paths.record_path(name));
+    const bool done = step(saver_path, [&] { return WriteFile(saver_path, saver, 0755, error); }) &&
+                      step(paths.entry_path(name),
+                           [&] { return WriteText(paths.entry_path(name), *entry, 0644, error); }) &&
+                      (keep_record || step(paths.record_path(name),
+                                           [&] {
+                                               return WriteText(paths.record_path(name),
+                                                                EncodeXscreensaverUndo(undo), 0644, error);
+                                           })) &&
+                      (text == list.text || WriteText(list.target, text, list.mode, error));
+    if (done) return true;
+    for (const std::string& path : created) ::unlink(path.c_str());
+    return false;
+}
+
+bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::string* error) {
+    if (!IsScreenSaverName(name)) return Fail(error, "\"" + name + "\" is not a screen saver name");
+    ListFile list;
+    if (!ReadListFile(paths.xscreensaver_file(), &list, error)) return false;
+    std::optional<XscreensaverUndo> undo;
+    ByteBuffer record;
+    if (ReadFileBytes(paths.record_path(name), record, nullptr, 4096))
+        undo = DecodeXscreensaverUndo(std::string(record.begin(), record.end()));
+    std::string text = list.text;
+    bool any = false;
+    std::string why;
+    if (list.exists &&
+        !RemoveXscreensaverProgram(text, paths.saver_path(name), undo ? &*undo : nullptr, &any, &why))
+        return Fail(error, list.target + " cannot be changed: " + why);
+    if (text != list.text) {
+        if (text.empty() && undo && undo->file_created) {
+            bool removed = false;
+            if (!RemoveFile(list.target, &removed, error)) return false;
+        } else if (!WriteText(list.target, text, list.mode, error)) {
+            return false;
+        }
+    }
+    for (const std::string& path :
+         {paths.saver_path(name), paths.entry_path(name), paths.record_path(name)}) {
+        bool removed = false;
+        if (!RemoveFile(path, &removed, error)) return false;
+        any = any || removed;
+    }
+    if (!any) return Fail(error, "the screen saver \"" + name + "\" is not installed");
+    return true;
+}
+
+}  // namespace skenvara

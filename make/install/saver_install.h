@@ -1,0 +1,47 @@
+#pragma once
+// Installs a screen saver for the current user and removes it again:
+//   the program    ${XDG_DATA_HOME:-~/.local/share}/skenvara/savers/NAME.scr (mode 0755)
+//   the list       one entry in `programs:` of ~/.xscreensaver, selected as the one that runs
+//   MATE's entry   ${XDG_DATA_HOME:-~/.local/share}/applications/screensavers/skenvara-NAME.desktop
+//   the record     NAME.install beside the program: what the list edit changed, for the removal
+// Every file is written under a temporary name and renamed; ~/.xscreensaver is checked before anything
+// is written, so that a file that cannot be edited leaves the user's files as they were.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace skenvara {
+
+struct InstallPaths {
+    std::string home;       // where ~/.xscreensaver lives
+    std::string data_home;  // $XDG_DATA_HOME, else ~/.local/share
+
+    // From the environment (HOME, else the password database; XDG_DATA_HOME). nullopt without a home.
+    static std::optional<InstallPaths> ForCurrentUser();
+
+    std::string xscreensaver_file() const { return home + "/.xscreensaver"; }
+    std::string saver_folder() const { return data_home + "/skenvara/savers"; }
+    std::string saver_path(const std::string& name) const { return saver_folder() + "/" + name + ".scr"; }
+    std::string record_path(const std::string& name) const {
+        return saver_folder() + "/" + name + ".install";
+    }
+    std::string entry_folder() const { return data_home + "/applications/screensavers"; }
+    std::string entry_path(const std::string& name) const {
+        return entry_folder() + "/skenvara-" + name + ".desktop";
+    }
+};
+
+// A screen saver's name: 1 to 64 letters, digits and "_".
+bool IsScreenSaverName(const std::string& name);
+
+// Installs `saver` (a whole screen saver file) as `name`. `index` receives its place in the daemon's list
+// (from 0). False with a reason when anything failed; what this call had written by then is taken back.
+bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
+                        int* index, std::string* error);
+
+// Removes what InstallScreenSaver wrote. False with a reason when ~/.xscreensaver cannot be edited (then
+// nothing is removed), when a file cannot be removed, or when nothing of `name` was installed.
+bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::string* error);
+
+}  // namespace skenvara

@@ -1,0 +1,32 @@
+#pragma once
+// Asking another program a question: the desktops keep their settings behind command-line tools. A
+// program runs from an argument vector (never a shell string) and is killed when it overruns its time;
+// tests hand the wallpaper lookup a runner with canned answers instead.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace skenvara {
+
+struct CommandResult {
+    bool ran = false;  // started and ended by itself within the time limit
+    int exit_code = -1;
+    std::string output;  // standard output, cut at kMaxCommandOutput
+};
+
+constexpr size_t kMaxCommandOutput = 64 * 1024;
+
+class CommandRunner {
+public:
+    virtual ~CommandRunner() = default;
+    // Runs argv[0] (looked up on PATH) with the rest as its arguments.
+    virtual CommandResult Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
+};
+
+// Runs real processes; standard input and error go to /dev/null. Any thread.
+class ProcessRunner : public CommandRunner {
+public:
+    CommandResult Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
+};
+
+}  // namespace skenvara

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop as a picture: the primary screen's part of the X11 root window as the X server shows it.
+// Nothing is pretended: with no X server, under Wayland or for a depth other than 24 the result is
+// "no picture".
+#include <QImage>
+#include <string>
+
+struct xcb_connection_t;
+
+namespace skenvara {
+
+// The desktop as it looks when Start is called. Start sends the request to the X server on the
+// application's own connection, which answers it before any later request of this program (before a
+// window of it appears); Finish, on any thread, waits for the answer. A null image when there is none.
+class DesktopCapture {
+public:
+    DesktopCapture() = default;
+    ~DesktopCapture();
+    DesktopCapture(const DesktopCapture&) = delete;
+    DesktopCapture& operator=(const DesktopCapture&) = delete;
+    // GUI thread.
+    void Start();
+    QImage Finish();
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    unsigned sequence_ = 0;
+    bool requested_ = false;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Takes the desktop now (GUI thread) and writes it as a progressive JPEG of quality 100 to `path`. False
+// when there is no picture or the file cannot be written (`error`, when given, says which); the file is
+// then left as it was.
+bool CaptureDesktopToJpeg(const std::string& path, std::string* error = nullptr);
+
+// The Xlib-free connection of the running Qt application; null without the xcb platform.
+xcb_connection_t* ApplicationXcbConnection();
+
+}  // namespace skenvara

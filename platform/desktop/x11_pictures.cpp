@@ -1,0 +1,98 @@
+#include "platform/desktop/x11_pictures.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace skenvara {
+
+namespace {
+
+// Bits a pixel that the server uses for `depth` in Z-pixmap images; 0 when it has no such format.
+int BitsPerPixel(xcb_connection_t* connection, uint8_t depth) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == depth) return it.data->bits_per_pixel;
+    return 0;
+}
+
+template <typename Reply>
+Reply* Answer(Reply* reply, xcb_generic_error_t* error) {
+    std::free(error);  // an error goes nowhere else: it would reach the toolkit's event queue
+    return reply;
+}
+
+}  // namespace
+
+QImage ImageFromReply(xcb_connection_t* connection, const xcb_get_image_reply_t* reply, int width,
+                      int height) {
+    if (!reply || width <= 0 || height <= 0) return {};
+    if ((reply->depth != 24 && reply->depth != 32) || BitsPerPixel(connection, reply->depth) != 32) return {};
+    const int64_t need = int64_t(width) * height * 4;
+    if (xcb_get_image_data_length(reply) < need) return {};
+    // 32 bits a pixel, little-endian BGRX: the layout of Format_RGB32.
+    return QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+}
+
+QImage ReadRootPicture(xcb_connection_t* connection) {
+    if (!connection || xcb_connection_has_error(connection)) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return {};
+    static constexpr char kName[] = "_XROOTPMAP_ID";
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* atom = Answer(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), &error),
+        error);
+    if (!atom) return {};
+    const xcb_atom_t name = atom->atom;
+    std::free(atom);
+    if (name == XCB_ATOM_NONE) return {};
+    xcb_get_property_reply_t* property = Answer(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, screen->root, name, XCB_ATOM_PIXMAP, 0, 1), &error),
+        error);
+    xcb_pixmap_t pixmap = XCB_NONE;
+    if (property && property->format == 32 && xcb_get_property_value_length(property) >= 4)
+        std::memcpy(&pixmap, xcb_get_property_value(property), 4);
+    std::free(property);
+    if (pixmap == XCB_NONE) return {};
+    // The property may name a pixmap that its owner has freed since: every answer may be an error.
+    xcb_get_geometry_reply_t* geometry =
+        Answer(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, pixmap), &error), error);
+    if (!geometry) return {};
+    const int width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return {};
+    xcb_get_image_reply_t* reply = Answer(
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+                            &error),
+        error);
+    QImage image = ImageFromReply(connection, reply, width, height);
+    std::free(reply);
+    return image;
+}
+
+PixelImage PixelImageFromQImage(const QImage& image) {
+    PixelImage out;
+    if (image.isNull()) return out;
+    const QImage rgb32 =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    out.width = rgb32.width();
+    out.height = rgb32.height();
+    out.bits = 24;
+    out.pixels.resize(out.Stride() * size_t(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(rgb32.constScanLine(y));
+        uint8_t* dst = out.Row(y);
+        for (int x = 0; x < out.width; ++x, dst += 3) {
+            const uint32_t p = src[x];
+            dst[0] = static_cast<uint8_t>(p);
+            dst[1] = static_cast<uint8_t>(p >> 8);
+            dst[2] = static_cast<uint8_t>(p >> 16);
+        }
+    }
+    return out;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,24 @@
+#pragma once
+// Pictures that the X server holds: a GetImage answer as a toolkit image, the root window's background
+// picture, and the conversion to the imaging layer's pixels. Any thread (xcb connections are
+// thread-safe).
+#include <xcb/xcb.h>
+#include <QImage>
+
+#include "platform/imaging/pixel_image.h"
+
+namespace skenvara {
+
+// The pixels of a Z-pixmap GetImage answer of width x height at depth 24 or 32 in 32 bits a pixel; a null
+// image for no answer, another depth or layout, or too few bytes.
+QImage ImageFromReply(xcb_connection_t* connection, const xcb_get_image_reply_t* reply, int width,
+                      int height);
+
+// The picture named by the root window's _XROOTPMAP_ID property (set by the programs that draw the
+// desktop background) as it shows; null when there is none or it cannot be read.
+QImage ReadRootPicture(xcb_connection_t* connection);
+
+// 24-bit blue-green-red pixels of an image (alpha dropped).
+PixelImage PixelImageFromQImage(const QImage& image);
+
+}  // namespace skenvara

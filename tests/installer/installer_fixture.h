@@ -1,0 +1,18 @@
+#pragma once
+// Installer files made by the real maker from the sample scene, and the installer run as a process.
+#include <string>
+#include <vector>
+
+#include "tests/runtime_app/saver_process.h"
+
+namespace skenvara::test {
+
+// Makes "<folder>/<name>.run" (and, when `scr` is set, the matching "<name>.scr") from the sample scene;
+// returns the installer's path or "".
+std::string MakeSampleInstaller(const std::string& folder, const std::string& name, bool scr = false);
+
+// Runs `argv` with `env` and returns its exit code, or -1 when it did not end within `timeout_ms`.
+int RunToExit(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+              int timeout_ms = 20000);
+
+}  // namespace skenvara::test

@@ -1,0 +1,99 @@
+// The installer file: the screen saver file after the installer's own ELF image, byte for byte; run
+// without a display, --install puts it in place for the user and --remove takes it away; a damaged
+// installer writes nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/elf_image.h"
+#include "platform/file_io.h"
+#include "tests/installer/installer_fixture.h"
+
+namespace skenvara::test {
+namespace {
+
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run_ = MakeSampleInstaller(dir_.path(), "Sample", true);
+        ASSERT_FALSE(run_.empty());
+        home_ = dir_ / "o'neil home";  // a blank and a quote in it
+        ASSERT_EQ(::mkdir(home_.c_str(), 0755), 0);
+        env_ = {"HOME=" + home_, "TMPDIR=" + dir_.path()};
+    }
+    bool Exists(const std::string& path) const { return ::access((home_ + path).c_str(), F_OK) == 0; }
+
+    ScratchDir dir_;
+    std::string run_, home_;
+    std::vector<std::string> env_;
+};
+
+TEST_F(InstallerTest, CarriesTheScreenSaverFileAfterItsOwnImage) {
+    ByteBuffer run, scr, installer;
+    ASSERT_TRUE(ReadFileBytes(run_, run));
+    ASSERT_TRUE(ReadFileBytes(dir_ / "Sample.scr", scr));
+    ASSERT_TRUE(ReadFileBytes(SKENVARA_INSTALLER_PROGRAM, installer));
+    const auto length = ElfImageLength(run);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(*length, installer.size());
+    ASSERT_EQ(run.size(), *length + scr.size());
+    EXPECT_TRUE(std::equal(scr.begin(), scr.end(), run.begin() + static_cast<std::ptrdiff_t>(*length)));
+    struct stat st {};
+    ASSERT_EQ(::stat(run_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+TEST_F(InstallerTest, InstallsAndRemovesWithoutADisplay) {
+    ASSERT_EQ(RunToExit({run_, "--install"}, env_), 0);
+    const std::string saver = "/.local/share/skenvara/savers/Sample.scr";
+    ASSERT_TRUE(Exists(saver));
+    ByteBuffer installed, scr;
+    ASSERT_TRUE(ReadFileBytes(home_ + saver, installed));
+    ASSERT_TRUE(ReadFileBytes(dir_ / "Sample.scr", scr));
+    EXPECT_TRUE(installed == scr);
+    EXPECT_TRUE(Exists("/.local/share/applications/screensavers/skenvara-Sample.desktop"));
+    EXPECT_NE(ReadFile(home_ + "/.xscreensaver").find("\"Sample\" '"), std::string::npos);
+    ASSERT_EQ(RunToExit({run_, "--remove"}, env_), 0);
+    EXPECT_FALSE(Exists("/.xscreensaver"));
+    EXPECT_FALSE(Exists(saver));
+    EXPECT_NE(RunToExit({run_, "--remove"}, env_), 0) << "nothing left to remove";
+}
+
+TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
+    ByteBuffer run;
+    ASSERT_TRUE(ReadFileBytes(run_, run));
+    const auto program = ElfImageLength(run);
+    ASSERT_TRUE(program);
+    struct Damage {
+        const char* what;
+        ByteBuffer bytes;
+    };
+    std::vector<Damage> damages;
+    damages.push_back(
+        {"no screen saver", ByteBuffer(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(*program))});
+    damages.push_back({"cut short", ByteBuffer(run.begin(), run.end() - 1)});
+    const auto runtime = ElfImageLength(std::span<const uint8_t>(run).subspan(*program));
+    ASSERT_TRUE(runtime);
+    ByteBuffer scene = run;
+    scene[*program + *runtime + 4] ^= 0xFF;  // the scene archive's header
+    damages.push_back({"scene header", scene});
+    ByteBuffer offset = run;
+    offset[offset.size() - 3] ^= 0x40;  // the block offset
+    damages.push_back({"offset", offset});
+    for (const Damage& d : damages) {
+        const std::string path = dir_ / "Damaged.run";
+        ASSERT_TRUE(WriteFileAtomically(path, d.bytes));
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+        EXPECT_EQ(RunToExit({path, "--install"}, env_), 1) << d.what;
+        EXPECT_FALSE(Exists("/.local")) << d.what;
+        EXPECT_FALSE(Exists("/.xscreensaver")) << d.what;
+    }
+}
+
+TEST_F(InstallerTest, WithoutADisplayOrAnOptionItExplainsItself) {
+    EXPECT_EQ(RunToExit({run_}, env_), 2);
+    EXPECT_EQ(RunToExit({run_, "--bogus"}, env_), 2);
+}
+
+}  // namespace
+}  // namespace skenvara::test
