@@ -106,7 +106,7 @@ ByteBuffer SaveSceneToBytes(CCommandList& list) {
     return ar.Take();
 }
 
-float LoadScene(ArchiveReader& ar, CCommandList& list, const CCommandRegistry& registry, SceneReader reader) {
+float ReadSceneHeader(ArchiveReader& ar, SceneReader reader) {
     const std::string header = ar.ReadString();
     if (header != SceneHeaderText()) ThrowBadSchema("not a scene archive");
     const float version = ar.ReadFloat();
@@ -117,6 +117,11 @@ float LoadScene(ArchiveReader& ar, CCommandList& list, const CCommandRegistry& r
         std::snprintf(buf, sizeof buf, "unsupported scene version %g", static_cast<double>(version));
         ThrowBadSchema(buf);
     }
+    return version;
+}
+
+float LoadScene(ArchiveReader& ar, CCommandList& list, const CCommandRegistry& registry, SceneReader reader) {
+    const float version = ReadSceneHeader(ar, reader);
     ar.set_version(version);
     LoadCommandList(ar, list, registry);
     return version;

@@ -34,6 +34,9 @@ void LoadCommandList(ArchiveReader& ar, CCommandList& list, const CCommandRegist
 void SaveScene(ArchiveWriter& ar, CCommandList& list);
 ByteBuffer SaveSceneToBytes(CCommandList& list);
 
+// Reads the header and the version and checks them for `reader`: the bad-schema error when either is
+// refused, the end-of-file error when the bytes end first. Returns the version.
+float ReadSceneHeader(ArchiveReader& ar, SceneReader reader);
 // Reads and checks the header and the version for `reader`, then the command list in that version.
 // Returns the version read. On any error `list` is left as it was.
 float LoadScene(ArchiveReader& ar, CCommandList& list, const CCommandRegistry& registry, SceneReader reader);

@@ -11,7 +11,6 @@
 
 #include "builder/app/about_box.h"
 #include "builder/app/calibration_record.h"
-#include "builder/app/desktop_open.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"
 #include "builder/app/shell_registration.h"
@@ -174,7 +173,7 @@ void CBuilderApp::OnAbout() {
 }
 
 void CBuilderApp::OnHelpTopics() {
-    OpenLocalFile(ProgramFolder() + QStringLiteral("Help/index.html"));
+    OpenProgramPage(frame_.get(), QStringLiteral("Help/index.html"));
 }
 
 }  // namespace skenvara

@@ -1,8 +1,6 @@
 #include "builder/app/desktop_open.h"
 
-#include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 
 #include "platform/util/browser.h"
 
@@ -22,12 +20,6 @@ bool OpenMailLink(const QString& link) {
     for (const QChar c : link)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     return StartOpener(link);
-}
-
-bool OpenLocalFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return false;
-    return StartOpener(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
 }
 
 }  // namespace skenvara

@@ -1,5 +1,5 @@
 #pragma once
-// Handing a mail link or a local help page to the desktop (xdg-open, an argument vector, never a shell).
+// Handing a mail link to the desktop (xdg-open, an argument vector, never a shell).
 // Web pages go through OpenUrlInBrowser, which takes http and https only.
 #include <QString>
 
@@ -7,7 +7,5 @@ namespace skenvara {
 
 // A "mailto:" link without control characters; false when refused or xdg-open cannot start.
 bool OpenMailLink(const QString& link);
-// An existing local file; false when it is missing or xdg-open cannot start.
-bool OpenLocalFile(const QString& path);
 
 }  // namespace skenvara

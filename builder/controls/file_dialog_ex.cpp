@@ -2,9 +2,12 @@
 
 #include <qdrawutil.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "engine/bitmap_maker.h"
@@ -37,6 +40,16 @@ CFileDialogEx::CFileDialogEx(bool with_preview, bool open, QWidget* parent) : QF
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    setViewMode(QFileDialog::Detail);
+    resize(kDefaultWidth, kDefaultHeight);
+    // The name takes the room that the size, type and date leave; those fit what they show.
+    if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (!with_preview) return;
     auto* side = new QWidget(this);
     auto* column = new QVBoxLayout(side);
@@ -51,6 +64,15 @@ CFileDialogEx::CFileDialogEx(bool with_preview, bool open, QWidget* parent) : QF
     connect(preview_check_, &QCheckBox::toggled, this, &CFileDialogEx::SetPreviewOn);
     connect(this, &QFileDialog::currentChanged, this, &CFileDialogEx::OnFileNameChange);
     connect(this, &QFileDialog::directoryEntered, this, &CFileDialogEx::OnFolderChange);
+}
+
+void CFileDialogEx::SetNameFilters(const QStringList& filters, const QStringList& shown) {
+    setNameFilters(filters);
+    // The toolkit applies the filter it stored at an index, whatever the list shows there.
+    auto* list = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!list) return;
+    for (int i = 0; i < shown.size() && i < list->count(); ++i)
+        if (!shown[i].isEmpty()) list->setItemText(i, shown[i]);
 }
 
 void CFileDialogEx::SetPreviewOn(bool on) {

@@ -14,6 +14,8 @@ class CFileDialogEx : public QFileDialog {
     Q_OBJECT
 public:
     static constexpr int kPreviewBoxSize = 102;
+    // Wide enough that a file list in detail view shows every column in full.
+    static constexpr int kDefaultWidth = 760, kDefaultHeight = 460;
 
     CFileDialogEx(bool with_preview, bool open, QWidget* parent = nullptr);
 
@@ -24,6 +26,10 @@ public:
     const QImage& preview_image() const { return preview_; }
     // How many files were decoded for the box (a file is decoded only while the preview is on).
     int decode_count() const { return decode_count_; }
+
+    // Name filters as "Name (patterns)"; `shown` replaces a filter's text in the list without changing what
+    // it matches (so "All Files (*.*)" can read as written and still match names without a dot).
+    void SetNameFilters(const QStringList& filters, const QStringList& shown);
 
     // What the dialog does when the selection moves to `path` or the folder changes (public for tests).
     void OnFileNameChange(const QString& path);

@@ -28,16 +28,27 @@ void CSceneDoc::OnNewDocument() {
     modified_ = false;
 }
 
-bool CSceneDoc::OnOpenDocument(const std::string& path, std::string* error) {
+bool CSceneDoc::OnOpenDocument(const std::string& path, std::string* error, std::string* damage_message) {
     ByteBuffer bytes;
     if (!ReadFileBytes(path, bytes, error, kMaxProjectBytes)) return false;
     CCommandList loaded;
     if (!bytes.empty()) {
+        ArchiveReader ar(bytes);
         try {
-            ArchiveReader ar(bytes);
-            LoadScene(ar, loaded, *registry_, SceneReader::Builder);
+            ar.set_version(ReadSceneHeader(ar, SceneReader::Builder));
+        } catch (const ArchiveException& e) {
+            // Not a project of a version this builder reads: refused without a word of its own.
+            if (error) *error = e.what();
+            return false;
+        }
+        try {
+            LoadCommandList(ar, loaded, *registry_);
         } catch (const ArchiveException& e) {
             if (error) *error = e.what();
+            if (damage_message)
+                *damage_message = e.cause() == ArchiveCause::BadSchema || e.cause() == ArchiveCause::EndOfFile
+                                      ? LoadString(strings::builder::kUnexpectedFileFormat)
+                                      : std::string(e.what());
             return false;
         }
     }

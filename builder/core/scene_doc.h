@@ -30,7 +30,10 @@ public:
     void OnNewDocument();
     // Loads `path` into a fresh list and takes it only when the whole file was accepted, so that a
     // refused file leaves the open scene and its path as they were. A zero-byte file is an empty scene.
-    bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
+    // A file whose header and version pass but whose commands are damaged also sets `damage_message`, the
+    // text the user is shown before the open's own failure message; a refused header sets none.
+    bool OnOpenDocument(const std::string& path, std::string* error = nullptr,
+                        std::string* damage_message = nullptr);
     // Save As: writes the scene to `path` (temporary name, then rename) and adopts the path.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
 

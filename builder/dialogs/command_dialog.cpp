@@ -1,15 +1,31 @@
 #include "builder/dialogs/command_dialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "builder/dialogs/description_dialog.h"
 #include "builder/dialogs/dialog_support.h"
 #include "builder/dialogs/field_values.h"
 
 namespace skenvara {
+namespace {
+
+// A group of radios is entered at its checked radio, as tabbing into it does.
+QWidget* CheckedRadioOfGroup(QWidget* w) {
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (!radio || radio->isChecked() || !radio->autoExclusive() || !radio->parentWidget()) return w;
+    for (QRadioButton* sibling :
+         radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled()) return sibling;
+    return w;
+}
+
+}  // namespace
 
 CommandDialog::CommandDialog(const CCommand& owner, QWidget* parent)
     : QDialog(parent),
@@ -30,6 +46,30 @@ CommandDialog::CommandDialog(const CCommand& owner, QWidget* parent)
     setModal(true);
 }
 
+void CommandDialog::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        FocusFirstControl();
+    }
+    QDialog::showEvent(event);
+}
+
+void CommandDialog::FocusFirstControl() {
+    // The buttons are made before the content, so they lead the focus chain; as a ring it already runs
+    // content, Comment, OK, Cancel, so the first control is the first one after them.
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w == ok_ || w == cancel_ || w == comment_ || !isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            QWidget* first = CheckedRadioOfGroup(w);
+            first->setFocus(Qt::TabFocusReason);
+            // As tabbing into it would: the field's text is selected, so what is typed replaces it.
+            if (auto* edit = qobject_cast<QLineEdit*>(first->focusProxy() ? first->focusProxy() : first))
+                edit->selectAll();
+            return;
+        }
+    }
+}
+
 void CommandDialog::accept() {
     if (Commit()) QDialog::accept();
 }
@@ -44,7 +84,13 @@ void CommandDialog::AddCommentButton(CCommandLabel* label, bool restore_default)
 }
 
 void CommandDialog::SetCaption(const std::string& suffix) {
-    setWindowTitle(FormatCommandCaption(owner_, suffix));
+    const QString caption = FormatCommandCaption(owner_, suffix);
+    setWindowTitle(caption);
+    // The window manager cuts a caption wider than the window; small dialogs grow to show theirs whole.
+    QFont title_font = font();
+    title_font.setBold(true);
+    setMinimumWidth(
+        std::max(minimumWidth(), QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarExtra));
 }
 
 void CommandDialog::EditComment() {

@@ -28,12 +28,18 @@ public:
     void accept() override;
 
 protected:
+    // The first time the dialog shows, the focus goes to the first control that takes it, not to OK, so
+    // typing straight after opening lands in the first field and Space does not accept the dialog.
+    void showEvent(QShowEvent* event) override;
     // Where the dialog puts its controls, above the buttons.
     QVBoxLayout* content() const { return content_; }
     // Adds "Co&mment..." editing `label`; after an OK there the caption shows the new label and, when
     // `restore_default`, OK is the default button again.
     void AddCommentButton(CCommandLabel* label, bool restore_default = true);
-    // Sets the caption from the owning command and `suffix`.
+    // What a title bar takes beside its caption: the window icon and the close, minimise and maximise
+    // buttons of the common window managers.
+    static constexpr int kTitleBarExtra = 150;
+    // Sets the caption from the owning command and `suffix`, and widens the dialog to show it whole.
     void SetCaption(const std::string& suffix);
     // Reads the controls into the dialog's copy; false after reporting the field that is refused.
     virtual bool Commit() = 0;
@@ -42,6 +48,7 @@ protected:
 
 private:
     void EditComment();
+    void FocusFirstControl();
 
     const CCommand& owner_;
     QVBoxLayout* content_;
@@ -51,6 +58,7 @@ private:
     QPushButton* comment_ = nullptr;
     CCommandLabel* label_ = nullptr;
     bool restore_default_ = true;
+    bool shown_ = false;
 };
 
 }  // namespace skenvara

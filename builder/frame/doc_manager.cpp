@@ -56,9 +56,10 @@ QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed
     const TemplateFilter filter = ProjectFilter();
     // The pattern the filter name shows is the one it applies: "*" and the extension.
     const QString project = QStringLiteral("%1 (*%2)").arg(filter.name.section(" (", 0, 0), filter.extension);
-    const QString all =
-        BuilderString(strings::builder::kAllFilesFilter).replace(QLatin1String("*.*"), QLatin1String("*"));
-    dialog.setNameFilters({project, all});
+    // "All Files (*.*)" reads as written; on Linux "*.*" would hide names without a dot, so it applies "*".
+    const QString all_shown = BuilderString(strings::builder::kAllFilesFilter);
+    const QString all = QString(all_shown).replace(QLatin1String("*.*"), QLatin1String("*"));
+    dialog.SetNameFilters({project, all}, {QString(), all_shown});
     dialog.selectNameFilter(project);
     dialog.setDefaultSuffix(filter.extension.mid(1));
     if (!open && !proposed.isEmpty()) dialog.selectFile(QFileInfo(proposed).completeBaseName());

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
@@ -88,6 +90,17 @@ bool OpenExternally(const QString& url) {
                             ? QUrl(url)
                             : QUrl::fromLocalFile(url);
     return QDesktopServices::openUrl(target);
+}
+
+bool OpenProgramPage(QWidget* parent, const QString& relative) {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+    if (!QFileInfo(path).isFile()) {
+        FrameMessageBox(parent,
+                        BuilderString(strings::builder::kPageNotFound).arg(QDir::toNativeSeparators(path)),
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    return OpenExternally(path);
 }
 
 void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {

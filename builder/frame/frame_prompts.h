@@ -20,6 +20,10 @@ int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, Mess
 // Opens a file or a link with the desktop's default application; false when that could not start.
 bool OpenExternally(const QString& url);
 
+// A page shipped in the program's folder (`relative`, such as "Help/index.html"), opened with the desktop's
+// browser; a page that is not there is named in a message instead. False when it was not opened.
+bool OpenProgramPage(QWidget* parent, const QString& relative);
+
 // Tests install their own answers; an empty function restores the real behaviour.
 void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 void SetExternalOpenerForTesting(ExternalOpener opener);

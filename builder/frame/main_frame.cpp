@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -29,6 +30,7 @@
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_view.h"
+#include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/command_dialogs.h"
@@ -81,7 +83,11 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
     CreateActions();
     CreateMenus();
     CreateToolBar();
-    statusBar()->showMessage(tr("Ready"));
+    // The idle text is a normal status bar item: a hovered command's prompt covers it for as long as
+    // the prompt shows, and it comes back by itself.
+    auto* idle = new QLabel(tr("Ready"), statusBar());
+    idle->setObjectName(QStringLiteral("idleMessage"));
+    statusBar()->addWidget(idle, 1);
 
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString path = GetProfileString(kRecentSection, QStringLiteral("File%1").arg(i));
@@ -225,10 +231,10 @@ void CMainFrame::CreateActions() {
 
     connect(MakeAction(kHelp, tr("&Help Topics"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
             [this] { emit helpRequested(); });
-    MakeAction(kUpgradeWarning, tr("Upgade warning"));
-    connect(MakeAction(kFlashIntro, tr("Show flash intro")), &QAction::triggered, this, [] {
-        OpenExternally(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("indexf.html")));
-    });
+    connect(MakeAction(kUpgradeWarning, tr("Upgade warning")), &QAction::triggered, this,
+            &CMainFrame::OnUpgradeWarning);
+    connect(MakeAction(kFlashIntro, tr("Show flash intro")), &QAction::triggered, this,
+            [this] { OpenProgramPage(this, QStringLiteral("indexf.html")); });
     connect(MakeAction(kAbout, tr("&About Skenvara...")), &QAction::triggered, this,
             [this] { emit aboutRequested(); });
     connect(MakeAction(kSupport, tr("Contact Tehnical Support")), &QAction::triggered, this,
@@ -322,8 +328,6 @@ void CMainFrame::UpdateCommandUI() {
     const bool selection = scene_->GetSelCount() > 0;
     const bool leaf = palette_->IsLeafSelected();
     const bool wizard_wired = isSignalConnected(QMetaMethod::fromSignal(&CMainFrame::wizardRequested));
-    const bool flash_intro = QFileInfo::exists(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("indexf.html")));
     const struct {
         int id;
         bool enabled;
@@ -338,7 +342,6 @@ void CMainFrame::UpdateCommandUI() {
         {kPaste, false},
         {kOptions, false},
         {kStartWindow, false},
-        {kUpgradeWarning, false},
         {kDelete, selection},
         {kDeactivate, selection},
         {kActivate, selection},
@@ -349,7 +352,6 @@ void CMainFrame::UpdateCommandUI() {
         {kAdd, leaf},
         {kInsert, leaf && scene_->GetCaret() >= 0},
         {kWizard, wizard_wired},
-        {kFlashIntro, flash_intro},
     };
     for (const auto& rule : rules) Action(rule.id)->setEnabled(rule.enabled);
     Action(kReuse)->setChecked(GetProfileInt(kSettings, QStringLiteral("Reuse"), 0) != 0);
@@ -396,9 +398,12 @@ bool CMainFrame::NewDocument() {
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
     if (!SaveModifiedPrompt()) return false;
-    std::string error;
-    if (!doc_.OnOpenDocument(path.toStdString(), &error)) {
+    std::string error, damage;
+    if (!doc_.OnOpenDocument(path.toStdString(), &error, &damage)) {
         // The open scene and its path stay as they were.
+        if (!damage.empty())
+            FrameMessageBox(this, QString::fromStdString(damage), MessageIcon::Exclamation,
+                            MessageButtons::Ok);
         FrameMessageBox(this, path + BuilderString(strings::builder::kFileOpenFailed), MessageIcon::Stop,
                         MessageButtons::Ok);
         RemoveRecent(path);
@@ -487,6 +492,14 @@ void CMainFrame::OnPaletteAccepted() {
     // An edited prototype is sent on as the Add command: it goes at the end of the scene, never into a loop
     // that happens to hold the selected line.
     OnAdd();
+}
+
+void CMainFrame::OnUpgradeWarning() {
+    const QString value = BuilderString(strings::builder::kShowUpgradeValue);
+    CUpgradeWarningDlg dialog(GetProfileInt(kSettings, value, 0), this);
+    dialog.exec();
+    // Written back whatever the dialog's result, as the box stood when it was taken.
+    WriteProfileInt(kSettings, value, dialog.do_not_show());
 }
 
 void CMainFrame::OnAdd() {

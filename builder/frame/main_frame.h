@@ -115,6 +115,7 @@ private:
     void RebuildRecentMenu();
     void OnPaletteAccepted();
     void OnAdd();
+    void OnUpgradeWarning();
     void OnPreview();
     void OnCleanCache();
     void OnSupport();

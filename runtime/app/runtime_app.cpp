@@ -15,9 +15,11 @@
 #include <ctime>
 
 #include "platform/file_io.h"
+#include "platform/string_table.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/temp_folder.h"
+#include "resources/string_ids.h"
 #include "runtime/app/runtime_support.h"
 #include "runtime/app/ss_wnd.h"
 #include "runtime/update_config_file.h"
@@ -121,9 +123,10 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
                              module_title_.c_str());
             return 0;
         case RuntimeMode::Password:
-            // The screen locker owns the password here; the old password library does not exist.
-            QMessageBox::critical(nullptr, QString::fromStdString(module_title_),
-                                  "MPR.DLL not found: cannot change password.");
+            // The screen locker owns the password here: say where it is changed.
+            QMessageBox::information(nullptr, QString::fromStdString(module_title_),
+                                     QString::fromStdString(std::string(LoadString(
+                                         StringTable::Runtime, strings::runtime::kPasswordSetByLocker))));
             return 0;
         case RuntimeMode::Quit:
             return 1;

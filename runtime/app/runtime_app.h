@@ -85,8 +85,11 @@ public:
     bool TakeFirstRun() override { return first_run_.exchange(false); }
     bool AlwaysCheck() override { return payload_.block.always_check != 0; }
 
-private:
+    // The mode that the command line chose, once the payload is read: Settings, Password and Quit end here
+    // with the exit code; Preview and Run start the saver and the event loop.
     int RunMode(const RuntimeCommand& cmd);
+
+private:
     bool StartPlayer();
     std::string CachedScenePath() const;
 

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@
 #include "engine/command_dialogs.h"
 #include "engine/simple_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/window_manager.h"
+#include "tools/scene/sample_scene.h"
 
 namespace skenvara::test {
 namespace {
@@ -95,6 +99,59 @@ TEST(EditAndPreview, PaletteWaitDialogListAndPreviewPlay) {
     QTest::keyClick(preview, Qt::Key_Escape);
     for (int i = 0; i < 100 && frame.Preview(); ++i) QTest::qWait(10);
     EXPECT_EQ(frame.Preview(), nullptr);
+    doc.SetModifiedFlag(false);
+    SetCommandEditor(nullptr);
+    SetBuilderConfigRootForTesting({});
+}
+
+// As a new user meets it on a desktop (a window manager gives the focus): with line 3 of the sample project
+// selected, a double-click on Wait opens its dialog, "3" typed straight away on the keyboard (real X key
+// events) becomes the duration, and OK puts the Wait at the end of the scene.
+TEST(EditAndPreview, PaletteWaitOnTheSampleTakesTypedSecondsAndGoesLast) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool types on the X server";
+    WindowManager manager;
+    ASSERT_TRUE(manager.ok()) << "openbox did not start";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    SetBuilderConfigRootForTesting(scratch.filePath(QStringLiteral("config")));
+    DialogCommandEditor editor;
+    SetCommandEditor(&editor);
+
+    CSceneDoc doc(scratch.filePath(QStringLiteral("ytr.opt")).toStdString());
+    CMainFrame frame(doc);
+    ASSERT_TRUE(frame.NewDocument());
+    BuildSampleScene(doc.GetCommandList());
+    frame.SceneView()->OnInitialUpdate();
+    const int lines = frame.SceneView()->GetCount();
+    ASSERT_GT(lines, 3);
+    frame.SceneView()->SelectLines({2}, 2);
+    frame.setGeometry(40, 30, 900, 560);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    QString typed;
+    WhenShown<CWaitDlg>([&](CWaitDlg* dialog) {
+        if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "the Wait dialog was not activated";
+        QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                    QStringLiteral("3")});
+        for (int i = 0; i < 100 && dialog->duration_edit()->text() != QStringLiteral("3"); ++i)
+            QTest::qWait(20);
+        typed = dialog->duration_edit()->text();
+        Shoot(*dialog, QStringLiteral("wait_dialog_typed.png"));
+        ClickOk(dialog);
+    });
+    CCommView& palette = *frame.PaletteView();
+    const QPoint wait_row = palette.visualItemRect(palette.Leaf(kCmdWait)).center();
+    QTest::mouseDClick(palette.viewport(), Qt::LeftButton, Qt::NoModifier, wait_row);
+    EXPECT_EQ(typed, QStringLiteral("3"));
+    ASSERT_EQ(frame.SceneView()->GetCount(), lines + 1);
+    EXPECT_EQ(frame.SceneView()->LineText(lines), QStringLiteral("Wait [Duration: 3 sec]"));
+    QTest::qWait(100);
+    Shoot(frame, QStringLiteral("sample_after_wait.png"));
     doc.SetModifiedFlag(false);
     SetCommandEditor(nullptr);
     SetBuilderConfigRootForTesting({});

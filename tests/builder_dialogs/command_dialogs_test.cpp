@@ -163,16 +163,24 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
     }
 }
 
-TEST_F(DialogsTest, IncompleteCommandsOfLaterDialogsAreCancelledWithoutADialog) {
-    CShow show;       // no target
-    CPlay play;       // no target
-    CImageText item;  // no image, no text
-    CMedia media;     // no file
-    CShowHtml html;   // no page
-    for (CCommand* c : std::initializer_list<CCommand*>{&show, &play, &item, &media, &html}) {
-        EXPECT_EQ(editor.EditCommand(*c, nullptr), IDCANCEL);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+// A line added from the Command menu with default values still opens, in its description dialog.
+TEST_F(DialogsTest, DefaultLinesWithoutADialogOfTheirOwnOpenTheirDescription) {
+    CPlay play;      // no target
+    CStop stop;      // no target
+    CMedia media;    // no file
+    CShowHtml html;  // no page
+    for (CCommand* c : std::initializer_list<CCommand*>{&play, &stop, &media, &html}) {
+        bool shown = false;
+        WhenShown<CDescriptionDlg>([&](CDescriptionDlg* d) {
+            shown = true;
+            Retype(d->text_field(), "edited");
+            ClickOk(d);
+        });
+        EXPECT_EQ(editor.EditCommand(*c, nullptr), IDOK) << c->GetType();
+        EXPECT_TRUE(shown) << c->GetType();
     }
+    EXPECT_EQ(play.param.label.text, "edited");
+    EXPECT_EQ(html.label.text, "edited");
 }
 
 TEST_F(DialogsTest, CommentButtonRetitlesAndCancelKeepsTheCommand) {

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cstdio>
 
+#include "tests/support/german_locale.h"
+
 namespace skenvara {
 namespace {
 
@@ -50,8 +52,8 @@ TEST(FieldValues, SecondsRoundToTheNearestMillisecond) {
 
 TEST(FieldValues, NumbersKeepTheirPointInADecimalCommaLocale) {
     // The toolkit puts the user's locale in force; what a field shows must still parse back.
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    test::ScopedGermanLocale locale;
+    ASSERT_TRUE(locale.active()) << "de_DE.UTF-8 could not be made (localedef and the locales package)";
     char printed[16];
     std::snprintf(printed, sizeof printed, "%g", 2.5);
     EXPECT_STREQ(printed, "2,5");  // what printf would have shown
@@ -60,7 +62,6 @@ TEST(FieldValues, NumbersKeepTheirPointInADecimalCommaLocale) {
     EXPECT_EQ(SecondsToMilliseconds(2.01), 2010);
     EXPECT_EQ(ReadMeasurementField("100.004", "sec", 0, 100).error,
               "Please enter a number between 0 and 100.");
-    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(FieldValues, MeasurementParsingAndRange) {

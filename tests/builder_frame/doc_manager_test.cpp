@@ -1,8 +1,14 @@
 // The project file dialogs' start folder, filters and proposed name, and the picture preview of the
 // builder's file dialog.
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 
 #include "builder/controls/file_dialog_ex.h"
 #include "builder/frame/doc_manager.h"
@@ -24,12 +30,22 @@ protected:
 
 TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
     QString start, filter;
-    QStringList filters;
+    QStringList filters, shown, all_files_applies;
     QString answer;
     CDocManagerEx::SetDialogRunnerForTesting([&](QFileDialog& dialog) {
         start = dialog.directory().absolutePath();
         filters = dialog.nameFilters();
         filter = dialog.selectedNameFilter();
+        if (auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            shown.clear();
+            for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+            // Choosing "All Files (*.*)" applies "*": names without a dot stay in the list.
+            list->setCurrentIndex(1);
+            emit list->activated(1);
+            if (auto* model = dialog.findChild<QFileSystemModel*>()) all_files_applies = model->nameFilters();
+            list->setCurrentIndex(0);
+            emit list->activated(0);
+        }
         if (answer.isEmpty()) return false;
         dialog.selectFile(answer);
         return true;
@@ -37,6 +53,8 @@ TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
     EXPECT_TRUE(CDocManagerEx::DoPromptFileName(nullptr, {}, QStringLiteral("Open"), true).isEmpty());
     EXPECT_EQ(QDir(start), QDir(QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents))));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Scene (*.vdq)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Scene (*.vdq)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(all_files_applies, QStringList{QStringLiteral("*")});
     EXPECT_EQ(filter, QStringLiteral("Scene (*.vdq)"));
     // Cancelling remembers nothing.
     EXPECT_TRUE(GetProfileString("Settings", "DocPath").isEmpty());
@@ -49,6 +67,28 @@ TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
     answer.clear();
     CDocManagerEx::DoPromptFileName(nullptr, {}, QStringLiteral("Save As"), false);
     EXPECT_EQ(QDir(start), QDir(Path("Shows")));
+}
+
+// At its default size the dialog's detail list shows every column's content in full.
+TEST_F(DocManagerTest, FileListColumnsFitTheirContent) {
+    QDir(Path("")).mkpath(QStringLiteral("Long"));
+    WriteBytes(Path("Long/a rather long project name for the spring show.vdq"), std::vector<uint8_t>(123456));
+    CFileDialogEx dialog(false, true);
+    dialog.setDirectory(Path("Long"));
+    dialog.show();
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) == 1);
+    QApplication::processEvents();
+    const QModelIndex row = list->model()->index(0, 0, list->rootIndex());
+    for (int column = 0; column < list->header()->count(); ++column) {
+        if (list->header()->isSectionHidden(column)) continue;
+        const QString text = row.siblingAtColumn(column).data().toString();
+        int needed = list->fontMetrics().horizontalAdvance(text);
+        if (column == 0) needed += list->iconSize().width();
+        EXPECT_GE(list->header()->sectionSize(column), needed)
+            << "column " << column << ": " << text.toStdString();
+    }
 }
 
 TEST_F(DocManagerTest, SaveAsProposesTheFileTitleWithTheProjectExtension) {

@@ -2,24 +2,34 @@
 // files, Always On Top and file drops.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
+#include "builder/controls/tool_bar_ex.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/doc_manager.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
+#include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/scene_archive.h"
 #include "frame_test_support.h"
+#include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/old_scene_writer.h"
 
 namespace skenvara::test {
@@ -95,7 +105,8 @@ TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
         {kPaste, 0, 0, 0, 0},
         {kOptions, 0, 0, 0, 0},
         {kStartWindow, 0, 0, 0, 0},
-        {kUpgradeWarning, 0, 0, 0, 0},
+        {kUpgradeWarning, 1, 1, 1, 1},
+        {kFlashIntro, 1, 1, 1, 1},
         {kWizard, 0, 0, 0, 0},
         {kDelete, 0, 0, 0, 1},
         {kDeactivate, 0, 0, 0, 1},
@@ -176,14 +187,17 @@ TEST_F(MainFrameTest, RefusedFilesKeepTheOpenScene) {
     };
     std::vector<uint8_t> truncated = ReadBytes(good);
     truncated.resize(truncated.size() - 6);
+    // A refused header or version says only that the file cannot be opened; a damaged command list says
+    // what the archive found first.
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* first_message;  // null: only the open's own message
     } cases[] = {
-        {"bad header", scene_bytes("Some Other Archive", 25.1f)},
-        {"unknown version", scene_bytes(SceneHeaderText(), 25.15f)},
-        {"truncated body", truncated},
-        {"shorter than the header", {0x05, 'S', 'k'}},
+        {"bad header", scene_bytes("Some Other Archive", 25.1f), nullptr},
+        {"unknown version", scene_bytes(SceneHeaderText(), 25.15f), nullptr},
+        {"shorter than the header", {0x05, 'S', 'k'}, nullptr},
+        {"truncated body", truncated, "Unexpected file format."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +205,11 @@ TEST_F(MainFrameTest, RefusedFilesKeepTheOpenScene) {
         const QString path = Path(QStringLiteral("bad.vdq"));
         WriteBytes(path, c.bytes);
         EXPECT_FALSE(frame->OpenDocumentFile(path));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], path + QStringLiteral("\n\ncannot be opened."));
+        ASSERT_EQ(messages.size(), c.first_message ? 2u : 1u);
+        if (c.first_message) {
+            EXPECT_EQ(messages[0], QString::fromUtf8(c.first_message));
+        }
+        EXPECT_EQ(messages.back(), path + QStringLiteral("\n\ncannot be opened."));
         EXPECT_EQ(View().GetCount(), 3);
         EXPECT_EQ(doc->GetPathName(), good.toStdString());
     }
@@ -448,6 +465,102 @@ TEST_F(MainFrameTest, OnlyWebLinksFromThePreviewAreOpened) {
     EXPECT_FALSE(frame->OpenUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(frame->OpenUrl(QStringLiteral("javascript:alert(1)")));
     EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("https://example.org/a")}));
+}
+
+// A hovered menu item or tool button shows its prompt in the status bar; "Ready" is back once it leaves.
+// At the first-start width every tool button is on the bar, none in an overflow menu.
+TEST_F(MainFrameTest, StatusBarPromptsAndEveryToolButtonAtTheFirstStartWidth) {
+    frame->resize(770, 540);
+    frame->show();
+    QApplication::processEvents();
+    auto* idle = frame->statusBar()->findChild<QLabel*>(QStringLiteral("idleMessage"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(idle->isVisible());
+
+    auto* button = qobject_cast<QToolButton*>(frame->tool_bar()->widgetForAction(frame->Action(kNew)));
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Create a new scene"));
+    EXPECT_FALSE(idle->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(idle->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("New"));
+
+    // Menu items: the Make command keeps the prompt that the maker's string table gives it.
+    frame->Action(kMake)->showStatusText(frame.get());
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              QStringLiteral("Make screen saver source files and executables"));
+    frame->statusBar()->clearMessage();
+
+    for (QAction* action : frame->tool_bar()->actions()) {
+        if (action->isSeparator()) continue;
+        QWidget* w = frame->tool_bar()->widgetForAction(action);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible()) << action->text().toStdString();
+        EXPECT_FALSE(action->statusTip().isEmpty()) << action->text().toStdString();
+    }
+    for (QWidget* w : frame->tool_bar()->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(w->isVisible()) << "the overflow chevron shows";
+}
+
+// A page of the program's folder opens in the browser; a page that is not installed is named instead of
+// nothing happening.
+TEST_F(MainFrameTest, ProgramPagesOpenOrAreNamedWhenMissing) {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString page = program.filePath(QStringLiteral("Help-test/page.html"));
+    ASSERT_TRUE(program.mkpath(QStringLiteral("Help-test")));
+    WriteBytes(page, {'<', 'p', '>'});
+    EXPECT_TRUE(OpenProgramPage(frame.get(), QStringLiteral("Help-test/page.html")));
+    QDir(program.filePath(QStringLiteral("Help-test"))).removeRecursively();
+    EXPECT_EQ(opened, std::vector<QString>{page});
+    EXPECT_TRUE(messages.empty());
+
+    opened.clear();
+    frame->Action(kFlashIntro)->trigger();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("The page\n\n%1\n\nis not installed.").arg(program.filePath("indexf.html")));
+}
+
+TEST_F(MainFrameTest, UpgradeWarningKeepsItsBoxInTheProfileWhateverTheResult) {
+    struct Case {
+        const char* name;
+        int stored;
+        bool tick;     // click the box before leaving
+        bool with_ok;  // OK, else the close box
+        int written;
+    } cases[] = {
+        {"OK after ticking", 0, true, true, 1},
+        {"OK unchanged", 1, false, true, 1},
+        {"closed after ticking", 0, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), c.stored);
+        messages.clear();
+        bool box_shown_as_stored = false;
+        WhenShown<CUpgradeWarningDlg>([&](CUpgradeWarningDlg* d) {
+            box_shown_as_stored = d->do_not_show_box()->isChecked() == (c.stored != 0);
+            // The instructions page is not shipped beside the test: named, and the dialog stays open.
+            QTest::mouseClick(d->instructions_button(), Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            if (c.tick) d->do_not_show_box()->click();
+            if (c.with_ok)
+                d->accept();
+            else
+                d->reject();
+        });
+        frame->Action(kUpgradeWarning)->trigger();
+        EXPECT_TRUE(box_shown_as_stored);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("tutorials_upgrade.html")));
+        EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), -1), c.written);
+    }
 }
 
 }  // namespace

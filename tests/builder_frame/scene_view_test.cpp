@@ -163,23 +163,46 @@ TEST_F(SceneViewTest, DumpOfAnUnsavedSceneNeedsASave) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(SceneViewTest, PaletteDoubleClickEditsAndInsertsAfterTheSelection) {
-    Fill("WWW");
-    View().SelectLines({0}, 0);
-    CCommand* old_prototype = doc->GetRegistry().GetPrototype(kCmdCls);
+// However the palette's edit is accepted (double-click, Enter, "&Current..."), the command is added at the
+// end of the scene, never after the selected line: with a line inside a loop selected it would join the loop.
+TEST_F(SceneViewTest, PaletteEditsAppendTheCommandAtTheEnd) {
+    const struct {
+        const char* name;
+        std::function<void()> accept;
+    } ways[] = {
+        {"double-click",
+         [&] { DoubleClickPalette(Palette().visualItemRect(Palette().Leaf(kCmdCls)).center()); }},
+        {"Enter",
+         [&] {
+             Palette().setCurrentItem(Palette().Leaf(kCmdCls));
+             QTest::keyClick(Palette().viewport(), Qt::Key_Return);
+         }},
+        {"Current...",
+         [&] {
+             Palette().setCurrentItem(Palette().Leaf(kCmdCls));
+             frame->Action(frame_cmd::kCurrent)->trigger();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        frame->NewDocument();
+        editor.calls = 0;
+        Fill("RWU");
+        View().SelectLines({1}, 1);  // the Wait inside the loop
+        CCommand* old_prototype = doc->GetRegistry().GetPrototype(kCmdCls);
+        way.accept();
+        EXPECT_EQ(editor.calls, 1);
+        EXPECT_EQ(editor.last_type, kCmdCls);
+        ASSERT_EQ(View().GetCount(), 4);
+        EXPECT_EQ(doc->GetCommandList()[3], old_prototype);
+        EXPECT_EQ(Indents(), (std::vector<int>{0, 2, 0, 0}));
+        EXPECT_EQ(ViewSelection(), std::vector<int>{3});
+        // A fresh prototype takes the taken one's place in the palette.
+        EXPECT_NE(doc->GetRegistry().GetPrototype(kCmdCls), old_prototype);
+        EXPECT_EQ(Palette().GetItemData(Palette().Leaf(kCmdCls)), doc->GetRegistry().GetPrototype(kCmdCls));
+    }
+    // The empty space right of the text is part of the row.
     const QRect row = Palette().visualItemRect(Palette().Leaf(kCmdCls));
-    DoubleClickPalette(row.center());
-    EXPECT_EQ(editor.calls, 1);
-    EXPECT_EQ(editor.last_type, kCmdCls);
-    ASSERT_EQ(View().GetCount(), 4);
-    EXPECT_EQ(doc->GetCommandList()[1], old_prototype);
-    EXPECT_EQ(ViewSelection(), std::vector<int>{1});
-    // A fresh prototype takes the taken one's place in the palette.
-    EXPECT_NE(doc->GetRegistry().GetPrototype(kCmdCls), old_prototype);
-    EXPECT_EQ(Palette().GetItemData(Palette().Leaf(kCmdCls)), doc->GetRegistry().GetPrototype(kCmdCls));
-
-    // The empty space right of the text is part of the row; with nothing selected the command goes last.
-    View().SelectLines({});
     DoubleClickPalette(QPoint(Palette().viewport()->width() - 3, row.center().y()));
     ASSERT_EQ(View().GetCount(), 5);
     EXPECT_EQ(doc->GetCommandList()[4]->GetType(), kCmdCls);

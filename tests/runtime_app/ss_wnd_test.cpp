@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "runtime/app/runtime_app.h"
@@ -152,6 +154,26 @@ TEST(SSWndTest, CallsQueuedByTheUpdateRunAreDroppedWhenTheWindowCloses) {
         EXPECT_EQ(app.update_interval(), close ? 0 : 7);
         delete w.data();
     }
+}
+
+// "/a" (change password) tells where the password is changed on this system, not a missing library.
+TEST(RuntimeModes, PasswordModeSaysThatTheScreenLockerSetsThePassword) {
+    CRuntimeApp app;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                shown = box->text();
+                box->accept();
+            }
+    });
+    poll.start(5);
+    RuntimeCommand command;
+    command.mode = RuntimeMode::Password;
+    EXPECT_EQ(app.RunMode(command), 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("screen locker"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("MPR.DLL")));
 }
 
 }  // namespace

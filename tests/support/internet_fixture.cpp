@@ -199,25 +199,4 @@ std::string ReadText(const std::string& path) {
     return ss.str();
 }
 
-ScopedGermanLocale::ScopedGermanLocale() {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        active_ = true;
-        return;
-    }
-    folder_ = MakeTempFolder();
-    if (folder_.empty()) return;
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder_ + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return;
-    setenv("LOCPATH", folder_.c_str(), 1);
-    active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
-ScopedGermanLocale::~ScopedGermanLocale() {
-    std::setlocale(LC_ALL, "C");
-    if (folder_.empty()) return;
-    unsetenv("LOCPATH");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
-
 }  // namespace skenvara::test

@@ -4,6 +4,7 @@
 
 #include "engine/command_list.h"
 #include "make/internet_files.h"
+#include "tests/support/german_locale.h"
 
 namespace skenvara::test {
 
@@ -18,18 +19,5 @@ InternetMakeSettings InternetFixtureSettings(const std::string& folder, bool ver
 std::string MakeTempFolder();
 
 std::string ReadText(const std::string& path);
-
-// Switches the process to a German locale (decimal comma) for its lifetime, building it with localedef
-// into a private folder when the system has none; active() is false when neither works.
-class ScopedGermanLocale {
-public:
-    ScopedGermanLocale();
-    ~ScopedGermanLocale();
-    bool active() const { return active_; }
-
-private:
-    bool active_ = false;
-    std::string folder_;
-};
 
 }  // namespace skenvara::test

@@ -69,12 +69,13 @@ public:
 
 private:
     void Pause() {
-        if (stop_) return;
+        // Once cut, the effect runs on unrecorded: asked to stop, some effects would end unfinished, and
+        // the last frame must be the finished picture. The clock is virtual, so this costs no waiting.
+        if (stop_ || cut_) return;
         if (pauses_++ % request_.every != 0) return;
         // Keep one slot for the end.
         if (frames_ + 1 >= request_.max_frames) {
             cut_ = true;
-            stop_ = true;
             return;
         }
         Emit();

@@ -21,7 +21,7 @@ struct EffectFramesRequest {
     std::optional<Point> at;  // the item's corner; default: centred
     int speed = 1000;         // as the painter takes it: 100 slowest .. 1000 fastest
     int every = 1;            // keep every n-th frame
-    int max_frames = 2000;    // then the effect is asked to stop and only the end is kept
+    int max_frames = 2000;    // then the effect runs on unrecorded and only its finished picture is kept
 };
 
 struct EffectFramesResult {

@@ -36,7 +36,10 @@ int Usage() {
                  "       skenvara-scene sample OUT.vdq\n"
                  "       skenvara-scene render FILE.vdq --size WxH --frames DIR [--max-frames N]\n"
                  "       skenvara-scene render-effect --effect N --size WxH --frames DIR [--item WxH]\n"
-                 "                      [--at X,Y] [--speed 100..1000] [--every N] [--max-frames N]\n");
+                 "                      [--at X,Y] [--speed 100..1000] [--every N] [--max-frames N]\n"
+                 "       skenvara-scene make-scr PROJECT.vdq OUT.scr [options]\n"
+                 "       skenvara-scene make-installer PROJECT.vdq OUT.run [options]\n"
+                 "  (skenvara-scene make-scr without arguments lists the make options)\n");
     return 2;
 }
 

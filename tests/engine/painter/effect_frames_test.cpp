@@ -40,13 +40,33 @@ TEST(EffectFramesTest, OneFramePerPauseAndTheFinishedPictureLast) {
     EXPECT_EQ(frames.back().at(5, 4), kWhitePixel);    // the item's frame, top-left
     EXPECT_EQ(frames.back().at(24, 13), kWhitePixel);  // and bottom-right
     EXPECT_NE(frames.back().at(25, 14), kWhitePixel);  // nothing beyond it
+}
 
-    request.every = 4;
-    request.max_frames = 2;
-    const std::vector<Surface> cut = Record(request, &result);
-    EXPECT_TRUE(result.cut);
-    ASSERT_EQ(cut.size(), 2u);
-    EXPECT_EQ(cut.back().at(24, 13), kWhitePixel);
+// Cut by --max-frames, a recording still ends on the finished picture, also for effects that would stop
+// half-way when asked to (the dissolve).
+TEST(EffectFramesTest, ACutRecordingEndsOnTheFinishedPicture) {
+    for (const int effect : {21, 5, 40}) {
+        SCOPED_TRACE(effect);
+        EffectFramesRequest request;
+        request.effect = effect;
+        request.width = 40;
+        request.height = 30;
+        request.item_width = 20;
+        request.item_height = 10;
+        request.at = Point{5, 4};
+        EffectFramesResult whole_result, cut_result;
+        const std::vector<Surface> whole = Record(request, &whole_result);
+        request.every = 4;
+        request.max_frames = 2;
+        const std::vector<Surface> cut = Record(request, &cut_result);
+        ASSERT_FALSE(whole_result.cut);
+        EXPECT_TRUE(cut_result.cut);
+        ASSERT_EQ(cut.size(), 2u);
+        ASSERT_FALSE(whole.empty());
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(cut.back().at(x, y), whole.back().at(x, y)) << x << "," << y;
+    }
 }
 
 TEST(EffectFramesTest, RejectsRequestsItCannotRun) {
