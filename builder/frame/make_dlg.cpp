@@ -36,9 +36,15 @@ int ReadInt(const char* name, int fallback) {
     return GetProfileInt(kMakeSection, QString::fromLatin1(name), fallback);
 }
 
+// Controls carry their id in their object name, where tests find them.
+template <class T>
+T* Named(T* widget, int id) {
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+    return widget;
+}
+
 QCheckBox* AddCheck(QVBoxLayout* layout, QWidget* parent, const QString& text, int id) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QStringLiteral("control%1").arg(id));
+    auto* box = Named(new QCheckBox(text, parent), id);
     layout->addWidget(box);
     return box;
 }
@@ -65,8 +71,7 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
                                    tr("Internet SCR only (has to download files on 1st start)"),
                                    tr("Standard SCR (no Internet updates possible)")};
     for (int i = 0; i < 3; ++i) {
-        type_[i] = new QRadioButton(type_texts[i], types);
-        type_[i]->setObjectName(QStringLiteral("control%1").arg(1000 + i));
+        type_[i] = Named(new QRadioButton(type_texts[i], types), 1000 + i);
         type_group_->addButton(type_[i], i);
         types_layout->addWidget(type_[i]);
     }
@@ -81,33 +86,26 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(files);
 
     auto* form = new QFormLayout;
-    url_ = new QLineEdit(this);
-    url_->setObjectName(QStringLiteral("control1006"));
+    url_ = Named(new QLineEdit(this), 1006);
     form->addRow(tr("http://"), url_);
     auto* interval_row = new QHBoxLayout;
-    interval_ = new QSpinBox(this);
-    interval_->setObjectName(QStringLiteral("control1007"));
+    interval_ = Named(new QSpinBox(this), 1007);
     interval_->setRange(0, 99999);
-    interval_type_ = new QComboBox(this);
-    interval_type_->setObjectName(QStringLiteral("control1008"));
+    interval_type_ = Named(new QComboBox(this), 1008);
     interval_type_->addItems({tr("minutes"), tr("hours"), tr("days")});
     interval_row->addWidget(interval_);
     interval_row->addWidget(interval_type_);
     form->addRow(tr("Update interval"), interval_row);
-    file_name_ = new QLineEdit(this);
-    file_name_->setObjectName(QStringLiteral("control1009"));
+    file_name_ = Named(new QLineEdit(this), 1009);
     form->addRow(tr("File name"), file_name_);
     auto* folder_row = new QHBoxLayout;
-    folder_ = new QLineEdit(this);
-    folder_->setObjectName(QStringLiteral("control1010"));
-    browse_ = new QPushButton(tr("Browse..."), this);
-    browse_->setObjectName(QStringLiteral("control1206"));
+    folder_ = Named(new QLineEdit(this), 1010);
+    browse_ = Named(new QPushButton(tr("Browse..."), this), 1206);
     browse_->setAutoDefault(false);
     folder_row->addWidget(folder_);
     folder_row->addWidget(browse_);
     form->addRow(tr("Local folder"), folder_row);
-    folder_status_ = new QLabel(this);
-    folder_status_->setObjectName(QStringLiteral("control1015"));
+    folder_status_ = Named(new QLabel(this), 1015);
     form->addRow(QString(), folder_status_);
     layout->addLayout(form);
 
@@ -119,10 +117,8 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     authenticate_ = AddCheck(options, this, tr("Use HTTP authentication for screen saver"), 1026);
     layout->addLayout(options);
     auto* auth = new QFormLayout;
-    user_name_ = new QLineEdit(this);
-    user_name_->setObjectName(QStringLiteral("control1027"));
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("control1028"));
+    user_name_ = Named(new QLineEdit(this), 1027);
+    password_ = Named(new QLineEdit(this), 1028);
     password_->setEchoMode(QLineEdit::Password);
     auth->addRow(tr("User name"), user_name_);
     auth->addRow(tr("Password"), password_);
@@ -132,8 +128,7 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     make_ = buttons->addButton(tr("Make"), QDialogButtonBox::AcceptRole);
     make_->setObjectName(QStringLiteral("makeButton"));
     buttons->addButton(QDialogButtonBox::Cancel);
-    help_ = buttons->addButton(tr("Help"), QDialogButtonBox::HelpRole);
-    help_->setObjectName(QStringLiteral("control1014"));
+    help_ = Named(buttons->addButton(tr("Help"), QDialogButtonBox::HelpRole), 1014);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &CMakeDlg::accept);

@@ -15,23 +15,25 @@ std::string SelfFolder() {
     return GetFolderPart(std::string(buf, static_cast<size_t>(n)));
 }
 
-std::string FindProgram(const char* variable, const std::string& name, const std::string& build_path) {
+std::string FindMakeProgram(const char* variable, const std::string& name,
+                            std::initializer_list<const char*> build_paths) {
     if (const char* env = std::getenv(variable); env && *env) return env;
     const std::string self = SelfFolder();
     if (self.empty()) return {};
-    for (const std::string& rel : {name, build_path}) {
-        const std::string candidate = self + rel;
-        if (FileExists(candidate)) return candidate;
-    }
+    if (FileExists(self + name)) return self + name;
+    for (const char* rel : build_paths)
+        if (FileExists(self + rel)) return self + rel;
     return {};
 }
 
 std::string FindRuntimeProgram() {
-    return FindProgram("SKENVARA_RUNTIME", "skenvara-runtime", "../../runtime/app/skenvara-runtime");
+    return FindMakeProgram("SKENVARA_RUNTIME", "skenvara-runtime",
+                           {"../../builder/app/skenvara-runtime", "../../runtime/app/skenvara-runtime"});
 }
 
 std::string FindInstallerProgram() {
-    return FindProgram("SKENVARA_INSTALLER", "skenvara-installer", "../../installer/skenvara-installer");
+    return FindMakeProgram("SKENVARA_INSTALLER", "skenvara-installer",
+                           {"../../builder/app/skenvara-installer", "../../installer/skenvara-installer"});
 }
 
 }  // namespace skenvara

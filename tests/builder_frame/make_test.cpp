@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_dlg.h"
 #include "builder/frame/make_finished_dlg.h"
+#include "builder/frame/make_progress_dlg.h"
 #include "builder/frame/make_rules.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
@@ -372,6 +374,25 @@ TEST_F(MakeTest, QuickMakeWritesBothFilesBesideTheProject) {
     EXPECT_FALSE(maker.QuickMake({}));
     EXPECT_FALSE(QFileInfo::exists(Path("proj/Sample.run")));
     ExpectNoTemporaryFiles(Path("proj"));
+}
+
+TEST_F(MakeTest, ProgressAndFinishedWindows) {
+    CMakeProgressDlg progress;
+    CScreenSaverMaker maker;
+    maker.SetProjectPath(project.toStdString());
+    maker.SetRuntimePath(SKENVARA_CARRIED_RUNTIME);
+    ScrMakeSettings s;
+    s.file_name = "P";
+    s.local_folder = Path("proj").toStdString();
+    ASSERT_TRUE(maker.MakeScr(&progress, s));
+    EXPECT_EQ(progress.status_line()->text(), QStringLiteral("Creating SCR data file, step 4..."));
+    EXPECT_EQ(progress.bar()->value(), 20);
+
+    CMakeFinishedDlg finished_dlg(Path("proj"));
+    EXPECT_EQ(finished_dlg.folder_text()->text(), Path("proj"));
+    finished_dlg.go_button()->click();
+    EXPECT_EQ(opened, std::vector<QString>{Path("proj")});
+    EXPECT_EQ(finished_dlg.result(), QDialog::Accepted);
 }
 
 // The dialog's rules on its own widgets.
