@@ -7,6 +7,7 @@
 
 #include "installer/installer_run.h"
 #include "installer/installer_window.h"
+#include "platform/slot/program_slot.h"
 #include "resources/string_ids.h"
 
 using namespace skenvara;
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     const std::string own = OwnInstallerPath();
     const bool has_display =
         std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    // What this copy carries in its slot (the user's icons in a made installer): for tests and support.
+    if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
+        return PrintSlot(OwnInstallerSlot(), stdout) ? 0 : 1;
     if (argc == 2 && (std::strcmp(argv[1], "--install") == 0 || std::strcmp(argv[1], "--remove") == 0)) {
         const auto action = argv[1][2] == 'i' ? InstallerAction::Install : InstallerAction::Remove;
         const InstallerOutcome outcome = RunInstallerAction(action, own);

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "builder/core/scene_doc.h"
@@ -47,6 +48,27 @@ T* Control(CMakeDlg& dlg, int id) {
 
 bool Contains(const Bytes& haystack, const Bytes& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// What a made program prints of its own slot when run: "part hex" lines.
+std::string PrintedSlot(const std::string& program) {
+    std::string text;
+    std::FILE* out = ::popen(("'" + program + "' --print-slot").c_str(), "r");
+    if (!out) return text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+    EXPECT_EQ(::pclose(out), 0) << program;
+    return text;
+}
+
+std::string SlotLine(const char* part, const Bytes& bytes) {
+    std::string line = std::string(part) + " ";
+    char hex[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        line += hex;
+    }
+    return line + "\n";
 }
 
 std::string Text(const Bytes& bytes) {
@@ -350,6 +372,13 @@ TEST_F(MakeTest, LogoAndIconReachEveryMadeProgram) {
     EXPECT_TRUE(Contains(own, large));
     EXPECT_TRUE(Contains(own, small));
     EXPECT_TRUE(messages.empty());
+    // Run, the stripped programs see the user's art in their copies.
+    const std::string runtime_slot = PrintedSlot(Out("Saver_1.scr"));
+    EXPECT_NE(runtime_slot.find(SlotLine("logo", logo_data)), std::string::npos);
+    EXPECT_NE(runtime_slot.find(SlotLine("small-icon", small)), std::string::npos);
+    const std::string installer_slot = PrintedSlot(Out("Saver_1.run"));
+    EXPECT_NE(installer_slot.find(SlotLine("small-icon", small)), std::string::npos);
+    EXPECT_NE(installer_slot.find(SlotLine("large-icon", large)), std::string::npos);
 }
 
 TEST_F(MakeTest, QuickMakeWritesBothFilesBesideTheProject) {
