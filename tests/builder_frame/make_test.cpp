@@ -22,6 +22,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_dlg.h"
 #include "builder/frame/make_finished_dlg.h"
+#include "builder/frame/make_password.h"
 #include "builder/frame/make_progress_dlg.h"
 #include "builder/frame/make_rules.h"
 #include "builder/frame/scene_view.h"
@@ -126,6 +127,7 @@ protected:
         };
     }
     void TearDown() override {
+        SetMakePasswordKeeper(nullptr);
         frame.reset();
         doc.reset();
         data_.reset();
@@ -477,6 +479,50 @@ TEST_F(MakeTest, DialogRules) {
     dlg.GetMakeSettings(s);
     EXPECT_EQ(s.password, "secret");
     EXPECT_TRUE(s.use_http_auth);
+}
+
+class FakeKeeper : public MakePasswordKeeper {
+public:
+    bool Store(const std::string& password) override {
+        stored.push_back(password);
+        return works;
+    }
+    std::optional<std::string> Lookup() override { return kept; }
+    std::optional<std::string> kept;
+    std::vector<std::string> stored;
+    bool works = true;
+};
+
+TEST_F(MakeTest, PasswordGoesToTheKeeperNotTheFile) {
+    FakeKeeper keeper;
+    SetMakePasswordKeeper(&keeper);
+    // A plain password of an older settings file is read while the keeper has none, and leaves the file
+    // once the keeper holds it.
+    WriteProfileString("Make", "Password", "old plain");
+    {
+        CMakeDlg dlg;
+        dlg.SetFileName(QStringLiteral("Saver"));
+        dlg.SetFolder(Path("out"));
+        dlg.OnInitDialog();
+        EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), QStringLiteral("old plain"));
+        ASSERT_TRUE(dlg.OnOK());
+    }
+    EXPECT_EQ(keeper.stored, std::vector<std::string>{"old plain"});
+    EXPECT_TRUE(GetProfileString("Make", "Password").isEmpty());
+
+    // A kept password fills the field; a keeper that fails leaves the plain value where it was.
+    keeper.kept = "kept";
+    keeper.works = false;
+    WriteProfileString("Make", "Password", "plain");
+    {
+        CMakeDlg dlg;
+        dlg.SetFileName(QStringLiteral("Saver"));
+        dlg.SetFolder(Path("out"));
+        dlg.OnInitDialog();
+        EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), QStringLiteral("kept"));
+        ASSERT_TRUE(dlg.OnOK());
+    }
+    EXPECT_EQ(GetProfileString("Make", "Password"), QStringLiteral("plain"));
 }
 
 TEST_F(MakeTest, DialogRefusesAFolderThatCannotBeMade) {
