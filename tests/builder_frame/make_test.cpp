@@ -498,15 +498,17 @@ TEST_F(MakeTest, PasswordGoesToTheKeeperNotTheFile) {
     SetMakePasswordKeeper(&keeper);
     // A plain password of an older settings file is read while the keeper has none, and leaves the file
     // once the keeper holds it.
-    WriteProfileString("Make", "Password", "old plain");
-    {
+    // Opens the dialog, checks the password it shows and presses Make.
+    const auto make_with = [this](const QString& shown) {
         CMakeDlg dlg;
         dlg.SetFileName(QStringLiteral("Saver"));
         dlg.SetFolder(Path("out"));
         dlg.OnInitDialog();
-        EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), QStringLiteral("old plain"));
-        ASSERT_TRUE(dlg.OnOK());
-    }
+        EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), shown);
+        EXPECT_TRUE(dlg.OnOK());
+    };
+    WriteProfileString("Make", "Password", "old plain");
+    make_with(QStringLiteral("old plain"));
     EXPECT_EQ(keeper.stored, std::vector<std::string>{"old plain"});
     EXPECT_TRUE(GetProfileString("Make", "Password").isEmpty());
 
@@ -514,14 +516,7 @@ TEST_F(MakeTest, PasswordGoesToTheKeeperNotTheFile) {
     keeper.kept = "kept";
     keeper.works = false;
     WriteProfileString("Make", "Password", "plain");
-    {
-        CMakeDlg dlg;
-        dlg.SetFileName(QStringLiteral("Saver"));
-        dlg.SetFolder(Path("out"));
-        dlg.OnInitDialog();
-        EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), QStringLiteral("kept"));
-        ASSERT_TRUE(dlg.OnOK());
-    }
+    make_with(QStringLiteral("kept"));
     EXPECT_EQ(GetProfileString("Make", "Password"), QStringLiteral("plain"));
 }
 
