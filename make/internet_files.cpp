@@ -254,7 +254,7 @@ std::string InternetFilesMaker::ObjectFileName(const std::string& own_name, int 
 std::string InternetFilesMaker::ObjectReference(const std::string& own_url, const std::string& file_name,
                                                 const InternetMakeSettings& settings) const {
     if (!own_url.empty()) return EscapeScriptUrl(own_url);
-    return EscapeScriptUrl(BaseUrlFromUrl(WithHttpScheme(settings.url)) + "/" + file_name);
+    return EscapeScriptUrl(JoinUrl(BaseUrlFromUrl(WithHttpScheme(settings.url)), file_name));
 }
 
 bool InternetFilesMaker::WriteObjectFile(const std::string& name, std::span<const uint8_t> bytes,

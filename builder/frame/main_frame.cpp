@@ -111,6 +111,9 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
         connect(dump, &QShortcut::activated, this, [this] { DumpScene(); });
     }
 
+    // Make saves the scene first, as the Save command does.
+    scene_->SetSaveForMake([this] { return SaveDocument() ? doc_.GetPathName() : std::string(); });
+
     RestorePlacement();
     if (GetProfileInt(kSettings, QStringLiteral("AlwaysOnTop"), 0) != 0) SetAlwaysOnTop(true);
     const QByteArray bars =
@@ -167,9 +170,12 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kSaveAs, tr("Save &As...")), &QAction::triggered, this, [this] { SaveDocumentAs(); });
     // The makers, the clipboard, the options, the start-up dialogs and the presentations are other
     // windows' work: their commands are here, disabled, until those are wired in.
-    MakeAction(kMake, tr("Make screen saver"), QKeySequence(Qt::Key_F9));
-    MakeAction(kMakeEmpty, tr("Make &empty player"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    MakeAction(kMakeV4, tr("Make ScreenSaver v4.0"));
+    connect(MakeAction(kMake, tr("Make screen saver"), QKeySequence(Qt::Key_F9)), &QAction::triggered, this,
+            [this] { scene_->MakeScreenSaver(false, false); });
+    connect(MakeAction(kMakeEmpty, tr("Make &empty player"), QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, [this] { scene_->MakeScreenSaver(true, false); });
+    connect(MakeAction(kMakeV4, tr("Make ScreenSaver v4.0")), &QAction::triggered, this,
+            [this] { scene_->MakeScreenSaver(false, true); });
     MakeAction(kMakeHtmlPresentation, tr("Make HTML Presentation SCR"));
     MakeAction(kMakeFlashPresentation, tr("Make Flash Presentation SCR"));
     connect(MakeAction(kExit, tr("E&xit")), &QAction::triggered, this, &QWidget::close);
@@ -332,9 +338,9 @@ void CMainFrame::UpdateCommandUI() {
         int id;
         bool enabled;
     } rules[] = {
-        {kMake, false},
-        {kMakeEmpty, false},
-        {kMakeV4, false},
+        {kMake, not_empty},
+        {kMakeEmpty, true},
+        {kMakeV4, true},
         {kMakeHtmlPresentation, false},
         {kMakeFlashPresentation, false},
         {kCut, false},

@@ -156,6 +156,29 @@ void CSceneView::ActivateAll() {
     PushSelection();
 }
 
+namespace {
+
+// The scene list as a Make run sees it: the frame's Save, then the scene checks.
+class SceneViewToMake : public SceneToMake {
+public:
+    SceneViewToMake(CSceneView& view, const std::function<std::string()>& save) : view_(view), save_(save) {}
+    std::string SaveForMake() override { return save_ ? save_() : std::string(); }
+    bool CheckScene() override { return view_.CheckScene(); }
+
+private:
+    CSceneView& view_;
+    const std::function<std::string()>& save_;
+};
+
+}  // namespace
+
+bool CSceneView::MakeScreenSaver(bool empty_player, bool version_400) {
+    SceneViewToMake scene(*this, save_for_make_);
+    last_make_ = {};
+    return RunMake(window(), empty_player ? nullptr : &scene, empty_player ? nullptr : &doc_.GetCommandList(),
+                   make_hooks_, version_400, &last_make_);
+}
+
 bool CSceneView::DumpScene(const std::function<void()>& save) {
     std::string written, error;
     if (!list_.DumpScene(save, &written, &error)) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "builder/core/scene_list.h"
+#include "builder/frame/make_driver.h"
 #include "builder/frame/scene_list_model.h"
 
 namespace skenvara {
@@ -49,6 +50,14 @@ public:
     // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
     void OptionsChanged();
 
+    // The Make commands: screen saver (false, false), empty player (true, false), version 4.0 (false,
+    // true). The frame's Save (`save_for_make`, returning the path, "" when cancelled) runs first.
+    bool MakeScreenSaver(bool empty_player, bool version_400);
+    void SetSaveForMake(std::function<std::string()> save) { save_for_make_ = std::move(save); }
+    MakeHooks& make_hooks() { return make_hooks_; }
+    // What the last finished Make run made.
+    const MakeOutcome& last_make() const { return last_make_; }
+
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
 
     // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
@@ -78,6 +87,9 @@ private:
     QList<QAction*> context_actions_;
     bool syncing_ = false;
     uint32_t calibration_count_ = 0;
+    std::function<std::string()> save_for_make_;
+    MakeHooks make_hooks_;
+    MakeOutcome last_make_;
 };
 
 }  // namespace skenvara

@@ -38,6 +38,29 @@ public:
     virtual void Close() {}
 };
 
+// The whole record of a Make run: what the screen saver file records, and which files the run makes and
+// what it does with them afterwards.
+struct MakeSettings : ScrMakeSettings {
+    bool generate_scr = true;   // the screen saver file
+    bool generate_exe = false;  // the installer file
+    bool generate_src = true;   // the Internet files
+    bool v4_mode = false;       // the Internet files in the version 4.0 format
+    std::string script_name;    // set by the Internet-files step
+    bool rename = false;        // object files named after the screen saver file
+    bool install = false;       // install the screen saver for this user
+    bool upload = true;         // upload the Internet files
+};
+
+// The scene a Make run starts from, as the builder's scene list offers it.
+class SceneToMake {
+public:
+    virtual ~SceneToMake() = default;
+    // Saves the scene as the File Save command does and returns its path; "" when the save was cancelled.
+    virtual std::string SaveForMake() = 0;
+    // The scene checks; false after the user has been shown what is wrong.
+    virtual bool CheckScene() = 0;
+};
+
 // The settings block that `settings` makes.
 ScrSettingsBlock MakeScrSettingsBlock(const ScrMakeSettings& settings);
 
@@ -61,6 +84,14 @@ public:
     // temporary name and renamed when whole, as MakeScr.
     bool MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
                        std::string* made_path = nullptr);
+
+    // Saves the scene; when it has no path afterwards tells the user "You have to save the scene." and
+    // returns false; otherwise the scene's path becomes the project path and the scene checks decide.
+    bool PrepareScene(SceneToMake& view);
+    // The presentation savers' one-step make: "<title>.scr" and "<title>.run" beside the project, player
+    // type 3 with no updates and no URL, the project always in the file. Only the logo, icon and
+    // settings-dialog choices of `branding` are used. Each file is whole or absent; true when both were made.
+    bool QuickMake(const ScrMakeSettings& branding);
 
     // Writes the runtime program (its ELF image, without anything appended to it) to `path`: a new file
     // when `create`, else appended. 1 done, -1 runtime not found or empty, -2 runtime unreadable or not a

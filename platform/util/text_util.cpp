@@ -85,4 +85,11 @@ std::string FormatBuildDate(std::string_view date) {
     return out;
 }
 
+std::string JoinUrl(std::string_view base, std::string_view name) {
+    std::string out(base);
+    if (!out.ends_with('/')) out += '/';
+    out += name;
+    return out;
+}
+
 }  // namespace skenvara

@@ -17,6 +17,9 @@ std::string GetUrlFileName(std::string_view url);
 // Whether the file name at the end of `url` is `name`, ignoring case.
 bool UrlFileNameEquals(std::string_view url, std::string_view name);
 
+// `base` and `name` joined with exactly one "/": a base that names a folder may end in "/" or not.
+std::string JoinUrl(std::string_view base, std::string_view name);
+
 // True when every character is an ASCII letter, a digit or "_"; an empty text is true.
 bool IsIdentifierText(std::string_view text);
 

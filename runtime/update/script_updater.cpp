@@ -59,10 +59,6 @@ bool SameFileContents(const std::string& a, const std::string& b) {
     return same;
 }
 
-std::string JoinUrl(const std::string& base, const std::string& name) {
-    return base.ends_with('/') ? base + name : base + "/" + name;
-}
-
 }  // namespace
 
 CScriptUpdater::CScriptUpdater(UpdateSettings settings, ProfileStore& profile,

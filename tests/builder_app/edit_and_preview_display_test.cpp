@@ -129,16 +129,17 @@ TEST(EditAndPreview, PaletteWaitOnTheSampleTakesTypedSecondsAndGoesLast) {
     frame.SceneView()->SelectLines({2}, 2);
     frame.setGeometry(40, 30, 900, 560);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    // Generous limits: a loaded machine (parallel tests, each with its own X server) maps slowly.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 30000));
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 30000));
 
     QString typed;
     WhenShown<CWaitDlg>([&](CWaitDlg* dialog) {
-        if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "the Wait dialog was not activated";
+        if (!QTest::qWaitForWindowActive(dialog, 30000)) ADD_FAILURE() << "the Wait dialog was not activated";
         QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                     QStringLiteral("3")});
-        for (int i = 0; i < 100 && dialog->duration_edit()->text() != QStringLiteral("3"); ++i)
+        for (int i = 0; i < 500 && dialog->duration_edit()->text() != QStringLiteral("3"); ++i)
             QTest::qWait(20);
         typed = dialog->duration_edit()->text();
         Shoot(*dialog, QStringLiteral("wait_dialog_typed.png"));

@@ -94,10 +94,11 @@ TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
         {kToolbar, 1, 1, 1, 1},
         {kStatusBar, 1, 1, 1, 1},
         {kAlwaysOnTop, 1, 1, 1, 1},
+        // Make needs a scene; an empty player and the 4.0 make ask for one themselves.
+        {kMake, 0, 0, 1, 1},
+        {kMakeEmpty, 1, 1, 1, 1},
+        {kMakeV4, 1, 1, 1, 1},
         // Made, pasted, optioned and started by windows that are not wired in yet.
-        {kMake, 0, 0, 0, 0},
-        {kMakeEmpty, 0, 0, 0, 0},
-        {kMakeV4, 0, 0, 0, 0},
         {kMakeHtmlPresentation, 0, 0, 0, 0},
         {kMakeFlashPresentation, 0, 0, 0, 0},
         {kCut, 0, 0, 0, 0},

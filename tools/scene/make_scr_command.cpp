@@ -1,12 +1,11 @@
 #include "tools/scene/make_scr_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "make/saver/program_finder.h"
 #include "make/saver/scr_maker.h"
 #include "platform/util/path_util.h"
 
@@ -25,25 +24,6 @@ int Usage() {
         "  this program or in the build tree; the installer program likewise --installer,\n"
         "  $SKENVARA_INSTALLER, skenvara-installer\n");
     return 2;
-}
-
-std::string SelfFolder() {
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    return GetFolderPart(std::string(buf, static_cast<size_t>(n)));
-}
-
-// A program that made files are built from: named by `variable`, else `name` beside this program, else
-// at `build_path` in the build tree (relative to this program's folder there).
-std::string FindProgram(const char* variable, const std::string& name, const std::string& build_path) {
-    if (const char* env = std::getenv(variable); env && *env) return env;
-    const std::string self = SelfFolder();
-    for (const std::string& rel : {name, build_path}) {
-        const std::string candidate = self + rel;
-        if (FileExists(candidate)) return candidate;
-    }
-    return {};
 }
 
 bool ParseInt(const char* text, int lo, int hi, int* out) {
@@ -95,16 +75,13 @@ int MakeScrCommand(int argc, char** argv) {
             return Usage();
         }
     }
-    if (runtime.empty())
-        runtime = FindProgram("SKENVARA_RUNTIME", "skenvara-runtime", "../../runtime/app/skenvara-runtime");
+    if (runtime.empty()) runtime = FindRuntimeProgram();
     if (runtime.empty()) {
         std::fprintf(stderr,
                      "skenvara-scene: the runtime program skenvara-runtime was not found (--runtime)\n");
         return 1;
     }
-    if (installer && installer_program.empty())
-        installer_program =
-            FindProgram("SKENVARA_INSTALLER", "skenvara-installer", "../../installer/skenvara-installer");
+    if (installer && installer_program.empty()) installer_program = FindInstallerProgram();
     if (installer && installer_program.empty()) {
         std::fprintf(
             stderr, "skenvara-scene: the installer program skenvara-installer was not found (--installer)\n");

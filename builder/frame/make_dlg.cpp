@@ -1,0 +1,324 @@
+#include "builder/frame/make_dlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "builder/controls/builder_string.h"
+#include "builder/frame/frame_prompts.h"
+#include "builder/frame/make_password.h"
+#include "builder/profile/builder_profile.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+namespace {
+
+const QString kMakeSection = QStringLiteral("Make");
+
+MakePasswordKeeper*& Keeper() {
+    static MakePasswordKeeper* keeper = nullptr;
+    return keeper;
+}
+
+int ReadInt(const char* name, int fallback) {
+    return GetProfileInt(kMakeSection, QString::fromLatin1(name), fallback);
+}
+
+// Controls carry their id in their object name, where tests find them.
+template <class T>
+T* Named(T* widget, int id) {
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+    return widget;
+}
+
+QCheckBox* AddCheck(QVBoxLayout* layout, QWidget* parent, const QString& text, int id) {
+    auto* box = Named(new QCheckBox(text, parent), id);
+    layout->addWidget(box);
+    return box;
+}
+
+}  // namespace
+
+void SetMakePasswordKeeper(MakePasswordKeeper* keeper) {
+    Keeper() = keeper;
+}
+
+MakePasswordKeeper* GetMakePasswordKeeper() {
+    return Keeper();
+}
+
+CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("makeDialog"));
+    setWindowTitle(tr("Make"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* types = new QGroupBox(tr("SS Type"), this);
+    auto* types_layout = new QVBoxLayout(types);
+    type_group_ = new QButtonGroup(this);
+    const QString type_texts[3] = {tr("Internet SCR with built-in initial scenario"),
+                                   tr("Internet SCR only (has to download files on 1st start)"),
+                                   tr("Standard SCR (no Internet updates possible)")};
+    for (int i = 0; i < 3; ++i) {
+        type_[i] = Named(new QRadioButton(type_texts[i], types), 1000 + i);
+        type_group_->addButton(type_[i], i);
+        types_layout->addWidget(type_[i]);
+    }
+    layout->addWidget(types);
+
+    auto* files = new QGroupBox(tr("Make"), this);
+    auto* files_layout = new QVBoxLayout(files);
+    scr_ = AddCheck(files_layout, files, tr("Screen saver SCR file"), 1003);
+    // The installer is a Linux program: ".run", so that desktops do not offer to open it with Wine.
+    exe_ = AddCheck(files_layout, files, tr("Screen saver installer RUN file"), 1004);
+    src_ = AddCheck(files_layout, files, tr("Files to upload to Internet screen saver's web location"), 1005);
+    layout->addWidget(files);
+
+    auto* form = new QFormLayout;
+    url_ = Named(new QLineEdit(this), 1006);
+    form->addRow(tr("http://"), url_);
+    auto* interval_row = new QHBoxLayout;
+    interval_ = Named(new QSpinBox(this), 1007);
+    interval_->setRange(0, 99999);
+    interval_type_ = Named(new QComboBox(this), 1008);
+    interval_type_->addItems({tr("minutes"), tr("hours"), tr("days")});
+    interval_row->addWidget(interval_);
+    interval_row->addWidget(interval_type_);
+    form->addRow(tr("Update interval"), interval_row);
+    file_name_ = Named(new QLineEdit(this), 1009);
+    form->addRow(tr("File name"), file_name_);
+    auto* folder_row = new QHBoxLayout;
+    folder_ = Named(new QLineEdit(this), 1010);
+    browse_ = Named(new QPushButton(tr("Browse..."), this), 1206);
+    browse_->setAutoDefault(false);
+    folder_row->addWidget(folder_);
+    folder_row->addWidget(browse_);
+    form->addRow(tr("Local folder"), folder_row);
+    folder_status_ = Named(new QLabel(this), 1015);
+    form->addRow(QString(), folder_status_);
+    layout->addLayout(form);
+
+    auto* options = new QVBoxLayout;
+    rename_ = AddCheck(options, this, tr("Rename output files to match screen saver file name"), 1012);
+    install_ = AddCheck(options, this, tr("Install screen saver as default on this computer"), 1013);
+    always_check_ = AddCheck(options, this, tr("Do not show screen saver before checking for changes"), 1023);
+    upload_ = AddCheck(options, this, tr("Upload generated files"), 1025);
+    authenticate_ = AddCheck(options, this, tr("Use HTTP authentication for screen saver"), 1026);
+    layout->addLayout(options);
+    auto* auth = new QFormLayout;
+    user_name_ = Named(new QLineEdit(this), 1027);
+    password_ = Named(new QLineEdit(this), 1028);
+    password_->setEchoMode(QLineEdit::Password);
+    auth->addRow(tr("User name"), user_name_);
+    auth->addRow(tr("Password"), password_);
+    layout->addLayout(auth);
+
+    auto* buttons = new QDialogButtonBox(this);
+    make_ = buttons->addButton(tr("Make"), QDialogButtonBox::AcceptRole);
+    make_->setObjectName(QStringLiteral("makeButton"));
+    buttons->addButton(QDialogButtonBox::Cancel);
+    help_ = Named(buttons->addButton(tr("Help"), QDialogButtonBox::HelpRole), 1014);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &CMakeDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(help_, &QPushButton::clicked, this,
+            [this] { OpenProgramPage(this, QStringLiteral("Help/tutorials_make.html")); });
+    connect(browse_, &QPushButton::clicked, this, &CMakeDlg::OnBrowse);
+    connect(type_group_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (empty_player_) return;
+        SetInternetControlsEnabled(id != 2);
+        UpdateControls();
+    });
+    for (QCheckBox* box : {scr_, exe_, src_})
+        connect(box, &QCheckBox::toggled, this, &CMakeDlg::UpdateControls);
+    connect(url_, &QLineEdit::textChanged, this, &CMakeDlg::UpdateControls);
+    connect(file_name_, &QLineEdit::textChanged, this, &CMakeDlg::UpdateControls);
+    connect(folder_, &QLineEdit::textChanged, this, [this] {
+        ShowFolderStatus();
+        UpdateControls();
+    });
+    connect(folder_, &QLineEdit::editingFinished, this, &CMakeDlg::ShowFolderStatus);
+    connect(authenticate_, &QCheckBox::toggled, this, [this](bool on) {
+        user_name_->setEnabled(on);
+        password_->setEnabled(on);
+    });
+}
+
+void CMakeDlg::SetFileName(const QString& name) {
+    file_name_->setText(name);
+}
+
+void CMakeDlg::SetFolder(const QString& folder) {
+    folder_->setText(folder);
+}
+
+void CMakeDlg::OnInitDialog() {
+    initialised_ = true;
+    const int type = ReadInt("SS Type", 0);
+    type_[type >= 0 && type <= 2 ? type : 0]->setChecked(true);
+    scr_->setChecked(ReadInt("GenerateSCR", 1) != 0);
+    exe_->setChecked(ReadInt("GenerateEXE", 0) != 0);
+    src_->setChecked(ReadInt("GenerateSRC", 1) != 0);
+    url_->setText(GetProfileString(kMakeSection, QStringLiteral("URL")));
+    interval_->setValue(ReadInt("Interval", 7));
+    const int unit = ReadInt("IntervalType", 2);
+    interval_type_->setCurrentIndex(unit >= 0 && unit <= 2 ? unit : 2);
+    const QString folder = GetProfileString(kMakeSection, QStringLiteral("LocalFolder"));
+    if (!folder.isEmpty()) folder_->setText(folder);
+    rename_->setChecked(ReadInt("Rename", 0) != 0);
+    install_->setChecked(ReadInt("Install", 0) != 0);
+    always_check_->setChecked(ReadInt("AlwaysCheck", 0) != 0);
+    upload_->setChecked(ReadInt("Upload", 1) != 0);
+    authenticate_->setChecked(ReadInt("Authenticate", 0) != 0);
+    user_name_->setText(GetProfileString(kMakeSection, QStringLiteral("UserName")));
+    std::optional<std::string> kept;
+    if (MakePasswordKeeper* keeper = GetMakePasswordKeeper()) kept = keeper->Lookup();
+    password_->setText(kept ? QString::fromStdString(*kept)
+                            : GetProfileString(kMakeSection, QStringLiteral("Password")));
+
+    if (empty_player_) {
+        type_[1]->setChecked(true);
+        type_[0]->setEnabled(false);
+        type_[2]->setEnabled(false);
+        src_->setEnabled(false);
+        rename_->setEnabled(false);
+    } else if (type_[2]->isChecked()) {
+        SetInternetControlsEnabled(false);
+    }
+    ShowFolderStatus();
+    user_name_->setEnabled(authenticate_->isChecked());
+    password_->setEnabled(authenticate_->isChecked());
+    UpdateControls();
+    if (version_400_) setWindowTitle(tr("Make ScreenSaver v4.0"));
+}
+
+MakeChoices CMakeDlg::choices() const {
+    MakeChoices c;
+    c.player_type = empty_player_ ? 1 : std::max(0, type_group_->checkedId());
+    c.scr = scr_->isChecked();
+    c.exe = exe_->isChecked();
+    // A disabled box makes nothing, whatever it shows.
+    c.src = src_->isEnabled() && src_->isChecked();
+    c.url = url_->text().toStdString();
+    c.file_name = file_name_->text().toStdString();
+    c.folder = folder_->text().toStdString();
+    c.empty_player = empty_player_;
+    return c;
+}
+
+void CMakeDlg::UpdateControls() {
+    make_->setEnabled(MakeButtonEnabled(choices()));
+    upload_->setEnabled(src_->isEnabled() && src_->isChecked());
+}
+
+void CMakeDlg::SetInternetControlsEnabled(bool on) {
+    if (!on) {
+        src_->setChecked(false);
+        rename_->setChecked(false);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{src_, rename_, url_, interval_, interval_type_, always_check_})
+        w->setEnabled(on);
+}
+
+void CMakeDlg::ShowFolderStatus() {
+    const int id = FolderStatusId(folder_->text().toStdString());
+    folder_status_->setText(id ? BuilderString(id) : QString());
+}
+
+void CMakeDlg::OnBrowse() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, BuilderString(strings::builder::kMakeChooseFolder), folder_->text());
+    if (chosen.isEmpty()) return;
+    folder_->setText(chosen);
+    ShowFolderStatus();
+    UpdateControls();
+}
+
+bool CMakeDlg::OnOK() {
+    switch (CheckMakeChoices(choices())) {
+        case MakeCheck::FolderNotMade:
+            FrameMessageBox(this, BuilderString(strings::builder::kMakeFolderNotMade), MessageIcon::Stop,
+                            MessageButtons::Ok);
+            folder_->setFocus();
+            return false;
+        case MakeCheck::BadFileName:
+            FrameMessageBox(this, BuilderString(strings::builder::kInvalidFileName), MessageIcon::Exclamation,
+                            MessageButtons::Ok);
+            file_name_->setFocus();
+            file_name_->selectAll();
+            return false;
+        case MakeCheck::Ok:
+            break;
+    }
+    WriteSettings();
+    return true;
+}
+
+void CMakeDlg::WriteSettings() {
+    const MakeChoices c = choices();
+    const auto write = [](const char* name, int value) {
+        WriteProfileInt(kMakeSection, QString::fromLatin1(name), value);
+    };
+    if (!empty_player_) write("SS Type", c.player_type);
+    write("GenerateSCR", c.scr);
+    write("GenerateEXE", c.exe);
+    write("GenerateSRC", src_->isChecked());
+    WriteProfileString(kMakeSection, QStringLiteral("URL"), url_->text());
+    write("Interval", interval_->value());
+    write("IntervalType", interval_type_->currentIndex());
+    WriteProfileString(kMakeSection, QStringLiteral("LocalFolder"), folder_->text());
+    write("Rename", rename_->isChecked());
+    write("Install", install_->isChecked());
+    write("AlwaysCheck", always_check_->isChecked());
+    write("Upload", upload_->isChecked());
+    write("Authenticate", authenticate_->isChecked());
+    WriteProfileString(kMakeSection, QStringLiteral("UserName"), user_name_->text());
+    // A kept password replaces a plain one of an older settings file; with no keeper none is written.
+    if (MakePasswordKeeper* keeper = GetMakePasswordKeeper();
+        keeper && keeper->Store(password_->text().toStdString()))
+        BuilderProfile().remove(kMakeSection + QStringLiteral("/Password"));
+}
+
+void CMakeDlg::GetMakeSettings(MakeSettings& s) const {
+    const MakeChoices c = choices();
+    s.ss_type = c.player_type;
+    s.generate_scr = c.scr;
+    s.generate_exe = c.exe;
+    s.generate_src = c.src;
+    s.url = c.url;
+    s.interval = interval_->value();
+    s.interval_type = interval_type_->currentIndex();
+    s.file_name = c.file_name;
+    s.local_folder = c.folder;
+    s.rename = rename_->isEnabled() && rename_->isChecked();
+    s.install = install_->isChecked();
+    s.always_check = always_check_->isChecked();
+    s.upload = upload_->isEnabled() && upload_->isChecked();
+    s.use_http_auth = authenticate_->isChecked();
+    s.user_name = user_name_->text().toStdString();
+    s.password = password_->text().toStdString();
+}
+
+int CMakeDlg::exec() {
+    if (!initialised_) OnInitDialog();
+    return QDialog::exec();
+}
+
+void CMakeDlg::accept() {
+    if (OnOK()) QDialog::accept();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,140 @@
+#include "builder/frame/make_driver.h"
+
+#include "builder/controls/builder_string.h"
+#include "builder/frame/frame_prompts.h"
+#include "builder/frame/make_dlg.h"
+#include "builder/frame/make_finished_dlg.h"
+#include "builder/frame/make_progress_dlg.h"
+#include "builder/profile/builder_profile.h"
+#include "make/install/saver_install.h"
+#include "make/internet_files.h"
+#include "make/saver/program_finder.h"
+#include "platform/file_io.h"
+#include "platform/util/path_util.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+std::string WithoutTrailingSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// The branding choices of the Options dialog, read for each run.
+void ReadBranding(ScrMakeSettings& s) {
+    s.custom_image = GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0) != 0;
+    s.custom_icon = GetProfileInt(kSettings, QStringLiteral("CustomIcon"), 0) != 0;
+    s.scr_settings = static_cast<uint8_t>(GetProfileInt(kSettings, QStringLiteral("SCRSettings"), 0));
+}
+
+void ShowError(QWidget* parent, const QString& text) {
+    FrameMessageBox(parent, text, MessageIcon::Stop, MessageButtons::Ok);
+}
+
+// Installs the made screen saver for this user. A failed copy or registration is reported: the user asked
+// for it and must not believe it happened.
+bool InstallMade(QWidget* parent, const std::string& scr_path, const std::string& name,
+                 MakeOutcome* outcome) {
+    const auto fail = [parent](const std::string& why) {
+        ShowError(parent,
+                  BuilderString(strings::builder::kMakeInstallFailed).arg(QString::fromStdString(why)));
+        return false;
+    };
+    const auto paths = InstallPaths::ForCurrentUser();
+    if (!paths) return fail("no home folder");
+    ByteBuffer bytes;
+    std::string why;
+    if (!ReadFileBytes(scr_path, bytes, &why)) return fail(scr_path + ": " + why);
+    int index = -1;
+    if (!InstallScreenSaver(*paths, name, bytes, &index, &why)) return fail(why);
+    if (outcome) outcome->installed_index = index;
+    return true;
+}
+
+}  // namespace
+
+bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, const MakeHooks& hooks,
+             bool version_400, MakeOutcome* outcome) {
+    const bool empty_player = scene == nullptr;
+    CScreenSaverMaker maker;
+    maker.SetRuntimePath(hooks.runtime_program.empty() ? FindRuntimeProgram() : hooks.runtime_program);
+    maker.SetInstallerPath(hooks.installer_program.empty() ? FindInstallerProgram()
+                                                           : hooks.installer_program);
+
+    CMakeDlg dlg(parent);
+    dlg.SetEmptyPlayer(empty_player);
+    dlg.SetVersion400(version_400);
+    if (!empty_player) {
+        if (!maker.PrepareScene(*scene)) return false;
+        const std::string& project = maker.project_path();
+        dlg.SetFileName(QString::fromStdString(GetFileTitlePart(GetFileNamePart(project))));
+        dlg.SetFolder(QString::fromStdString(WithoutTrailingSlash(GetFolderPart(project))));
+    }
+    const int answer = hooks.run_make_dialog ? hooks.run_make_dialog(dlg) : dlg.exec();
+    if (answer != QDialog::Accepted) return false;
+
+    MakeSettings s;
+    dlg.GetMakeSettings(s);
+    s.v4_mode = version_400;
+    if (empty_player) {
+        s.ss_type = 1;
+        s.generate_src = false;
+        s.upload = false;
+    }
+    ReadBranding(s);
+    s.local_folder = WithoutTrailingSlash(s.local_folder);
+
+    CMakeProgressDlg progress(parent);
+    progress.show();
+    MakeOutcome made;
+    if (s.generate_scr && !maker.MakeScr(&progress, s, &made.scr_path)) return false;
+    if (s.generate_exe && !maker.MakeInstaller(&progress, s, &made.installer_path)) return false;
+    if (s.generate_src && commands) {
+        InternetFilesMaker web;
+        InternetMakeSettings ws;
+        ws.url = s.url;
+        ws.local_folder = s.local_folder;
+        ws.scr_file_name = s.file_name + ".scr";
+        ws.rename_output = s.rename;
+        ws.version_400 = s.v4_mode;
+        ws.interval_type = s.interval_type;
+        ws.interval_value = s.interval;
+        if (!web.GenerateInternetFiles(*commands, ws)) {
+            progress.Close();
+            return false;
+        }
+        s.script_name = web.script_name();
+        made.upload_list = web.upload_list();
+        progress.Step();
+    }
+    bool ok = true;
+    if (s.install && s.generate_scr)
+        ok = InstallMade(parent, made.scr_path, GetFileTitlePart(GetFileNamePart(made.scr_path)), &made);
+    progress.Close();
+    if (outcome) *outcome = made;
+    if (!ok) return false;
+
+    if (s.upload && s.generate_src) {
+        if (hooks.open_upload_dialog)
+            hooks.open_upload_dialog(made.upload_list);
+        else
+            FrameMessageBox(parent,
+                            BuilderString(strings::builder::kMakeUploadUnavailable)
+                                .arg(QString::fromStdString(s.local_folder)),
+                            MessageIcon::Information, MessageButtons::Ok);
+    }
+    if (GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), 1) != 0) {
+        CMakeFinishedDlg finished(QString::fromStdString(s.local_folder), parent);
+        if (hooks.run_finished_dialog)
+            hooks.run_finished_dialog(finished);
+        else
+            finished.exec();
+    }
+    return true;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,32 @@
+#include "builder/frame/make_finished_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "builder/frame/frame_prompts.h"
+
+namespace skenvara {
+
+CMakeFinishedDlg::CMakeFinishedDlg(const QString& folder, QWidget* parent)
+    : QDialog(parent), folder_(folder) {
+    setObjectName(QStringLiteral("makeFinishedDialog"));
+    setWindowTitle(tr("Make process finished"));
+    auto* layout = new QVBoxLayout(this);
+    folder_text_ = new QLabel(folder, this);
+    folder_text_->setObjectName(QStringLiteral("control1420"));
+    folder_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(folder_text_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    go_ = buttons->addButton(tr("Go to folder"), QDialogButtonBox::ActionRole);
+    go_->setObjectName(QStringLiteral("control1421"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(go_, &QPushButton::clicked, this, [this] {
+        OpenExternally(folder_);
+        accept();
+    });
+}
+
+}  // namespace skenvara
