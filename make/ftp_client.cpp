@@ -136,6 +136,7 @@ bool CFtpClient::Exchange(const std::string& line, const std::string& status, in
 
 bool CFtpClient::TypeCommand(bool ascii) {
     if (Exchange(ascii ? "TYPE A" : "TYPE I", Text(ids::kFtpChangingType), 2)) return true;
+    if (code_ == 0) return false;  // the network's own text says more
     return SetError(FillText(Text(ids::kFtpTypeRefused), {Text(ascii ? ids::kFtpAscii : ids::kFtpBinary)}));
 }
 

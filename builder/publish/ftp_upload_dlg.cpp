@@ -198,7 +198,6 @@ void CFtpUploadDlg::OnUpload() {
     SaveSettings();
     finished_.Reset();
     abort_.Reset();
-    status_->clear();
     worker_ = std::thread(UploadWorker, this);
 }
 

@@ -46,7 +46,7 @@ void UploadWorker(CFtpUploadDlg* dialog) {
     try {
         QueuedHost host(dialog);
         RunFtpUpload(dialog->upload_list(), dialog->upload_settings(), &host, dialog->abort_event(),
-                     dialog->timeouts);
+                     dialog->timeouts());
     } catch (const std::exception& e) {
         const QString why = QString::fromUtf8(e.what());
         QMetaObject::invokeMethod(

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,20 @@ TEST(FtpUploadDlgTest, ProgressAndStatusTexts) {
     dialog.AppendStatus("");
     dialog.AppendStatus("USER anonymous");
     EXPECT_EQ(dialog.status_box()->toPlainText(), "220-<b>Welcome</b>\n220 Ready.\nUSER anonymous");
+}
+
+TEST(FtpUploadDlgTest, DetectProxyFillsTheFieldsFromTheEnvironmentOrEmptiesThem) {
+    ScopedProfile profile;
+    CFtpUploadDlg dialog({});
+    ::unsetenv("HTTP_PROXY");
+    ::setenv("http_proxy", "http://127.0.0.1:3128/", 1);
+    QTest::mouseClick(dialog.detect_proxy_button(), Qt::LeftButton);
+    EXPECT_EQ(dialog.proxy_edit()->text(), "127.0.0.1");
+    EXPECT_EQ(dialog.proxy_port_edit()->value(), 3128);
+    ::unsetenv("http_proxy");
+    dialog.OnDetectProxy();
+    EXPECT_EQ(dialog.proxy_edit()->text(), "");
+    EXPECT_EQ(dialog.proxy_port_edit()->value(), 0);
 }
 
 class FtpUploadDlgServerTest : public ::testing::Test {

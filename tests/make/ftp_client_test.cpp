@@ -245,6 +245,17 @@ TEST_F(FtpUploadTest, APasvAddressElsewhereIsIgnoredForThePeerOfTheControlConnec
     EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
 }
 
+TEST_F(FtpUploadTest, OverIpv6TheDataConnectionComesFromEpsv) {
+    FtpServerOptions options;
+    options.ipv6 = true;
+    StartServer(options);
+    const auto files = LocalFiles({{"a.html", 70000}});
+    ASSERT_TRUE(RunFtpUpload(files, Settings(), &host_, abort_)) << host_.status();
+    EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
+    EXPECT_TRUE(Contains(server_->Commands(), "EPSV"));
+    EXPECT_FALSE(Contains(server_->Commands(), "PASV"));
+}
+
 TEST_F(FtpUploadTest, AbortInTheThirdFileEndsItAtOnceAndKeepsTheLiveFiles) {
     FtpServerOptions options;
     options.throttle = 128 * 1024;

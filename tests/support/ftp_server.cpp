@@ -1,8 +1,10 @@
 #include "tests/support/ftp_server.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace skenvara::test {
 
@@ -42,8 +44,18 @@ bool FtpTestServer::Start(std::string* why) {
     if (!options_.refuse_stor.empty()) argv.insert(argv.end(), {"--refuse-stor", options_.refuse_stor});
     if (options_.refuse_rename_onto_file) argv.push_back("--refuse-rename-onto-file");
     if (!options_.banner.empty()) argv.insert(argv.end(), {"--banner", options_.banner});
+    const std::string log = folder_ + "/ftp-commands.log";
+    std::filesystem::remove(log);
+    if (options_.ipv6) argv.push_back("--ipv6");
     process_ = std::make_unique<ChildProcess>(argv, folder_ + "/ftp-server.out");
-    return process_->WaitForPort(port_, why);
+    if (!options_.ipv6) return process_->WaitForPort(port_, why);
+    // Nothing answers on 127.0.0.1: the script writes its log once it listens on ::1.
+    for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists(log)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    *why = "server did not start: " + ReadFile(folder_ + "/ftp-server.out");
+    return false;
 }
 
 std::vector<std::string> FtpTestServer::Commands() const {

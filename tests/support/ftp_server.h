@@ -17,6 +17,7 @@ struct FtpServerOptions {
     std::string refuse_stor;  // this file's STOR gets 550
     bool refuse_rename_onto_file = false;
     std::string banner;
+    bool ipv6 = false;  // listen on ::1
 };
 
 class FtpTestServer {
@@ -28,7 +29,9 @@ public:
     // False (with the server's output in `why`) when it did not come up.
     bool Start(std::string* why);
     int port() const { return port_; }
-    std::string url() const { return "ftp://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const {
+        return (options_.ipv6 ? "ftp://[::1]:" : "ftp://127.0.0.1:") + std::to_string(port_);
+    }
     // The command lines the server received, in order.
     std::vector<std::string> Commands() const;
 
