@@ -1,0 +1,514 @@
+// The FTP client and one upload run against pyftpdlib on 127.0.0.1 (tests/support/ftp_server.py), with
+// tinyproxy as the HTTP proxy and a silent listener for a server that never greets; the parsers of what
+// a server sends are checked as tables.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "make/ftp_client.h"
+#include "make/ftp_reply.h"
+#include "make/ftp_upload.h"
+#include "tests/support/canned_server.h"
+#include "tests/support/ftp_server.h"
+#include "tests/support/local_server.h"
+
+namespace skenvara {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::FtpServerOptions;
+using test::FtpTestServer;
+using test::ReadFile;
+using test::ScratchDir;
+using test::WriteFile;
+
+// Records what the client shows; may set an abort event once a chosen file reaches some progress.
+class RecordingHost : public FtpUploadHost {
+public:
+    void AppendStatus(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        status_ += text + "\n";
+    }
+    void SetFileProgress(int percent, const std::string& name) override {
+        std::lock_guard lock(mutex_);
+        if (percent < 0 || percent > 100) bad_percent = true;
+        if (!name.empty()) last_percent[name] = percent;
+        if (abort && name == abort_in && percent > 0 && !abort->IsSet()) {
+            aborted_at = Clock::now();
+            abort->Set();
+        }
+    }
+    void SetTotalProgress(int percent) override { totals.push_back(percent); }
+    std::string status() const {
+        std::lock_guard lock(mutex_);
+        return status_;
+    }
+
+    std::map<std::string, int> last_percent;
+    std::vector<int> totals;
+    bool bad_percent = false;
+    WakeEvent* abort = nullptr;
+    std::string abort_in;
+    Clock::time_point aborted_at;
+
+private:
+    mutable std::mutex mutex_;
+    std::string status_;
+};
+
+std::string Bytes(size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool AnyStartsWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+std::vector<std::string> TmpFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
+    return found;
+}
+
+class FtpUploadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!FtpTestServer::Available(&why)) GTEST_SKIP() << why;
+    }
+
+    // Starts the server on `dir_/root`.
+    void StartServer(const FtpServerOptions& options = {}) {
+        server_ = std::make_unique<FtpTestServer>(root(), dir_.path(), options);
+        std::string why;
+        ASSERT_TRUE(server_->Start(&why)) << why;
+    }
+    std::string root() const { return dir_ / "root"; }
+
+    // Local files named as given, with the given sizes, in upload order.
+    std::vector<std::string> LocalFiles(const std::vector<std::pair<std::string, size_t>>& files) {
+        fs::create_directories(dir_ / "local");
+        std::vector<std::string> paths;
+        int seed = 1;
+        for (const auto& [name, size] : files) {
+            paths.push_back(dir_ / ("local/" + name));
+            WriteFile(paths.back(), Bytes(size, seed++));
+        }
+        return paths;
+    }
+
+    FtpUploadSettings Settings(const std::string& remote_dir = "/") const {
+        FtpUploadSettings s;
+        s.url = server_->url();
+        s.remote_dir = remote_dir;
+        s.user = "alice";
+        s.password = "secret";
+        return s;
+    }
+
+    ScratchDir dir_{"skenvara-ftp"};
+    std::unique_ptr<FtpTestServer> server_;
+    WakeEvent abort_;
+    RecordingHost host_;
+};
+
+TEST_F(FtpUploadTest, StoresEveryFileByteExactUnderATemporaryNameThenRenames) {
+    StartServer();
+    fs::create_directories(root() + "/www");
+    WriteFile(root() + "/www/b511.bin", "old contents");
+    const auto files = LocalFiles({{"a0.bin", 0},
+                                   {"b511.bin", 511},
+                                   {"c512.bin", 512},
+                                   {"d1022.bin", 1022},
+                                   {"e2mb.bin", 2 * 1024 * 1024 + 3},
+                                   {"page%20one.html", 100}});
+    ASSERT_TRUE(RunFtpUpload(files, Settings("/www"), &host_, abort_)) << host_.status();
+
+    for (const auto& path : files) {
+        std::string name = fs::path(path).filename().string();
+        if (name == "page%20one.html") name = "page one.html";
+        EXPECT_EQ(ReadFile(root() + "/www/" + name), ReadFile(path)) << name;
+    }
+    EXPECT_TRUE(TmpFiles(root()).empty());
+    const auto commands = server_->Commands();
+    EXPECT_TRUE(Contains(commands, "STOR d1022.bin.tmp"));
+    EXPECT_TRUE(Contains(commands, "RNFR d1022.bin.tmp"));
+    EXPECT_TRUE(Contains(commands, "RNTO d1022.bin"));
+    EXPECT_TRUE(Contains(commands, "RNTO page one.html"));
+    EXPECT_FALSE(AnyStartsWith(commands, "DELE"));
+    EXPECT_FALSE(AnyStartsWith(commands, "REST"));
+    // One folder change for the whole upload, to the folder below the logon folder.
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](auto& l) { return l.rfind("CWD", 0) == 0; }),
+              1);
+    EXPECT_TRUE(Contains(commands, "CWD /www"));
+    EXPECT_FALSE(host_.bad_percent);
+    EXPECT_EQ(host_.last_percent["www/e2mb.bin"], 100);
+    EXPECT_EQ(host_.totals.back(), 100);
+    EXPECT_NE(host_.status().find("PASS (hidden)"), std::string::npos);
+    EXPECT_EQ(host_.status().find("secret"), std::string::npos);
+}
+
+TEST_F(FtpUploadTest, TheLiveFileIsAlwaysWholeWhileAThrottledStoreRuns) {
+    FtpServerOptions options;
+    // pyftpdlib lets the first `throttle` bytes through and then pauses about two seconds per `throttle`.
+    options.throttle = 160 * 1024;
+    StartServer(options);
+    const std::string old_bytes = Bytes(400 * 1024, 9);
+    WriteFile(root() + "/big.bin", old_bytes);
+    const auto files = LocalFiles({{"big.bin", 400 * 1024}});
+    const std::string new_bytes = ReadFile(files[0]);
+
+    std::atomic<bool> done{false};
+    int reads = 0, torn = 0;
+    std::thread reader([&] {
+        while (!done) {
+            const std::string seen = ReadFile(root() + "/big.bin");
+            ++reads;
+            if (seen != old_bytes && seen != new_bytes) ++torn;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const bool ok = RunFtpUpload(files, Settings(), &host_, abort_);
+    done = true;
+    reader.join();
+    ASSERT_TRUE(ok) << host_.status();
+    EXPECT_EQ(ReadFile(root() + "/big.bin"), new_bytes);
+    EXPECT_GT(reads, 5);
+    EXPECT_EQ(torn, 0);
+}
+
+TEST_F(FtpUploadTest, ARefusedPasswordEndsTheLogonWithTheServersText) {
+    StartServer();
+    FtpUploadSettings settings = Settings();
+    settings.password = "wrong";
+    EXPECT_FALSE(RunFtpUpload(LocalFiles({{"a.html", 10}}), settings, &host_, abort_));
+    EXPECT_NE(host_.status().find("530 "), std::string::npos) << host_.status();
+    EXPECT_NE(host_.status().find("Logon failed."), std::string::npos);
+    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR"));
+}
+
+TEST_F(FtpUploadTest, ARefusedStoreIsShownTheNextFileTriedAndThePageHeldBack) {
+    FtpServerOptions options;
+    options.refuse_stor = "b.png";
+    StartServer(options);
+    const auto files = LocalFiles({{"a.png", 10}, {"b.png", 20}, {"c.png", 30}, {"page.html", 40}});
+    EXPECT_FALSE(RunFtpUpload(files, Settings(), &host_, abort_));
+    EXPECT_NE(host_.status().find("550 Not enough room for b.png."), std::string::npos) << host_.status();
+    EXPECT_TRUE(fs::exists(root() + "/a.png"));
+    EXPECT_FALSE(fs::exists(root() + "/b.png"));
+    EXPECT_EQ(ReadFile(root() + "/c.png"), ReadFile(files[2]));
+    EXPECT_FALSE(fs::exists(root() + "/page.html"));
+    EXPECT_NE(host_.status().find("page.html was not sent"), std::string::npos);
+    EXPECT_EQ(host_.totals.back(), 100);
+}
+
+TEST_F(FtpUploadTest, ARenameRefusedOntoAFileDeletesTheLiveFileOnlyThen) {
+    FtpServerOptions options;
+    options.refuse_rename_onto_file = true;
+    StartServer(options);
+    WriteFile(root() + "/a.html", "old");
+    const auto files = LocalFiles({{"a.html", 50}, {"new.html", 60}});
+    ASSERT_TRUE(RunFtpUpload(files, Settings(), &host_, abort_)) << host_.status();
+    EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
+    const auto commands = server_->Commands();
+    const auto dele = std::find(commands.begin(), commands.end(), "DELE a.html");
+    ASSERT_NE(dele, commands.end());
+    EXPECT_NE(std::find(dele, commands.end(), "RNTO a.html"), commands.end());
+    EXPECT_FALSE(Contains(commands, "DELE new.html"));  // a new name renames at the first try
+    EXPECT_TRUE(TmpFiles(root()).empty());
+}
+
+TEST_F(FtpUploadTest, APasvAddressElsewhereIsIgnoredForThePeerOfTheControlConnection) {
+    FtpServerOptions options;
+    options.masquerade = "127.0.0.2";
+    StartServer(options);
+    const auto files = LocalFiles({{"a.html", 1000}});
+    ASSERT_TRUE(RunFtpUpload(files, Settings(), &host_, abort_)) << host_.status();
+    EXPECT_NE(host_.status().find("(127,0,0,2,"), std::string::npos);
+    EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
+}
+
+TEST_F(FtpUploadTest, OverIpv6TheDataConnectionComesFromEpsv) {
+    FtpServerOptions options;
+    options.ipv6 = true;
+    StartServer(options);
+    const auto files = LocalFiles({{"a.html", 70000}});
+    ASSERT_TRUE(RunFtpUpload(files, Settings(), &host_, abort_)) << host_.status();
+    EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
+    EXPECT_TRUE(Contains(server_->Commands(), "EPSV"));
+    EXPECT_FALSE(Contains(server_->Commands(), "PASV"));
+}
+
+TEST_F(FtpUploadTest, AbortInTheThirdFileEndsItAtOnceAndKeepsTheLiveFiles) {
+    FtpServerOptions options;
+    options.throttle = 128 * 1024;
+    StartServer(options);
+    std::vector<std::pair<std::string, size_t>> sizes;
+    for (char c = 'a'; c <= 'e'; ++c) {
+        sizes.push_back({std::string(1, c) + ".bin", c == 'c' ? 8 * 1024 * 1024 : 2000});
+        WriteFile(root() + "/" + sizes.back().first, "old " + sizes.back().first);
+    }
+    const auto files = LocalFiles(sizes);
+    host_.abort = &abort_;
+    host_.abort_in = "/c.bin";
+    EXPECT_FALSE(RunFtpUpload(files, Settings(), &host_, abort_));
+    const auto ended = Clock::now();
+    ASSERT_TRUE(abort_.IsSet());
+    EXPECT_LT(ended - host_.aborted_at, std::chrono::seconds(1));
+    EXPECT_EQ(ReadFile(root() + "/a.bin"), ReadFile(files[0]));
+    EXPECT_EQ(ReadFile(root() + "/b.bin"), ReadFile(files[1]));
+    for (const char* name : {"c.bin", "d.bin", "e.bin"})
+        EXPECT_EQ(ReadFile(root() + "/" + name), std::string("old ") + name);
+    EXPECT_TRUE(TmpFiles(root()).empty());
+    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR d.bin"));
+    EXPECT_NE(host_.status().find("Upload aborted."), std::string::npos);
+}
+
+TEST_F(FtpUploadTest, ATwoLineGreetingIsOneReply) {
+    FtpServerOptions options;
+    options.banner = "Welcome to the test server of the upload client, which greets in more than one line.";
+    StartServer(options);
+    CFtpClient client(&host_);
+    ASSERT_TRUE(client.Logon("127.0.0.1", server_->port(), "alice", "secret", "", 0, kFtpDirect));
+    const std::string status = host_.status();
+    const size_t first = status.find("220-");
+    ASSERT_NE(first, std::string::npos) << status;
+    EXPECT_NE(status.find("\r\n220 ", first), std::string::npos) << status;
+    EXPECT_NE(status.find("Connecting to server: 127.0.0.1:" + std::to_string(server_->port())),
+              std::string::npos);
+    EXPECT_EQ(client.logon_folder(), "/");
+    client.Quit();
+}
+
+TEST_F(FtpUploadTest, NamesWithLineBreaksAreRefusedBeforeAnythingIsSent) {
+    StartServer();
+    CFtpClient client(&host_);
+    EXPECT_FALSE(client.Logon("127.0.0.1", server_->port(), "alice\r\nDELE x", "secret", "", 0, kFtpDirect));
+    EXPECT_FALSE(
+        client.Logon("127.0.0.1", server_->port(), "alice", std::string("se\0cret", 7), "", 0, kFtpDirect));
+    EXPECT_TRUE(server_->Commands().empty());
+
+    ASSERT_TRUE(client.Logon("127.0.0.1", server_->port(), "alice", "secret", "", 0, kFtpDirect));
+    const auto files = LocalFiles({{"a.html", 5}});
+    EXPECT_FALSE(client.PutFile("a.html\r\nDELE b", files[0]));
+    EXPECT_FALSE(client.PutFile("www\n/a.html", files[0]));
+    EXPECT_FALSE(client.Cwd("x\rDELE y"));
+    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR"));
+    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "DELE"));
+    client.Quit();
+}
+
+TEST_F(FtpUploadTest, TunnelsControlAndDataThroughTheHttpProxy) {
+    const std::string tinyproxy = test::FindProgram("tinyproxy");
+    if (tinyproxy.empty()) GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps installs it)";
+    StartServer();
+    const int proxy_port = test::FreePort();
+    WriteFile(dir_ / "tinyproxy.conf",
+              "Port " + std::to_string(proxy_port) +
+                  "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\nLogLevel Connect\n"
+                  "LogFile \"" +
+                  (dir_ / "tinyproxy.log") + "\"\n");
+    test::ChildProcess proxy({tinyproxy, "-d", "-c", dir_ / "tinyproxy.conf"}, dir_ / "tinyproxy.out");
+    std::string why;
+    ASSERT_TRUE(proxy.WaitForPort(proxy_port, &why)) << why;
+
+    FtpUploadSettings settings = Settings();
+    settings.use_proxy = true;
+    settings.proxy_host = "127.0.0.1";
+    settings.proxy_port = proxy_port;
+    const auto files = LocalFiles({{"a.html", 3000}, {"b.html", 10}});
+    ASSERT_TRUE(RunFtpUpload(files, settings, &host_, abort_)) << host_.status();
+    EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
+    EXPECT_NE(host_.status().find("Connecting to proxy...127.0.0.1"), std::string::npos);
+
+    // One tunnel to the control port, and one to a passive port for each file.
+    const std::string log = ReadFile(dir_ / "tinyproxy.log");
+    const std::string control = "CONNECT 127.0.0.1:" + std::to_string(server_->port());
+    EXPECT_NE(log.find(control), std::string::npos) << log;
+    size_t tunnels = 0;
+    for (size_t at = log.find("CONNECT 127.0.0.1:"); at != std::string::npos;
+         at = log.find("CONNECT 127.0.0.1:", at + 1))
+        ++tunnels;
+    EXPECT_GE(tunnels, 3u) << log;
+
+    // A proxy that refuses the tunnel: its status in the client's text.
+    FtpUploadSettings refused = settings;
+    refused.url = "ftp://127.0.0.1:1";
+    RecordingHost host;
+    EXPECT_FALSE(RunFtpUpload(files, refused, &host, abort_));
+    EXPECT_NE(host.status().find("Unable to connect to proxy 127.0.0.1,\r\nInternet error code "),
+              std::string::npos)
+        << host.status();
+}
+
+TEST(FtpClientTest, AServerThatNeverGreetsTimesOutAndAbortEndsTheWaitAtOnce) {
+    test::CannedServer silent;
+    RecordingHost host;
+    FtpTimeouts timeouts;
+    timeouts.reply_ms = 300;
+    CFtpClient client(&host, nullptr, timeouts);
+    auto start = Clock::now();
+    EXPECT_FALSE(client.Logon("127.0.0.1", silent.port(), "u", "p", "", 0, kFtpDirect));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(client.reply().find("did not answer in time"), std::string::npos) << client.reply();
+
+    WakeEvent abort;
+    CFtpClient patient(&host, &abort);  // 30 s per reply
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        abort.Set();
+    });
+    start = Clock::now();
+    EXPECT_FALSE(patient.Logon("127.0.0.1", silent.port(), "u", "p", "", 0, kFtpDirect));
+    aborter.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(patient.reply(), "Upload aborted.");
+}
+
+TEST(FtpClientTest, TheStatusNamesAPortOtherThan21AndOtherModesAreRefused) {
+    RecordingHost host;
+    CFtpClient client(&host);
+    const int port = test::FreePort();  // nothing listens there
+    EXPECT_FALSE(client.Logon("127.0.0.1", port, "u", "p", "", 0, kFtpDirect));
+    EXPECT_NE(host.status().find("Connecting to server: 127.0.0.1:" + std::to_string(port) + "\n"),
+              std::string::npos)
+        << host.status();
+    EXPECT_FALSE(client.Logon("127.0.0.1", 2121, "u", "p", "", 0, 2));
+    EXPECT_EQ(host.status().find(":2121"), std::string::npos);  // mode 2 stops before connecting
+}
+
+TEST(FtpReplyTest, PasvRepliesTable) {
+    struct Case {
+        const char* reply;
+        bool ok;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"227 Entering Passive Mode (10,0,0,7,19,137)", true, "10.0.0.7", 5001},
+        {"227 =127,0,0,1,4,1 (127,0,0,1,4,1).", true, "127.0.0.1", 1025},
+        {"227 ( 1, 2, 3, 4, 0, 1 )", true, "1.2.3.4", 1},
+        {"227 Entering Passive Mode 10,0,0,7,19,137", false, "", 0},  // no brackets
+        {"227 (10,0,0,7,19,137", false, "", 0},
+        {"227 (10,0,0,256,19,137)", false, "", 0},  // each number a byte
+        {"227 (10,0,0,7,19,-1)", false, "", 0},
+        {"227 (10,0,0,7,19)", false, "", 0},
+        {"227 (10,0,0,7,19,137,1)", false, "", 0},
+        {"227 (10,0,0,7,0,0)", false, "", 0},  // port 0
+        {"227 (a,b,c,d,e,f)", false, "", 0},
+        {"227 (10,,0,7,19,137)", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        int port = 0;
+        EXPECT_EQ(ParsePasvNumbers(c.reply, &host, &port), c.ok) << c.reply;
+        if (c.ok) {
+            EXPECT_EQ(host, c.host) << c.reply;
+            EXPECT_EQ(port, c.port) << c.reply;
+        }
+    }
+    // No connection is needed to read a reply; a bad one leaves the client's text.
+    RecordingHost recorder;
+    CFtpClient client(&recorder);
+    std::string host;
+    int port = 0;
+    EXPECT_TRUE(client.ParsePasvReply("227 (10,0,0,7,19,137)", &host, &port));
+    EXPECT_EQ(port, 5001);
+    EXPECT_FALSE(client.ParsePasvReply("227 nothing", &host, &port));
+    EXPECT_EQ(client.reply(),
+              "Error: Unable to extract connect port number and IP from string returned by server");
+
+    EXPECT_EQ(ParseEpsvPort("229 Entering Extended Passive Mode (|||6446|)"), 6446);
+    EXPECT_EQ(ParseEpsvPort("229 (!!!1!)"), 1);
+    EXPECT_EQ(ParseEpsvPort("229 (|||0|)"), std::nullopt);
+    EXPECT_EQ(ParseEpsvPort("229 (|||70000|)"), std::nullopt);
+    EXPECT_EQ(ParseEpsvPort("229 (||1|6446|)"), std::nullopt);
+    EXPECT_EQ(ParseEpsvPort("229 |||6446|"), std::nullopt);
+    EXPECT_EQ(ParsePwdFolder("257 \"/home/a \"\"q\"\"\" is current"), "/home/a \"q\"");
+    EXPECT_EQ(ParsePwdFolder("257 no quotes"), std::nullopt);
+}
+
+TEST(FtpReplyTest, RepliesAreAssembledAndBounded) {
+    FtpReplyAssembler single;
+    EXPECT_EQ(single.AddLine("230 Login successful."), FtpReplyAssembler::Step::kDone);
+    EXPECT_EQ(single.code(), 230);
+    EXPECT_EQ(single.text(), "230 Login successful.");
+
+    FtpReplyAssembler multi;
+    EXPECT_EQ(multi.AddLine("220-Welcome"), FtpReplyAssembler::Step::kMore);
+    EXPECT_EQ(multi.AddLine("221 not the end: another code"), FtpReplyAssembler::Step::kMore);
+    EXPECT_EQ(multi.AddLine("220-still going"), FtpReplyAssembler::Step::kMore);
+    EXPECT_EQ(multi.AddLine("220 Ready."), FtpReplyAssembler::Step::kDone);
+    EXPECT_EQ(multi.text(),
+              "220-Welcome\r\n221 not the end: another code\r\n220-still going\r\n220 Ready.\r\n");
+
+    for (const char* bad : {"", "22", "abc text", "2200 x", "099 x", "600 x"}) {
+        FtpReplyAssembler reply;
+        EXPECT_EQ(reply.AddLine(bad), FtpReplyAssembler::Step::kBad) << bad;
+    }
+    FtpReplyAssembler endless;
+    endless.AddLine("220-a");
+    FtpReplyAssembler::Step step = FtpReplyAssembler::Step::kMore;
+    for (size_t i = 0; i < kMaxFtpReplyLines && step == FtpReplyAssembler::Step::kMore; ++i)
+        step = endless.AddLine("x");
+    EXPECT_EQ(step, FtpReplyAssembler::Step::kBad);
+}
+
+TEST(FtpUploadRulesTest, UrlsAndRemotePaths) {
+    struct UrlCase {
+        const char* url;
+        bool ok;
+        const char* host;
+        int port;
+    } urls[] = {
+        {"ftp://example.org", true, "example.org", 21},
+        {"FTP://example.org:2121", true, "example.org", 2121},
+        {"ftp://[::1]:2121/x", true, "::1", 2121},
+        {"ftp://example.org:", false, "", 0},
+        {"ftp://example.org:0", false, "", 0},
+        {"ftp://example.org:99999", false, "", 0},
+        {"ftp://", false, "", 0},
+        {"http://example.org", false, "", 0},
+        {"ftp://user@example.org", false, "", 0},
+        {"ftp://exa mple.org", false, "", 0},
+    };
+    for (const auto& c : urls) {
+        std::string host;
+        int port = 0;
+        EXPECT_EQ(SplitFtpUrl(c.url, &host, &port), c.ok) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(host + ":" + std::to_string(port), std::string(c.host) + ":" + std::to_string(c.port));
+        }
+    }
+    EXPECT_EQ(FtpRemotePath("/", "/tmp/out/a.html"), "/a.html");
+    EXPECT_EQ(FtpRemotePath("/www", "/tmp/out/a.html"), "www/a.html");
+    EXPECT_EQ(FtpRemotePath("", "/tmp/out/a.html"), "a.html");
+    EXPECT_EQ(FtpRemotePath("/www", "/tmp/out/my%20page.html"), "www/my page.html");
+
+    // An invalid URL stops the run before any connection.
+    RecordingHost host;
+    WakeEvent abort;
+    FtpUploadSettings settings;
+    settings.url = "http://example.org";
+    EXPECT_FALSE(RunFtpUpload({"/nonexistent"}, settings, &host, abort));
+    EXPECT_EQ(host.status(), "Error: URL is not valid ftp address\n");
+}
+
+}  // namespace
+}  // namespace skenvara
