@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/slot/program_slot.h"
@@ -95,16 +96,44 @@ void CSaverPreviewWnd::Step() {
     const QRect before(scroll_.x(), scroll_.y(), name_.width(), name_.height());
     scroll_.Step();
     const QRect after(scroll_.x(), scroll_.y(), name_.width(), name_.height());
-    // Normally the two overlap but for one row, which the bitmap's last black row covers; on a restart
-    // the strip left at the top must be cleared too.
-    update(after.intersects(before) ? after : after.united(before));
+    // Normally the two overlap but for one row, which the bitmap's last black row covers: one copy of the
+    // bitmap straight to the window is the whole step (a repaint through the toolkit costs several times
+    // as much). On a restart the strip left at the top is cleared by a repaint.
+    if (after.intersects(before) && PutName()) return;
+    update(after.united(before));
+}
+
+bool CSaverPreviewWnd::PutName() {
+    xcb_connection_t* c = XcbConnection();
+    if (!c || name_.depth() != 32 || !windowHandle()) return false;
+    const auto window = static_cast<xcb_window_t>(winId());
+    if (!gc_) {
+        // Only where the window's pixels are the bitmap's own 32-bit layout.
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        const bool depth24 = geometry && geometry->depth == 24;
+        std::free(geometry);
+        if (!depth24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+        gc_ = xcb_generate_id(c);
+        xcb_create_gc(c, gc_, window, 0, nullptr);
+    }
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(name_.width()),
+                  static_cast<uint16_t>(name_.height()), static_cast<int16_t>(scroll_.x()),
+                  static_cast<int16_t>(scroll_.y()), 0, 24, static_cast<uint32_t>(name_.sizeInBytes()),
+                  name_.constBits());
+    xcb_flush(c);
+    return true;
 }
 
 void CSaverPreviewWnd::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(event->rect(), Qt::black);
-    if (!logo_.isNull()) p.drawImage(0, 0, logo_);
-    p.drawImage(scroll_.x(), scroll_.y(), name_);
+    const QRect name(scroll_.x(), scroll_.y(), name_.width(), name_.height());
+    // A step repaints only the name's strip, which its bitmap covers whole.
+    if (!name.contains(event->rect())) {
+        p.fillRect(event->rect(), Qt::black);
+        if (!logo_.isNull() && event->rect().intersects(logo_.rect())) p.drawImage(0, 0, logo_);
+    }
+    p.drawImage(name.topLeft(), name_);
 }
 
 bool CSaverPreviewWnd::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -34,11 +34,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Copies the name's bitmap to its place in the window; false when it cannot go there directly.
+    bool PutName();
+
     QImage logo_;
     QImage name_;
     NameScroll scroll_;
     QTimer timer_;
     uint64_t parent_id_ = 0;
+    uint32_t gc_ = 0;  // the X graphics context of the direct copies
 };
 
 // The logo that this copy of the runtime carries (the make step may have replaced it), as an image; null
