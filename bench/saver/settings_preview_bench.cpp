@@ -76,7 +76,8 @@ double Median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-void CompareStarts(Display* d, const std::string& scr, const std::vector<std::string>& env, const char* what) {
+void CompareStarts(Display* d, const std::string& scr, const std::vector<std::string>& env,
+                   const char* what) {
     std::vector<double> dialog, frame;
     TimeToScreen(d, scr, false, env);  // calibrates the machine once
     for (int i = 0; i < 10; ++i) {
@@ -84,14 +85,16 @@ void CompareStarts(Display* d, const std::string& scr, const std::vector<std::st
         frame.push_back(TimeToScreen(d, scr, false, env));
     }
     const double a = Median(dialog), b = Median(frame);
-    std::printf("%-12s /c to dialog %.1f ms, /s to first frame %.1f ms, ratio %.2f (goal <= 1, both < 300 ms)\n",
-                what, a * 1000, b * 1000, a / b);
+    std::printf(
+        "%-12s /c to dialog %.1f ms, /s to first frame %.1f ms, ratio %.2f (goal <= 1, both < 300 ms)\n",
+        what, a * 1000, b * 1000, a / b);
 }
 
 // The highest row right of the logo that shows the name's colour: the top of its first character, a
 // fixed distance below the name's position while the name is whole; -1 when no row shows it.
 int NameTopRow(Display* d, Window w, int width, int height) {
-    XImage* image = XGetImage(d, w, kPreviewLogoWidth, 0, width - kPreviewLogoWidth, height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, w, kPreviewLogoWidth, 0, width - kPreviewLogoWidth, height, AllPlanes, ZPixmap);
     if (!image) return -1;
     int top = -1;
     for (int y = 0; y < height && top < 0; ++y)
@@ -136,8 +139,9 @@ void MeasurePreview(Display* d, const std::string& scr, const std::vector<std::s
     const double cpu = bench::CpuSecondsFromStat(stat) - cpu_start;
     // Steps are counted up to the last sample that saw the whole name: scaled to 10 s from there.
     const double counted = std::chrono::duration<double>(last - start).count();
-    std::printf("preview      %.2f%% of a core over %.1f s (goal < 2%%), %.0f steps in 10 s (goal 500 +- 10)\n",
-                100 * cpu / elapsed, elapsed, counted > 0 ? steps * 10 / counted : 0.0);
+    std::printf(
+        "preview      %.2f%% of a core over %.1f s (goal < 2%%), %.0f steps in 10 s (goal 500 +- 10)\n",
+        100 * cpu / elapsed, elapsed, counted > 0 ? steps * 10 / counted : 0.0);
     // Per thread, to see where the time goes.
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
         std::ifstream comm(task.path() / "comm");
@@ -167,7 +171,8 @@ int main() {
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Bench");
     if (!d || scr.empty()) return 1;
     std::filesystem::create_directories(dir.path() + "/config/Velquorin/Screen Saver");
-    std::ofstream(dir.path() + "/config/Velquorin/Screen Saver/Bench.ini") << "[Settings]\nUseAuth=1\nUsername=u\n";
+    std::ofstream(dir.path() + "/config/Velquorin/Screen Saver/Bench.ini")
+        << "[Settings]\nUseAuth=1\nUsername=u\n";
 
     std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());
     std::vector<std::string> no_bus = env;

@@ -81,9 +81,9 @@ SecretResult StoreSecret(const SecretKey& key, const std::string& value, std::st
     AttributesPtr attributes = Attributes(key);
     SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
     GError* raw = nullptr;
-    const gboolean ok = secret_service_store_sync(service.get(), Schema(), attributes.get(),
-                                                  SECRET_COLLECTION_DEFAULT, Label(key).c_str(), secret,
-                                                  nullptr, &raw);
+    const gboolean ok =
+        secret_service_store_sync(service.get(), Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                  Label(key).c_str(), secret, nullptr, &raw);
     secret_value_unref(secret);
     if (!ok) return Fail(SecretResult::Failed, raw, "the keyring did not store the password", error);
     return SecretResult::Ok;
@@ -118,7 +118,8 @@ SecretResult DeleteSecret(const SecretKey& key, std::string* error) {
     if (!service) return SecretResult::NoService;
     AttributesPtr attributes = Attributes(key);
     GError* raw = nullptr;
-    const gboolean removed = secret_service_clear_sync(service.get(), Schema(), attributes.get(), nullptr, &raw);
+    const gboolean removed =
+        secret_service_clear_sync(service.get(), Schema(), attributes.get(), nullptr, &raw);
     if (raw) return Fail(SecretResult::Failed, raw, "the keyring did not remove the password", error);
     return removed ? SecretResult::Ok : SecretResult::NotFound;
 }

@@ -23,8 +23,8 @@
 #include "runtime/app/runtime_support.h"
 #include "runtime/app/saver_preview_wnd.h"
 #include "runtime/app/saver_settings_dlg.h"
-#include "runtime/saver/saver_password.h"
 #include "runtime/app/ss_wnd.h"
+#include "runtime/saver/saver_password.h"
 #include "runtime/update_config_file.h"
 
 namespace skenvara {
@@ -113,7 +113,8 @@ int CRuntimeApp::Run(int argc, char** argv) {
     }
     // A plain `Password` in the profile (older, or kept there by the user's choice) is taken as it is;
     // otherwise the keyring holds it, asked only where it is needed (see RunMode and the dialog).
-    if (profile_->Has(kSettings, "Password")) plain_password_ = profile_->GetString(kSettings, "Password", "");
+    if (profile_->Has(kSettings, "Password"))
+        plain_password_ = profile_->GetString(kSettings, "Password", "");
     if (use_auth != 0) password = plain_password_;
     credentials_ = ResolveAuthorisation(use_auth, user, password, block);
     password_in_keyring_ = use_auth != 0 && !plain_password_;
@@ -177,8 +178,8 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     // The keyring answers over the session bus, which may be slow or absent: the first frame does not
     // wait for it, and the update run (its first tick comes seconds later) takes the answer.
     if (password_in_keyring_) {
-        password_lookup_ = std::async(std::launch::async,
-                                      [name = module_title_] { return ReadSaverPassword(std::nullopt, name); });
+        password_lookup_ = std::async(
+            std::launch::async, [name = module_title_] { return ReadSaverPassword(std::nullopt, name); });
     }
     return QApplication::exec();
 }

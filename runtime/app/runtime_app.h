@@ -117,7 +117,7 @@ private:
     RuntimeCommand command_;
     Credentials credentials_;
     std::optional<std::string> plain_password_;  // a `Password` kept in the profile
-    bool password_in_keyring_ = false;            // UseAuth on and no plain password
+    bool password_in_keyring_ = false;           // UseAuth on and no plain password
     std::future<std::optional<std::string>> password_lookup_;
     std::unique_ptr<CSaverPreviewWnd> preview_;
     std::string proxy_;

@@ -47,25 +47,34 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
 
     // In the order of the tab stops.
     Add(new QGroupBox(tr("Exit"), this), -1, 25, 29, 103, 67);
-    standard_ = static_cast<QRadioButton*>(Add(new QRadioButton(tr("&Standard exit settings"), this), 1013, 7, 7, 83, 10));
-    custom_ = static_cast<QRadioButton*>(Add(new QRadioButton(tr("&Custom exit settings"), this), 1014, 7, 18, 78, 10));
+    standard_ = static_cast<QRadioButton*>(
+        Add(new QRadioButton(tr("&Standard exit settings"), this), 1013, 7, 7, 83, 10));
+    custom_ = static_cast<QRadioButton*>(
+        Add(new QRadioButton(tr("&Custom exit settings"), this), 1014, 7, 18, 78, 10));
     const char* exit_texts[5] = {"On Mouse &Move", "On Mouse &Click", "On &Double Click", "On &Key Pressed",
                                  "On Esca&pe"};
     const int exit_y[5] = {38, 49, 61, 72, 83};
     for (int i = 0; i < 5; ++i)
-        exits_[i] = static_cast<QCheckBox*>(Add(new QCheckBox(tr(exit_texts[i]), this), 1006 + i, 43, exit_y[i], 66, 10));
-    no_update_ = static_cast<QCheckBox*>(Add(new QCheckBox(tr("Do not check for updates"), this), 1017, 132, 7, 97, 10));
-    mute_ = static_cast<QCheckBox*>(Add(new QCheckBox(tr("&Mute screen saver"), this), 1004, 132, 18, 105, 10));
+        exits_[i] = static_cast<QCheckBox*>(
+            Add(new QCheckBox(tr(exit_texts[i]), this), 1006 + i, 43, exit_y[i], 66, 10));
+    no_update_ = static_cast<QCheckBox*>(
+        Add(new QCheckBox(tr("Do not check for updates"), this), 1017, 132, 7, 97, 10));
+    mute_ =
+        static_cast<QCheckBox*>(Add(new QCheckBox(tr("&Mute screen saver"), this), 1004, 132, 18, 105, 10));
     Add(new QGroupBox(tr("Proxy settings:"), this), -1, 132, 29, 127, 78);
-    no_proxy_ = static_cast<QRadioButton*>(Add(new QRadioButton(tr("Do not use proxy"), this), 1018, 135, 40, 69, 10));
-    auto_proxy_ = static_cast<QRadioButton*>(Add(new QRadioButton(tr("Autoconfigure"), this), 1019, 135, 50, 60, 10));
-    manual_proxy_ = static_cast<QRadioButton*>(Add(new QRadioButton(tr("Manual configuration"), this), 1020, 135, 60, 82, 10));
+    no_proxy_ = static_cast<QRadioButton*>(
+        Add(new QRadioButton(tr("Do not use proxy"), this), 1018, 135, 40, 69, 10));
+    auto_proxy_ =
+        static_cast<QRadioButton*>(Add(new QRadioButton(tr("Autoconfigure"), this), 1019, 135, 50, 60, 10));
+    manual_proxy_ = static_cast<QRadioButton*>(
+        Add(new QRadioButton(tr("Manual configuration"), this), 1020, 135, 60, 82, 10));
     Add(new QLabel(tr("Address:"), this), -1, 148, 74, 28, 8);
     address_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1021, 177, 72, 80, 14));
     Add(new QLabel(tr("Port:"), this), -1, 148, 93, 16, 8);
     port_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1022, 177, 90, 40, 14));
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), port_));
-    use_auth_ = static_cast<QCheckBox*>(Add(new QCheckBox(tr("Use HTTP authentication"), this), 1026, 7, 97, 97, 10));
+    use_auth_ =
+        static_cast<QCheckBox*>(Add(new QCheckBox(tr("Use HTTP authentication"), this), 1026, 7, 97, 97, 10));
     Add(new QLabel(tr("Username:"), this), -1, 25, 110, 35, 8);
     user_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1024, 64, 107, 59, 14));
     Add(new QLabel(tr("Password:"), this), -1, 25, 124, 34, 8);
@@ -132,8 +141,8 @@ void CSaverSettingsDlg::OnInitDialog() {
             break;
     }
     const int64_t now = context_.now ? context_.now() : static_cast<int64_t>(std::time(nullptr));
-    const auto next = NextUpdateText(now, context_.profile->GetInt("Settings", "LastUpdate", 0),
-                                     context_.update_interval);
+    const auto next =
+        NextUpdateText(now, context_.profile->GetInt("Settings", "LastUpdate", 0), context_.update_interval);
     next_update_->setText(QString::fromStdString(next.value_or("")));
     next_update_->setVisible(next.has_value());
     OnUseAuth();
@@ -209,7 +218,7 @@ SaverSettingsValues CSaverSettingsDlg::ControlValues() const {
     for (int i = 0; i < 5; ++i) v.custom_exits[static_cast<size_t>(i)] = exits_[i]->isChecked();
     v.mute = mute_->isChecked();
     v.no_update = no_update_->isChecked();
-    v.proxy = manual_proxy_->isChecked()  ? ProxyChoice::Manual
+    v.proxy = manual_proxy_->isChecked() ? ProxyChoice::Manual
               : auto_proxy_->isChecked() ? ProxyChoice::Autoconfigure
                                          : ProxyChoice::None;
     return v;
@@ -219,8 +228,8 @@ bool CSaverSettingsDlg::StorePassword(bool* plain) {
     *plain = false;
     if (StoreSecret(SaverPasswordKey(context_.saver_name), values_.password) == SecretResult::Ok) return true;
     // No keyring to protect it: storing it plain is the user's choice, asked before anything is written.
-    const QString text =
-        RuntimeText(strings::runtime::kPasswordUnprotected).arg(QString::fromStdString(context_.profile_file));
+    const QString text = RuntimeText(strings::runtime::kPasswordUnprotected)
+                             .arg(QString::fromStdString(context_.profile_file));
     if (!ask_store_unprotected(text)) return false;
     *plain = true;
     return true;

@@ -22,9 +22,9 @@ namespace skenvara {
 
 struct SaverSettingsContext {
     QtProfileStore* profile = nullptr;
-    std::string profile_file;  // named when the password would be stored unprotected
-    std::string saver_name;    // the keyring's name for this screen saver
-    Credentials program;       // the start-up rule's credentials: the dialog's defaults
+    std::string profile_file;                   // named when the password would be stored unprotected
+    std::string saver_name;                     // the keyring's name for this screen saver
+    Credentials program;                        // the start-up rule's credentials: the dialog's defaults
     std::optional<std::string> plain_password;  // a `Password` in the profile
     int update_interval = 0;                    // minutes; 0 hides the next-update line
     std::function<int64_t()> now;               // seconds since 1970; the system clock when empty

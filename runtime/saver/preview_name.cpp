@@ -58,7 +58,9 @@ Surface RenderPreviewName(std::string_view name) {
 }
 
 NameScroll::NameScroll(int client_width, int client_height, int bitmap_width, int bitmap_height)
-    : client_height_(client_height), bitmap_width_(bitmap_width), bitmap_height_(bitmap_height),
+    : client_height_(client_height),
+      bitmap_width_(bitmap_width),
+      bitmap_height_(bitmap_height),
       y_(client_height) {
     Resize(client_width, client_height);
 }

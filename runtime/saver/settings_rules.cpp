@@ -21,7 +21,9 @@ SaverSettingsValues ReadSaverSettings(const ProfileStore& profile, const Credent
     v.mute = profile.GetInt(kSettings, "Mute", 0) != 0;
     v.no_update = profile.GetInt(kSettings, "UpdateStatus", 0) != 0;
     const int status = profile.GetInt(kSettings, "ProxyStatus", 1);
-    v.proxy = status == 1 ? ProxyChoice::Autoconfigure : status == 2 ? ProxyChoice::Manual : ProxyChoice::None;
+    v.proxy = status == 1   ? ProxyChoice::Autoconfigure
+              : status == 2 ? ProxyChoice::Manual
+                            : ProxyChoice::None;
     if (v.proxy == ProxyChoice::Manual) {
         v.proxy_address = profile.GetString(kSettings, "ProxyAddress", "");
         v.proxy_port = profile.GetInt(kSettings, "ProxyPort", 0);

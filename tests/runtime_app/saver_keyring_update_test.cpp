@@ -39,10 +39,11 @@ TEST(SaverKeyringUpdateTest, PasswordFromTheKeyringOpensTheProtectedSite) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     const std::string project = folder + "/cls.vdq";
     WriteClsProject(project, MakeRgb(1, 2, 3));  // played until the update
-    const std::string scr =
-        MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Guarded", 0, site.url("/private/promo.html"));
+    const std::string scr = MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Guarded", 0,
+                                         site.url("/private/promo.html"));
     ASSERT_FALSE(scr.empty());
-    std::ofstream(folder + "/config/Velquorin/Screen Saver/Guarded.ini") << "[Settings]\nUseAuth=1\nUsername=alice\n";
+    std::ofstream(folder + "/config/Velquorin/Screen Saver/Guarded.ini")
+        << "[Settings]\nUseAuth=1\nUsername=alice\n";
     ASSERT_EQ(StoreSecret(SaverPasswordKey("Guarded"), "s3cret"), SecretResult::Ok);
 
     Display* display = XOpenDisplay(xvfb.display().c_str());

@@ -23,8 +23,9 @@ constexpr uint32_t kName = 0xDCFFFF;  // red 220, green 255, blue 255
 // The default logo's colour at (x, y), from the slot the runtime is built with.
 uint32_t LogoPixel(int x, int y) {
     const std::vector<uint8_t> bmp = OwnRuntimeSlot().logo;
-    const uint8_t index = bmp[40 + 256 * 4 + (kSlotLogoHeight - 1 - static_cast<uint32_t>(y)) * kSlotLogoWidth +
-                              static_cast<uint32_t>(x)];
+    const uint8_t index =
+        bmp[40 + 256 * 4 + (kSlotLogoHeight - 1 - static_cast<uint32_t>(y)) * kSlotLogoWidth +
+            static_cast<uint32_t>(x)];
     const uint8_t* entry = &bmp[40 + index * 4];
     return (uint32_t{entry[2]} << 16) | (uint32_t{entry[1]} << 8) | entry[0];
 }
@@ -61,19 +62,22 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
     ASSERT_FALSE(scr.empty());
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 40, 320, 240, 0, 0,
-                                         0x808080);
+    const Window w =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 40, 320, 240, 0, 0, 0x808080);
     XMapWindow(display, w);
     XSync(display, False);
 
     const std::string errors = dir.path() + "/stderr";
-    const pid_t preview = Spawn({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"", scr, "/p",
-                                 std::to_string(w)},
-                                SaverEnvironment(xvfb.display(), dir.path()));
+    const pid_t preview =
+        Spawn({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errors + "\"", scr, "/p", std::to_string(w)},
+              SaverEnvironment(xvfb.display(), dir.path()));
     ASSERT_GT(preview, 0);
     EXPECT_TRUE(WaitForPixels(display, w,
-                              {{0, 0, LogoPixel(0, 0)}, {48, 56, LogoPixel(48, 56)}, {95, 111, LogoPixel(95, 111)},
-                               {96, 0, 0}, {10, 200, 0}},
+                              {{0, 0, LogoPixel(0, 0)},
+                               {48, 56, LogoPixel(48, 56)},
+                               {95, 111, LogoPixel(95, 111)},
+                               {96, 0, 0},
+                               {10, 200, 0}},
                               15000))
         << std::hex << ScreenPixel(display, w, 0, 0) << " " << LogoPixel(0, 0);
 

@@ -53,7 +53,8 @@ protected:
         c.profile_file = path_.toStdString();
         c.saver_name = saver;
         c.program = program;
-        if (profile_->Has("Settings", "Password")) c.plain_password = profile_->GetString("Settings", "Password", "");
+        if (profile_->Has("Settings", "Password"))
+            c.plain_password = profile_->GetString("Settings", "Password", "");
         c.update_interval = interval;
         c.now = [] { return kNow; };
         auto d = std::make_unique<CSaverSettingsDlg>(std::move(c));
@@ -71,7 +72,9 @@ protected:
         EXPECT_NE(w, nullptr) << id;
         return w;
     }
-    static void Click(QWidget* d, int id) { QTest::mouseClick(Control<QAbstractButton>(d, id), Qt::LeftButton); }
+    static void Click(QWidget* d, int id) {
+        QTest::mouseClick(Control<QAbstractButton>(d, id), Qt::LeftButton);
+    }
     static void Type(QWidget* d, int id, const QString& text) {
         QLineEdit* e = Control<QLineEdit>(d, id);
         e->selectAll();
@@ -102,18 +105,60 @@ struct OpeningCase {
 
 TEST_F(SaverSettingsDlgTest, OpeningStates) {
     const OpeningCase cases[] = {
-        {"defaults: Standard, Autoconfigure with no proxy set", "", nullptr,
-         {1013, 1019}, {1014, 1006, 1004, 1017, 1026}, {}, {1006, 1010, 1021, 1022, 1024, 1000}, "", "0"},
-        {"Custom with two boxes, mute, no updates", "Standard=0\nMouseMove=1\nEscape=1\nMute=1\nUpdateStatus=1\n",
-         nullptr, {1014, 1006, 1010, 1004, 1017}, {1013, 1007, 1008, 1009}, {1006, 1007, 1010}, {}, "", "0"},
-        {"no proxy", "ProxyStatus=0\nProxyAddress=h\nProxyPort=5\n", nullptr, {1018}, {1019, 1020}, {},
-         {1021, 1022}, "", "0"},
-        {"Autoconfigure shows the environment's proxy", "ProxyStatus=1\nProxyAddress=h\nProxyPort=5\n",
-         "http://proxy.test:3128/", {1019}, {}, {}, {1021, 1022}, "proxy.test", "3128"},
-        {"manual", "ProxyStatus=2\nProxyAddress=h.example\nProxyPort=8080\n", nullptr, {1020}, {}, {1021, 1022},
-         {}, "h.example", "8080"},
-        {"UseAuth enables user and password", "UseAuth=1\nUsername=alice\n", nullptr, {1026}, {}, {1024, 1000},
-         {}, "", "0"},
+        {"defaults: Standard, Autoconfigure with no proxy set",
+         "",
+         nullptr,
+         {1013, 1019},
+         {1014, 1006, 1004, 1017, 1026},
+         {},
+         {1006, 1010, 1021, 1022, 1024, 1000},
+         "",
+         "0"},
+        {"Custom with two boxes, mute, no updates",
+         "Standard=0\nMouseMove=1\nEscape=1\nMute=1\nUpdateStatus=1\n",
+         nullptr,
+         {1014, 1006, 1010, 1004, 1017},
+         {1013, 1007, 1008, 1009},
+         {1006, 1007, 1010},
+         {},
+         "",
+         "0"},
+        {"no proxy",
+         "ProxyStatus=0\nProxyAddress=h\nProxyPort=5\n",
+         nullptr,
+         {1018},
+         {1019, 1020},
+         {},
+         {1021, 1022},
+         "",
+         "0"},
+        {"Autoconfigure shows the environment's proxy",
+         "ProxyStatus=1\nProxyAddress=h\nProxyPort=5\n",
+         "http://proxy.test:3128/",
+         {1019},
+         {},
+         {},
+         {1021, 1022},
+         "proxy.test",
+         "3128"},
+        {"manual",
+         "ProxyStatus=2\nProxyAddress=h.example\nProxyPort=8080\n",
+         nullptr,
+         {1020},
+         {},
+         {1021, 1022},
+         {},
+         "h.example",
+         "8080"},
+        {"UseAuth enables user and password",
+         "UseAuth=1\nUsername=alice\n",
+         nullptr,
+         {1026},
+         {},
+         {1024, 1000},
+         {},
+         "",
+         "0"},
     };
     for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -191,11 +236,13 @@ TEST_F(SaverSettingsDlgTest, OkOverTheEdgeCases) {
         EXPECT_TRUE(Control<QAbstractButton>(d.get(), 1013)->isChecked());
     }
     EXPECT_EQ(Value("Standard"), "1");
-    for (const char* k : {"MouseMove", "ButtonDown", "DoubleClick", "KeyDown", "Escape"}) EXPECT_EQ(Value(k), "0") << k;
+    for (const char* k : {"MouseMove", "ButtonDown", "DoubleClick", "KeyDown", "Escape"})
+        EXPECT_EQ(Value(k), "0") << k;
 
     // Manual to Autoconfigure keeps address and port; UseAuth off keeps user and password.
     ::setenv("http_proxy", "browser.test:81", 1);
-    WriteProfile("ProxyStatus=2\nProxyAddress=manual.test\nProxyPort=3128\nUseAuth=1\nUsername=alice\nPassword=old\n");
+    WriteProfile(
+        "ProxyStatus=2\nProxyAddress=manual.test\nProxyPort=3128\nUseAuth=1\nUsername=alice\nPassword=old\n");
     {
         auto d = Open();
         Click(d.get(), 1019);
@@ -274,7 +321,8 @@ TEST_F(SaverSettingsDlgTest, WithoutAKeyringThePasswordIsStoredPlainOnlyWhenAske
         EXPECT_EQ(d->result(), QDialog::Accepted);
     }
     EXPECT_EQ(Value("Password"), "s3cret");
-    struct stat file {}, dir {};
+    struct stat file {
+    }, dir{};
     ASSERT_EQ(::stat(path_.toLocal8Bit().constData(), &file), 0);
     ASSERT_EQ(::stat((folder_ + "/Screen Saver").toLocal8Bit().constData(), &dir), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);

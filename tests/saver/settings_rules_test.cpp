@@ -44,7 +44,10 @@ TEST(SettingsRulesTest, ExitConditionsAsOkWritesThem) {
         Ints expected;
     } cases[] = {
         {"Custom with no box becomes Standard and five zeros", false, {}, Exits(1, 0, 0, 0, 0, 0)},
-        {"Standard clears boxes still checked", true, {true, false, true, false, true}, Exits(1, 0, 0, 0, 0, 0)},
+        {"Standard clears boxes still checked",
+         true,
+         {true, false, true, false, true},
+         Exits(1, 0, 0, 0, 0, 0)},
         {"Custom keeps each box", false, {false, true, false, false, true}, Exits(0, 0, 1, 0, 0, 1)},
     };
     for (const Case& c : cases) {
@@ -120,9 +123,16 @@ TEST(SettingsRulesTest, ProxyPortText) {
     const struct {
         const char* text;
         std::optional<int> port;
-    } cases[] = {{"0", 0},         {"65535", 65535},   {"080", 80},         {"", std::nullopt},
-                 {"65536", std::nullopt}, {"70000", std::nullopt}, {"000065535", std::nullopt},
-                 {"-1", std::nullopt},    {"12a", std::nullopt},   {" 80", std::nullopt}};
+    } cases[] = {{"0", 0},
+                 {"65535", 65535},
+                 {"080", 80},
+                 {"", std::nullopt},
+                 {"65536", std::nullopt},
+                 {"70000", std::nullopt},
+                 {"000065535", std::nullopt},
+                 {"-1", std::nullopt},
+                 {"12a", std::nullopt},
+                 {" 80", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ParseProxyPort(c.text), c.port) << '"' << c.text << '"';
 }
 
