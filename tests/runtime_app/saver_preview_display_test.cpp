@@ -96,6 +96,12 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
     EXPECT_LT(later.top_name_row, first.top_name_row);
     EXPECT_GE(later.top_name_row, 0);
 
+    // It follows its window's size (the window's own grey would show otherwise).
+    XResizeWindow(display, w, 400, 300);
+    XSync(display, False);
+    EXPECT_TRUE(WaitForPixels(display, w, {{390, 290, 0}, {10, 290, 0}}, 5000))
+        << std::hex << ScreenPixel(display, w, 390, 290);
+
     const auto destroyed = std::chrono::steady_clock::now();
     XDestroyWindow(display, w);
     XSync(display, False);
