@@ -1,5 +1,12 @@
 #include "runtime/app/qt_profile_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace skenvara {
 namespace {
 
@@ -8,6 +15,23 @@ QString Key(const std::string& section, const std::string& key) {
 }
 
 }  // namespace
+
+QtProfileStore::QtProfileStore(const QString& path) : path_(path), settings_(path, mutex_) {
+    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    ::chmod(folder.constData(), 0700);
+    // Created private before the first write, so that no moment exists where it is readable by others.
+    const QByteArray file = path.toLocal8Bit();
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    ::chmod(file.constData(), 0600);
+}
+
+bool QtProfileStore::SyncLocked() {
+    settings_.sync();
+    ::chmod(path_.toLocal8Bit().constData(), 0600);
+    return settings_.status() == QSettings::NoError;
+}
 
 int QtProfileStore::GetInt(const std::string& section, const std::string& key, int fallback) const {
     std::lock_guard lock(mutex_);
@@ -31,16 +55,21 @@ bool QtProfileStore::Has(const std::string& section, const std::string& key) con
 bool QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value) {
     std::lock_guard lock(mutex_);
     settings_.setValue(Key(section, key), value);
-    settings_.sync();
-    return settings_.status() == QSettings::NoError;
+    return SyncLocked();
 }
 
 bool QtProfileStore::WriteString(const std::string& section, const std::string& key,
                                  const std::string& value) {
     std::lock_guard lock(mutex_);
     settings_.setValue(Key(section, key), QString::fromStdString(value));
-    settings_.sync();
-    return settings_.status() == QSettings::NoError;
+    return SyncLocked();
+}
+
+bool QtProfileStore::Remove(const std::string& section, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!settings_.contains(Key(section, key))) return true;
+    settings_.remove(Key(section, key));
+    return SyncLocked();
 }
 
 }  // namespace skenvara

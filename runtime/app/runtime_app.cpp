@@ -21,7 +21,10 @@
 #include "platform/util/temp_folder.h"
 #include "resources/string_ids.h"
 #include "runtime/app/runtime_support.h"
+#include "runtime/app/saver_preview_wnd.h"
+#include "runtime/app/saver_settings_dlg.h"
 #include "runtime/app/ss_wnd.h"
+#include "runtime/saver/saver_password.h"
 #include "runtime/update_config_file.h"
 
 namespace skenvara {
@@ -58,6 +61,7 @@ CRuntimeApp::~CRuntimeApp() {
     scene_thread_.reset();
     // A window still open (the loop ended on a signal) goes before the objects it refers to.
     delete window_.data();
+    preview_.reset();
     registry_.reset();
     // The two pictures of the user's desktop go with the private folder.
     WaitForDesktopImages();
@@ -106,9 +110,14 @@ int CRuntimeApp::Run(int argc, char** argv) {
     std::optional<std::string> user, password;
     if (use_auth != 0) {
         if (profile_->Has(kSettings, "Username")) user = profile_->GetString(kSettings, "Username", "");
-        if (profile_->Has(kSettings, "Password")) password = profile_->GetString(kSettings, "Password", "");
     }
+    // A plain `Password` in the profile (older, or kept there by the user's choice) is taken as it is;
+    // otherwise the keyring holds it, asked only where it is needed (see RunMode and the dialog).
+    if (profile_->Has(kSettings, "Password"))
+        plain_password_ = profile_->GetString(kSettings, "Password", "");
+    if (use_auth != 0) password = plain_password_;
     credentials_ = ResolveAuthorisation(use_auth, user, password, block);
+    password_in_keyring_ = use_auth != 0 && !plain_password_;
 
     command_ = ParseRuntimeCommand(args, std::getenv("XSCREENSAVER_WINDOW"), payload_.settings_dialog_byte);
     return RunMode(command_);
@@ -117,10 +126,7 @@ int CRuntimeApp::Run(int argc, char** argv) {
 int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     switch (cmd.mode) {
         case RuntimeMode::Settings:
-            // The settings dialog belongs to the settings window, which this build does not carry yet.
-            if (cmd.show_settings_dialog)
-                std::fprintf(stderr, "%s: the settings dialog is not available in this build\n",
-                             module_title_.c_str());
+            if (cmd.show_settings_dialog) RunSettingsDialog();
             return 0;
         case RuntimeMode::Password:
             // The screen locker owns the password here: say where it is changed.
@@ -131,6 +137,7 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
         case RuntimeMode::Quit:
             return 1;
         case RuntimeMode::Preview:
+            return RunPreview(cmd.window_id);
         case RuntimeMode::Run:
             break;
     }
@@ -168,6 +175,36 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     int result = DecideRunStart(*this, ctx);
     if (result == 2) result = StartSaver({}, false);
     if (result == 0) return 1;
+    // The keyring answers over the session bus, which may be slow or absent: the first frame does not
+    // wait for it, and the update run (its first tick comes seconds later) takes the answer.
+    if (password_in_keyring_) {
+        password_lookup_ = std::async(
+            std::launch::async, [name = module_title_] { return ReadSaverPassword(std::nullopt, name); });
+    }
+    return QApplication::exec();
+}
+
+void CRuntimeApp::RunSettingsDialog() {
+    SaverSettingsContext context;
+    context.profile = profile_.get();
+    context.profile_file = profile_->path().toStdString();
+    context.saver_name = module_title_;
+    context.program = credentials_;
+    context.plain_password = plain_password_;
+    context.update_interval = update_interval_;
+    CSaverSettingsDlg dialog(std::move(context));
+    dialog.exec();
+}
+
+int CRuntimeApp::RunPreview(uint64_t parent_id) {
+    // Only the logo and the name: no pictures of the desktop, no purge, no update.
+    preview_ = std::make_unique<CSaverPreviewWnd>(RuntimeLogo(), module_title_, QSize(1, 1));
+    if (!preview_->OnCreate(parent_id)) {
+        std::fprintf(stderr, "%s: window 0x%llx does not exist\n", module_title_.c_str(),
+                     static_cast<unsigned long long>(parent_id));
+        preview_.reset();
+        return 1;
+    }
     return QApplication::exec();
 }
 
@@ -176,6 +213,10 @@ std::string CRuntimeApp::CachedScenePath() const {
 }
 
 UpdateSettings CRuntimeApp::CurrentUpdateSettings() {
+    if (password_lookup_.valid()) {
+        const std::optional<std::string> password = password_lookup_.get();
+        if (password) credentials_.password = *password;
+    }
     UpdateSettings s;
     s.base_url = base_url_;
     s.script_name = script_name_;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@
 namespace skenvara {
 
 class SSWnd;
+class CSaverPreviewWnd;
 
 class CRuntimeApp : public SaverStarter, public DesktopPictureSource, public UpdateHost {
 public:
@@ -91,6 +93,8 @@ public:
 
 private:
     bool StartPlayer();
+    void RunSettingsDialog();
+    int RunPreview(uint64_t parent_id);
     std::string CachedScenePath() const;
 
     std::string own_path_;
@@ -112,6 +116,10 @@ private:
     QPointer<SSWnd> window_;  // deletes itself when closed
     RuntimeCommand command_;
     Credentials credentials_;
+    std::optional<std::string> plain_password_;  // a `Password` kept in the profile
+    bool password_in_keyring_ = false;           // UseAuth on and no plain password
+    std::future<std::optional<std::string>> password_lookup_;
+    std::unique_ptr<CSaverPreviewWnd> preview_;
     std::string proxy_;
     int proxy_status_ = 1;
     bool no_update_ = false;

@@ -125,8 +125,8 @@ TEST_F(SaverDisplayTest, TwoMouseMovesEndItAndAStrippedRuntimeStillFindsItsScene
 TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Embedded");
     ASSERT_FALSE(scr.empty());
-    // -window-id N, -root with the daemon's variable, and the preview form "/p N".
-    for (int form = 0; form < 3; ++form) {
+    // -window-id N and -root with the daemon's variable ("/p N" is the logo preview, its own test).
+    for (int form = 0; form < 2; ++form) {
         const Window w =
             XCreateSimpleWindow(display_, DefaultRootWindow(display_), 50, 40, 320, 240, 0, 0, 0);
         XMapWindow(display_, w);
@@ -138,8 +138,6 @@ TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
             std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(w));
             env.push_back(std::string("XSCREENSAVER_WINDOW=") + hex);
             argv = {scr, "-root"};
-        } else if (form == 2) {
-            argv = {scr, "/p", std::to_string(w)};
         }
         saver_ = Spawn(argv, env);
         EXPECT_TRUE(WaitForPixel(display_, w, 10, 10, 0x2080C0, 15000)) << form;

@@ -63,9 +63,11 @@ TEST(SaverStartupTest, ForeignTruncatedAndDamagedFilesEndCleanly) {
     program_end.insert(program_end.end(), bytes.begin() + p, bytes.end());
     for (int i = 0; i < 4; ++i) program_end[program_end.size() - 5 + i] = uint8_t(r >> (8 * i));
     EXPECT_EQ(RunToEnd(variant("program-end.scr", program_end), {"/s"}, dir.path()), 1);
-    // Unknown words end at once; "/c" with no dialog to show ends normally.
+    // Unknown words end at once; "/c" with the settings-dialog byte set shows nothing and ends normally.
     EXPECT_EQ(RunToEnd(scr, {"/x"}, dir.path()), 1);
-    EXPECT_EQ(RunToEnd(scr, {"/c:1234"}, dir.path()), 0);
+    ByteBuffer no_dialog = bytes;
+    no_dialog.back() = 1;
+    EXPECT_EQ(RunToEnd(variant("no-dialog.scr", no_dialog), {"/c:1234"}, dir.path()), 0);
 }
 
 }  // namespace
