@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "builder/app/about_box.h"
+#include "builder/app/builder_secrets.h"
 #include "builder/app/calibration_record.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"
@@ -20,8 +21,11 @@
 #include "builder/dialogs/dialog_command_editor.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
+#include "builder/frame/make_password.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
+#include "builder/publish/ftp_password_keeper.h"
+#include "builder/publish/ftp_upload_dlg.h"
 #include "engine/builder_options.h"
 #include "engine/command_dialogs.h"
 #include "engine/environment.h"
@@ -45,6 +49,10 @@ CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
     SetWallpaperSource(&wallpaper_);
+    // The Make and upload passwords live in the desktop's secret store, never in the settings file.
+    make_password_keeper_ = MakeSecretMakePasswordKeeper();
+    SetMakePasswordKeeper(make_password_keeper_.get());
+    SetFtpPasswordKeeper(MakeSecretFtpPasswordKeeper());
 }
 
 CBuilderApp::~CBuilderApp() {
@@ -55,6 +63,8 @@ CBuilderApp::~CBuilderApp() {
     doc_.reset();
     if (command_editor_) SetCommandEditor(nullptr);
     SetWallpaperSource(nullptr);
+    SetMakePasswordKeeper(nullptr);
+    SetFtpPasswordKeeper(nullptr);
     SetNotifier(nullptr);
 }
 
@@ -107,6 +117,11 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     // Measured once per machine (one second); later starts read the stored count.
     const uint32_t calibration = LoadOrMeasureCalibration(MachineSignature());
     frame_->SceneView()->SetCalibrationCount(calibration);
+    // "Upload generated files" of a finished Make: the upload dialog on the files just made.
+    frame_->SceneView()->make_hooks().open_upload_dialog = [this](const std::vector<std::string>& files) {
+        CFtpUploadDlg upload(files, frame_.get());
+        upload.exec();
+    };
     DefaultSystemEnvironment().SetCalibrationTimes(calibration);
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
     connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);

@@ -12,6 +12,8 @@
 
 namespace skenvara {
 
+class MakePasswordKeeper;
+
 class InstanceServer;
 class CMainFrame;
 class CSceneDoc;
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<CommandEditor> command_editor_;
     DesktopWallpaper wallpaper_;
+    std::unique_ptr<MakePasswordKeeper> make_password_keeper_;
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
     InstanceServer* server_ = nullptr;

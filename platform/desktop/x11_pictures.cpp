@@ -15,9 +15,12 @@ int BitsPerPixel(xcb_connection_t* connection, uint8_t depth) {
     return 0;
 }
 
+// Takes `error` by reference: the reply call sets it, and arguments are evaluated in no fixed order, so a
+// copy could be taken before the call and the error leaked.
 template <typename Reply>
-Reply* Answer(Reply* reply, xcb_generic_error_t* error) {
+Reply* Answer(Reply* reply, xcb_generic_error_t*& error) {
     std::free(error);  // an error goes nowhere else: it would reach the toolkit's event queue
+    error = nullptr;
     return reply;
 }
 
