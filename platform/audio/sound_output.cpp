@@ -131,9 +131,13 @@ bool SoundOutput::has_device() const {
     return impl_->device != 0;
 }
 
+bool SoundOutput::can_play() const {
+    return impl_->device != 0 || impl_->clock.joinable();
+}
+
 void SoundOutput::Add(std::shared_ptr<SoundVoice> voice) {
     if (!voice) return;
-    if (impl_->device == 0 && !impl_->clock.joinable()) {
+    if (!can_play()) {
         std::vector<std::shared_ptr<SoundVoice>> ended{std::move(voice)};
         ReleaseVoices(ended);
         return;

@@ -33,6 +33,8 @@ public:
     bool muted() const { return muted_.load(std::memory_order_relaxed); }
     // False when no device opened and the output only keeps time.
     bool has_device() const;
+    // False only when neither a device nor the silent clock runs: voices then end at once.
+    bool can_play() const;
     // The length of one buffer in milliseconds.
     static double buffer_ms() { return 1000.0 * kBufferFrames / kOutputFormat.rate; }
 
