@@ -1,6 +1,7 @@
 #include "platform/audio/sound_output.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@ struct SoundOutput::Impl {
     // The silent clock that stands in for a device.
     Thread clock;
     ManualResetEvent clock_stop;
+    ManualResetEvent clock_named;
 
     std::mutex mutex;
     std::vector<std::shared_ptr<SoundVoice>> voices;
@@ -73,6 +75,9 @@ void SoundOutput::Impl::Mix(uint8_t* out, size_t bytes) {
 
 void SoundOutput::Impl::RunClock() {
     using namespace std::chrono;
+    // It lives as long as the process: a name tells it from the program's own threads.
+    ::pthread_setname_np(::pthread_self(), "skenvara-sound");
+    clock_named.Set();
     const size_t bytes = size_t(kBufferFrames) * kOutputFormat.bytes_per_frame();
     std::vector<uint8_t> buffer(bytes);
     const auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(buffer_ms()));
@@ -108,7 +113,9 @@ SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {
         SDL_PauseAudioDevice(impl_->device, 0);
         return;
     }
-    if (!impl_->clock.Start([impl = impl_.get()] { impl->RunClock(); }))
+    if (impl_->clock.Start([impl = impl_.get()] { impl->RunClock(); }))
+        impl_->clock_named.Wait();
+    else
         std::fputs("skenvara: no sound output and no clock thread; sounds end at once\n", stderr);
 }
 
