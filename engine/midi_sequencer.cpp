@@ -1,5 +1,6 @@
 #include "engine/midi_sequencer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -10,6 +11,16 @@ std::string MidiSoundFontPath() {
         if (::access(path, R_OK) == 0) return path;
     return "";
 }
+
+namespace {
+// FluidSynth loads a SoundFont with an OpenMP team; for a font of a few megabytes one thread is enough,
+// and it leaves no idle team threads behind in the process. Reached through the loaded library, so that
+// nothing links against the OpenMP runtime itself.
+void LoadOnThisThreadOnly() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+}  // namespace
 
 // The synthesizer and its song, mixed as one voice. Everything in it is under `mutex`.
 struct MidiSequencer::Voice : SoundVoice {
@@ -38,6 +49,7 @@ struct MidiSequencer::Voice : SoundVoice {
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_settings_setint(settings, "synth.lock-memory", 0);
         synth = new_fluid_synth(settings);
+        LoadOnThisThreadOnly();
         return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
     }
 

@@ -319,6 +319,8 @@ bool CRuntimeApp::StartPlayer() {
     PlayerHosts hosts;
     hosts.desktop_pictures = this;
     hosts.sound = &SoundOutput::Process();
+    // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
+    if (profile_) hosts.sound->SetMute(profile_->GetInt(kSettings, "Mute", 0) != 0);
     scene_thread_ =
         std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {

@@ -112,7 +112,8 @@ TEST_F(MediaPlayTest, KillEndsAWaitedSoundOfEveryKindAtOnce) {
         hosts.sound = &output;
         CSceneThread player(window, list, {}, hosts);
         ASSERT_TRUE(player.Start());
-        std::this_thread::sleep_for(milliseconds(400));
+        // Long enough for the sound to be decoded and playing, even in a sanitizer build.
+        std::this_thread::sleep_for(milliseconds(1000));
         EXPECT_FALSE(player.IsFinished());
         const auto start = steady_clock::now();
         player.Kill();

@@ -135,15 +135,16 @@ TEST_F(WavePlayerTest, StopEventEndsAWaitedPlay) {
     AudioEnv env("dummy");
     SoundOutput output;
     WavePlayer player(output);
+    // A minute of sound.
+    const std::vector<uint8_t> wave =
+        test::MakeWave(1, 2, 44100, 16, std::vector<uint8_t>(44100 * 4 * 60, 0x11));
     ManualResetEvent stop;
     std::thread stopper([&] {
         std::this_thread::sleep_for(milliseconds(50));
         stop.Set();
     });
     const auto start = steady_clock::now();
-    // A minute of sound.
-    std::vector<uint8_t> long_pcm(size_t(44100) * 4 * 60, 0x11);
-    ASSERT_TRUE(player.Play(test::MakeWave(1, 2, 44100, 16, long_pcm), true, false, &stop));
+    ASSERT_TRUE(player.Play(wave, true, false, &stop));
     EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
     stopper.join();
 }
