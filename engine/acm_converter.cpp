@@ -75,6 +75,8 @@ bool CAcmConverter::Convert(Mode mode) {
         last_result = result;
         return false;
     }
+    // The feed decoder needs no start or end mark: it holds an incomplete frame until more comes, and
+    // after the last block nothing is left that could complete one.
     (void)mode;
     return true;
 }

@@ -34,7 +34,8 @@ size_t StreamVoice::Fill(uint8_t* out, size_t bytes) {
         while (written < bytes && !blocks_.empty()) {
             Block& block = blocks_.front();
             const size_t n = std::min(bytes - written, block.pcm.size() - block.position);
-            std::memcpy(out + written, block.pcm.data() + block.position, n);
+            // A block may be empty: the converter can hold back all of a small one.
+            if (n != 0) std::memcpy(out + written, block.pcm.data() + block.position, n);
             written += n;
             block.position += n;
             if (block.position == block.pcm.size()) {
