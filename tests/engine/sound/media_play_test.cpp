@@ -145,5 +145,36 @@ TEST_F(MediaPlayTest, PlayAndKillCyclesEndCleanly) {
     EXPECT_EQ(TempFilesLeft(), 0u);
 }
 
+TEST_F(MediaPlayTest, LoadFileTakesTheKindFromTheExtensionAndRefusesMp3ThatDoesNotDecode) {
+    test::AudioEnv audio("dummy");
+    test::RecordingNotifier notifier;
+    const std::string tone = folder.Mp3Tone("tone", 44100, 2, 0.2);
+    ASSERT_FALSE(tone.empty());
+    const std::string upper = folder.File("TONE.MP3");
+    std::filesystem::copy_file(tone, upper);
+    CMedia media;
+    ASSERT_TRUE(media.LoadFile(upper, true));
+    EXPECT_EQ(media.kind, kMediaMp3);
+    EXPECT_EQ(media.display_name, "TONE.MP3");
+    EXPECT_EQ(media.data.size(), std::filesystem::file_size(tone));
+
+    const std::string song = folder.MidiNote("song", 0.2);
+    ASSERT_TRUE(media.LoadFile(song, true));
+    EXPECT_EQ(media.kind, kMediaMidi);
+
+    // A frame header with nothing that decodes after it.
+    const std::string bad = folder.File("bad.mp3");
+    std::vector<uint8_t> bytes(300, 0);
+    bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x44;
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 300);
+    EXPECT_FALSE(media.LoadFile(bad, true));
+    EXPECT_TRUE(media.data.empty());
+    EXPECT_EQ(media.kind, kMediaWave);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0], "There was an error during decoding of MP3 file. ");
+    EXPECT_FALSE(media.LoadFile(bad, false));
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
 }  // namespace
 }  // namespace skenvara
