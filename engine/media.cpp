@@ -119,11 +119,4 @@ bool CMedia::Execute(DeviceContext&, int&, CSceneThread&) {
     return false;
 }
 
-bool CPlay::Execute(DeviceContext&, int&, CSceneThread&) {
-    return true;
-}
-bool CStop::Execute(DeviceContext&, int&, CSceneThread&) {
-    return true;
-}
-
 }  // namespace skenvara

@@ -6,6 +6,7 @@
 #include "engine/command.h"
 #include "engine/play_param.h"
 #include "engine/referring_command.h"
+#include "platform/canvas/geometry.h"
 
 namespace skenvara {
 
@@ -32,6 +33,15 @@ public:
     // The frame size of an uncompressed Flash movie in pixels, read from its header; false when the
     // header is too short to hold the frame rectangle.
     bool GetFlashFrameSize(int& width, int& height) const;
+
+    // Reads the file at `path` whole, names the media after it and takes its kind from the extension;
+    // MP3 data must decode. False, with the media empty and a message when `show_messages`, otherwise.
+    bool LoadFile(const std::string& path, bool show_messages);
+    // Plays the sound kinds (wave, MP3, MIDI) on the player's media; with `wait` it returns when the
+    // sound has ended or the player is stopped. `rect` (left, top, right, bottom) and `timer_ms` are for
+    // the video and Flash kinds.
+    void Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer_ms);
+    void Stop(CSceneThread& player);
 
     ByteBuffer data;
     std::string display_name;

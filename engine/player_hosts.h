@@ -7,12 +7,15 @@
 namespace skenvara {
 
 class DesktopPictureSource;
+class SoundOutput;
 
 struct PlayerHosts {
     // This machine's desktop and wallpaper pictures (the runtime's start-up snapshots); the builder's
     // preview has none.
     DesktopPictureSource* desktop_pictures = nullptr;
-    // The sound output and the video, page and Flash hosts join here as they become the player's own.
+    // Where wave, MP3 and MIDI sounds play (the process's output); without one the scene plays silently.
+    SoundOutput* sound = nullptr;
+    // The video, page and Flash hosts join here as they become the player's own.
 };
 
 }  // namespace skenvara

@@ -28,9 +28,11 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       settings_(settings),
       hosts_(hosts),
       mode_(Mode::Play),
+      media_(hosts.sound),
       play_id_(++g_plays) {}
 
-CSceneThread::CSceneThread(uint32_t* count) : mode_(Mode::Calibrate), count_(count), play_id_(++g_plays) {}
+CSceneThread::CSceneThread(uint32_t* count)
+    : mode_(Mode::Calibrate), count_(count), media_(nullptr), play_id_(++g_plays) {}
 
 CSceneThread::~CSceneThread() {
     Kill();
@@ -100,9 +102,17 @@ void CSceneThread::Play() {
         i = std::max(i, -1);
     }
     picture_budget_.ReleaseAll();
+    // A kill only sets the stop and joins: the player ends its own sounds, so that no other thread drives
+    // them while they play.
+    media_.StopAll();
     // The runtime keeps the last picture until its window closes.
     if (Env().Flavour() == EngineFlavour::Runtime) stop_.Wait();
     window_->PlayerFinished();
+}
+
+void CSceneThread::SilenceSounds() {
+    media_.StopWave();
+    media_.mp3().Stop();
 }
 
 void CSceneThread::ReportFailure(const CCommand& command, const std::exception& error) {

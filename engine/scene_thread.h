@@ -14,6 +14,7 @@
 #include "engine/effects/effect_context.h"
 #include "engine/picture_budget.h"
 #include "engine/player_hosts.h"
+#include "engine/player_media.h"
 #include "engine/player_window.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
@@ -86,6 +87,10 @@ public:
     // Tells this player's play from every other one in the process (never 0).
     uint64_t play_id() const { return play_id_; }
     const PlayerSettings& settings() const { return settings_; }
+    // The play's sound players (player thread only).
+    PlayerMedia& media() { return media_; }
+    // Silences the wave and MP3 sounds now playing (the preview's Sound button); safe from any thread.
+    void SilenceSounds();
 
     // The URL the Url command hands over (kept for the builder's preview, forwarded to the window).
     void SetExitUrl(const std::string& url, int key_mode);
@@ -123,6 +128,7 @@ private:
 
     int64_t oversleep_ns_ = 0;  // player thread only
     PictureBudget picture_budget_;
+    PlayerMedia media_;
     const uint64_t play_id_;
     Thread thread_;
     std::atomic<bool> started_{false};

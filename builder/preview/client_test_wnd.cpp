@@ -18,6 +18,7 @@
 #include "engine/command_registry.h"
 #include "engine/environment.h"
 #include "engine/scene_thread.h"
+#include "platform/audio/sound_output.h"
 #include "platform/canvas/colour.h"
 
 namespace skenvara {
@@ -187,7 +188,9 @@ bool CClientTestWnd::Play(bool step) {
         PlayerSettings settings;
         settings.wait_slice_ms = options.WaitSliceMs();
         settings.beep_interval_ms = options.beep_interval;
-        auto player = std::make_unique<CSceneThread>(*this, scene_.GetCommandList(), settings);
+        PlayerHosts hosts;
+        hosts.sound = &SoundOutput::Process();
+        auto player = std::make_unique<CSceneThread>(*this, scene_.GetCommandList(), settings, hosts);
         player->SetStepMode(step);
         play_ = ++plays_started_;
         current_play_.store(play_);
@@ -247,6 +250,7 @@ void CClientTestWnd::JoinPlayer() {
 }
 
 void CClientTestWnd::StopSounds() {
+    if (player_) player_->SilenceSounds();
     if (sound_stopper_) sound_stopper_();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/audio/sound_output.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
@@ -358,6 +359,9 @@ bool CRuntimeApp::StartPlayer() {
     // The player shows this machine's desktop and wallpaper from the pictures taken at the start.
     PlayerHosts hosts;
     hosts.desktop_pictures = this;
+    hosts.sound = &SoundOutput::Process();
+    // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
+    if (profile_) hosts.sound->SetMute(profile_->GetInt(kSettings, "Mute", 0) != 0);
     scene_thread_ =
         std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {

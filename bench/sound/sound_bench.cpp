@@ -1,0 +1,123 @@
+// Sound, measured against the command-line tools in the same run (the machine drifts between runs, so
+// compare the ratios). Run by hand: build/bench/sound/sound_bench
+// - MP3: decoding a 5-minute 44.1 kHz stereo file to halved 8-bit PCM, against
+//   `mpg123 -q -2 -e u8 -s F` (goal: within 1.15 times);
+// - MIDI: rendering a song with the sequencer's synthesizer, against `fluidsynth -F` (goal: 1.2 times);
+//   both include loading the SoundFont, as the tool does;
+// - Stop: from CMp3Player::Stop to the moment the output no longer holds the sound, against the output's
+//   buffer period (goal: within 2 buffers).
+// The tool figures include starting the process and writing to /dev/null.
+#include <benchmark/benchmark.h>
+#include <fluidsynth.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/acm_converter.h"
+#include "engine/midi_sequencer.h"
+#include "engine/mp3_player.h"
+#include "tests/engine/sound/sound_fixtures.h"
+
+namespace skenvara {
+namespace {
+
+using test::SoundFolder;
+
+struct Fixtures {
+    SoundFolder folder;
+    std::string mp3 = folder.Mp3Tone("five-minutes", 44100, 2, 300);
+    std::string midi = folder.MidiNote("song", 30);
+};
+
+Fixtures& Files() {
+    static Fixtures fixtures;
+    return fixtures;
+}
+
+size_t DecodeMp3(const std::vector<uint8_t>& mp3) {
+    CMp3File file;
+    file.Attach(mp3);
+    if (!file.FindFrameHeader()) return 0;
+    MpegLayer3Format source;
+    SoundFormat target;
+    file.GetWaveFormats(source, target);
+    CAcmConverter converter;
+    converter.Open(source, target);
+    converter.Prepare();
+    size_t produced = 0;
+    for (size_t consumed = 0; consumed < mp3.size();) {
+        const size_t length = std::min(CAcmConverter::kSourceBlock, mp3.size() - consumed);
+        std::memcpy(converter.source.data(), mp3.data() + consumed, length);
+        converter.source_length = length;
+        if (!converter.Convert(CAcmConverter::kMiddle)) break;
+        consumed += converter.source_used;
+        produced += converter.target.size();
+    }
+    return produced;
+}
+
+void BM_Mp3Decode(benchmark::State& state) {
+    const std::vector<uint8_t> mp3 = SoundFolder::Read(Files().mp3);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeMp3(mp3));
+}
+BENCHMARK(BM_Mp3Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Mpg123Tool(benchmark::State& state) {
+    const std::string command = "mpg123 -q -2 -e u8 -s " + Files().mp3 + " > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("mpg123 failed");
+}
+BENCHMARK(BM_Mpg123Tool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidiRender(benchmark::State& state) {
+    for (auto _ : state) {
+        fluid_settings_t* settings = new_fluid_settings();
+        fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        fluid_synth_t* synth = new_fluid_synth(settings);
+        fluid_synth_sfload(synth, MidiSoundFontPath().c_str(), 1);
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add(player, Files().midi.c_str());
+        fluid_player_play(player);
+        std::vector<int16_t> buffer(2 * SoundOutput::kBufferFrames);
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
+            fluid_synth_write_s16(synth, SoundOutput::kBufferFrames, buffer.data(), 0, 2, buffer.data(), 1,
+                                  2);
+        delete_fluid_player(player);
+        delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+    }
+}
+BENCHMARK(BM_MidiRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FluidsynthTool(benchmark::State& state) {
+    const std::string command = "fluidsynth -q -ni -F /dev/null -r 44100 " + MidiSoundFontPath() + " " +
+                                Files().midi + " > /dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("fluidsynth failed");
+}
+BENCHMARK(BM_FluidsynthTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Mp3StopToSilence(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundOutput output;
+    CMp3Player player(&output);
+    const std::vector<uint8_t> mp3 = SoundFolder::Read(Files().mp3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.Play(mp3, false, false);
+        player.started_event().Wait(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        player.Stop();
+    }
+    state.counters["buffer_ms"] = SoundOutput::buffer_ms();
+}
+BENCHMARK(BM_Mp3StopToSilence)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+}  // namespace skenvara
+
+BENCHMARK_MAIN();

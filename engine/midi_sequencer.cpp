@@ -1,0 +1,136 @@
+#include "engine/midi_sequencer.h"
+
+#include <dlfcn.h>
+#include <fluidsynth.h>
+#include <unistd.h>
+
+namespace skenvara {
+
+std::string MidiSoundFontPath() {
+    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+        if (::access(path, R_OK) == 0) return path;
+    return "";
+}
+
+namespace {
+// FluidSynth loads a SoundFont with an OpenMP team; for a font of a few megabytes one thread is enough,
+// and it leaves no idle team threads behind in the process. Reached through the loaded library, so that
+// nothing links against the OpenMP runtime itself.
+void LoadOnThisThreadOnly() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+}  // namespace
+
+// The synthesizer and its song, mixed as one voice. Everything in it is under `mutex`.
+struct MidiSequencer::Voice : SoundVoice {
+    std::mutex mutex;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    std::string path;
+    bool loop = false;
+    bool playing = false;
+    std::function<void()> ended;
+
+    ~Voice() override {
+        if (player) delete_fluid_player(player);
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+    }
+
+    bool MakeSynth() {
+        if (synth) return true;
+        const std::string font = MidiSoundFontPath();
+        if (font.empty()) return false;
+        settings = new_fluid_settings();
+        if (!settings) return false;
+        fluid_settings_setnum(settings, "synth.sample-rate", kOutputFormat.rate);
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        fluid_settings_setint(settings, "synth.lock-memory", 0);
+        synth = new_fluid_synth(settings);
+        LoadOnThisThreadOnly();
+        return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+    }
+
+    // A fresh player at the song's start (a player cannot be rewound once done).
+    bool StartSong() {
+        if (player) delete_fluid_player(player);
+        player = new_fluid_player(synth);
+        if (!player || fluid_player_add(player, path.c_str()) != FLUID_OK) return false;
+        fluid_synth_system_reset(synth);
+        return fluid_player_play(player) == FLUID_OK;
+    }
+
+    size_t Fill(uint8_t* out, size_t bytes) override {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(mutex);
+            if (!playing) return 0;
+            if (fluid_player_get_status(player) != FLUID_PLAYER_DONE || (loop && StartSong())) {
+                const int frames = static_cast<int>(bytes / kOutputFormat.bytes_per_frame());
+                fluid_synth_write_s16(synth, frames, out, 0, 2, out, 1, 2);
+                return bytes;
+            }
+            playing = false;
+            call.swap(ended);
+        }
+        if (call) call();
+        return 0;
+    }
+};
+
+MidiSequencer::MidiSequencer(SoundOutput* output) : output_(output) {}
+
+MidiSequencer::~MidiSequencer() {
+    Stop();
+}
+
+bool MidiSequencer::Load(const std::string& path) {
+    Stop();
+    auto voice = std::make_shared<Voice>();
+    if (!voice->MakeSynth() || !fluid_is_midifile(path.c_str())) return false;
+    voice->path = path;
+    voice_ = voice;
+    return true;
+}
+
+bool MidiSequencer::Play(bool loop, std::function<void()> ended) {
+    if (!voice_ || output_ == nullptr || !output_->can_play()) return false;
+    Stop();
+    // The output does not take a voice back once it let it go: a new play moves the loaded synthesizer
+    // into a new voice.
+    auto voice = std::make_shared<Voice>();
+    {
+        std::lock_guard old_lock(voice_->mutex);
+        std::swap(voice->settings, voice_->settings);
+        std::swap(voice->synth, voice_->synth);
+        voice->path = voice_->path;
+    }
+    voice_ = voice;
+    {
+        std::lock_guard lock(voice->mutex);
+        voice->loop = loop;
+        voice->ended = std::move(ended);
+        if (!voice->StartSong()) return false;
+        voice->playing = true;
+    }
+    output_->Add(voice);
+    return true;
+}
+
+void MidiSequencer::Stop() {
+    if (!voice_ || output_ == nullptr) return;
+    output_->Remove(voice_);
+    std::lock_guard lock(voice_->mutex);
+    voice_->playing = false;
+    voice_->ended = nullptr;
+}
+
+bool MidiSequencer::playing() const {
+    if (!voice_) return false;
+    std::lock_guard lock(voice_->mutex);
+    return voice_->playing;
+}
+
+}  // namespace skenvara

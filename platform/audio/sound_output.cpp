@@ -1,0 +1,168 @@
+#include "platform/audio/sound_output.h"
+
+#include <SDL.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/sync/thread.h"
+
+namespace skenvara {
+
+struct SoundOutput::Impl {
+    SoundOutput* owner = nullptr;
+    bool sdl_audio = false;
+    SDL_AudioDeviceID device = 0;
+    // The silent clock that stands in for a device.
+    Thread clock;
+    ManualResetEvent clock_stop;
+    ManualResetEvent clock_named;
+
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SoundVoice>> voices;
+    std::vector<uint8_t> scratch;
+    std::vector<int32_t> sum;
+
+    void Mix(uint8_t* out, size_t bytes);
+    void RunClock();
+};
+
+namespace {
+void ReleaseVoices(std::vector<std::shared_ptr<SoundVoice>>& ended) {
+    for (auto& voice : ended) {
+        voice->Stopped();
+        voice->finished().Set();
+    }
+    ended.clear();
+}
+}  // namespace
+
+void SoundOutput::Impl::Mix(uint8_t* out, size_t bytes) {
+    std::vector<std::shared_ptr<SoundVoice>> ended;
+    {
+        std::lock_guard lock(mutex);
+        const size_t samples = bytes / 2;
+        sum.assign(samples, 0);
+        scratch.resize(bytes);
+        for (auto it = voices.begin(); it != voices.end();) {
+            const size_t got = (*it)->Fill(scratch.data(), bytes) / 2 * 2;
+            for (size_t i = 0; i < got / 2; ++i) {
+                int16_t s;
+                std::memcpy(&s, scratch.data() + 2 * i, 2);
+                sum[i] += s;
+            }
+            if (got < bytes) {
+                ended.push_back(std::move(*it));
+                it = voices.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const bool silent = owner->muted();
+        for (size_t i = 0; i < samples; ++i) {
+            const auto s = static_cast<int16_t>(silent ? 0 : std::clamp(sum[i], -32768, 32767));
+            std::memcpy(out + 2 * i, &s, 2);
+        }
+    }
+    ReleaseVoices(ended);
+}
+
+void SoundOutput::Impl::RunClock() {
+    using namespace std::chrono;
+    // It lives as long as the process: a name tells it from the program's own threads.
+    ::pthread_setname_np(::pthread_self(), "skenvara-sound");
+    clock_named.Set();
+    const size_t bytes = size_t(kBufferFrames) * kOutputFormat.bytes_per_frame();
+    std::vector<uint8_t> buffer(bytes);
+    const auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(buffer_ms()));
+    auto next = steady_clock::now();
+    while (!clock_stop.IsSet()) {
+        Mix(buffer.data(), bytes);
+        next += period;
+        clock_stop.WaitFor(next - steady_clock::now());
+    }
+}
+
+namespace {
+void DeviceCallback(void* user, Uint8* stream, int len) {
+    static_cast<SoundOutput::Impl*>(user)->Mix(stream, static_cast<size_t>(len));
+}
+}  // namespace
+
+SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        impl_->sdl_audio = true;
+        SDL_AudioSpec want{};
+        want.freq = kOutputFormat.rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = static_cast<Uint8>(kOutputFormat.channels);
+        want.samples = kBufferFrames;
+        want.callback = DeviceCallback;
+        want.userdata = impl_.get();
+        // No changes allowed: SDL converts to whatever the device needs, and voices mix in one format.
+        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (impl_->device != 0) {
+        SDL_PauseAudioDevice(impl_->device, 0);
+        return;
+    }
+    if (impl_->clock.Start([impl = impl_.get()] { impl->RunClock(); }))
+        impl_->clock_named.Wait();
+    else
+        std::fputs("skenvara: no sound output and no clock thread; sounds end at once\n", stderr);
+}
+
+SoundOutput::~SoundOutput() {
+    if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+    impl_->clock_stop.Set();
+    if (impl_->clock.joinable()) impl_->clock.Join();
+    if (impl_->sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::vector<std::shared_ptr<SoundVoice>> left;
+    left.swap(impl_->voices);
+    ReleaseVoices(left);
+}
+
+SoundOutput& SoundOutput::Process() {
+    static SoundOutput output;
+    return output;
+}
+
+bool SoundOutput::has_device() const {
+    return impl_->device != 0;
+}
+
+bool SoundOutput::can_play() const {
+    return impl_->device != 0 || impl_->clock.joinable();
+}
+
+void SoundOutput::Add(std::shared_ptr<SoundVoice> voice) {
+    if (!voice) return;
+    if (!can_play()) {
+        std::vector<std::shared_ptr<SoundVoice>> ended{std::move(voice)};
+        ReleaseVoices(ended);
+        return;
+    }
+    std::lock_guard lock(impl_->mutex);
+    impl_->voices.push_back(std::move(voice));
+}
+
+void SoundOutput::Remove(const std::shared_ptr<SoundVoice>& voice) {
+    std::vector<std::shared_ptr<SoundVoice>> ended;
+    {
+        std::lock_guard lock(impl_->mutex);
+        auto it = std::find(impl_->voices.begin(), impl_->voices.end(), voice);
+        if (it == impl_->voices.end()) return;
+        ended.push_back(std::move(*it));
+        impl_->voices.erase(it);
+    }
+    ReleaseVoices(ended);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,48 @@
+#pragma once
+// The sound output: one mixed stream per process in kOutputFormat, so that a MIDI song plays under a
+// wave sound as the scene asks. It opens the device that SDL_AUDIODRIVER picks; when none opens (no sound
+// card) it consumes the voices silently in real time, so that waited sounds keep their length and scenes
+// their pace. Muted, it goes on consuming and writes silence.
+#include <atomic>
+#include <memory>
+
+#include "platform/audio/sound_voice.h"
+
+namespace skenvara {
+
+class SoundOutput {
+public:
+    // Frames the device takes per call: the output's buffer, about 23 ms.
+    static constexpr int kBufferFrames = 1024;
+
+    SoundOutput();
+    ~SoundOutput();
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
+
+    // The process's output, opened on first use.
+    static SoundOutput& Process();
+
+    // Mixes `voice` from the next buffer on until it ends or is removed.
+    void Add(std::shared_ptr<SoundVoice> voice);
+    // Lets `voice` go. Once this returns the output no longer reads it; at most the buffer already handed
+    // to the device still sounds. Nothing happens for a voice the output does not hold.
+    void Remove(const std::shared_ptr<SoundVoice>& voice);
+
+    void SetMute(bool mute) { muted_.store(mute, std::memory_order_relaxed); }
+    bool muted() const { return muted_.load(std::memory_order_relaxed); }
+    // False when no device opened and the output only keeps time.
+    bool has_device() const;
+    // False only when neither a device nor the silent clock runs: voices then end at once.
+    bool can_play() const;
+    // The length of one buffer in milliseconds.
+    static double buffer_ms() { return 1000.0 * kBufferFrames / kOutputFormat.rate; }
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::atomic<bool> muted_{false};
+};
+
+}  // namespace skenvara

@@ -1,0 +1,36 @@
+#include "platform/audio/wave_player.h"
+
+#include "platform/audio/wave_decoder.h"
+
+namespace skenvara {
+
+bool WavePlayer::Play(std::span<const uint8_t> wave, bool wait, bool loop, ManualResetEvent* stop) {
+    Stop();
+    auto pcm = DecodeWave(wave);
+    if (!pcm) return false;
+    auto voice =
+        std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop);
+    {
+        std::lock_guard lock(mutex_);
+        voice_ = voice;
+    }
+    output_->Add(voice);
+    if (!wait) return true;
+    if (stop)
+        WaitForAny({&voice->finished(), stop});
+    else
+        voice->finished().Wait();
+    if (!voice->finished().IsSet()) Stop();
+    return true;
+}
+
+void WavePlayer::Stop() {
+    std::shared_ptr<SoundVoice> voice;
+    {
+        std::lock_guard lock(mutex_);
+        voice.swap(voice_);
+    }
+    if (voice) output_->Remove(voice);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,69 @@
+#pragma once
+// Sound files made for a test by the command-line tools (sox, lame, python3-midiutil) in a folder of
+// the test's own, removed with it.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace skenvara::test {
+
+class SoundFolder {
+public:
+    SoundFolder() {
+        char pattern[] = "/tmp/skenvara-sound-XXXXXX";
+        if (::mkdtemp(pattern)) path_ = pattern;
+    }
+    ~SoundFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    SoundFolder(const SoundFolder&) = delete;
+    SoundFolder& operator=(const SoundFolder&) = delete;
+
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+    // Runs a shell command line made by the test itself (no outside input); true on success.
+    static bool Run(const std::string& command) {
+        return std::system((command + " 2>/dev/null").c_str()) == 0;
+    }
+
+    // A sine tone of `seconds` at `rate` Hz with `channels`, encoded as MP3 at 128 kbit/s keeping the rate;
+    // "" when the tools are missing.
+    std::string Mp3Tone(const std::string& name, int rate, int channels, double seconds) const {
+        const std::string wav = File(name + ".wav"), mp3 = File(name + ".mp3");
+        const std::string resample = std::to_string(rate / 1000.0);
+        if (!Run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + wav +
+                 " synth " + std::to_string(seconds) + " sine 440") ||
+            !Run("lame --quiet -b 128 --resample " + resample + " " + wav + " " + mp3))
+            return "";
+        return mp3;
+    }
+
+    // One note of `seconds` as a MIDI file; "" when python3-midiutil is missing.
+    std::string MidiNote(const std::string& name, double seconds) const {
+        const std::string mid = File(name + ".mid");
+        // At 120 beats a minute a beat lasts half a second.
+        const std::string py = File(name + ".py");
+        std::ofstream(py) << "from midiutil import MIDIFile\n"
+                          << "m = MIDIFile(1)\n"
+                          << "m.addTempo(0, 0, 120)\n"
+                          << "m.addNote(0, 0, 60, 0, " << seconds * 2 << ", 100)\n"
+                          << "with open('" << mid << "', 'wb') as f:\n"
+                          << "    m.writeFile(f)\n";
+        return Run("/usr/bin/python3 " + py) ? mid : "";
+    }
+
+    static std::vector<uint8_t> Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace skenvara::test
