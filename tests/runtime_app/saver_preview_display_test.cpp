@@ -81,9 +81,11 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
                               15000))
         << std::hex << ScreenPixel(display, w, 0, 0) << " " << LogoPixel(0, 0);
 
-    // The name comes up from the bottom; a later capture shows it higher.
+    // The name comes up from the bottom; a later capture shows it higher. The first capture is one with
+    // the name's head in the lower half, so that 400 ms later it is still on the way up (on a loaded
+    // machine the logo check above can take long enough for the name to reach the top and start again).
     Capture first;
-    for (int i = 0; i < 300 && first.top_name_row < 0; ++i) {
+    for (int i = 0; i < 1500 && (first.top_name_row < 120); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         first = CaptureRightOfLogo(display, w);
     }
