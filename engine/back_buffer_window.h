@@ -5,8 +5,9 @@
 //
 // Threads: the player draws under the guard; when a drawing that changed pixels has released the guard,
 // PixelsChanged tells the window on the player's thread. The window presents on its own thread: it takes
-// the changed region, and copies the areas it repaints out of the buffer under the guard, so that it paints
-// after releasing it and the player never waits for the painting.
+// the changed region, and either copies the areas it repaints out of the buffer under the guard and paints
+// after releasing it, or, when painting is only a copy into memory, paints straight from the buffer under
+// the guard; either way the player waits at most for one copy of the changed areas.
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,14 @@ public:
     // frame: the buffer's size, and holding what the buffer held in those areas (elsewhere what an
     // earlier copy left). Only the presenting thread touches the frame.
     const Surface& CopyForPresent(std::span<const Rect> areas);
+    // Runs `paint` with the buffer under the guard. For a window whose painting is itself a copy into
+    // memory of its own (a toolkit's backing store): one copy under the guard costs the player no longer
+    // wait than CopyForPresent's, and saves the second copy. `paint` must not wait on the player.
+    template <class Paint>
+    void PaintFromBuffer(Paint&& paint) {
+        std::lock_guard lock(mutex_);
+        paint(static_cast<const Surface&>(surface_));
+    }
     // A copy of the whole buffer as it is now.
     Surface Snapshot();
 

@@ -93,20 +93,20 @@ void SSWnd::Present() {
 }
 
 void SSWnd::paintEvent(QPaintEvent* event) {
-    // What the toolkit asks for (what changed, or what was exposed) is copied out under the guard and
-    // painted after it, so that the player never waits for the painting.
+    // What the toolkit asks for (what changed, or what was exposed) goes straight from the buffer into
+    // the backing store under the guard: painting here is a copy into memory (the flush to the X server
+    // comes after), so the player waits no longer than for a copy out, and one copy is saved.
     const QRegion region =
         event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
-    std::vector<Rect> areas;
-    areas.reserve(static_cast<size_t>(region.rectCount()));
-    for (const QRect& r : region) areas.push_back(Rect::FromSize(r.x(), r.y(), r.width(), r.height()));
-    const QImage frame = ImageOf(CopyForPresent(areas));
     QPainter painter(this);
     int64_t pixels = 0;
-    for (const QRect& r : region) {
-        painter.drawImage(r.topLeft(), frame, r);
-        pixels += int64_t{r.width()} * r.height();
-    }
+    PaintFromBuffer([&](const Surface& buffer) {
+        const QImage frame = ImageOf(buffer);
+        for (const QRect& r : region) {
+            painter.drawImage(r.topLeft(), frame, r);
+            pixels += int64_t{r.width()} * r.height();
+        }
+    });
     presented_.fetch_add(1);
     presented_pixels_.fetch_add(pixels);
 }
