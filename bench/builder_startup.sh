@@ -18,6 +18,7 @@ for f in "$program" "$scene_tool"; do
     fi
 done
 
+. "$(dirname "$0")/xvfb.sh"
 scratch=$(mktemp -d /tmp/skenvara-startup-XXXXXX)
 xvfb_pid=
 cleanup() {
@@ -32,12 +33,8 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTI
 export HOME="$scratch/home"
 if [ "${SKENVARA_BENCH_X11:-0}" = 1 ]; then
     # One server for all runs, so that its own start-up is not counted.
-    Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    tries=0
-    while [ ! -s "$scratch/display" ] && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-    [ -s "$scratch/display" ] || { echo "builder_startup: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb
+    start_xvfb builder_startup "$scratch"
+    export DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb
 else
     export QT_QPA_PLATFORM=offscreen
 fi

@@ -25,6 +25,7 @@ for f in "$saver_bench" "$put_bench" "$runtime"; do
     fi
 done
 
+. "$(dirname "$0")/../xvfb.sh"
 scratch=$(mktemp -d /tmp/skenvara-present-XXXXXX)
 xvfb_pid=
 cleanup() {
@@ -32,12 +33,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT INT TERM
-Xvfb -screen 0 1920x1080x24 -nolisten tcp -displayfd 3 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$scratch/display" ] && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-[ -s "$scratch/display" ] || { echo "present_bench: Xvfb did not start" >&2; exit 1; }
-display=":$(cat "$scratch/display")"
+start_xvfb present_bench "$scratch" -screen 0 1920x1080x24
+display=$xvfb_display
 echo "Xvfb $display 1920x1080, $seconds s per run, $rounds rounds," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 

@@ -2,20 +2,12 @@
 // "New image" defines the picture, the position dialog places it, OK adds both lines, and the preview
 // draws the picture where it was placed. Screenshots of each dialog and of the preview are written beside
 // the test for a person to look at.
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include "builder/dialogs/dialog_command_editor.h"
 #include "builder/dialogs/font_colour_dialog.h"
 #include "builder/dialogs/image_object_dialog.h"
 #include "builder/dialogs/move_position_dialog.h"
@@ -23,28 +15,14 @@
 #include "builder/dialogs/object_list.h"
 #include "builder/dialogs/position_group.h"
 #include "builder/dialogs/show_position_dialog.h"
-#include "builder/frame/comm_view.h"
-#include "builder/frame/main_frame.h"
-#include "builder/frame/scene_view.h"
-#include "builder/preview/client_test_wnd.h"
-#include "builder/profile/builder_profile.h"
-#include "engine/command_dialogs.h"
 #include "engine/command_list.h"
 #include "engine/object_commands.h"
-#include "engine/simple_commands.h"
 #include "platform/imaging/image_io.h"
+#include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 
 namespace skenvara::test {
 namespace {
-
-void Shoot(QWidget& window, const QString& name) {
-    QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
-    QTest::qWait(100);
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
-    ASSERT_FALSE(shot.isNull()) << name.toStdString();
-    EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/") + name, "PNG"));
-}
 
 // A 200 x 100 picture: red on the left, blue on the right.
 std::string WritePicture(const QTemporaryDir& dir) {
@@ -68,24 +46,12 @@ bool Near(QRgb c, int r, int g, int b) {
     return std::abs(qRed(c) - r) < 40 && std::abs(qGreen(c) - g) < 40 && std::abs(qBlue(c) - b) < 40;
 }
 
-TEST(ShowNewImage, PaletteShowNewImagePositionAndPreview) {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    SetBuilderConfigRootForTesting(scratch.filePath(QStringLiteral("config")));
-    const std::string picture = WritePicture(scratch);
-    DialogCommandEditor editor;
-    SetCommandEditor(&editor);
+using ShowNewImage = BuilderDisplayTest;
 
-    CSceneDoc doc(scratch.filePath(QStringLiteral("ytr.opt")).toStdString());
-    CMainFrame frame(doc);
-    ASSERT_TRUE(frame.NewDocument());
-    auto cls = std::make_unique<CCls>();
-    cls->param.colour = MakeRgb(0, 120, 0);
-    frame.AddCommand(std::move(cls));
-    frame.setGeometry(40, 30, 900, 560);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+TEST_F(ShowNewImage, PaletteShowNewImagePositionAndPreview) {
+    const std::string picture = WritePicture(scratch());
+    AddCls(MakeRgb(0, 120, 0));
+    ShowFrame();
 
     bool object_dialog_seen = false;
     WhenShown<CObjectCommandDlg>([&](CObjectCommandDlg* show) {
@@ -110,24 +76,17 @@ TEST(ShowNewImage, PaletteShowNewImagePositionAndPreview) {
         Shoot(*show, QStringLiteral("show_object_dialog.png"));
         ClickOk(show);
     });
-    CCommView& palette = *frame.PaletteView();
-    const QPoint show_row = palette.visualItemRect(palette.Leaf(kCmdShow)).center();
-    QTest::mouseDClick(palette.viewport(), Qt::LeftButton, Qt::NoModifier, show_row);
+    DoubleClickPalette(kCmdShow);
     ASSERT_TRUE(object_dialog_seen);
-    ASSERT_EQ(frame.SceneView()->GetCount(), 3);
-    EXPECT_EQ(frame.SceneView()->LineText(1), QStringLiteral("Image/Text [duo.jpg]"));
-    EXPECT_TRUE(
-        frame.SceneView()->LineText(2).startsWith(QStringLiteral("Show Image [duo.jpg, Position: (100, 80)")))
-        << frame.SceneView()->LineText(2).toStdString();
-    Shoot(frame, QStringLiteral("main_window_after_show.png"));
+    ASSERT_EQ(frame().SceneView()->GetCount(), 3);
+    EXPECT_EQ(frame().SceneView()->LineText(1), QStringLiteral("Image/Text [duo.jpg]"));
+    EXPECT_TRUE(frame().SceneView()->LineText(2).startsWith(
+        QStringLiteral("Show Image [duo.jpg, Position: (100, 80)")))
+        << frame().SceneView()->LineText(2).toStdString();
+    Shoot(frame(), QStringLiteral("main_window_after_show.png"));
 
-    frame.Action(frame_cmd::kPreview)->trigger();
-    CClientTestWnd* preview = frame.Preview();
+    CClientTestWnd* preview = StartPreview();
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
-    if (!preview->player()) {
-        ASSERT_TRUE(preview->Go());
-    }
     // The picture's red half at its place, on the Cls colour beside it.
     QImage seen;
     for (int i = 0; i < 150; ++i) {
@@ -140,18 +99,12 @@ TEST(ShowNewImage, PaletteShowNewImagePositionAndPreview) {
     EXPECT_TRUE(Near(seen.pixel(50, 50), 0, 120, 0)) << std::hex << seen.pixel(50, 50);
     Shoot(*preview, QStringLiteral("preview_show_picture.png"));
 
-    QTest::keyClick(preview, Qt::Key_Escape);
-    for (int i = 0; i < 100 && frame.Preview(); ++i) QTest::qWait(10);
-    EXPECT_EQ(frame.Preview(), nullptr);
-    doc.SetModifiedFlag(false);
-    SetCommandEditor(nullptr);
-    SetBuilderConfigRootForTesting({});
+    CloseWithEscape(preview);
 }
 
 // The other dialogs as a user sees them: a text object, the text's Show position, Move's position, the
 // font chooser and Hide's object dialog.
-TEST(ShowNewImage, OtherPictureDialogsAsShown) {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+TEST_F(ShowNewImage, OtherPictureDialogsAsShown) {
     CCommandList scene;
     auto* text = static_cast<CImageText*>(scene.Append(std::make_unique<CImageText>()));
     text->kind = 1;
