@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/child_stop.h"
+
 namespace skenvara::test {
 
 sockaddr_in Loopback(int port) {
@@ -88,10 +90,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& log
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    StopChild(pid_);
 }
 
 bool ChildProcess::WaitForPort(int port, std::string* why) {

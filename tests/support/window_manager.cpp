@@ -1,7 +1,6 @@
 #include "tests/support/window_manager.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -9,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "tests/support/child_stop.h"
 
 namespace skenvara::test {
 namespace {
@@ -62,15 +63,7 @@ WindowManager::WindowManager() {
 }
 
 WindowManager::~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status;
-    for (int i = 0; i < 500; ++i) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
+    StopChild(pid_);
 }
 
 }  // namespace skenvara::test

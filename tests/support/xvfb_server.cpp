@@ -2,36 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+
+#include "tests/support/child_stop.h"
 
 namespace skenvara::test {
-namespace {
-
-bool WaitForExit(pid_t pid, int timeout_ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    int status;
-    while (std::chrono::steady_clock::now() < end) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || r < 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void Stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    if (WaitForExit(pid, 5000)) return;
-    ::kill(pid, SIGKILL);
-    int status;
-    ::waitpid(pid, &status, 0);
-}
-
-}  // namespace
 
 XvfbServer::XvfbServer(int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -67,7 +44,7 @@ XvfbServer::XvfbServer(int width, int height) {
     ::close(fds[0]);
     if (pid <= 0) return;
     if (number.find('\n') == std::string::npos) {
-        Stop(pid);
+        StopChild(pid);
         return;
     }
     pid_ = pid;
@@ -75,7 +52,7 @@ XvfbServer::XvfbServer(int width, int height) {
 }
 
 XvfbServer::~XvfbServer() {
-    if (pid_ > 0) Stop(pid_);
+    StopChild(pid_);
 }
 
 }  // namespace skenvara::test
