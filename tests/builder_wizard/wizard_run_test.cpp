@@ -66,7 +66,8 @@ protected:
     void ExpectUntouched() {
         EXPECT_EQ(host.SceneText(), "the user's own scene\n");
         for (const std::string& e : host.events) EXPECT_EQ(e.rfind("save", 0), std::string::npos) << e;
-        EXPECT_FALSE(std::filesystem::exists(folder() + "/Saver_1.vdq"));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     }
 
     ScopedEnvironment env;
@@ -219,9 +220,7 @@ TEST_F(WizardRunTest, FailedSaveIsReportedAndMakesNothing) {
 
 TEST_F(WizardRunTest, FolderThatCannotBeMadeIsReportedWithItsPath) {
     // A file where a folder of the path should be.
-    std::filesystem::create_directories(folder());
-    const std::string blocked = folder() + "/file/Wizard";
-    { std::ofstream(folder() + "/file") << "x"; }
+    const std::string blocked = "/dev/null/Wizard";
     host.profile["Settings/WizardPath"] = blocked;
     EXPECT_EQ(RunWith({{"1", kWizardNext}, LoadImage(), AddSequence(), Make(), {"make", kWizardCancel}}), 1);
     // Once after step 1, once after the Make dialog, which then comes again.

@@ -45,11 +45,9 @@ const ScriptCase kCases[] = {
          Add(l, TextSequence("Hello", MakeRgb(255, 0, 0)));
          Add(l, TextSequence("Hello", MakeRgb(0, 0, 255)));
      }},
-    {"clear_wait_hide_off.txt", false, Generation::Script,
-     [](WizardSequenceList& l) {
-         CWizardSequence& s = AddPhoto(l);
-         s.ClearFirst = s.WaitAfter = s.HideAtEnd = 0;
-     }},
+    {"clear_off.txt", false, Generation::Script, [](WizardSequenceList& l) { AddPhoto(l).ClearFirst = 0; }},
+    {"wait_off.txt", false, Generation::Script, [](WizardSequenceList& l) { AddPhoto(l).WaitAfter = 0; }},
+    {"hide_off.txt", false, Generation::Script, [](WizardSequenceList& l) { AddPhoto(l).HideAtEnd = 0; }},
     {"show_effect_pause.txt", false, Generation::Script,
      [](WizardSequenceList& l) {
          CWizardSequence& s = AddPhoto(l);
