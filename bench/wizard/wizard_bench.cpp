@@ -139,9 +139,12 @@ int main(int argc, char** argv) {
     std::printf("read files and headers  %8.2f ms\n", read * 1e3);
     std::printf("GenerateScript          %8.2f ms\n", generate * 1e3);
     std::printf("ratio                   %8.2fx (goal at most 1.5x)\n", generate / read);
+    // Goal: two copies of the objects' bytes alive in all (the sequences' and the definitions'), so the
+    // generation adds one copy and the commands' own small size, nothing per byte beyond that.
+    const double extra = double(peak_extra_kb) * 1024.0;
     std::printf(
-        "generation's peak above the sequences: %.2f copies of the objects (goal at most 1; two in "
-        "all)\n",
-        double(peak_extra_kb) * 1024.0 / double(object_bytes));
+        "generation's peak above the sequences: %.2f copies of the objects' bytes (%.0f bytes a "
+        "command beyond one copy; goal: one copy, two in all)\n",
+        extra / double(object_bytes), (extra - double(object_bytes)) / double(host.list.size()));
     return 0;
 }
