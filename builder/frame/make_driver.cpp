@@ -8,6 +8,7 @@
 #include "builder/profile/builder_profile.h"
 #include "make/install/saver_install.h"
 #include "make/internet_files.h"
+#include "make/saver/make_steps.h"
 #include "make/saver/program_finder.h"
 #include "platform/file_io.h"
 #include "platform/util/path_util.h"
@@ -37,20 +38,14 @@ void ShowError(QWidget* parent, const QString& text) {
 
 // Installs the made screen saver for this user. A failed copy or registration is reported: the user asked
 // for it and must not believe it happened.
-bool InstallMade(QWidget* parent, const std::string& scr_path, const std::string& name,
-                 MakeOutcome* outcome) {
-    const auto fail = [parent](const std::string& why) {
+bool InstallMade(QWidget* parent, const std::string& scr_path, MakeOutcome* outcome) {
+    int index = -1;
+    std::string why;
+    if (!InstallScreenSaverFile(scr_path, &index, &why)) {
         ShowError(parent,
                   BuilderString(strings::builder::kMakeInstallFailed).arg(QString::fromStdString(why)));
         return false;
-    };
-    const auto paths = InstallPaths::ForCurrentUser();
-    if (!paths) return fail("no home folder");
-    ByteBuffer bytes;
-    std::string why;
-    if (!ReadFileBytes(scr_path, bytes, &why)) return fail(scr_path + ": " + why);
-    int index = -1;
-    if (!InstallScreenSaver(*paths, name, bytes, &index, &why)) return fail(why);
+    }
     if (outcome) outcome->installed_index = index;
     return true;
 }
@@ -95,15 +90,7 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
     if (s.generate_exe && !maker.MakeInstaller(&progress, s, &made.installer_path)) return false;
     if (s.generate_src && commands) {
         InternetFilesMaker web;
-        InternetMakeSettings ws;
-        ws.url = s.url;
-        ws.local_folder = s.local_folder;
-        ws.scr_file_name = s.file_name + ".scr";
-        ws.rename_output = s.rename;
-        ws.version_400 = s.v4_mode;
-        ws.interval_type = s.interval_type;
-        ws.interval_value = s.interval;
-        if (!web.GenerateInternetFiles(*commands, ws)) {
+        if (!web.GenerateInternetFiles(*commands, InternetSettingsOf(s))) {
             progress.Close();
             return false;
         }
@@ -112,8 +99,7 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
         progress.Step();
     }
     bool ok = true;
-    if (s.install && s.generate_scr)
-        ok = InstallMade(parent, made.scr_path, GetFileTitlePart(GetFileNamePart(made.scr_path)), &made);
+    if (s.install && s.generate_scr) ok = InstallMade(parent, made.scr_path, &made);
     progress.Close();
     if (outcome) *outcome = made;
     if (!ok) return false;

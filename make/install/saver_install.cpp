@@ -164,3 +164,22 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
 }
 
 }  // namespace skenvara
+
+namespace skenvara {
+
+bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error) {
+    const auto paths = InstallPaths::ForCurrentUser();
+    if (!paths) {
+        if (error) *error = "no home folder";
+        return false;
+    }
+    ByteBuffer bytes;
+    std::string why;
+    if (!ReadFileBytes(scr_path, bytes, &why)) {
+        if (error) *error = scr_path + ": " + why;
+        return false;
+    }
+    return InstallScreenSaver(*paths, GetFileTitlePart(GetFileNamePart(scr_path)), bytes, index, error);
+}
+
+}  // namespace skenvara

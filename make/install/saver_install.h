@@ -40,6 +40,10 @@ bool IsScreenSaverName(const std::string& name);
 bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
                         int* index, std::string* error);
 
+// Installs the screen saver file at `scr_path` for the current user, named after its file title: what the
+// Make command's Install step does with the file it made. False with a reason.
+bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error);
+
 // Removes what InstallScreenSaver wrote. False with a reason when ~/.xscreensaver cannot be edited (then
 // nothing is removed), when a file cannot be removed, or when nothing of `name` was installed.
 bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::string* error);

@@ -1,0 +1,12 @@
+#pragma once
+// The wizard's messages: a string of the builder's table with its "%1", "%2" filled in.
+#include <initializer_list>
+#include <string>
+
+namespace skenvara {
+
+std::string WizardText(int id, std::initializer_list<std::string> args);
+// Shows WizardText(id, args) with the stop icon.
+void ShowWizardError(int id, std::initializer_list<std::string> args);
+
+}  // namespace skenvara
