@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -76,10 +77,13 @@ bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeo
     }
     int status = -1;
     if (!WaitFor(saver, timeout_ms, &status)) {
+        std::fprintf(stderr, "the saver was still running %d ms after the mouse moved\n", timeout_ms);
         KillAndReap(saver);
         return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    std::fprintf(stderr, "the saver ended with status %d\n", status);
+    return false;
 }
 
 bool NoTemporaryFilesIn(const std::string& folder) {

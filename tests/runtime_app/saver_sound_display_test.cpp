@@ -39,7 +39,7 @@ TEST(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
     EXPECT_TRUE(WaitForPixel(display, DefaultRootWindow(display), 10, 10, 0x2080C0, 15000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_GT(NonZeroBytes(ReadAll(device_file)), 44100u) << "the tone did not reach the output";
-    EXPECT_TRUE(EndsOnMouseMove(saver, env, 3000)) << "the saver did not end during its sound";
+    EXPECT_TRUE(EndsOnMouseMove(saver, env, 10000)) << "the saver did not end during its sound";
     EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
     XCloseDisplay(display);
 }

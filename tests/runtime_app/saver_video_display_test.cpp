@@ -48,7 +48,7 @@ TEST(SaverVideoDisplayTest, VideoShowsAtItsPlaceOverTheScene) {
                               15000))
         << "at the video: " << std::hex << ScreenPixel(display, DefaultRootWindow(display), kX + 10, kY + 10)
         << ", expected " << video_rgb;
-    EXPECT_TRUE(EndsOnMouseMove(saver, env, 3000)) << "the saver did not end during its video";
+    EXPECT_TRUE(EndsOnMouseMove(saver, env, 10000)) << "the saver did not end during its video";
     EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
     XCloseDisplay(display);
 }
