@@ -2,7 +2,7 @@
 // compare the ratio). Run by hand: build/bench/video/video_bench
 // - decoding a 10 s 1280x720 MPEG-4 AVI and converting every picture to 32-bit pixels, as the player does
 //   for each picture it shows, against `ffmpeg -threads 1 -i F -pix_fmt bgra -f null -` (goal: within 1.2
-//   times); the per-picture time is the counter "ms_per_picture". The tool figure includes starting the
+//   times); the per-picture time is the counter "per_picture". The tool figure includes starting the
 //   process.
 #include <benchmark/benchmark.h>
 
@@ -46,8 +46,11 @@ void BM_DecodeAndConvert(benchmark::State& state) {
         double seconds = 0;
         while (file.Next(picture, seconds, nullptr) == VideoFile::Step::Picture) ++pictures;
     }
-    state.counters["ms_per_picture"] = benchmark::Counter(
-        static_cast<double>(pictures) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per picture (shown with a unit prefix: "1.5m" is 1.5 ms), and pictures per file.
+    state.counters["per_picture"] = benchmark::Counter(
+        static_cast<double>(pictures), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pictures"] =
+        benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
