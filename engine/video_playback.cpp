@@ -49,6 +49,9 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
     std::vector<uint8_t> sound;
     bool shown_this_round = false;
     auto start = Clock::now();
+    // The clock starts at the first picture of each round, so that a play resumed after a stop goes on
+    // from where it stood.
+    double first = -1;
     for (;;) {
         double seconds = 0;
         const VideoFile::Step step = file_.Next(picture, seconds, voice ? &sound : nullptr);
@@ -57,8 +60,9 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
             sound.clear();
         }
         if (step == VideoFile::Step::Picture) {
-            const auto due =
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+            if (first < 0) first = seconds;
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(seconds - first));
             if (stop_.WaitFor(due - Clock::now())) break;
             Point at;
             {
@@ -78,6 +82,7 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
         if (step == VideoFile::Step::Failed || !repeat || !shown_this_round || !file_.Rewind()) break;
         shown_this_round = false;
         start = Clock::now();
+        first = -1;
     }
     if (voice) voice->EndOfData();
     ended_.Set();

@@ -4,6 +4,7 @@
 // of its own, so that the caller may wait for its end or go on; a stop ends it at once, whatever it waits
 // for. Both video windows of the player are built on it.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
