@@ -58,6 +58,7 @@ const Surface& BackBufferWindow::CopyForPresent(std::span<const Rect> areas) {
         const size_t row_bytes = static_cast<size_t>(r.Width()) * sizeof(Pixel);
         for (int y = r.top; y < r.bottom; ++y)
             std::memcpy(frame.row(y) + r.left, surface_.row(y) + r.left, row_bytes);
+        ComposeOverlay(frame, r);
     }
     return frame;
 }
@@ -65,6 +66,53 @@ const Surface& BackBufferWindow::CopyForPresent(std::span<const Rect> areas) {
 Surface BackBufferWindow::Snapshot() {
     std::lock_guard lock(mutex_);
     return surface_;
+}
+
+Surface BackBufferWindow::ComposedSnapshot() {
+    std::lock_guard lock(mutex_);
+    Surface shown = surface_;
+    ComposeOverlay(shown, shown.bounds());
+    return shown;
+}
+
+Rect BackBufferWindow::OverlayRect() const {
+    if (!overlay_) return {};
+    return Rect::FromSize(overlay_at_.x, overlay_at_.y, overlay_->width(), overlay_->height());
+}
+
+void BackBufferWindow::ComposeOverlay(Surface& target, const Rect& area) const {
+    const Rect r = OverlayRect().Intersect(area).Intersect(target.bounds());
+    if (r.IsEmpty()) return;
+    const size_t row_bytes = static_cast<size_t>(r.Width()) * sizeof(Pixel);
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(target.row(y) + r.left, overlay_->row(y - overlay_at_.y) + (r.left - overlay_at_.x),
+                    row_bytes);
+}
+
+void BackBufferWindow::ShowOverlay(const Surface& picture, Point at) {
+    Lock();
+    Rect changed = OverlayRect();
+    if (overlay_ && overlay_->width() == picture.width() && overlay_->height() == picture.height()) {
+        // The same size from frame to frame: the pixels go into the storage already there.
+        const size_t row_bytes = static_cast<size_t>(picture.width()) * sizeof(Pixel);
+        for (int y = 0; y < picture.height(); ++y) std::memcpy(overlay_->row(y), picture.row(y), row_bytes);
+    } else {
+        overlay_.emplace(picture);
+    }
+    overlay_at_ = at;
+    const Rect now = OverlayRect();
+    changed = changed.IsEmpty()
+                  ? now
+                  : Rect{std::min(changed.left, now.left), std::min(changed.top, now.top),
+                         std::max(changed.right, now.right), std::max(changed.bottom, now.bottom)};
+    Unlock(changed);
+}
+
+void BackBufferWindow::HideOverlay() {
+    Lock();
+    const Rect was = OverlayRect();
+    overlay_.reset();
+    Unlock(was);
 }
 
 void SurfaceWindow::SetExitUrl(const std::string& url, int key_mode) {

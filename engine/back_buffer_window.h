@@ -27,26 +27,32 @@ public:
     // Fills the whole buffer with the colour (a change of every pixel).
     void SetColour(ColorRef colour, RasterOp rop) final;
     ColorRef GetColour() const final;
+    void ShowOverlay(const Surface& picture, Point at) final;
+    void HideOverlay() final;
     // Kept for the commands that ask; the windows themselves always present plainly.
     RasterOp raster_op() const;
 
     // The presenting side (the window's own thread).
     // The rectangles changed since the last take (none overlaps another), and forgets them.
     std::vector<Rect> TakeChanged();
-    // Copies `areas` of the buffer (each clipped to it) into the frame, under the guard, and returns the
-    // frame: the buffer's size, and holding what the buffer held in those areas (elsewhere what an
-    // earlier copy left). Only the presenting thread touches the frame.
+    // Copies `areas` of the buffer (each clipped to it), with the overlay over them, into the frame, under
+    // the guard, and returns the frame: the buffer's size, and holding what the window shows in those
+    // areas (elsewhere what an earlier copy left). Only the presenting thread touches the frame.
     const Surface& CopyForPresent(std::span<const Rect> areas);
     // Runs `paint` with the buffer under the guard. For a window whose painting is itself a copy into
     // memory of its own (a toolkit's backing store): one copy under the guard costs the player no longer
-    // wait than CopyForPresent's, and saves the second copy. `paint` must not wait on the player.
+    // wait than CopyForPresent's, and saves the second copy. `paint` must not wait on the player. It is
+    // called with the buffer at (0, 0), then with the overlay, when one is shown, at its place.
     template <class Paint>
     void PaintFromBuffer(Paint&& paint) {
         std::lock_guard lock(mutex_);
-        paint(static_cast<const Surface&>(surface_));
+        paint(static_cast<const Surface&>(surface_), Point{});
+        if (overlay_) paint(static_cast<const Surface&>(*overlay_), overlay_at_);
     }
-    // A copy of the whole buffer as it is now.
+    // A copy of the whole buffer as it is now: the scene, without the overlay.
     Surface Snapshot();
+    // What the window shows now: the scene with the overlay over it.
+    Surface ComposedSnapshot();
 
 protected:
     // A new window's buffer is black and counts as changed all over, so that it is presented once.
@@ -72,13 +78,18 @@ protected:
 private:
     void Lock() final;
     void Unlock(const Rect& changed) final;
+    // Copies the overlay's part of `area` over `target` (the buffer's size); under the guard.
+    void ComposeOverlay(Surface& target, const Rect& area) const;
+    Rect OverlayRect() const;
 
     Surface surface_;
     mutable std::mutex mutex_;  // the guard: the buffer, the colour and the changed region
     ColorRef colour_ = 0;
     RasterOp rop_ = kSrcCopy;
     ChangedRegion changed_;
-    std::optional<Surface> frame_;  // presenting thread only
+    std::optional<Surface> frame_;    // presenting thread only
+    std::optional<Surface> overlay_;  // under the guard
+    Point overlay_at_;
 };
 
 // A window that is only a surface: for tools and tests. Thread-safe for one player and one reader.

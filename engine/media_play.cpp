@@ -1,5 +1,6 @@
-// Playing and stopping a Media's sound on the player's media, and the Play and Stop commands.
+// Playing and stopping a Media's sound and video on the player's media, and the Play and Stop commands.
 #include "engine/environment.h"
+#include "engine/mci_media_wnd.h"
 #include "engine/media.h"
 #include "engine/scene_thread.h"
 #include "platform/util/data_files.h"
@@ -27,9 +28,33 @@ void PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player
         media.StopMidi();
     }
 }
+// Plays video bytes from a new file at the rectangle's top left corner, at the video's own size. A waited
+// play returns when the video has played (once, or until a stop when looping); otherwise the video window
+// repeats it until a Stop, another video or the end of the play. The file goes with the play.
+void PlayVideo(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect) {
+    PlayerMedia& media = player.media();
+    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
+    media.StopVideo();
+    if (runtime && !wait) media.RenewVideo();
+    CPlayerWnd* video = media.video();
+    // Without a video window a play that does not wait has nowhere to go.
+    if (!wait && !video) return;
+    TempDataFileResult file =
+        WriteTempDataFile(data, ".avi", runtime ? StringTable::Runtime : StringTable::Builder);
+    if (!file.ok) return;
+    if (wait) {
+        CMciMediaWnd window(media.output(), &player.stop_event());
+        window.CreateAndPlay(loop ? 1 : -1, rect.left, rect.top, player.window(), file.path);
+        window.StopAndClose();
+        return;
+    }
+    video->OnCommand(PlayerCommand::Open(file.path));
+    video->OnCommand(PlayerCommand::SetPos(Point{rect.left, rect.top}));
+    video->OnCommand(PlayerCommand::Play(0));
+}
 }  // namespace
 
-void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect&, int) {
+void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int) {
     PlayerMedia& media = player.media();
     switch (kind) {
         case kMediaWave:
@@ -44,8 +69,11 @@ void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect&, int) 
         case kMediaMidi:
             PlayMidi(data, wait, loop, player);
             break;
+        case kMediaAvi:
+            PlayVideo(data, wait, loop, player, rect);
+            break;
         default:
-            // Video and Flash play in their hosts.
+            // Flash plays in its host.
             break;
     }
 }
@@ -61,6 +89,9 @@ void CMedia::Stop(CSceneThread& player) {
             break;
         case kMediaMidi:
             media.StopMidi();
+            break;
+        case kMediaAvi:
+            media.StopVideo();
             break;
         default:
             break;

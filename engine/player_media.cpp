@@ -1,9 +1,29 @@
 #include "engine/player_media.h"
 
+#include <unistd.h>
+
 namespace skenvara {
 
-PlayerMedia::PlayerMedia(SoundOutput* output) : mp3_(output), midi_(output) {
+PlayerMedia::PlayerMedia(SoundOutput* output, PlayerWindow* window)
+    : mp3_(output), midi_(output), output_(output), window_(window) {
     if (output) wave_ = std::make_unique<WavePlayer>(*output);
+    RenewVideo();
+}
+
+void PlayerMedia::RenewVideo() {
+    StopVideo();
+    video_.reset();
+    if (!window_) return;
+    auto video = std::make_unique<CPlayerWnd>(output_);
+    if (video->Create(*window_)) video_ = std::move(video);
+}
+
+void PlayerMedia::StopVideo() {
+    if (!video_) return;
+    video_->OnCommand(PlayerCommand::Plain(ID_PLAYER_STOP));
+    video_->OnCommand(PlayerCommand::Plain(ID_PLAYER_CLOSE));
+    const std::string file = video_->TakeMediaPath();
+    if (!file.empty()) ::unlink(file.c_str());
 }
 
 void PlayerMedia::StopWave() {
@@ -17,6 +37,7 @@ void PlayerMedia::StopMidi() {
 }
 
 void PlayerMedia::StopAll() {
+    StopVideo();
     StopMidi();
     StopWave();
     mp3_.Stop();

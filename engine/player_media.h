@@ -1,19 +1,22 @@
 #pragma once
-// The sound players of one scene play: wave sounds, the MP3 player and the MIDI device, all on the output
-// that the play's hosts give. Used from the player thread; the player stops them itself when its play
-// ends or is killed, so no other thread drives them while they play.
+// The media players of one scene play: wave sounds, the MP3 player and the MIDI device, all on the output
+// that the play's hosts give, and the video window of the plays that do not wait. Used from the player
+// thread; the player stops them itself when its play ends or is killed, so no other thread drives them
+// while they play.
 #include <memory>
 
 #include "engine/mci_device.h"
 #include "engine/mp3_player.h"
+#include "engine/player_wnd.h"
 #include "platform/audio/wave_player.h"
 
 namespace skenvara {
 
 class PlayerMedia {
 public:
-    // `output` may be null: sounds are then skipped and the scene goes on.
-    explicit PlayerMedia(SoundOutput* output);
+    // `output` may be null: sounds are then skipped and the scene goes on. Without a `window` there is no
+    // video window, and videos that do not wait are skipped.
+    PlayerMedia(SoundOutput* output, PlayerWindow* window);
     ~PlayerMedia() { StopAll(); }
     PlayerMedia(const PlayerMedia&) = delete;
     PlayerMedia& operator=(const PlayerMedia&) = delete;
@@ -22,16 +25,26 @@ public:
     WavePlayer* wave() { return wave_.get(); }
     CMp3Player& mp3() { return mp3_; }
     CMidiFileDevice& midi() { return midi_; }
+    // The video window of the plays that do not wait; null when there is none.
+    CPlayerWnd* video() { return video_.get(); }
+    SoundOutput* output() const { return output_; }
 
     void StopWave();
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
+    // Stops and closes the video window's play and deletes its file.
+    void StopVideo();
+    // A fresh video window in place of the one there (the runtime makes one for each play).
+    void RenewVideo();
     void StopAll();
 
 private:
     std::unique_ptr<WavePlayer> wave_;
     CMp3Player mp3_;
     CMidiFileDevice midi_;
+    SoundOutput* output_;
+    PlayerWindow* window_;
+    std::unique_ptr<CPlayerWnd> video_;
 };
 
 }  // namespace skenvara

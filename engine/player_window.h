@@ -27,6 +27,12 @@ public:
     virtual void SetExitUrl(const std::string& url, int key_mode) = 0;
     virtual void ClearExitUrl() = 0;
 
+    // A picture over the scene at `at` (a video playing on top of it), in place of the one shown before;
+    // HideOverlay takes it away. The back buffer never holds it: the scene beneath stays as drawn, and the
+    // window composes the picture over the scene as it presents. Safe from any thread.
+    virtual void ShowOverlay(const Surface& picture, Point at) = 0;
+    virtual void HideOverlay() = 0;
+
     // The system's alert sound (a Wait in step mode beeps).
     virtual void Beep() {}
     // The player thread has ended on its own or by a stop (after its clean-up).

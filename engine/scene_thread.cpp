@@ -28,11 +28,11 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       settings_(settings),
       hosts_(hosts),
       mode_(Mode::Play),
-      media_(hosts.sound),
+      media_(hosts.sound, &window),
       play_id_(++g_plays) {}
 
 CSceneThread::CSceneThread(uint32_t* count)
-    : mode_(Mode::Calibrate), count_(count), media_(nullptr), play_id_(++g_plays) {}
+    : mode_(Mode::Calibrate), count_(count), media_(nullptr, nullptr), play_id_(++g_plays) {}
 
 CSceneThread::~CSceneThread() {
     Kill();

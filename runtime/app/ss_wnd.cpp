@@ -100,10 +100,13 @@ void SSWnd::paintEvent(QPaintEvent* event) {
         event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
     QPainter painter(this);
     int64_t pixels = 0;
-    PaintFromBuffer([&](const Surface& buffer) {
-        const QImage frame = ImageOf(buffer);
-        for (const QRect& r : region) {
-            painter.drawImage(r.topLeft(), frame, r);
+    PaintFromBuffer([&](const Surface& layer, Point at) {
+        const QImage frame = ImageOf(layer);
+        const QRect place(at.x, at.y, layer.width(), layer.height());
+        for (const QRect& asked : region) {
+            const QRect r = asked.intersected(place);
+            if (r.isEmpty()) continue;
+            painter.drawImage(r.topLeft(), frame, r.translated(-at.x, -at.y));
             pixels += int64_t{r.width()} * r.height();
         }
     });

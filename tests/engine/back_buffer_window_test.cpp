@@ -145,6 +145,40 @@ TEST(BackBufferWindowTest, PresentsOnlyWhatChangedSinceTheLastPresent) {
     EXPECT_EQ(w.notices[2], Rect(0, 25, 3, 30));
 }
 
+// An overlay is composed over the scene as the window presents, in both ways of presenting, and never
+// written into the buffer: moving it reports both places, hiding it brings the scene back.
+TEST(BackBufferWindowTest, OverlayIsComposedOverTheSceneAndLeavesItUntouched) {
+    PresentingWindow w(40, 30);
+    w.SetColour(MakeRgb(200, 0, 0), kSrcCopy);
+    const Pixel scene = MakePixel(200, 0, 0), picture = MakePixel(0, 0, 250);
+    w.ShowOverlay(Surface(6, 4, picture), Point{36, 2});
+    EXPECT_EQ(w.notices.back(), Rect(36, 2, 40, 6));  // cut at the window's edge
+    EXPECT_EQ(w.presented.at(36, 2), picture);
+    EXPECT_EQ(w.presented.at(39, 5), picture);
+    EXPECT_EQ(w.presented.at(35, 2), scene);
+    EXPECT_EQ(w.presented.at(36, 6), scene);
+    EXPECT_EQ(w.Snapshot().at(36, 2), scene);
+
+    w.ShowOverlay(Surface(6, 4, picture), Point{1, 20});
+    EXPECT_EQ(w.notices.back(), Rect(1, 2, 40, 24));
+    EXPECT_EQ(w.presented.at(36, 2), scene);
+    EXPECT_EQ(w.presented.at(1, 20), picture);
+    int layers = 0;
+    w.PaintFromBuffer([&](const Surface& layer, Point at) {
+        ++layers;
+        if (layers == 2) {
+            EXPECT_EQ(at, Point(1, 20));
+            EXPECT_EQ(layer.at(0, 0), picture);
+        }
+    });
+    EXPECT_EQ(layers, 2);
+
+    w.HideOverlay();
+    EXPECT_EQ(w.notices.back(), Rect(1, 20, 7, 24));
+    EXPECT_EQ(w.presented.at(1, 20), scene);
+    EXPECT_EQ(w.ComposedSnapshot().at(1, 20), scene);
+}
+
 // A player drawing while the window presents: once both are done and the window has presented what was
 // left, what it presented is what the buffer holds. A change lost between two presents would show here.
 TEST(BackBufferWindowTest, NoChangeIsLostWhilePresentingRunsBesideDrawing) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +15,7 @@
 
 #include "engine/command_registry.h"
 #include "engine/image_text.h"
+#include "engine/media.h"
 #include "engine/object_commands.h"
 #include "engine/scene_archive.h"
 #include "engine/simple_commands.h"
@@ -66,6 +68,26 @@ void KillAndReap(pid_t pid) {
     if (::waitpid(pid, &status, WNOHANG) == pid) return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
+}
+
+bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms) {
+    for (const char* x : {"100", "300"}) {
+        int status = -1;
+        if (!WaitFor(Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env), 5000, &status)) return false;
+    }
+    int status = -1;
+    if (!WaitFor(saver, timeout_ms, &status)) {
+        std::fprintf(stderr, "the saver was still running %d ms after the mouse moved\n", timeout_ms);
+        KillAndReap(saver);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    std::fprintf(stderr, "the saver ended with status %d\n", status);
+    return false;
+}
+
+bool NoTemporaryFilesIn(const std::string& folder) {
+    return std::system(("test -z \"$(ls -A " + folder + " | grep '^skenvara-')\"").c_str()) == 0;
 }
 
 std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder) {
@@ -146,6 +168,26 @@ void WritePictureProject(const std::string& path, const std::vector<uint8_t>& pi
     cls->param.colour = end_colour;
     list.Insert(3, std::move(cls));
     list.Number();
+    SaveSceneToFile(path, list);
+}
+
+void WriteMediaProject(const std::string& path, ColorRef colour, int kind, const std::vector<uint8_t>& bytes,
+                       int x, int y) {
+    CCommandRegistry registry;
+    CCommandList& list = registry.GetCommandList();
+    auto cls = std::make_unique<CCls>();
+    cls->param.colour = colour;
+    list.Insert(0, std::move(cls));
+    auto* media = static_cast<CMedia*>(list.Append(std::make_unique<CMedia>()));
+    media->kind = kind;
+    media->display_name = "media";
+    media->data.assign(bytes.begin(), bytes.end());
+    auto* play = static_cast<CPlay*>(list.Append(std::make_unique<CPlay>()));
+    play->SetTarget(media);
+    media->AddDependent(play);
+    play->param.wait.wait = 1;
+    play->param.wait.x = x;
+    play->param.wait.y = y;
     SaveSceneToFile(path, list);
 }
 

@@ -23,6 +23,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 bool WaitFor(pid_t pid, int timeout_ms, int* status);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
+// Moves the mouse across the screen (xdotool, with `env`) and waits up to `timeout_ms` for the saver
+// `saver` to end; true when it ended with status 0. A saver still running is killed and reaped.
+bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms);
+// Whether `folder` holds no temporary file of the programs (named "skenvara-...").
+bool NoTemporaryFilesIn(const std::string& folder);
 
 // The environment of a saver started by a test: the X display and every user folder inside `folder`.
 std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder);
@@ -49,6 +54,10 @@ void WriteUrlProject(const std::string& path, ColorRef colour, const std::string
 // clears the screen to `end_colour` (so that the colour shows once the picture has been drawn and moved).
 void WritePictureProject(const std::string& path, const std::vector<uint8_t>& picture, int dx, int dy,
                          ColorRef end_colour);
+// A project of a Cls of `colour` and a waited Play, at (x, y), of a Media of `kind` (a MediaKind) holding
+// `bytes`.
+void WriteMediaProject(const std::string& path, ColorRef colour, int kind, const std::vector<uint8_t>& bytes,
+                       int x = 0, int y = 0);
 // Makes "<folder>/<name>.scr" from `project` with `runtime` as the program; returns its path or "".
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
                       const std::string& name, int type = 2);

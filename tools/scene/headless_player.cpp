@@ -20,10 +20,10 @@ HeadlessRun PlayHeadless(CCommandList& list, int width, int height, const Player
         const uint64_t pauses = player.WaitForNextPause(seen);
         if (pauses == seen) break;  // finished
         seen = pauses;
-        frame(window.Snapshot(), run.frames++);
+        frame(window.ComposedSnapshot(), run.frames++);
         player.Continue();
     }
-    if (run.frames < max_frames) frame(window.Snapshot(), run.frames++);
+    if (run.frames < max_frames) frame(window.ComposedSnapshot(), run.frames++);
     run.finished = true;
     return run;
 }

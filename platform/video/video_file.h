@@ -1,0 +1,62 @@
+#pragma once
+// One video file opened for playing: its pictures decoded in order into 32-bit pixels at the video's own
+// size, each with the time at which it is due, and the sound that comes with them converted to the sound
+// output's format. Whatever container and codecs FFmpeg reads will do. Everything in the file is outside
+// input: a file that does not open, has no picture or a picture larger than the caps fails cleanly.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/canvas/surface.h"
+
+namespace skenvara {
+
+class VideoFile {
+public:
+    // Pictures larger than this on either side are refused.
+    static constexpr int kMaxSide = 8192;
+
+    VideoFile();
+    ~VideoFile();
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
+
+    // Opens the file at `path`, or a file held in memory (`bytes` must outlive this object). False, with
+    // error() saying why, when it cannot be played.
+    bool Open(const std::string& path);
+    bool OpenMemory(std::span<const uint8_t> bytes);
+    void Close();
+    bool is_open() const;
+    const std::string& error() const { return error_; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool has_sound() const;
+    // How long one picture stands, from the stream's frame rate.
+    double frame_seconds() const;
+    // Decoder threads of the picture stream (1 by default; 0 lets the decoder choose); before Open.
+    void set_threads(int threads) { threads_ = threads; }
+
+    enum class Step { Picture, End, Failed };
+    // Decodes up to the next picture and writes it into `picture` (resized to the video when it is not),
+    // with its time in seconds from the start of the file in `seconds`. Sound decoded on the way is
+    // appended to `sound` (kOutputFormat PCM) when it is given. End at the end of the file; Failed when
+    // the data cannot be read any further.
+    Step Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound);
+    // Back to the first picture, for a repeat.
+    bool Rewind();
+
+private:
+    struct Impl;
+    bool Setup();
+
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+    int width_ = 0;
+    int height_ = 0;
+    int threads_ = 1;
+};
+
+}  // namespace skenvara

@@ -1,0 +1,125 @@
+#include "platform/video/video_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/video/video_fixtures.h"
+
+namespace skenvara {
+namespace {
+
+using test::SoundFolder;
+
+struct Decoded {
+    std::vector<Surface> pictures;
+    std::vector<double> seconds;
+    size_t sound_bytes = 0;
+    VideoFile::Step last = VideoFile::Step::Failed;
+};
+
+Decoded DecodeAll(VideoFile& file) {
+    Decoded d;
+    Surface picture(1, 1);
+    std::vector<uint8_t> sound;
+    double at = 0;
+    while ((d.last = file.Next(picture, at, &sound)) == VideoFile::Step::Picture) {
+        d.pictures.push_back(picture);
+        d.seconds.push_back(at);
+    }
+    d.sound_bytes = sound.size();
+    return d;
+}
+
+class VideoFileTest : public ::testing::TestWithParam<test::VideoSpec> {
+protected:
+    SoundFolder folder;
+};
+
+// Every picture equals ffmpeg's own conversion of it, in order, at its timestamp; the sound comes out in
+// the output's format at the video's length. From a file and from memory alike, and again after a rewind.
+TEST_P(VideoFileTest, PicturesEqualFfmpegsOwnFrames) {
+    const test::VideoSpec v = GetParam();
+    const std::string avi = test::MakeAvi(folder, v);
+    ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
+    const std::vector<Surface> reference = test::ReferenceFrames(folder, avi, v.width, v.height);
+    ASSERT_EQ(reference.size(), size_t(v.rate * v.seconds));
+    const std::vector<uint8_t> bytes = SoundFolder::Read(avi);
+
+    VideoFile from_file, from_memory;
+    ASSERT_TRUE(from_file.Open(avi)) << from_file.error();
+    ASSERT_TRUE(from_memory.OpenMemory(bytes)) << from_memory.error();
+    for (VideoFile* file : {&from_file, &from_memory}) {
+        EXPECT_EQ(file->width(), v.width);
+        EXPECT_EQ(file->height(), v.height);
+        EXPECT_EQ(file->has_sound(), v.sound);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const Decoded d = DecodeAll(*file);
+            EXPECT_EQ(d.last, VideoFile::Step::End);
+            ASSERT_EQ(d.pictures.size(), reference.size());
+            for (size_t i = 0; i < reference.size(); ++i) {
+                EXPECT_TRUE(test::HoldsAt(d.pictures[i], reference[i], 0, 0)) << "picture " << i;
+                EXPECT_NEAR(d.seconds[i], double(i) / v.rate, 1e-6) << "picture " << i;
+            }
+            // 16-bit stereo at 44.1 kHz, within a packet of the video's length.
+            const double sound_seconds = double(d.sound_bytes) / (44100 * 4);
+            if (v.sound)
+                EXPECT_NEAR(sound_seconds, v.seconds, 0.1);
+            else
+                EXPECT_EQ(d.sound_bytes, 0u);
+            ASSERT_TRUE(file->Rewind());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VideoFileTest, ::testing::Values(test::kMjpeg, test::kMpeg4Pcm),
+                         [](const auto& kind) { return std::string(kind.param.name); });
+
+// What is not a playable video fails to open with a reason, and nothing is decoded from it.
+TEST(VideoFileBadInputTest, FailsCleanly) {
+    SoundFolder folder;
+    const std::string avi = test::MakeAvi(folder, test::kMjpeg);
+    ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
+    const std::vector<uint8_t> good = SoundFolder::Read(avi);
+    const std::string wav = folder.File("tone.wav");
+    ASSERT_TRUE(SoundFolder::Run("sox -n -r 8000 -c 1 " + wav + " synth 0.2 sine 440"));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"RIFF header only", std::vector<uint8_t>(good.begin(), good.begin() + 12)},
+        {"sound without a picture", SoundFolder::Read(wav)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoFile file;
+        EXPECT_FALSE(file.OpenMemory(c.bytes));
+        EXPECT_FALSE(file.error().empty());
+        EXPECT_FALSE(file.is_open());
+        Surface picture(1, 1);
+        double at = 0;
+        EXPECT_EQ(file.Next(picture, at, nullptr), VideoFile::Step::Failed);
+    }
+    VideoFile missing;
+    EXPECT_FALSE(missing.Open(folder.File("none.avi")));
+    EXPECT_NE(missing.error().find("none.avi"), std::string::npos);
+}
+
+// A file cut in the middle plays the pictures it holds and then ends.
+TEST(VideoFileBadInputTest, TruncatedFileEndsAfterWhatItHolds) {
+    SoundFolder folder;
+    const std::string avi = test::MakeAvi(folder, test::kMjpeg);
+    ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
+    std::vector<uint8_t> bytes = SoundFolder::Read(avi);
+    bytes.resize(bytes.size() / 2);
+    VideoFile file;
+    ASSERT_TRUE(file.OpenMemory(bytes)) << file.error();
+    const Decoded d = DecodeAll(file);
+    EXPECT_NE(d.last, VideoFile::Step::Picture);
+    EXPECT_GT(d.pictures.size(), 0u);
+    EXPECT_LT(d.pictures.size(), 10u);
+}
+
+}  // namespace
+}  // namespace skenvara
