@@ -24,6 +24,9 @@ public:
     CMidiFileDevice& midi() { return midi_; }
 
     void StopWave();
+    // Silences the MIDI song now playing and lets a player that waits for it go on; the device stays open
+    // and its file stays until the player stops it. Safe from any thread.
+    void SilenceMidi();
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
     void StopAll();

@@ -1,6 +1,8 @@
-// A made screen saver that plays a long waited MP3 under Xvfb: its tone reaches the sound output (SDL's
-// disk driver, a file) and a mouse movement still ends the saver at once, leaving no file behind.
+// Made screen savers under Xvfb with SDL's disk driver as the sound output (a file): a long waited MP3's
+// tone reaches it and a mouse movement still ends the saver at once, leaving no file behind; a looping
+// MIDI song goes on past its end, played again by the saver window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -21,59 +23,126 @@
 namespace skenvara::test {
 namespace {
 
-void WriteSoundProject(const std::string& path, ColorRef colour, const std::vector<uint8_t>& mp3) {
+struct SceneSound {
+    MediaKind kind;
+    const char* name;
+    bool wait;
+    bool loop;
+};
+
+void WriteSoundProject(const std::string& path, ColorRef colour, const std::vector<uint8_t>& bytes,
+                       SceneSound sound) {
     CCommandRegistry registry;
     CCommandList& list = registry.GetCommandList();
     auto cls = std::make_unique<CCls>();
     cls->param.colour = colour;
     list.Insert(0, std::move(cls));
     auto* media = static_cast<CMedia*>(list.Append(std::make_unique<CMedia>()));
-    media->kind = kMediaMp3;
-    media->display_name = "tone.mp3";
-    media->data.assign(mp3.begin(), mp3.end());
+    media->kind = sound.kind;
+    media->display_name = sound.name;
+    media->data.assign(bytes.begin(), bytes.end());
     auto* play = static_cast<CPlay*>(list.Append(std::make_unique<CPlay>()));
     play->SetTarget(media);
     media->AddDependent(play);
-    play->param.wait.wait = 1;
+    play->param.wait.wait = sound.wait;
+    play->param.wait.loop = sound.loop;
+    if (!sound.wait) {
+        // The scene's end stops its sounds: a sound that is not waited for plays under a long wait.
+        auto pause = std::make_unique<CWait>();
+        pause->param.milliseconds = 60000;
+        list.Append(std::move(pause));
+    }
     SaveSceneToFile(path, list);
 }
 
-TEST(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
-    ScratchDir dir;
-    SoundFolder sounds;
-    const std::vector<uint8_t> mp3 = SoundFolder::Read(sounds.Mp3Tone("tone", 44100, 2, 60));
+// An Xvfb server and a folder for one made saver whose sound goes to a file.
+class SaverSoundDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
+        display_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(display_, nullptr);
+        env_ = SaverEnvironment(server_.display(), dir_.path());
+        env_.push_back("SDL_AUDIODRIVER=disk");
+        env_.push_back("SDL_DISKAUDIOFILE=" + device_file_);
+    }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+    }
+    // Makes a saver of the scene and runs it with "/s" until its colour shows; 0 on failure.
+    pid_t StartSaver(const std::vector<uint8_t>& bytes, SceneSound sound) {
+        const std::string project = dir_.path() + "/sound.vdq";
+        WriteSoundProject(project, 0x00C08020, bytes, sound);
+        const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Sound");
+        if (scr.empty()) return 0;
+        const pid_t saver = Spawn({scr, "/s"}, env_);
+        if (saver <= 0) return 0;
+        EXPECT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 10, 0x2080C0, 15000));
+        return saver;
+    }
+    // Waits for the saver to end by itself with exit code 0, leaving no media file.
+    void ExpectEnded(pid_t saver, int within_ms, const char* why) {
+        int status = -1;
+        EXPECT_TRUE(WaitFor(saver, within_ms, &status)) << why;
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            KillAndReap(saver);
+        }
+        EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0)
+            << "a media file was left";
+    }
+
+    ScratchDir dir_;
+    SoundFolder sounds_;
+    XvfbServer server_{640, 480};
+    Display* display_ = nullptr;
+    const std::string device_file_ = dir_.path() + "/out.raw";
+    std::vector<std::string> env_;
+};
+
+TEST_F(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
+    const std::vector<uint8_t> mp3 = SoundFolder::Read(sounds_.Mp3Tone("tone", 44100, 2, 60));
     ASSERT_FALSE(mp3.empty()) << "sox or lame is missing";
-    XvfbServer server{640, 480};
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-    Display* display = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const std::string project = dir.path() + "/sound.vdq";
-    WriteSoundProject(project, 0x00C08020, mp3);
-    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Sound");
-    ASSERT_FALSE(scr.empty());
-    const std::string device_file = dir.path() + "/out.raw";
-    std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + device_file);
-    pid_t saver = Spawn({scr, "/s"}, env);
+    const pid_t saver = StartSaver(mp3, {kMediaMp3, "tone.mp3", true, false});
     ASSERT_GT(saver, 0);
-    EXPECT_TRUE(WaitForPixel(display, DefaultRootWindow(display), 10, 10, 0x2080C0, 15000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_GT(NonZeroBytes(ReadAll(device_file)), 44100u) << "the tone did not reach the output";
+    EXPECT_GT(NonZeroBytes(ReadAll(device_file_)), 44100u) << "the tone did not reach the output";
     for (const char* x : {"100", "300"}) {
         int status = -1;
-        const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env);
+        const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env_);
         ASSERT_TRUE(WaitFor(tool, 5000, &status));
     }
-    int status = -1;
-    EXPECT_TRUE(WaitFor(saver, 3000, &status)) << "the saver did not end during its sound";
-    if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    } else {
-        KillAndReap(saver);
+    ExpectEnded(saver, 3000, "the saver did not end during its sound");
+}
+
+TEST_F(SaverSoundDisplayTest, LoopingMidiSongPlaysPastItsEnd) {
+    const std::vector<uint8_t> song = SoundFolder::Read(sounds_.MidiNote("note", 0.5));
+    ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
+    const pid_t saver = StartSaver(song, {kMediaMidi, "note.mid", false, true});
+    ASSERT_GT(saver, 0);
+    // The note and its release last under two seconds; a song played once would be silent by then.
+    const size_t second = 44100 * 4;
+    size_t heard_from = 0;
+    for (int i = 0; i < 100 && heard_from == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<uint8_t> out = ReadAll(device_file_);
+        if (NonZeroBytes(out) > 0) heard_from = out.size();
     }
-    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir.path() + " | grep '^skenvara-')\"").c_str()), 0);
-    XCloseDisplay(display);
+    ASSERT_GT(heard_from, 0u) << "the song did not reach the output";
+    size_t written = 0;
+    for (int i = 0; i < 200 && written < heard_from + 5 * second; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written = ReadAll(device_file_).size();
+    }
+    const std::vector<uint8_t> out = ReadAll(device_file_);
+    ASSERT_GE(out.size(), heard_from + 5 * second);
+    const std::vector<uint8_t> last(out.begin() + static_cast<std::ptrdiff_t>(heard_from + 4 * second),
+                                    out.begin() + static_cast<std::ptrdiff_t>(heard_from + 5 * second));
+    EXPECT_GT(NonZeroBytes(last), 1000u) << "the song was not played again";
+    // As the daemon ends a saver: the player stops the song and the song's file goes.
+    ::kill(saver, SIGTERM);
+    ExpectEnded(saver, 5000, "the saver did not end on SIGTERM");
 }
 
 }  // namespace
