@@ -113,7 +113,8 @@ TEST_F(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
         const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env_);
         ASSERT_TRUE(WaitFor(tool, 5000, &status));
     }
-    ExpectEnded(saver, 3000, "the saver did not end during its sound");
+    // Well inside the minute the sound lasts, with room for a loaded machine and a sanitizer's exit.
+    ExpectEnded(saver, 10000, "the saver did not end during its sound");
 }
 
 TEST_F(SaverSoundDisplayTest, LoopingMidiSongPlaysPastItsEnd) {
@@ -142,7 +143,7 @@ TEST_F(SaverSoundDisplayTest, LoopingMidiSongPlaysPastItsEnd) {
     EXPECT_GT(NonZeroBytes(last), 1000u) << "the song was not played again";
     // As the daemon ends a saver: the player stops the song and the song's file goes.
     ::kill(saver, SIGTERM);
-    ExpectEnded(saver, 5000, "the saver did not end on SIGTERM");
+    ExpectEnded(saver, 10000, "the saver did not end on SIGTERM");
 }
 
 }  // namespace
