@@ -15,13 +15,25 @@ CMciDevice::~CMciDevice() {
 }
 
 MciError CMciDevice::SendCommand(uint32_t message, uint32_t flags, MciParams& params) {
+    std::lock_guard lock(mutex_);
+    return SendLocked(message, flags, params);
+}
+
+MciError CMciDevice::SendLocked(uint32_t message, uint32_t flags, MciParams& params) {
     const MciError error = Execute(message, flags, params);
     if (error != kMciOk) last_error_ = error;
     return error;
 }
 
+MciError CMciDevice::last_error() const {
+    std::lock_guard lock(mutex_);
+    return last_error_;
+}
+
 MciError CMciDevice::Execute(uint32_t message, uint32_t flags, MciParams& params) {
     if (message != kMciOpen && device_id_ == 0) return kMciErrInvalidDeviceId;
+    if (message == kMciOpen || message == kMciClose || message == kMciPlay || message == kMciStop)
+        ++commands_;
     switch (message) {
         case kMciOpen: {
             const bool by_id = flags & kMciOpenTypeId;
@@ -45,8 +57,9 @@ MciError CMciDevice::Execute(uint32_t message, uint32_t flags, MciParams& params
         case kMciPlay: {
             if (element_.empty()) return kMciErrUnsupportedFunction;
             const bool notify = flags & kMciNotify;
-            const bool started = sequencer_.Play(params.value != 0, [this, notify] {
-                if (notify) PlayEnded();
+            const uint64_t play = commands_;
+            const bool started = sequencer_.Play(params.value != 0, [this, notify, play] {
+                if (notify) PlayEnded(play);
             });
             return started ? kMciOk : kMciErrCannotLoadDriver;
         }
@@ -74,8 +87,9 @@ MciError CMciDevice::Execute(uint32_t message, uint32_t flags, MciParams& params
     }
 }
 
-void CMciDevice::PlayEnded() {
-    if (notify_) notify_->OnMciNotify(device_id_, kMciNotifySuccessful);
+void CMciDevice::PlayEnded(uint64_t play) {
+    ended_play_.store(play);
+    if (notify_) notify_->OnMciNotify(device_id_.load(), kMciNotifySuccessful);
 }
 
 MciError CMciDevice::Open(const std::string& type, bool shareable) {
@@ -116,10 +130,15 @@ CMidiFileDevice::~CMidiFileDevice() {
 }
 
 MciError CMidiFileDevice::Open(const std::string& path, bool shareable) {
+    std::lock_guard lock(mutex_);
+    return OpenLocked(path, shareable);
+}
+
+MciError CMidiFileDevice::OpenLocked(const std::string& path, bool shareable) {
     MciParams params;
     params.device_type_id = kMciDevtypeSequencer;
     params.element = path;
-    const MciError error = SendCommand(
+    const MciError error = SendLocked(
         kMciOpen,
         kMciOpenElement | kMciOpenType | kMciOpenTypeId | kMciWait | (shareable ? kMciOpenShareable : 0),
         params);
@@ -129,6 +148,7 @@ MciError CMidiFileDevice::Open(const std::string& path, bool shareable) {
 }
 
 MciError CMidiFileDevice::Close() {
+    std::lock_guard lock(mutex_);
     // Sent directly: closing what was never opened is no error worth keeping.
     if (device_id_ == 0) return kMciOk;
     MciParams params;
@@ -136,9 +156,24 @@ MciError CMidiFileDevice::Close() {
 }
 
 MciError CMidiFileDevice::Play() {
+    std::lock_guard lock(mutex_);
+    return PlayLocked();
+}
+
+MciError CMidiFileDevice::PlayLocked() {
     MciParams params;
-    params.value = loop != 0;
-    return SendCommand(kMciPlay, kMciNotify, params);
+    // With a window the loop is the window's: it hears of every end and plays the song again.
+    params.value = loop != 0 && notify_ == nullptr;
+    return SendLocked(kMciPlay, kMciNotify, params);
+}
+
+bool CMidiFileDevice::PlayAgain(uint32_t device_id) {
+    std::lock_guard lock(mutex_);
+    if (device_id == 0 || device_id != device_id_ || ended_play_.load() != commands_) return false;
+    const std::string song = element_;  // the close forgets it
+    MciParams params;
+    Execute(kMciClose, 0, params);
+    return OpenLocked(song, false) == kMciOk && PlayLocked() == kMciOk;
 }
 
 MciError CMidiFileDevice::Stop() {
@@ -152,9 +187,24 @@ void CMidiFileDevice::DeleteFile() {
     file_path.clear();
 }
 
-void CMidiFileDevice::PlayEnded() {
-    finished_.Set();
-    CMciDevice::PlayEnded();
+void CMidiFileDevice::PlayEnded(uint64_t play) {
+    // With a window, the window decides: the song may be looping.
+    if (!notify_) finished_.Set();
+    CMciDevice::PlayEnded(play);
+}
+
+void AnswerMciNotify(CMidiFileDevice* midi, uint32_t device_id, uint32_t code,
+                     ManualResetEvent& media_event) {
+    if (!midi || device_id == 0 || device_id != midi->GetDeviceId()) {
+        media_event.Set();
+        return;
+    }
+    if (code != kMciNotifySuccessful) return;
+    if (midi->loop != 0) {
+        midi->PlayAgain(device_id);
+        return;
+    }
+    midi->finished_event().Set();
 }
 
 }  // namespace skenvara

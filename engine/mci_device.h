@@ -1,9 +1,14 @@
 #pragma once
 // A small command layer in the manner of the media control interface: a device is opened by type (only
 // the MIDI sequencer exists here, on FluidSynth), driven by numbered commands, and keeps the last error.
-// A MIDI file device plays one file from the private temporary folder, once or looping, and sets its
-// finished event when a play that does not loop ends.
+// A MIDI file device plays one file from the private temporary folder, once or looping. Without a
+// notification window it loops by itself and sets its finished event when a play that does not loop ends;
+// with one, every end of a play goes to the window, which plays the song again or sets the event
+// (AnswerMciNotify). Commands may come from any thread: the player's, the preview's Sound button, the
+// window's answer.
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/midi_sequencer.h"
@@ -56,13 +61,14 @@ struct MciParams {
     std::string text;     // info: the answer
 };
 
-// Told when a play with notification ends by itself (on the sound output's thread).
+// Told when a play with notification ends by itself. Called on the sound output's thread, which must not
+// wait there for the device: a target passes the notice on to a thread of its own.
 class MciNotifyTarget {
 public:
     virtual void OnMciNotify(uint32_t device_id, uint32_t code) = 0;
 
 protected:
-    ~MciNotifyTarget() = default;
+    virtual ~MciNotifyTarget() = default;
 };
 
 class CMciDevice {
@@ -82,19 +88,26 @@ public:
 
     // Runs one command on this device; a nonzero result is kept as the last error.
     MciError SendCommand(uint32_t message, uint32_t flags, MciParams& params);
+    // Set before the first play; null plays without notices.
     void SetNotifyWindow(MciNotifyTarget* target) { notify_ = target; }
-    uint32_t GetDeviceId() const { return device_id_; }
-    MciError last_error() const { return last_error_; }
+    uint32_t GetDeviceId() const { return device_id_.load(); }
+    MciError last_error() const;
 
 protected:
+    MciError SendLocked(uint32_t message, uint32_t flags, MciParams& params);
     MciError Execute(uint32_t message, uint32_t flags, MciParams& params);
-    virtual void PlayEnded();
+    // On the output's thread, without the device's lock; `play` numbers the play that ended.
+    virtual void PlayEnded(uint64_t play);
 
+    mutable std::mutex mutex_;
     MidiSequencer sequencer_;
-    uint32_t device_id_ = 0;
+    std::atomic<uint32_t> device_id_{0};
     MciError last_error_ = kMciOk;
     MciNotifyTarget* notify_ = nullptr;
     std::string element_;
+    // Counts every open, close, play and stop, so that the end of a play can be told from a stale one.
+    uint64_t commands_ = 0;
+    std::atomic<uint64_t> ended_play_{0};
 };
 
 class CMidiFileDevice : public CMciDevice {
@@ -106,20 +119,32 @@ public:
     // Opens the sequencer on the MIDI file at `path`.
     MciError Open(const std::string& path, bool shareable) override;
     MciError Close() override;
-    // Plays from the start, looping while the loop flag is set; the finished event is set when a play that
-    // does not loop ends.
+    // Plays from the start. Without a notification window it loops while the loop flag is set and sets the
+    // finished event when a play that does not loop ends; with one, the window is told of every end.
     MciError Play();
     MciError Stop();
+    // The window's answer to the end of a looping play: closes the device, opens the same file again (not
+    // shareable) and plays it. False, doing nothing, when the play of `device_id` is not the one that
+    // ended last, or something was done with the device since it ended (a stale notice).
+    bool PlayAgain(uint32_t device_id);
     // Deletes the temporary file, if any, and forgets it.
     void DeleteFile();
 
     ManualResetEvent& finished_event() { return finished_; }
-    int loop = 0;
+    // Both set by the player before each play.
+    std::atomic<int> loop{0};
     std::string file_path;
 
 private:
-    void PlayEnded() override;
+    MciError OpenLocked(const std::string& path, bool shareable);
+    MciError PlayLocked();
+    void PlayEnded(uint64_t play) override;
     ManualResetEvent finished_;
 };
+
+// What the notification window does with a notice (the MIDI cycle's second half): a notice of another
+// device than the player's MIDI device `midi` (null when none plays) sets `media_event`; an unsuccessful
+// end is ignored; a looping play is played again; the end of any other play sets the finished event.
+void AnswerMciNotify(CMidiFileDevice* midi, uint32_t device_id, uint32_t code, ManualResetEvent& media_event);
 
 }  // namespace skenvara

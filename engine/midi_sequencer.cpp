@@ -88,11 +88,22 @@ MidiSequencer::~MidiSequencer() {
 
 bool MidiSequencer::Load(const std::string& path) {
     Stop();
+    if (!fluid_is_midifile(path.c_str())) return false;
     auto voice = std::make_shared<Voice>();
-    if (!voice->MakeSynth() || !fluid_is_midifile(path.c_str())) return false;
-    voice->path = path;
+    // The synthesizer loaded before is taken over: loading the SoundFont takes long enough to be heard as
+    // a gap when a looping song is opened again for its next play.
+    if (voice_) {
+        std::lock_guard old_lock(voice_->mutex);
+        std::swap(voice->settings, voice_->settings);
+        std::swap(voice->synth, voice_->synth);
+    }
     voice_ = voice;
-    return true;
+    if (voice->MakeSynth()) {
+        voice->path = path;
+        return true;
+    }
+    voice_.reset();
+    return false;
 }
 
 bool MidiSequencer::Play(bool loop, std::function<void()> ended) {

@@ -7,6 +7,7 @@
 namespace skenvara {
 
 class DesktopPictureSource;
+class MciNotifyTarget;
 class SoundOutput;
 
 struct PlayerHosts {
@@ -15,6 +16,9 @@ struct PlayerHosts {
     DesktopPictureSource* desktop_pictures = nullptr;
     // Where wave, MP3 and MIDI sounds play (the process's output); without one the scene plays silently.
     SoundOutput* sound = nullptr;
+    // Told when the MIDI device's plays end, and then plays a looping song again (the runtime's saver
+    // window); without one the device loops by itself.
+    MciNotifyTarget* mci_notify = nullptr;
     // The video, page and Flash hosts join here as they become the player's own.
 };
 

@@ -30,6 +30,11 @@ void PlayerMedia::StopWave() {
     if (wave_) wave_->Stop();
 }
 
+void PlayerMedia::SilenceMidi() {
+    if (midi_.GetDeviceId() != 0) midi_.Stop();
+    midi_.finished_event().Set();
+}
+
 void PlayerMedia::StopMidi() {
     midi_.Stop();
     midi_.Close();

@@ -30,6 +30,9 @@ public:
     SoundOutput* output() const { return output_; }
 
     void StopWave();
+    // Silences the MIDI song now playing and lets a player that waits for it go on; the device stays open
+    // and its file stays until the player stops it. Safe from any thread.
+    void SilenceMidi();
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
     // Stops and closes the video window's play and deletes its file.

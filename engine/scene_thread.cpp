@@ -29,7 +29,9 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       hosts_(hosts),
       mode_(Mode::Play),
       media_(hosts.sound, &window),
-      play_id_(++g_plays) {}
+      play_id_(++g_plays) {
+    media_.midi().SetNotifyWindow(hosts.mci_notify);
+}
 
 CSceneThread::CSceneThread(uint32_t* count)
     : mode_(Mode::Calibrate), count_(count), media_(nullptr, nullptr), play_id_(++g_plays) {}
@@ -113,6 +115,7 @@ void CSceneThread::Play() {
 void CSceneThread::SilenceSounds() {
     media_.StopWave();
     media_.mp3().Stop();
+    media_.SilenceMidi();
 }
 
 void CSceneThread::ReportFailure(const CCommand& command, const std::exception& error) {

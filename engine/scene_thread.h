@@ -87,9 +87,10 @@ public:
     // Tells this player's play from every other one in the process (never 0).
     uint64_t play_id() const { return play_id_; }
     const PlayerSettings& settings() const { return settings_; }
-    // The play's sound players (player thread only).
+    // The play's sound players (player thread only; the MIDI device's commands from any thread).
     PlayerMedia& media() { return media_; }
-    // Silences the wave and MP3 sounds now playing (the preview's Sound button); safe from any thread.
+    // Silences the wave, MP3 and MIDI sounds now playing, and a waited one lets its player go on (the
+    // preview's Sound button); safe from any thread.
     void SilenceSounds();
 
     // The URL the Url command hands over (kept for the builder's preview, forwarded to the window).

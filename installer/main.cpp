@@ -8,6 +8,7 @@
 #include "installer/installer_run.h"
 #include "installer/installer_window.h"
 #include "platform/slot/program_slot.h"
+#include "platform/slot/slot_window_icon.h"
 #include "resources/string_ids.h"
 
 using namespace skenvara;
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(SlotWindowIcon(OwnInstallerSlot()));
     InstallerWindow window(own);
     window.show();
     return app.exec();

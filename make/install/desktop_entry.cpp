@@ -38,8 +38,12 @@ std::string ExecArgument(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, const std::string& path) {
-    if (path.empty() || path[0] != '/' || HasControl(path) || name.empty() || HasControl(name))
+std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, const std::string& path,
+                                                   const std::string& icon) {
+    auto absolute = [](const std::string& file) {
+        return !file.empty() && file[0] == '/' && !HasControl(file);
+    };
+    if (!absolute(path) || (!icon.empty() && !absolute(icon)) || name.empty() || HasControl(name))
         return std::nullopt;
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -48,8 +52,8 @@ std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, cons
            "\n"
            "Comment=" +
            StringValue(std::string(LoadString(StringTable::Runtime, strings::runtime::kSaverEntryComment))) +
-           "\nTryExec=" + StringValue(path) + "\nExec=" + ExecArgument(path) +
-           " -root\n"
+           "\nTryExec=" + StringValue(path) + "\nExec=" + ExecArgument(path) + " -root\n" +
+           (icon.empty() ? std::string() : "Icon=" + StringValue(icon) + "\n") +
            "Terminal=false\n"
            "StartupNotify=false\n"
            "Categories=Screensaver;\n"

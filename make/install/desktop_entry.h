@@ -6,8 +6,9 @@
 
 namespace skenvara {
 
-// The entry for the screen saver `name` whose program is at `path`; nullopt when the path is not absolute
-// or either text holds a control character.
-std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, const std::string& path);
+// The entry for the screen saver `name` whose program is at `path`, shown with the picture at `icon` (none
+// when empty); nullopt when a path is not absolute or a text holds a control character.
+std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, const std::string& path,
+                                                   const std::string& icon = {});
 
 }  // namespace skenvara

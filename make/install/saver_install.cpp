@@ -12,6 +12,9 @@
 #include "make/install/desktop_entry.h"
 #include "make/install/xscreensaver_file.h"
 #include "platform/file_io.h"
+#include "platform/imaging/png_writer.h"
+#include "platform/slot/icon_image.h"
+#include "platform/slot/program_slot.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"
 #include "platform/util/text_util.h"
@@ -79,6 +82,15 @@ bool RemoveFile(const std::string& path, bool* removed, std::string* error) {
     return Fail(error, "cannot remove " + path + ": " + std::strerror(errno));
 }
 
+// The large icon that the saver program carries in its slot (the user's own when the make step patched it
+// in); nullopt for a program without a slot or icon, which is then listed without a picture.
+std::optional<Surface> SaverIcon(std::span<const uint8_t> saver) {
+    const auto slot = FindProgramSlot(saver);
+    if (!slot || slot->large_icon == 0 || slot->large_icon + kSlotLargeIconBytes > saver.size())
+        return std::nullopt;
+    return DecodeIconImage(saver.subspan(slot->large_icon, kSlotLargeIconBytes));
+}
+
 }  // namespace
 
 std::optional<InstallPaths> InstallPaths::ForCurrentUser() {
@@ -102,7 +114,9 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
     std::string why;
     if (!AddXscreensaverProgram(text, list.exists, name, saver_path, &undo, index, &why))
         return Fail(error, list.target + " cannot be changed: " + why);
-    const auto entry = ScreenSaverDesktopEntry(name, saver_path);
+    const std::optional<Surface> icon = SaverIcon(saver);
+    const std::string icon_path = icon ? paths.icon_path(name) : std::string();
+    const auto entry = ScreenSaverDesktopEntry(name, saver_path, icon_path);
     if (!entry) return Fail(error, "the screen saver's path cannot be written to a desktop entry");
     for (const std::string& folder : {paths.saver_folder(), paths.entry_folder()}) {
         if (!CreateFolderPath(folder)) return Fail(error, "cannot create the folder " + folder);
@@ -117,15 +131,18 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
         return true;
     };
     const bool keep_record = !undo.line_added && FileExists(paths.record_path(name));
-    const bool done = step(saver_path, [&] { return WriteFile(saver_path, saver, 0755, error); }) &&
-                      step(paths.entry_path(name),
-                           [&] { return WriteText(paths.entry_path(name), *entry, 0644, error); }) &&
-                      (keep_record || step(paths.record_path(name),
-                                           [&] {
-                                               return WriteText(paths.record_path(name),
-                                                                EncodeXscreensaverUndo(undo), 0644, error);
-                                           })) &&
-                      (text == list.text || WriteText(list.target, text, list.mode, error));
+    const bool done =
+        step(saver_path, [&] { return WriteFile(saver_path, saver, 0755, error); }) &&
+        (!icon ||
+         step(icon_path, [&] { return WritePngFile(icon_path, *icon, error, PngChannels::Rgba); })) &&
+        step(paths.entry_path(name),
+             [&] { return WriteText(paths.entry_path(name), *entry, 0644, error); }) &&
+        (keep_record || step(paths.record_path(name),
+                             [&] {
+                                 return WriteText(paths.record_path(name), EncodeXscreensaverUndo(undo), 0644,
+                                                  error);
+                             })) &&
+        (text == list.text || WriteText(list.target, text, list.mode, error));
     if (done) return true;
     for (const std::string& path : created) ::unlink(path.c_str());
     return false;
@@ -154,7 +171,7 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
         }
     }
     for (const std::string& path :
-         {paths.saver_path(name), paths.entry_path(name), paths.record_path(name)}) {
+         {paths.saver_path(name), paths.icon_path(name), paths.entry_path(name), paths.record_path(name)}) {
         bool removed = false;
         if (!RemoveFile(path, &removed, error)) return false;
         any = any || removed;

@@ -3,6 +3,7 @@
 //   the program    ${XDG_DATA_HOME:-~/.local/share}/skenvara/savers/NAME.scr (mode 0755)
 //   the list       one entry in `programs:` of ~/.xscreensaver, selected as the one that runs
 //   MATE's entry   ${XDG_DATA_HOME:-~/.local/share}/applications/screensavers/skenvara-NAME.desktop
+//   its icon       NAME.png beside the program: the large icon of the program's slot
 //   the record     NAME.install beside the program: what the list edit changed, for the removal
 // Every file is written under a temporary name and renamed; ~/.xscreensaver is checked before anything
 // is written, so that a file that cannot be edited leaves the user's files as they were.
@@ -26,6 +27,7 @@ struct InstallPaths {
     std::string record_path(const std::string& name) const {
         return saver_folder() + "/" + name + ".install";
     }
+    std::string icon_path(const std::string& name) const { return saver_folder() + "/" + name + ".png"; }
     std::string entry_folder() const { return data_home + "/applications/screensavers"; }
     std::string entry_path(const std::string& name) const {
         return entry_folder() + "/skenvara-" + name + ".desktop";

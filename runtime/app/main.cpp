@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/slot/program_slot.h"
+#include "platform/slot/slot_window_icon.h"
 #include "runtime/app/runtime_app.h"
 
 namespace {
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         return skenvara::PrintSlot(skenvara::OwnRuntimeSlot(), stdout) ? 0 : 1;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
+    // The icons of this copy's slot: the user's own when the make step patched them in.
+    QApplication::setWindowIcon(skenvara::SlotWindowIcon(skenvara::OwnRuntimeSlot()));
 
     // The daemon ends a saver with SIGTERM: leave through the event loop, so that the player stops and
     // the temporary pictures of the desktop are deleted.

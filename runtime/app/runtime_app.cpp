@@ -360,6 +360,7 @@ bool CRuntimeApp::StartPlayer() {
     PlayerHosts hosts;
     hosts.desktop_pictures = this;
     hosts.sound = &SoundOutput::Process();
+    hosts.mci_notify = window_.data();
     // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
     if (profile_) hosts.sound->SetMute(profile_->GetInt(kSettings, "Mute", 0) != 0);
     scene_thread_ =

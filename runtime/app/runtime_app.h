@@ -58,6 +58,8 @@ public:
     void set_exit_url(const std::string& url) { exit_url_ = url; }
     const std::string& exit_url() const { return exit_url_; }
     CDownloadProgressScreen& progress() { return progress_; }
+    // The player now playing, or null (GUI thread).
+    CSceneThread* player() { return scene_thread_.get(); }
     UpdateStarter& controller() { return *controller_; }
     ProfileStore& profile() { return *profile_; }
     // The saver window closes: stop the player and the update run, and drop what the run queued.

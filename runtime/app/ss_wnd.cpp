@@ -72,6 +72,17 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
 
 SSWnd::~SSWnd() = default;
 
+void SSWnd::OnMciNotify(uint32_t device_id, uint32_t code) {
+    // Queued to this window: a notice still waiting when the window goes is dropped with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, device_id, code] {
+            CSceneThread* player = app_.player();
+            AnswerMciNotify(player ? &player->media().midi() : nullptr, device_id, code, media_event_);
+        },
+        Qt::QueuedConnection);
+}
+
 void SSWnd::PixelsChanged(const Rect&) {
     SchedulePresent();
 }

@@ -12,13 +12,15 @@
 #include <string>
 
 #include "engine/back_buffer_window.h"
+#include "engine/mci_device.h"
+#include "platform/sync/event.h"
 #include "runtime/saver/saver_rules.h"
 
 namespace skenvara {
 
 class CRuntimeApp;
 
-class SSWnd : public QWidget, public BackBufferWindow {
+class SSWnd : public QWidget, public BackBufferWindow, public MciNotifyTarget {
     Q_OBJECT
 public:
     static constexpr int kUpdateTimerMs = 5000;
@@ -31,6 +33,9 @@ public:
 
     void SetExitUrl(const std::string& url, int key_mode) override;
     void ClearExitUrl() override;
+    // The end of a MIDI play, on the sound output's thread: answered on the GUI thread, where the player's
+    // MIDI device plays a looping song again or lets its player go on.
+    void OnMciNotify(uint32_t device_id, uint32_t code) override;
 
     // Shows the exit button of the presentation type (when play starts).
     void ShowExitButton();
@@ -77,6 +82,8 @@ private:
     std::atomic<bool> present_pending_{false};
     std::atomic<int> presented_{0};
     std::atomic<int64_t> presented_pixels_{0};
+    // Set by the notices of other devices than the player's MIDI device.
+    ManualResetEvent media_event_;
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;

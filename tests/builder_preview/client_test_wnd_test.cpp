@@ -28,15 +28,8 @@ namespace {
 using test::kClsColour;
 using test::kExitUrl;
 using test::MakeScene;
+using test::PixelAt;
 using test::WaitFor;
-
-Pixel PixelAt(CClientTestWnd& w, int x, int y) {
-    SurfaceGuard* guard = w.BackBufferGuard();
-    guard->Lock();
-    const Pixel p = w.BackBuffer().at(x, y);
-    guard->Unlock(Rect{});
-    return p;
-}
 
 // Answers the player's messages on the GUI thread and makes the player wait for the answer, as the
 // builder's notifier does; the wait is bounded, so that a window that never serves it fails the test in

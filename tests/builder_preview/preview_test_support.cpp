@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/simple_commands.h"
 
@@ -28,6 +29,14 @@ std::unique_ptr<CCommandRegistry> MakeScene(int wait_ms, int key_mode) {
     url->url = kExitUrl.toStdString();
     list.Append(std::move(url));
     return scene;
+}
+
+Pixel PixelAt(CClientTestWnd& w, int x, int y) {
+    SurfaceGuard* guard = w.BackBufferGuard();
+    guard->Lock();
+    const Pixel p = w.BackBuffer().at(x, y);
+    guard->Unlock(Rect{});
+    return p;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeout_ms) {

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "engine/command_registry.h"
+#include "platform/canvas/colour.h"
+
+namespace skenvara {
+class CClientTestWnd;
+}
 
 namespace skenvara::test {
 
@@ -20,5 +25,8 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms = 5000);
 
 // Threads of this process that the toolkit did not name (the main thread and the players).
 int UnnamedThreadCount();
+
+// The preview's back buffer at x, y, read under its guard.
+Pixel PixelAt(CClientTestWnd& w, int x, int y);
 
 }  // namespace skenvara::test

@@ -2,8 +2,11 @@
 // without a display, --install puts it in place for the user and --remove takes it away; a damaged
 // installer writes nothing.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
 
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
@@ -57,6 +60,41 @@ TEST_F(InstallerTest, InstallsAndRemovesWithoutADisplay) {
     EXPECT_FALSE(Exists("/.xscreensaver"));
     EXPECT_FALSE(Exists(saver));
     EXPECT_NE(RunToExit({run_, "--remove"}, env_), 0) << "nothing left to remove";
+}
+
+// The build's own icon (a framed sun over a wave on a stand), as the saver program carries it in its slot.
+TEST_F(InstallerTest, MatesEntryShowsTheSaversIconAsAPicture) {
+    ASSERT_EQ(RunToExit({run_, "--install"}, env_), 0);
+    const std::string icon = home_ + "/.local/share/skenvara/savers/Sample.png";
+    const std::string entry =
+        ReadFile(home_ + "/.local/share/applications/screensavers/skenvara-Sample.desktop");
+    EXPECT_NE(entry.find("\nIcon=" + icon + "\n"), std::string::npos) << entry;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, icon.c_str())) << image.message;
+    ASSERT_EQ(image.width, 32u);
+    ASSERT_EQ(image.height, 32u);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+    struct Expected {
+        const char* what;
+        int x, y;
+        std::array<uint8_t, 4> rgba;
+    };
+    const Expected expected[] = {
+        {"the frame", 0, 0, {192, 192, 192, 255}},          {"the sun", 16, 16, {255, 255, 0, 255}},
+        {"the stand", 16, 31, {128, 128, 128, 255}},        {"beside the stand, masked", 0, 31, {0, 0, 0, 0}},
+        {"beside the stand, masked", 31, 30, {0, 0, 0, 0}},
+    };
+    for (const Expected& e : expected) {
+        const uint8_t* pixel = &rgba[(size_t(e.y) * 32 + size_t(e.x)) * 4];
+        EXPECT_EQ((std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), e.rgba) << e.what;
+    }
+
+    ASSERT_EQ(RunToExit({run_, "--remove"}, env_), 0);
+    EXPECT_NE(::access(icon.c_str(), F_OK), 0);
 }
 
 TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {

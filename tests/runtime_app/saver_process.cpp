@@ -172,7 +172,7 @@ void WritePictureProject(const std::string& path, const std::vector<uint8_t>& pi
 }
 
 void WriteMediaProject(const std::string& path, ColorRef colour, int kind, const std::vector<uint8_t>& bytes,
-                       int x, int y) {
+                       MediaPlayOptions options) {
     CCommandRegistry registry;
     CCommandList& list = registry.GetCommandList();
     auto cls = std::make_unique<CCls>();
@@ -180,14 +180,20 @@ void WriteMediaProject(const std::string& path, ColorRef colour, int kind, const
     list.Insert(0, std::move(cls));
     auto* media = static_cast<CMedia*>(list.Append(std::make_unique<CMedia>()));
     media->kind = kind;
-    media->display_name = "media";
+    media->display_name = options.name;
     media->data.assign(bytes.begin(), bytes.end());
     auto* play = static_cast<CPlay*>(list.Append(std::make_unique<CPlay>()));
     play->SetTarget(media);
     media->AddDependent(play);
-    play->param.wait.wait = 1;
-    play->param.wait.x = x;
-    play->param.wait.y = y;
+    play->param.wait.wait = options.wait;
+    play->param.wait.loop = options.loop;
+    play->param.wait.x = options.x;
+    play->param.wait.y = options.y;
+    if (!options.wait) {
+        auto pause = std::make_unique<CWait>();
+        pause->param.milliseconds = 60000;
+        list.Append(std::move(pause));
+    }
     SaveSceneToFile(path, list);
 }
 

@@ -54,10 +54,18 @@ void WriteUrlProject(const std::string& path, ColorRef colour, const std::string
 // clears the screen to `end_colour` (so that the colour shows once the picture has been drawn and moved).
 void WritePictureProject(const std::string& path, const std::vector<uint8_t>& picture, int dx, int dy,
                          ColorRef end_colour);
-// A project of a Cls of `colour` and a waited Play, at (x, y), of a Media of `kind` (a MediaKind) holding
-// `bytes`.
+// How the scene's one Play plays its media. A Play that is not waited for plays under a minute's Wait
+// (the scene's end stops its media).
+struct MediaPlayOptions {
+    bool wait = true;
+    bool loop = false;
+    int x = 0;
+    int y = 0;
+    const char* name = "media";
+};
+// A project of a Cls of `colour` and a Play of a Media of `kind` (a MediaKind) holding `bytes`.
 void WriteMediaProject(const std::string& path, ColorRef colour, int kind, const std::vector<uint8_t>& bytes,
-                       int x = 0, int y = 0);
+                       MediaPlayOptions options = {});
 // Makes "<folder>/<name>.scr" from `project` with `runtime` as the program; returns its path or "".
 std::string MakeSaver(const std::string& runtime, const std::string& project, const std::string& folder,
                       const std::string& name, int type = 2);

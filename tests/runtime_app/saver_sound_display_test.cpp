@@ -1,12 +1,17 @@
-// A made screen saver that plays a long waited MP3 under Xvfb: its tone reaches the sound output (SDL's
-// disk driver, a file) and a mouse movement still ends the saver at once, leaving no file behind.
+// Made screen savers under Xvfb with SDL's disk driver as the sound output (a file): a long waited MP3's
+// tone reaches it and a mouse movement still ends the saver at once, leaving no file behind; a looping
+// MIDI song goes on past its end, played again by the saver window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
+#include "engine/command_registry.h"
 #include "engine/media.h"
+#include "engine/scene_archive.h"
+#include "engine/simple_commands.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/runtime_app/saver_process.h"
@@ -17,31 +22,90 @@
 namespace skenvara::test {
 namespace {
 
-TEST(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
-    ScratchDir dir;
-    SoundFolder sounds;
-    const std::vector<uint8_t> mp3 = SoundFolder::Read(sounds.Mp3Tone("tone", 44100, 2, 60));
+// An Xvfb server and a folder for one made saver whose sound goes to a file.
+class SaverSoundDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
+        display_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(display_, nullptr);
+        env_ = SaverEnvironment(server_.display(), dir_.path());
+        env_.push_back("SDL_AUDIODRIVER=disk");
+        env_.push_back("SDL_DISKAUDIOFILE=" + device_file_);
+    }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+    }
+    // Makes a saver of the scene and runs it with "/s" until its colour shows; 0 on failure.
+    pid_t StartSaver(int kind, const std::vector<uint8_t>& bytes, MediaPlayOptions play) {
+        const std::string project = dir_.path() + "/sound.vdq";
+        WriteMediaProject(project, 0x00C08020, kind, bytes, play);
+        const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Sound");
+        if (scr.empty()) return 0;
+        const pid_t saver = Spawn({scr, "/s"}, env_);
+        if (saver <= 0) return 0;
+        EXPECT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 10, 0x2080C0, 15000));
+        return saver;
+    }
+    // Waits for the saver to end by itself with exit code 0, leaving no media file.
+    void ExpectEnded(pid_t saver, int within_ms, const char* why) {
+        int status = -1;
+        EXPECT_TRUE(WaitFor(saver, within_ms, &status)) << why;
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            KillAndReap(saver);
+        }
+        EXPECT_TRUE(NoTemporaryFilesIn(dir_.path())) << "a media file was left";
+    }
+
+    ScratchDir dir_;
+    SoundFolder sounds_;
+    XvfbServer server_{640, 480};
+    Display* display_ = nullptr;
+    const std::string device_file_ = dir_.path() + "/out.raw";
+    std::vector<std::string> env_;
+};
+
+TEST_F(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
+    const std::vector<uint8_t> mp3 = SoundFolder::Read(sounds_.Mp3Tone("tone", 44100, 2, 60));
     ASSERT_FALSE(mp3.empty()) << "sox or lame is missing";
-    XvfbServer server{640, 480};
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-    Display* display = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const std::string project = dir.path() + "/sound.vdq";
-    WriteMediaProject(project, 0x00C08020, kMediaMp3, mp3);
-    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Sound");
-    ASSERT_FALSE(scr.empty());
-    const std::string device_file = dir.path() + "/out.raw";
-    std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + device_file);
-    pid_t saver = Spawn({scr, "/s"}, env);
+    const pid_t saver = StartSaver(kMediaMp3, mp3, {.name = "tone.mp3"});
     ASSERT_GT(saver, 0);
-    EXPECT_TRUE(WaitForPixel(display, DefaultRootWindow(display), 10, 10, 0x2080C0, 15000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_GT(NonZeroBytes(ReadAll(device_file)), 44100u) << "the tone did not reach the output";
-    EXPECT_TRUE(EndsOnMouseMove(saver, env, 10000)) << "the saver did not end during its sound";
-    EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
-    XCloseDisplay(display);
+    EXPECT_GT(NonZeroBytes(ReadAll(device_file_)), 44100u) << "the tone did not reach the output";
+    // Well inside the minute the sound lasts, with room for a loaded machine and a sanitizer's exit.
+    EXPECT_TRUE(EndsOnMouseMove(saver, env_, 10000)) << "the saver did not end during its sound";
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
+}
+
+TEST_F(SaverSoundDisplayTest, LoopingMidiSongPlaysPastItsEnd) {
+    const std::vector<uint8_t> song = SoundFolder::Read(sounds_.MidiNote("note", 0.5));
+    ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
+    const pid_t saver = StartSaver(kMediaMidi, song, {.wait = false, .loop = true, .name = "note.mid"});
+    ASSERT_GT(saver, 0);
+    // The note and its release last under two seconds; a song played once would be silent by then.
+    const size_t second = 44100 * 4;
+    size_t heard_from = 0;
+    for (int i = 0; i < 100 && heard_from == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<uint8_t> out = ReadAll(device_file_);
+        if (NonZeroBytes(out) > 0) heard_from = out.size();
+    }
+    ASSERT_GT(heard_from, 0u) << "the song did not reach the output";
+    size_t written = 0;
+    for (int i = 0; i < 200 && written < heard_from + 5 * second; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written = ReadAll(device_file_).size();
+    }
+    const std::vector<uint8_t> out = ReadAll(device_file_);
+    ASSERT_GE(out.size(), heard_from + 5 * second);
+    const std::vector<uint8_t> last(out.begin() + static_cast<std::ptrdiff_t>(heard_from + 4 * second),
+                                    out.begin() + static_cast<std::ptrdiff_t>(heard_from + 5 * second));
+    EXPECT_GT(NonZeroBytes(last), 1000u) << "the song was not played again";
+    // As the daemon ends a saver: the player stops the song and the song's file goes.
+    ::kill(saver, SIGTERM);
+    ExpectEnded(saver, 10000, "the saver did not end on SIGTERM");
 }
 
 }  // namespace

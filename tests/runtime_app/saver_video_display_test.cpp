@@ -32,7 +32,7 @@ TEST(SaverVideoDisplayTest, VideoShowsAtItsPlaceOverTheScene) {
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
     const std::string project = dir.path() + "/video.vdq";
-    WriteMediaProject(project, 0x00104080, kMediaAvi, SoundFolder::Read(avi), kX, kY);
+    WriteMediaProject(project, 0x00104080, kMediaAvi, SoundFolder::Read(avi), {.x = kX, .y = kY});
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Video");
     ASSERT_FALSE(scr.empty());
     std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());

@@ -7,7 +7,7 @@
 #include "engine/effect_names.h"
 #include "engine/environment.h"
 #include "engine/transition_painter.h"
-#include "tools/scene/png_writer.h"
+#include "platform/imaging/png_writer.h"
 
 namespace skenvara {
 namespace {

@@ -20,10 +20,10 @@
 #include "engine/scene_archive.h"
 #include "engine/scene_text.h"
 #include "platform/file_io.h"
+#include "platform/imaging/png_writer.h"
 #include "tools/scene/effect_frames.h"
 #include "tools/scene/headless_player.h"
 #include "tools/scene/make_scr_command.h"
-#include "tools/scene/png_writer.h"
 #include "tools/scene/sample_scene.h"
 
 namespace {

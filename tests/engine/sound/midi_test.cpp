@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/mci_device.h"
 #include "tests/engine/sound/sound_fixtures.h"
@@ -82,6 +86,119 @@ TEST_F(MidiTest, FailedOpensAndCloseClearTheDeviceAndTheFileGoesWithTheDevice) {
         EXPECT_FALSE(text.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(temp)) << "the device left its file";
+}
+
+// Stands in for the saver window: takes each notice on the output's thread and, when it answers, answers
+// it on a thread of its own, as the window does on the GUI thread.
+class NoticeWindow : public MciNotifyTarget {
+public:
+    explicit NoticeWindow(CMidiFileDevice* answered) : device_(answered) {
+        if (device_) worker_ = std::thread([this] { Answer(); });
+    }
+    ~NoticeWindow() override {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    void OnMciNotify(uint32_t device_id, uint32_t code) override {
+        {
+            std::lock_guard lock(mutex_);
+            notices_.push_back({device_id, code});
+            pending_.push_back({device_id, code});
+        }
+        changed_.notify_all();
+    }
+    // Waits for the `n`th notice and gives its device id (0 when none came).
+    uint32_t WaitForNotice(size_t n, milliseconds timeout = milliseconds(10000)) {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, timeout, [&] { return notices_.size() >= n; })) return 0;
+        EXPECT_EQ(notices_[n - 1].second, kMciNotifySuccessful);
+        return notices_[n - 1].first;
+    }
+    size_t notices() {
+        std::lock_guard lock(mutex_);
+        return notices_.size();
+    }
+    ManualResetEvent media_event;
+
+private:
+    void Answer() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [&] { return done_ || !pending_.empty(); });
+            if (done_) return;
+            const auto notice = pending_.front();
+            pending_.erase(pending_.begin());
+            lock.unlock();
+            AnswerMciNotify(device_, notice.first, notice.second, media_event);
+            lock.lock();
+        }
+    }
+
+    CMidiFileDevice* device_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<uint32_t, uint32_t>> notices_, pending_;
+    bool done_ = false;
+    std::thread worker_;
+};
+
+TEST_F(MidiTest, WithANotificationWindowTheWindowLoopsTheSongAndEndsTheWait) {
+    SoundOutput output;
+    CMidiFileDevice device(&output);
+    NoticeWindow window(&device);
+    device.SetNotifyWindow(&window);
+    ASSERT_EQ(device.Open(note_, false), kMciOk);
+    const uint32_t first = device.GetDeviceId();
+    ASSERT_EQ(device.Play(), kMciOk);
+    ASSERT_TRUE(device.finished_event().Wait(10000)) << "the window's answer did not end the wait";
+    EXPECT_EQ(window.WaitForNotice(1), first);
+
+    // Looping: each end reaches the window, which opens the song again under a new id and plays it.
+    device.finished_event().Reset();
+    device.loop = 1;
+    ASSERT_EQ(device.Play(), kMciOk);
+    EXPECT_EQ(window.WaitForNotice(2), first);
+    const uint32_t again = window.WaitForNotice(3);
+    EXPECT_NE(again, 0u) << "the song did not play again after its end";
+    EXPECT_NE(again, first);
+    EXPECT_FALSE(device.finished_event().IsSet());
+    EXPECT_EQ(device.Stop(), kMciOk);
+    const size_t seen = window.notices();
+    EXPECT_EQ(window.WaitForNotice(seen + 1, milliseconds(1500)), 0u) << "a stopped song played on";
+    EXPECT_EQ(device.GetMode(), kMciModeStop);
+    EXPECT_FALSE(device.finished_event().IsSet());
+    EXPECT_FALSE(window.media_event.IsSet());
+
+    // A notice of another device only sets the media event.
+    AnswerMciNotify(&device, device.GetDeviceId() + 1000, kMciNotifySuccessful, window.media_event);
+    EXPECT_TRUE(window.media_event.IsSet());
+    EXPECT_FALSE(device.finished_event().IsSet());
+}
+
+TEST_F(MidiTest, ALateNoticeCannotRestartAStoppedSong) {
+    SoundOutput output;
+    CMidiFileDevice device(&output);
+    NoticeWindow window(nullptr);  // records the notices, answers none
+    device.SetNotifyWindow(&window);
+    device.loop = 1;
+    ASSERT_EQ(device.Open(note_, false), kMciOk);
+    ASSERT_EQ(device.Play(), kMciOk);
+    const uint32_t ended = window.WaitForNotice(1);
+    ASSERT_NE(ended, 0u);
+    EXPECT_FALSE(device.finished_event().IsSet()) << "with a window the device leaves the end to it";
+    ASSERT_TRUE(device.PlayAgain(ended));
+    EXPECT_EQ(device.GetMode(), kMciModePlay);
+    EXPECT_FALSE(device.PlayAgain(ended)) << "the same notice twice";
+
+    const uint32_t ended_again = window.WaitForNotice(2);
+    ASSERT_NE(ended_again, 0u);
+    EXPECT_EQ(device.Stop(), kMciOk);  // the stop comes before the window answers
+    EXPECT_FALSE(device.PlayAgain(ended_again));
+    EXPECT_EQ(device.GetMode(), kMciModeStop);
 }
 
 }  // namespace
