@@ -27,9 +27,46 @@ void PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player
         media.StopMidi();
     }
 }
+// How long a Stop waits for a movie to end, and a new movie for the one before it.
+constexpr int kFlashStopWaitMs = 5000;
+constexpr int kFlashSwitchWaitMs = 500;
+
+// Plays a movie from a new temporary file in the Flash host; the host deletes the file when the movie
+// ends. Waiting ends with the movie or a stop.
+void PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
+               int timer) {
+    PlayerPages& pages = player.pages();
+    WebHosts* web = pages.hosts();
+    if (!web || !web->IsFlashInstalled()) return;
+    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
+    TempDataFileResult file =
+        WriteTempDataFile(data, ".swf", runtime ? StringTable::Runtime : StringTable::Builder);
+    if (!file.ok) return;
+    if (pages.FlashRunning()) {
+        pages.StopFlash();
+        WaitForAny({pages.flash_ended(), &player.stop_event()}, kFlashSwitchWaitMs);
+    }
+    FlashStart start;
+    start.rect = rect;
+    start.movie_path = file.path;
+    start.loop = loop;
+    start.wait = wait;
+    start.timed = timer != -1;
+    start.play_time = timer;
+    auto ended = std::make_shared<ManualResetEvent>();
+    pages.SetFlash(web->PlayFlash(start, ended), ended);
+    if (wait) WaitForAny({ended.get(), &player.stop_event()});
+}
+
+void StopFlash(CSceneThread& player) {
+    PlayerPages& pages = player.pages();
+    if (!pages.FlashRunning()) return;
+    pages.StopFlash();
+    WaitForAny({pages.flash_ended(), &player.stop_event()}, kFlashStopWaitMs);
+}
 }  // namespace
 
-void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect&, int) {
+void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer) {
     PlayerMedia& media = player.media();
     switch (kind) {
         case kMediaWave:
@@ -44,8 +81,11 @@ void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect&, int) 
         case kMediaMidi:
             PlayMidi(data, wait, loop, player);
             break;
+        case kMediaFlash:
+            PlayFlash(data, wait, loop, player, rect, timer);
+            break;
         default:
-            // Video and Flash play in their hosts.
+            // Video plays in its host.
             break;
     }
 }
@@ -61,6 +101,9 @@ void CMedia::Stop(CSceneThread& player) {
             break;
         case kMediaMidi:
             media.StopMidi();
+            break;
+        case kMediaFlash:
+            StopFlash(player);
             break;
         default:
             break;

@@ -8,6 +8,7 @@ namespace skenvara {
 
 class DesktopPictureSource;
 class SoundOutput;
+class WebHosts;
 
 struct PlayerHosts {
     // This machine's desktop and wallpaper pictures (the runtime's start-up snapshots); the builder's
@@ -15,7 +16,9 @@ struct PlayerHosts {
     DesktopPictureSource* desktop_pictures = nullptr;
     // Where wave, MP3 and MIDI sounds play (the process's output); without one the scene plays silently.
     SoundOutput* sound = nullptr;
-    // The video, page and Flash hosts join here as they become the player's own.
+    // Where ShowHTML pages and Flash movies open (over the player's window); without it they are skipped.
+    WebHosts* web = nullptr;
+    // The video host joins here as it becomes the player's own.
 };
 
 }  // namespace skenvara
