@@ -72,6 +72,11 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
 
 SSWnd::~SSWnd() = default;
 
+WebHosts* SSWnd::web_hosts(const WebHostOptions& options) {
+    if (!web_hosts_) web_hosts_ = std::make_unique<WindowWebHosts>(this, options);
+    return web_hosts_.get();
+}
+
 void SSWnd::PixelsChanged(const Rect&) {
     SchedulePresent();
 }

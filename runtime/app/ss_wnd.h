@@ -8,11 +8,13 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "engine/back_buffer_window.h"
 #include "runtime/saver/saver_rules.h"
+#include "web/window_web_hosts.h"
 
 namespace skenvara {
 
@@ -38,6 +40,9 @@ public:
     void CloseForNewerFormat();
     // The update run moved to another folder: the next timer tick starts a run at once.
     void RequestDownloadFirst() { download_first_ = true; }
+    // The page and Flash hosts over this window, made with `options` on first use; they outlive every
+    // player of the window.
+    WebHosts* web_hosts(const WebHostOptions& options);
     // Stops painting the download screen once a scene plays.
     void SetDownloadWait(bool on);
 
@@ -80,6 +85,7 @@ private:
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;
+    std::unique_ptr<WindowWebHosts> web_hosts_;
 };
 
 }  // namespace skenvara
