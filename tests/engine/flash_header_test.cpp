@@ -20,6 +20,10 @@ struct HeaderCase {
     int width, height;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FlashHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(FlashHeaderTest, EveryPackingGivesTheDeclaredSize) {

@@ -5,6 +5,7 @@
 // that the web engine starts once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -141,7 +142,7 @@ protected:
         ASSERT_TRUE(http_->WaitForPort(port_, &why)) << why;
     }
     uint32_t At(int x, int y) { return ScreenPixel(display_, DefaultRootWindow(display_), x, y); }
-    bool WaitFor(std::vector<PixelCheck> points, int timeout_ms = 30000) {
+    bool WaitFor(const std::vector<PixelCheck>& points, int timeout_ms = 30000) {
         return WaitForPixels(display_, DefaultRootWindow(display_), points, timeout_ms);
     }
 
@@ -202,18 +203,18 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     evil->data.assign(hostile.begin(), hostile.end());
     scene.Wait(5000);
     scene.Hide(false);
-    // 20 frames at 10 a second: two seconds.
+    // 30 frames at 10 a second: three seconds.
     CMedia* movie = scene.Movie(MakeSwf(SwfSpec{.width = 160,
                                                 .height = 120,
                                                 .frame_rate = 10,
-                                                .frames = 20,
+                                                .frames = 30,
                                                 .background = kMagenta,
                                                 .packing = SwfPacking::Zlib}));
     CPlayWaitParam& waited = scene.Play(movie);
     waited.x = 400;
     waited.y = 300;
     scene.Cls(kYellow);
-    CMedia* endless = scene.Movie(MakeSwf(SwfSpec{.frames = 20, .background = kCyan}));
+    CMedia* endless = scene.Movie(MakeSwf(SwfSpec{.frames = 5, .background = kCyan}));
     CPlayWaitParam& timed = scene.Play(endless);
     timed.wait = 0;
     timed.timed = 1;
@@ -222,10 +223,17 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     timed.y = 300;
     timed.width = 160;
     timed.height = 120;
-    // Long enough for the movie to load and pass its two seconds.
-    scene.Wait(9000);
+    // Long enough for the movie to load, however slowly, and pass its half second well.
+    scene.Wait(15000);
     scene.Stop(endless);
     scene.Cls(kWhite);
+    // Last, a page over the whole screen: the mouse moves over it still reach the saver, which ends.
+    CShowHtml* cover = scene.Page(-1, -1, 0, 0);
+    cover->fullscreen = 1;
+    cover->name = "cover.html";
+    const std::string green = body + Css(kGreen) + "'></body></html>";
+    cover->data.assign(green.begin(), green.end());
+    scene.Wait(60000);
     const std::string project = dir_ / "web.vdq";
     scene.Save(project);
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Web");
@@ -248,7 +256,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     EXPECT_EQ(TopLevelWindows(display_), windows);
     EXPECT_TRUE(FilesEndingIn(dir_.path(), "leaked.txt").empty());
 
-    // The waited movie shows its colour at its own size for its twenty frames; its page's last picture
+    // The waited movie shows its colour at its own size for its thirty frames; its page's last picture
     // stays where it was.
     ASSERT_TRUE(WaitFor({{400, 300, kMagenta}, {559, 419, kMagenta}, {560, 420, kBlue}}))
         << std::hex << At(400, 300);
@@ -256,17 +264,30 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     EXPECT_EQ(At(100, 100), kRed);
     ASSERT_TRUE(WaitFor({{10, 10, kYellow}}, 20000));
     const auto lasted = duration_cast<milliseconds>(steady_clock::now() - shown).count();
-    EXPECT_GT(lasted, 1000);
-    EXPECT_LT(lasted, 6000);
+    // Loose bounds: the clock starts when Ruffle has read the movie, a moment before it paints.
+    EXPECT_GT(lasted, 1500);
+    EXPECT_LT(lasted, 8000);
 
-    // A play time of 0: the movie runs past its last frame until the Stop.
+    // A play time of 0: the movie runs past its last frame (five frames, half a second) until the Stop.
     ASSERT_TRUE(WaitFor({{480, 360, kCyan}})) << std::hex << At(480, 360);
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(2s);
     EXPECT_EQ(At(480, 360), kCyan);
     ASSERT_TRUE(WaitFor({{480, 360, kWhite}, {10, 10, kWhite}}, 20000)) << std::hex << At(480, 360);
-    // Every page's and movie's file has gone.
+    // Every movie's file has gone, and the pages' but the one on screen.
     EXPECT_TRUE(FilesEndingIn(dir_.path(), ".swf").empty());
-    EXPECT_TRUE(FilesEndingIn(dir_.path(), ".html").size() == 1);  // the server's own page
+    ASSERT_TRUE(WaitFor({{10, 10, kGreen}, {630, 470, kGreen}})) << std::hex << At(10, 10);
+    EXPECT_EQ(FilesEndingIn(dir_.path(), ".html").size(), 2u);  // the server's own page and the cover
+
+    std::this_thread::sleep_for(200ms);
+    for (const char* to : {"100", "300"}) {
+        const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", to, to}, env_);
+        int status = -1;
+        ASSERT_TRUE(skenvara::test::WaitFor(tool, 5000, &status));
+    }
+    int status = -1;
+    ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";
+    saver_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
