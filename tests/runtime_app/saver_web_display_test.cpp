@@ -119,6 +119,10 @@ protected:
         env_ = SaverEnvironment(server_.display(), dir_.path());
         // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
         if (::geteuid() == 0) env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+        // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types, and
+        // at exit it leaves two small blocks the leak checker places beyond every mapped library, so
+        // cannot name; the saver's leaks are checked by the display tests without pages.
+        env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
         StartLighttpd();
     }
     void TearDown() override {
@@ -196,7 +200,8 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     CShowHtml* http = scene.Page(-1, -1, 200, 100);
     http->is_url = 1;
     http->name = "127.0.0.1:" + std::to_string(port_) + "/page.html";
-    scene.Wait(4000);
+    // The first page starts the web engine: long enough for a slow machine and the sanitizer build.
+    scene.Wait(12000);
     scene.Hide(true);
     CShowHtml* evil = scene.Page(20, 20, 160, 120);
     evil->name = "evil.html";
