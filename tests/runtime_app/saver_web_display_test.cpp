@@ -206,7 +206,8 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     CShowHtml* evil = scene.Page(20, 20, 160, 120);
     evil->name = "evil.html";
     evil->data.assign(hostile.begin(), hostile.end());
-    scene.Wait(5000);
+    // Long enough for the test to see the page and give its scripts time before the movie comes.
+    scene.Wait(10000);
     scene.Hide(false);
     // 30 frames at 10 a second: three seconds.
     CMedia* movie = scene.Movie(MakeSwf(SwfSpec{.width = 160,
