@@ -44,7 +44,7 @@ class CFlashPlayerThread : public QObject {
     Q_OBJECT
 public:
     // A movie that reports nothing readable in this time ends, so that nothing waits for it for ever.
-    static constexpr int kReadLimitMs = 15000;
+    static constexpr int kReadLimitMs = 30000;
     static constexpr int kFramePollMs = 10;
 
     // `ended` is set when the movie has ended and its file is gone.

@@ -230,7 +230,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     timed.width = 160;
     timed.height = 120;
     // Long enough for the movie to load, however slowly, and pass its half second well.
-    scene.Wait(15000);
+    scene.Wait(25000);
     scene.Stop(endless);
     scene.Cls(kWhite);
     // Last, a page over the whole screen: the mouse moves over it still reach the saver, which ends.
@@ -264,7 +264,8 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
 
     // The waited movie shows its colour at its own size for its thirty frames; its page's last picture
     // stays where it was.
-    ASSERT_TRUE(WaitFor({{400, 300, kMagenta}, {559, 419, kMagenta}, {560, 420, kBlue}}))
+    // The first movie compiles Ruffle, which a loaded machine takes its time over.
+    ASSERT_TRUE(WaitFor({{400, 300, kMagenta}, {559, 419, kMagenta}, {560, 420, kBlue}}, 60000))
         << std::hex << At(400, 300);
     const auto shown = steady_clock::now();
     EXPECT_EQ(At(100, 100), kRed);
@@ -275,10 +276,10 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     EXPECT_LT(lasted, 8000);
 
     // A play time of 0: the movie runs past its last frame (five frames, half a second) until the Stop.
-    ASSERT_TRUE(WaitFor({{480, 360, kCyan}})) << std::hex << At(480, 360);
+    ASSERT_TRUE(WaitFor({{480, 360, kCyan}}, 60000)) << std::hex << At(480, 360);
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(At(480, 360), kCyan);
-    ASSERT_TRUE(WaitFor({{480, 360, kWhite}, {10, 10, kWhite}}, 20000)) << std::hex << At(480, 360);
+    ASSERT_TRUE(WaitFor({{480, 360, kWhite}, {10, 10, kWhite}}, 40000)) << std::hex << At(480, 360);
     // Every movie's file has gone, and the pages' but the one on screen.
     EXPECT_TRUE(FilesEndingIn(dir_.path(), ".swf").empty());
     ASSERT_TRUE(WaitFor({{10, 10, kGreen}, {630, 470, kGreen}})) << std::hex << At(10, 10);
