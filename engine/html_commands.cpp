@@ -1,7 +1,15 @@
 #include "engine/html_commands.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <string_view>
+
+#include "engine/environment.h"
 #include "engine/notifier.h"
+#include "engine/scene_thread.h"
 #include "platform/string_table.h"
+#include "platform/util/data_files.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -58,7 +66,73 @@ void CShowHtml::Describe(std::string& out) const {
     out += "]]";
 }
 
-bool CShowHtml::Execute(DeviceContext&, int&, CSceneThread&) {
+namespace {
+constexpr size_t kMaxAddress = 511;
+
+bool HasPrefixNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool IsRuntime() {
+    return Env().Flavour() == EngineFlavour::Runtime;
+}
+
+// An embedded page in a temporary file named for its kind; "" when it cannot be written.
+std::string WritePageFile(const CShowHtml& page) {
+    const size_t dot = page.name.rfind('.');
+    const bool mht = dot != std::string::npos && HasPrefixNoCase(page.name.substr(dot), ".mht") &&
+                     page.name.size() - dot == 4;
+    TempDataFileResult file = WriteTempDataFile(page.data, mht ? ".mht" : ".html",
+                                                IsRuntime() ? StringTable::Runtime : StringTable::Builder);
+    return file.ok ? file.path : std::string();
+}
+}  // namespace
+
+std::string PageAddress(const std::string& url, bool runtime) {
+    std::string address = url;
+    if (runtime && !HasPrefixNoCase(address, "http://") && !HasPrefixNoCase(address, "https://"))
+        address.insert(0, "http://");
+    if (address.size() > kMaxAddress) {
+        size_t cut = kMaxAddress;
+        while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
+        address.resize(cut);
+    }
+    return address;
+}
+
+bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
+    Rect rect;
+    if (fullscreen) {
+        const Size screen = Env().ScreenSize();
+        display.Solve(screen.cx, screen.cy);
+        rect = Rect{0, 0, screen.cx, screen.cy};
+    } else {
+        display.Solve(display.end_x, display.end_y);
+        rect = Rect::FromSize(display.start_x, display.start_y, display.end_x, display.end_y);
+    }
+    PlayerPages& pages = player.pages();
+    pages.ReleaseSavedArea();
+    if (std::optional<Surface> under = dc.Capture(rect)) pages.SaveArea(std::move(*under), rect);
+
+    if (pages.page()) {
+        // The builder gives the old page time to go before the new one opens; the runtime only a moment.
+        const bool runtime = IsRuntime();
+        if (runtime) player.Sleep(100);
+        pages.KillPage();
+        player.Sleep(runtime ? 100 : 5000);
+    }
+    WebHosts* web = pages.hosts();
+    if (!web || player.StopRequested()) return true;
+    if (is_url) {
+        pages.SetPage(web->ShowPage(rect, PageAddress(name, IsRuntime()), {}), {});
+        return true;
+    }
+    const std::string file = WritePageFile(*this);
+    if (file.empty()) return true;
+    pages.SetPage(web->ShowPage(rect, {}, file), file);
     return true;
 }
 
@@ -83,7 +157,27 @@ void CHideHtml::Describe(std::string& out) const {
     out += "]";
 }
 
-bool CHideHtml::Execute(DeviceContext&, int&, CSceneThread&) {
+bool CHideHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
+    PlayerPages& pages = player.pages();
+    if (HtmlPage* page = pages.page()) {
+        player.Sleep(200);
+        // Without a restore the area stays as the page left it: its last picture goes into the scene
+        // beneath, which is all that shows once the page has closed.
+        if (!restore_background && pages.HasSavedArea()) {
+            if (std::optional<Surface> last = page->LastPicture(player.stop_event(), 2000)) {
+                const Rect& at = pages.saved_rect();
+                dc.BitBlt(at.left, at.top, last->width(), last->height(), *last, 0, 0, kSrcCopy);
+            }
+        }
+        pages.KillPage();
+        player.Sleep(1000);
+    }
+    if (restore_background && pages.HasSavedArea()) {
+        const Rect& at = pages.saved_rect();
+        const Surface& saved = pages.saved_pixels();
+        dc.BitBlt(at.left, at.top, saved.width(), saved.height(), saved, 0, 0, kSrcCopy);
+        pages.ReleaseSavedArea();
+    }
     return true;
 }
 

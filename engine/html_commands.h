@@ -1,6 +1,7 @@
 #pragma once
 // ShowHTML shows a web page (a URL, or an HTML or MHT file kept in the scene) in a window over the scene;
 // HideHTML closes it and can put back what was under it.
+#include <string>
 #include <vector>
 
 #include "engine/command.h"
@@ -27,6 +28,10 @@ public:
     int32_t fullscreen = 0;
     ByteBuffer data;
 };
+
+// The address a ShowHTML URL opens: at most 511 bytes (cut at a character's start), and in the runtime
+// with "http://" in front of an address that names neither http nor https.
+std::string PageAddress(const std::string& url, bool runtime);
 
 class CHideHtml : public CCommand {
 public:

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/flash_header.h"
 #include "engine/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
@@ -86,22 +87,10 @@ void CMedia::FreeMedia() {
 }
 
 bool CMedia::GetFlashFrameSize(int& width, int& height) const {
-    // The frame rectangle starts at byte 8: a 5-bit field width n, then Xmin, Xmax, Ymin, Ymax of n bits
-    // each, most significant bit first, in twips.
-    if (data.size() < 9) return false;
-    const unsigned n = data[8] >> 3;
-    const size_t bits_needed = 5 + 4 * size_t(n);
-    if (data.size() < 8 + (bits_needed + 7) / 8) return false;
-    size_t bit = 8 * 8 + 5;
-    auto read = [&](unsigned count) {
-        uint32_t value = 0;
-        for (unsigned i = 0; i < count; ++i, ++bit)
-            value = (value << 1) | ((data[bit / 8] >> (7 - bit % 8)) & 1u);
-        return value;
-    };
-    const uint32_t x_min = read(n), x_max = read(n), y_min = read(n), y_max = read(n);
-    width = static_cast<int>((int64_t(x_max) - x_min) / 20);
-    height = static_cast<int>((int64_t(y_max) - y_min) / 20);
+    const std::optional<FlashFrameSize> size = ReadFlashFrameSize(data);
+    if (!size) return false;
+    width = size->width;
+    height = size->height;
     return true;
 }
 

@@ -30,8 +30,8 @@ public:
     // The display name, or "?" when there is none.
     void AppendName(std::string& out) const;
     void FreeMedia();
-    // The frame size of an uncompressed Flash movie in pixels, read from its header; false when the
-    // header is too short to hold the frame rectangle.
+    // The frame size of a Flash movie in pixels, read from its header (stored or compressed); false when
+    // the bytes hold no readable header.
     bool GetFlashFrameSize(int& width, int& height) const;
 
     // Reads the file at `path` whole, names the media after it and takes its kind from the extension;

@@ -52,9 +52,46 @@ void PlayVideo(const ByteBuffer& data, bool wait, bool loop, CSceneThread& playe
     video->OnCommand(PlayerCommand::SetPos(Point{rect.left, rect.top}));
     video->OnCommand(PlayerCommand::Play(0));
 }
+// How long a Stop waits for a movie to end, and a new movie for the one before it.
+constexpr int kFlashStopWaitMs = 5000;
+constexpr int kFlashSwitchWaitMs = 500;
+
+// Plays a movie from a new temporary file in the Flash host; the host deletes the file when the movie
+// ends. Waiting ends with the movie or a stop.
+void PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
+               int timer) {
+    PlayerPages& pages = player.pages();
+    WebHosts* web = pages.hosts();
+    if (!web || !web->IsFlashInstalled()) return;
+    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
+    TempDataFileResult file =
+        WriteTempDataFile(data, ".swf", runtime ? StringTable::Runtime : StringTable::Builder);
+    if (!file.ok) return;
+    if (pages.FlashRunning()) {
+        pages.StopFlash();
+        WaitForAny({pages.flash_ended(), &player.stop_event()}, kFlashSwitchWaitMs);
+    }
+    FlashStart start;
+    start.rect = rect;
+    start.movie_path = file.path;
+    start.loop = loop;
+    start.wait = wait;
+    start.timed = timer != -1;
+    start.play_time = timer;
+    auto ended = std::make_shared<ManualResetEvent>();
+    pages.SetFlash(web->PlayFlash(start, ended), ended);
+    if (wait) WaitForAny({ended.get(), &player.stop_event()});
+}
+
+void StopFlash(CSceneThread& player) {
+    PlayerPages& pages = player.pages();
+    if (!pages.FlashRunning()) return;
+    pages.StopFlash();
+    WaitForAny({pages.flash_ended(), &player.stop_event()}, kFlashStopWaitMs);
+}
 }  // namespace
 
-void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int) {
+void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer) {
     PlayerMedia& media = player.media();
     switch (kind) {
         case kMediaWave:
@@ -72,8 +109,11 @@ void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, 
         case kMediaAvi:
             PlayVideo(data, wait, loop, player, rect);
             break;
+        case kMediaFlash:
+            PlayFlash(data, wait, loop, player, rect, timer);
+            break;
         default:
-            // Flash plays in its host.
+            // A kind this player does not know plays nothing.
             break;
     }
 }
@@ -92,6 +132,9 @@ void CMedia::Stop(CSceneThread& player) {
             break;
         case kMediaAvi:
             media.StopVideo();
+            break;
+        case kMediaFlash:
+            StopFlash(player);
             break;
         default:
             break;

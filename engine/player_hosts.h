@@ -9,6 +9,7 @@ namespace skenvara {
 class DesktopPictureSource;
 class MciNotifyTarget;
 class SoundOutput;
+class WebHosts;
 
 struct PlayerHosts {
     // This machine's desktop and wallpaper pictures (the runtime's start-up snapshots); the builder's
@@ -19,7 +20,8 @@ struct PlayerHosts {
     // Told when the MIDI device's plays end, and then plays a looping song again (the runtime's saver
     // window); without one the device loops by itself.
     MciNotifyTarget* mci_notify = nullptr;
-    // The video, page and Flash hosts join here as they become the player's own.
+    // Where ShowHTML pages and Flash movies open (over the player's window); without it they are skipped.
+    WebHosts* web = nullptr;
 };
 
 }  // namespace skenvara

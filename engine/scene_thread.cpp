@@ -29,12 +29,13 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       hosts_(hosts),
       mode_(Mode::Play),
       media_(hosts.sound, &window),
+      pages_(hosts.web),
       play_id_(++g_plays) {
     media_.midi().SetNotifyWindow(hosts.mci_notify);
 }
 
 CSceneThread::CSceneThread(uint32_t* count)
-    : mode_(Mode::Calibrate), count_(count), media_(nullptr, nullptr), play_id_(++g_plays) {}
+    : mode_(Mode::Calibrate), count_(count), media_(nullptr, nullptr), pages_(nullptr), play_id_(++g_plays) {}
 
 CSceneThread::~CSceneThread() {
     Kill();
@@ -50,7 +51,11 @@ bool CSceneThread::Start() {
 void CSceneThread::Kill() {
     stop_.Set();
     // Called from the player itself (a command that ends the scene), the stop is all it can do.
-    if (thread_.joinable() && thread_.id() != std::this_thread::get_id()) thread_.Join();
+    if (!thread_.joinable() || thread_.id() == std::this_thread::get_id()) return;
+    thread_.Join();
+    // The page stays over the window until the play is killed; the player has ended, so this thread may
+    // close it now.
+    pages_.StopAll();
 }
 
 void CSceneThread::Run() {
@@ -107,6 +112,7 @@ void CSceneThread::Play() {
     // A kill only sets the stop and joins: the player ends its own sounds, so that no other thread drives
     // them while they play.
     media_.StopAll();
+    pages_.StopFlash();
     // The runtime keeps the last picture until its window closes.
     if (Env().Flavour() == EngineFlavour::Runtime) stop_.Wait();
     window_->PlayerFinished();

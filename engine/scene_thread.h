@@ -15,6 +15,7 @@
 #include "engine/picture_budget.h"
 #include "engine/player_hosts.h"
 #include "engine/player_media.h"
+#include "engine/player_pages.h"
 #include "engine/player_window.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
@@ -89,6 +90,8 @@ public:
     const PlayerSettings& settings() const { return settings_; }
     // The play's sound players (player thread only; the MIDI device's commands from any thread).
     PlayerMedia& media() { return media_; }
+    // The play's page, Flash movie and saved area (player thread only, until joined).
+    PlayerPages& pages() { return pages_; }
     // Silences the wave, MP3 and MIDI sounds now playing, and a waited one lets its player go on (the
     // preview's Sound button); safe from any thread.
     void SilenceSounds();
@@ -130,6 +133,7 @@ private:
     int64_t oversleep_ns_ = 0;  // player thread only
     PictureBudget picture_budget_;
     PlayerMedia media_;
+    PlayerPages pages_;
     const uint64_t play_id_;
     Thread thread_;
     std::atomic<bool> started_{false};

@@ -190,6 +190,7 @@ bool CClientTestWnd::Play(bool step) {
         settings.beep_interval_ms = options.beep_interval;
         PlayerHosts hosts;
         hosts.sound = &SoundOutput::Process();
+        hosts.web = &web_hosts_;
         auto player = std::make_unique<CSceneThread>(*this, scene_.GetCommandList(), settings, hosts);
         player->SetStepMode(step);
         play_ = ++plays_started_;

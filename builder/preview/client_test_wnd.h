@@ -22,6 +22,7 @@
 
 #include "engine/back_buffer_window.h"
 #include "resources/string_ids.h"
+#include "web/window_web_hosts.h"
 
 namespace skenvara {
 
@@ -74,6 +75,8 @@ public:
     int armed_key_mode() const { return armed_key_mode_; }
     // What the Sound button runs to silence the sounds the scene started; nothing by default.
     void SetSoundStopper(std::function<void()> stop) { sound_stopper_ = std::move(stop); }
+    // The pages and Flash movies over the window.
+    WindowWebHosts& web_hosts() { return web_hosts_; }
     // How many times the window presented the back buffer.
     int presented() const { return presented_; }
 
@@ -126,6 +129,8 @@ private:
     void SetToolbarShown(bool shown);
 
     CCommandRegistry& scene_;
+    // Declared before the player: the pages and movies over the window outlive every play.
+    WindowWebHosts web_hosts_{this, WebHostOptions{.builder = true}};
     std::unique_ptr<CSceneThread> player_;
     // The play whose Url command may arm the exit URL; 0 when none may. GUI thread only.
     quint64 play_ = 0;

@@ -362,7 +362,10 @@ bool CRuntimeApp::StartPlayer() {
     hosts.sound = &SoundOutput::Process();
     hosts.mci_notify = window_.data();
     // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
-    if (profile_) hosts.sound->SetMute(profile_->GetInt(kSettings, "Mute", 0) != 0);
+    const bool muted = profile_ && profile_->GetInt(kSettings, "Mute", 0) != 0;
+    hosts.sound->SetMute(muted);
+    // Pages and movies take the input only in the presentation type; else it ends the saver.
+    hosts.web = window_->web_hosts(WebHostOptions{.interactive = player_type() == 3, .muted = muted});
     scene_thread_ =
         std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/mci_device.h"
 #include "platform/sync/event.h"
 #include "runtime/saver/saver_rules.h"
+#include "web/window_web_hosts.h"
 
 namespace skenvara {
 
@@ -43,6 +45,9 @@ public:
     void CloseForNewerFormat();
     // The update run moved to another folder: the next timer tick starts a run at once.
     void RequestDownloadFirst() { download_first_ = true; }
+    // The page and Flash hosts over this window, made with `options` on first use; they outlive every
+    // player of the window.
+    WebHosts* web_hosts(const WebHostOptions& options);
     // Stops painting the download screen once a scene plays.
     void SetDownloadWait(bool on);
 
@@ -87,6 +92,7 @@ private:
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;
+    std::unique_ptr<WindowWebHosts> web_hosts_;
 };
 
 }  // namespace skenvara

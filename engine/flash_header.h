@@ -1,0 +1,19 @@
+#pragma once
+// The frame size that a Flash movie's header declares. Movies come stored ("FWS"), deflated after the
+// first eight bytes ("CWS") or LZMA-compressed after the first twelve ("ZWS"); the frame rectangle is the
+// first field of the body, so only its first bytes are ever unpacked.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace skenvara {
+
+struct FlashFrameSize {
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+};
+
+// nullopt for data that is not a Flash movie, is cut short before the rectangle ends, or does not unpack.
+std::optional<FlashFrameSize> ReadFlashFrameSize(std::span<const uint8_t> movie);
+
+}  // namespace skenvara

@@ -1,0 +1,43 @@
+#include "engine/player_pages.h"
+
+#include <unistd.h>
+
+namespace skenvara {
+
+void PlayerPages::SetPage(std::unique_ptr<HtmlPage> page, std::string file) {
+    KillPage();
+    page_ = std::move(page);
+    page_file_ = std::move(file);
+}
+
+void PlayerPages::KillPage() {
+    if (page_) page_->Kill();
+    page_.reset();
+    // A page that failed to open still leaves its file behind.
+    if (!page_file_.empty()) ::unlink(page_file_.c_str());
+    page_file_.clear();
+}
+
+void PlayerPages::SaveArea(Surface pixels, const Rect& rect) {
+    saved_ = std::move(pixels);
+    saved_rect_ = rect;
+}
+
+void PlayerPages::SetFlash(std::unique_ptr<FlashMovie> movie, std::shared_ptr<ManualResetEvent> ended) {
+    StopFlash();
+    flash_ = std::move(movie);
+    flash_ended_ = std::move(ended);
+}
+
+void PlayerPages::StopFlash() {
+    if (flash_ && FlashRunning()) flash_->Stop();
+    flash_.reset();
+}
+
+void PlayerPages::StopAll() {
+    StopFlash();
+    KillPage();
+    saved_.reset();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,100 @@
+// The preview under Xvfb with a page and a Flash movie over its scene: both show at their rectangles, and
+// a hundred Go/Stop cycles end every play at once, close every page and movie and leave no file behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "builder/preview/client_test_wnd.h"
+#include "engine/html_commands.h"
+#include "engine/media.h"
+#include "engine/simple_commands.h"
+#include "platform/util/temp_folder.h"
+#include "tests/builder_preview/preview_test_support.h"
+#include "tests/support/swf_writer.h"
+#include "web/shockwave_flash.h"
+
+namespace skenvara {
+namespace {
+
+constexpr QRgb kBlue = 0xFF2040C0, kGreen = 0xFF00C000, kMagenta = 0xFFC000C0;
+
+QRgb ScreenAt(int x, int y) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0) | 0xFF000000;
+}
+
+std::unique_ptr<CCommandRegistry> WebScene() {
+    auto registry = std::make_unique<CCommandRegistry>();
+    CCommandList& list = registry->GetCommandList();
+    auto* cls = static_cast<CCls*>(list.Append(std::make_unique<CCls>()));
+    cls->param.colour = 0xC04020;  // blue, as 0xBBGGRR
+    auto* show = static_cast<CShowHtml*>(list.Append(std::make_unique<CShowHtml>()));
+    show->display.start_x_mode = show->display.start_y_mode = kPosAbsolute;
+    show->display.start_x = 50;
+    show->display.start_y = 60;
+    show->display.end_x = 200;
+    show->display.end_y = 100;
+    show->name = "page.htm";
+    const std::string page = "<html><body style='margin:0;background:#00c000'></body></html>";
+    show->data.assign(page.begin(), page.end());
+    auto* media = static_cast<CMedia*>(list.Append(std::make_unique<CMedia>()));
+    media->kind = kMediaFlash;
+    media->data = test::MakeSwf(test::SwfSpec{.width = 100, .height = 80, .background = 0xC000C0});
+    auto* play = static_cast<CPlay*>(list.Append(std::make_unique<CPlay>()));
+    play->SetTarget(media);
+    media->AddDependent(play);
+    play->param.wait.wait = 0;
+    play->param.wait.loop = 1;
+    play->param.wait.x = 400;
+    play->param.wait.y = 300;
+    static_cast<CWait*>(list.Append(std::make_unique<CWait>()))->param.milliseconds = 100000;
+    return registry;
+}
+
+size_t TempFiles() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+        n += entry.is_regular_file();
+    return n;
+}
+
+TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {
+    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    // Chromium refuses to run as root with its sandbox; for anyone else it stays on. Read when the first
+    // page starts.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    auto scene = WebScene();
+    CClientTestWnd w(*scene);
+    w.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const size_t files_before = TempFiles();
+
+    ASSERT_TRUE(w.Go());
+    EXPECT_TRUE(test::WaitFor(
+        [] {
+            return ScreenAt(50, 60) == kGreen && ScreenAt(249, 159) == kGreen &&
+                   ScreenAt(250, 160) == kBlue && ScreenAt(40, 60) == kBlue && ScreenAt(450, 340) == kMagenta;
+        },
+        30000))
+        << std::hex << ScreenAt(50, 60) << " " << ScreenAt(450, 340);
+    w.Stop();
+    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0; }, 10000));
+    EXPECT_TRUE(test::WaitFor([&] { return ScreenAt(60, 70) != kGreen && ScreenAt(450, 340) != kMagenta; }));
+
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(w.Go());
+        QTest::qWait(i % 40);
+        w.Stop();
+        ASSERT_EQ(w.player(), nullptr);
+    }
+    EXPECT_TRUE(
+        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }, 30000))
+        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
+}
+
+}  // namespace
+}  // namespace skenvara

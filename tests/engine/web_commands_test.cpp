@@ -1,0 +1,330 @@
+// ShowHTML, HideHTML and Flash plays against a host that records what the player asks of it: the
+// rectangles, the addresses, the saved area, the files and every wait that a stop must end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/back_buffer_window.h"
+#include "engine/html_commands.h"
+#include "engine/media.h"
+#include "engine/scene_thread.h"
+#include "engine/simple_commands.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/swf_writer.h"
+
+namespace skenvara {
+namespace {
+
+using namespace std::chrono;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ShownPage {
+    Rect rect;
+    std::string url, file, file_bytes;
+    bool killed = false;
+};
+
+struct StartedMovie {
+    FlashStart start;
+    std::shared_ptr<ManualResetEvent> ended;
+    bool stopped = false;
+};
+
+// Shows pages and movies only in its records. A movie ends when the test ends it, or on Stop when
+// `stop_ends_movie` is set; the host deletes the movie file as the real one does.
+class RecordingWebHosts : public WebHosts {
+public:
+    bool flash_installed = true;
+    bool stop_ends_movie = true;
+    Pixel page_colour = MakePixel(0, 200, 0);
+
+    bool IsFlashInstalled() const override { return flash_installed; }
+    std::unique_ptr<HtmlPage> ShowPage(const Rect& rect, const std::string& url,
+                                       const std::string& file) override {
+        std::lock_guard lock(mutex);
+        pages.push_back({rect, url, file, file.empty() ? "" : ReadFile(file)});
+        return std::make_unique<Page>(*this, pages.size() - 1);
+    }
+    std::unique_ptr<FlashMovie> PlayFlash(const FlashStart& start,
+                                          std::shared_ptr<ManualResetEvent> ended) override {
+        std::lock_guard lock(mutex);
+        movies.push_back({start, ended});
+        return std::make_unique<Movie>(*this, movies.size() - 1);
+    }
+    void EndMovie(size_t i) {
+        std::lock_guard lock(mutex);
+        ::unlink(movies[i].start.movie_path.c_str());
+        movies[i].ended->Set();
+    }
+    bool first_page_killed() {
+        std::lock_guard lock(mutex);
+        return !pages.empty() && pages[0].killed;
+    }
+    size_t movie_count() {
+        std::lock_guard lock(mutex);
+        return movies.size();
+    }
+
+    std::mutex mutex;
+    std::vector<ShownPage> pages;
+    std::vector<StartedMovie> movies;
+
+private:
+    struct Page : HtmlPage {
+        Page(RecordingWebHosts& h, size_t i) : hosts(h), index(i) {}
+        void Kill() override {
+            std::lock_guard lock(hosts.mutex);
+            hosts.pages[index].killed = true;
+        }
+        std::optional<Surface> LastPicture(ManualResetEvent&, int) override {
+            const Rect& r = hosts.pages[index].rect;
+            return Surface(r.Width(), r.Height(), hosts.page_colour);
+        }
+        RecordingWebHosts& hosts;
+        size_t index;
+    };
+    struct Movie : FlashMovie {
+        Movie(RecordingWebHosts& h, size_t i) : hosts(h), index(i) {}
+        void Stop() override {
+            {
+                std::lock_guard lock(hosts.mutex);
+                hosts.movies[index].stopped = true;
+            }
+            if (hosts.stop_ends_movie) hosts.EndMovie(index);
+        }
+        RecordingWebHosts& hosts;
+        size_t index;
+    };
+};
+
+class WebCommandsTest : public ::testing::Test {
+protected:
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(list.Append(std::make_unique<T>()));
+    }
+    CCls* AddCls(ColorRef colour) {
+        auto* cls = Add<CCls>();
+        cls->param.colour = colour;
+        return cls;
+    }
+    CShowHtml* AddPage(int width, int height) {
+        auto* show = Add<CShowHtml>();
+        show->display.end_x = width;
+        show->display.end_y = height;
+        show->name = "page.html";
+        show->data = {'<', 'p', '>', 'h', 'i'};
+        return show;
+    }
+    CMedia* AddMovie() {
+        auto* media = Add<CMedia>();
+        media->kind = kMediaFlash;
+        media->data = test::MakeSwf(test::SwfSpec{.width = 120, .height = 80});
+        return media;
+    }
+    CPlay* AddPlay(CMedia* media, bool wait, int timer = -1) {
+        auto* play = Add<CPlay>();
+        play->SetTarget(media);
+        media->AddDependent(play);
+        play->param.wait.wait = wait;
+        play->param.wait.count = 1;
+        play->param.wait.timed = timer != -1;
+        play->param.wait.timed_milliseconds = timer;
+        return play;
+    }
+    void Play() {
+        player = std::make_unique<CSceneThread>(window, list, PlayerSettings{}, PlayerHosts{.web = &hosts});
+        ASSERT_TRUE(player->Start());
+    }
+    bool WaitFinished() { return player->WaitFinished(20000); }
+
+    test::ScopedEnvironment env;
+    test::RecordingNotifier notifier;
+    SurfaceWindow window{800, 600};
+    CCommandList list;
+    RecordingWebHosts hosts;
+    std::unique_ptr<CSceneThread> player;
+};
+
+TEST_F(WebCommandsTest, EmbeddedPageOpensAtTheSolvedRectangleFromItsOwnFileWhichGoesWithIt) {
+    AddPage(200, 100);
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(hosts.pages.size(), 1u);
+    const ShownPage& page = hosts.pages[0];
+    // Centred on the 800 x 600 screen.
+    EXPECT_EQ(page.rect.left, 300);
+    EXPECT_EQ(page.rect.top, 250);
+    EXPECT_EQ(page.rect.Width(), 200);
+    EXPECT_EQ(page.rect.Height(), 100);
+    EXPECT_TRUE(page.url.empty());
+    EXPECT_EQ(page.file_bytes, "<p>hi");
+    EXPECT_TRUE(page.file.ends_with(".html")) << page.file;
+    // The page stays until the play is killed; then the window and the file go.
+    EXPECT_FALSE(page.killed);
+    EXPECT_TRUE(std::filesystem::exists(page.file));
+    player->Kill();
+    EXPECT_TRUE(hosts.pages[0].killed);
+    EXPECT_FALSE(std::filesystem::exists(page.file));
+}
+
+TEST_F(WebCommandsTest, PagesNamedMhtAreWrittenAsMhtAndFullScreenCoversTheScreen) {
+    CShowHtml* show = AddPage(10, 10);
+    show->name = "Archive.MHT";
+    show->fullscreen = 1;
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(hosts.pages.size(), 1u);
+    EXPECT_TRUE(hosts.pages[0].file.ends_with(".mht")) << hosts.pages[0].file;
+    EXPECT_EQ(hosts.pages[0].rect.Width(), 800);
+    EXPECT_EQ(hosts.pages[0].rect.Height(), 600);
+}
+
+TEST_F(WebCommandsTest, HideRestoresTheSavedPixelsOrKeepsThePagesLastPicture) {
+    for (int restore : {1, 0}) {
+        SCOPED_TRACE(restore);
+        player.reset();
+        list.RemoveAll();
+        hosts.pages.clear();
+        AddCls(0xFF0000);  // blue
+        AddPage(200, 100);
+        AddCls(0x0000FF);  // red: the scene goes on under the page
+        Add<CHideHtml>()->restore_background = restore;
+        Play();
+        ASSERT_TRUE(WaitFinished());
+        ASSERT_EQ(hosts.pages.size(), 1u);
+        EXPECT_TRUE(hosts.pages[0].killed);
+        const Surface shot = window.Snapshot();
+        const Pixel inside = restore ? MakePixel(0, 0, 255) : hosts.page_colour;
+        for (auto [x, y] : {std::pair{300, 250}, {499, 349}, {400, 300}}) EXPECT_EQ(shot.at(x, y), inside);
+        for (auto [x, y] : {std::pair{299, 250}, {500, 349}, {400, 350}})
+            EXPECT_EQ(shot.at(x, y), MakePixel(255, 0, 0));
+        player.reset();
+    }
+}
+
+TEST_F(WebCommandsTest, HideWithoutAPageDoesNothing) {
+    AddCls(0x00FF00);
+    Add<CHideHtml>();
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(window.Snapshot().at(400, 300), MakePixel(0, 255, 0));
+}
+
+TEST_F(WebCommandsTest, ASecondPageClosesTheFirstAndAStopEndsTheWaitBetween) {
+    AddPage(200, 100);
+    AddPage(300, 200);
+    Play();
+    // The builder waits five seconds between the pages; a stop ends that wait at once.
+    for (int i = 0; i < 500 && !hosts.first_page_killed(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(hosts.first_page_killed());
+    const auto start = steady_clock::now();
+    player->Kill();
+    EXPECT_LT(steady_clock::now() - start, 2s);
+    ASSERT_EQ(hosts.pages.size(), 1u);
+    EXPECT_TRUE(hosts.pages[0].killed);
+    EXPECT_FALSE(std::filesystem::exists(hosts.pages[0].file));
+}
+
+TEST(PageAddress, RuntimeAddsHttpOnlyWhereNoSchemeIsGivenAndEveryAddressIsCut) {
+    struct Row {
+        std::string url;
+        bool runtime;
+        std::string address;
+    } rows[] = {
+        {"www.example.org/a", true, "http://www.example.org/a"},
+        {"https://example.org", true, "https://example.org"},  // not "http://https://"
+        {"HTTP://EXAMPLE.ORG", true, "HTTP://EXAMPLE.ORG"},
+        {"HtTpS://x", true, "HtTpS://x"},
+        {"www.example.org", false, "www.example.org"},  // the builder opens it as stored
+    };
+    for (const Row& row : rows) EXPECT_EQ(PageAddress(row.url, row.runtime), row.address) << row.url;
+    EXPECT_EQ(PageAddress("http://x/" + std::string(600, 'a'), false).size(), 511u);
+    // A cut never splits a character: "é" is two bytes and would straddle byte 511.
+    const std::string accented = "http://x/" + std::string(501, 'a') + "\xC3\xA9";
+    ASSERT_EQ(accented.size(), 512u);
+    EXPECT_EQ(PageAddress(accented, false), accented.substr(0, 510));
+}
+
+TEST_F(WebCommandsTest, WaitedMovieReturnsWhenTheHostEndsItAndGetsItsPlace) {
+    CMedia* movie = AddMovie();
+    AddPlay(movie, true, 3000)->param.wait.x_mode = 1;
+    Play();
+    for (int i = 0; i < 500 && hosts.movie_count() == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(hosts.movie_count(), 1u);
+    EXPECT_FALSE(player->WaitFinished(300));  // the play waits for the movie
+    const FlashStart start = hosts.movies[0].start;
+    // The frame size comes from the movie and stays in the command; centred on the screen.
+    EXPECT_EQ(start.rect.Width(), 120);
+    EXPECT_EQ(start.rect.Height(), 80);
+    EXPECT_EQ(start.rect.left, 400 - 60);
+    EXPECT_TRUE(start.wait);
+    EXPECT_TRUE(start.timed);
+    EXPECT_EQ(start.play_time, 3000);
+    EXPECT_TRUE(start.movie_path.ends_with(".swf"));
+    EXPECT_TRUE(std::filesystem::exists(start.movie_path));
+    hosts.EndMovie(0);
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_FALSE(std::filesystem::exists(start.movie_path));
+}
+
+TEST_F(WebCommandsTest, StopEndsAMovieAndAKillEndsEveryFlashWait) {
+    CMedia* movie = AddMovie();
+    AddPlay(movie, false);
+    auto* stop = Add<CStop>();
+    stop->SetTarget(movie);
+    movie->AddDependent(stop);
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(hosts.movie_count(), 1u);
+    EXPECT_TRUE(hosts.movies[0].stopped);
+
+    // A movie that never ends: a waited play, then a Stop that the movie ignores, both ended by a kill.
+    hosts.stop_ends_movie = false;
+    player.reset();
+    list.RemoveAll();
+    hosts.movies.clear();
+    CMedia* stuck = AddMovie();
+    AddPlay(stuck, true);
+    Play();
+    for (int i = 0; i < 500 && hosts.movie_count() == 0; ++i) std::this_thread::sleep_for(10ms);
+    const auto start = steady_clock::now();
+    player->Kill();
+    EXPECT_LT(steady_clock::now() - start, 2s);
+    EXPECT_TRUE(hosts.movies[0].stopped);
+}
+
+TEST_F(WebCommandsTest, WithoutFlashOrHostsNothingPlaysAndNoFileIsLeft) {
+    hosts.flash_installed = false;
+    CMedia* movie = AddMovie();
+    AddPlay(movie, true);
+    AddPage(100, 100);
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(hosts.movie_count(), 0u);
+
+    // No hosts at all: the scene plays on.
+    player.reset();
+    list.RemoveAll();
+    AddPage(100, 100);
+    AddCls(0x00FF00);
+    player = std::make_unique<CSceneThread>(window, list);
+    ASSERT_TRUE(player->Start());
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(window.Snapshot().at(0, 0), MakePixel(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace skenvara

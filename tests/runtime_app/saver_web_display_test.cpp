@@ -1,0 +1,301 @@
+// A made screen saver ("/s") under Xvfb that shows pages and Flash movies over its scene: an http page
+// from lighttpd and an embedded page at their solved rectangles, HideHTML putting the saved pixels back or
+// keeping the page's last picture, a hostile page that gets at nothing, and test-made movies that end by
+// their frame count, or with a play time of 0 only on Stop. One saver process runs the whole scene, so
+// that the web engine starts once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/command_registry.h"
+#include "engine/html_commands.h"
+#include "engine/media.h"
+#include "engine/scene_archive.h"
+#include "engine/simple_commands.h"
+#include "tests/runtime_app/saver_process.h"
+#include "tests/support/swf_writer.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xlib.h>
+
+namespace skenvara::test {
+namespace {
+
+using namespace std::chrono;
+
+constexpr char kRuffle[] = "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js";
+
+// Colours as the screen shows them (0xRRGGBB) and as a Cls takes them (0xBBGGRR).
+constexpr uint32_t kBlue = 0x2040C0, kGreen = 0x00C000, kRed = 0xE00000, kMagenta = 0xC000C0,
+                   kCyan = 0x00C0C0, kYellow = 0xE0E000, kWhite = 0xFFFFFF;
+constexpr ColorRef Bgr(uint32_t rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+}
+std::string Css(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", rgb);
+    return text;
+}
+
+// Every file under `folder` whose name ends in `suffix`.
+std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied))
+        if (entry.is_regular_file() && entry.path().string().ends_with(suffix)) found.push_back(entry.path());
+    return found;
+}
+
+int TopLevelWindows(Display* display) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    int mapped = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) ++mapped;
+    }
+    if (children) XFree(children);
+    return mapped;
+}
+
+class SceneBuilder {
+public:
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(list().Append(std::make_unique<T>()));
+    }
+    void Cls(uint32_t rgb) { Add<CCls>()->param.colour = Bgr(rgb); }
+    void Wait(int ms) { Add<CWait>()->param.milliseconds = ms; }
+    CShowHtml* Page(int x, int y, int width, int height) {
+        auto* show = Add<CShowHtml>();
+        CDisplayParam& d = show->display;
+        if (x >= 0) {
+            d.start_x_mode = d.start_y_mode = kPosAbsolute;
+            d.start_x = x;
+            d.start_y = y;
+        }
+        d.end_x = width;
+        d.end_y = height;
+        return show;
+    }
+    void Hide(bool restore) { Add<CHideHtml>()->restore_background = restore; }
+    CMedia* Movie(const ByteBuffer& swf) {
+        auto* media = Add<CMedia>();
+        media->kind = kMediaFlash;
+        media->display_name = "movie.swf";
+        media->data = swf;
+        return media;
+    }
+    CPlayWaitParam& Play(CMedia* media) {
+        auto* play = Add<CPlay>();
+        play->SetTarget(media);
+        media->AddDependent(play);
+        return play->param.wait;
+    }
+    void Stop(CMedia* media) {
+        auto* stop = Add<CStop>();
+        stop->SetTarget(media);
+        media->AddDependent(stop);
+    }
+    void Save(const std::string& path) { SaveSceneToFile(path, list()); }
+
+private:
+    CCommandList& list() { return registry_.GetCommandList(); }
+    CCommandRegistry registry_;
+};
+
+class SaverWebDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
+        display_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(display_, nullptr);
+        env_ = SaverEnvironment(server_.display(), dir_.path());
+        // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
+        if (::geteuid() == 0) env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+        // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types, and
+        // at exit it leaves two small blocks the leak checker places beyond every mapped library, so
+        // cannot name; the saver's leaks are checked by the display tests without pages.
+        env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
+        StartLighttpd();
+    }
+    void TearDown() override {
+        KillAndReap(saver_);
+        if (display_) XCloseDisplay(display_);
+    }
+    void StartLighttpd() {
+        const std::string lighttpd = FindProgram("lighttpd");
+        ASSERT_FALSE(lighttpd.empty());
+        std::filesystem::create_directories(dir_ / "www");
+        WriteFile(dir_ / "htpasswd", "");
+        port_ = FreePort();
+        const std::string extra =
+            "server.modules = (\"mod_auth\", \"mod_authn_file\")\n"
+            "mimetype.assign = ( \".html\" => \"text/html\" )\n";
+        WriteFile(dir_ / "lighttpd.conf",
+                  LighttpdConfig(dir_ / "www", port_, dir_.path(), dir_ / "htpasswd", extra));
+        http_.emplace(std::vector<std::string>{lighttpd, "-D", "-f", dir_ / "lighttpd.conf"},
+                      dir_ / "lighttpd.out");
+        std::string why;
+        ASSERT_TRUE(http_->WaitForPort(port_, &why)) << why;
+    }
+    uint32_t At(int x, int y) { return ScreenPixel(display_, DefaultRootWindow(display_), x, y); }
+    bool WaitFor(const std::vector<PixelCheck>& points, int timeout_ms = 30000) {
+        return WaitForPixels(display_, DefaultRootWindow(display_), points, timeout_ms);
+    }
+
+    ScratchDir dir_;
+    XvfbServer server_{640, 480};
+    Display* display_ = nullptr;
+    std::vector<std::string> env_;
+    std::optional<ChildProcess> http_;
+    int port_ = 0;
+    pid_t saver_ = -1;
+};
+
+TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal) {
+    if (::access(kRuffle, R_OK) != 0) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    const std::string body = "<!doctype html><html><body style='margin:0;background:";
+    WriteFile(dir_ / "www/page.html", body + Css(kGreen) + "'></body></html>");
+    WriteFile(dir_ / "secret.txt", "secret");
+    // Each way out of the page turns it black when it works.
+    const std::string secret = "file://" + (dir_ / "secret.txt");
+    const std::string hostile =
+        body + Css(kRed) +
+        "'><a id=d href='data:text/plain,leaked' download='leaked.txt' style='display:none'>d</a>"
+        "<a id=b href='http://127.0.0.1:" +
+        std::to_string(port_) +
+        "/page.html' target='_blank' "
+        "style='display:none'>b</a><script>"
+        "function bad(){document.body.style.background='#000000';}"
+        "fetch('" +
+        secret +
+        "').then(r=>r.text()).then(t=>{if(t.includes('secret'))bad();}).catch(()=>{});"
+        "const x=new XMLHttpRequest();x.onload=()=>{if(x.responseText.includes('secret'))bad();};"
+        "try{x.open('GET','" +
+        secret +
+        "');x.send();}catch(e){}"
+        "const f=document.createElement('iframe');f.style.display='none';f.onload=()=>{try{"
+        "if(f.contentDocument.body.innerText.includes('secret'))bad();}catch(e){}};f.src='" +
+        secret +
+        "';"
+        "document.body.appendChild(f);"
+        "const i=new Image();i.onload=bad;i.src='file:///usr/share/pixmaps/debian-logo.png';"
+        "if(window.open('http://127.0.0.1:" +
+        std::to_string(port_) +
+        "/page.html'))bad();"
+        "document.getElementById('b').click();document.getElementById('d').click();"
+        "alert('x');confirm('y');"
+        "</script></body></html>";
+
+    SceneBuilder scene;
+    scene.Cls(kBlue);
+    // An http page without its scheme: the runtime adds "http://". Centred: (220, 190) to (420, 290).
+    CShowHtml* http = scene.Page(-1, -1, 200, 100);
+    http->is_url = 1;
+    http->name = "127.0.0.1:" + std::to_string(port_) + "/page.html";
+    // The first page starts the web engine: long enough for a slow machine and the sanitizer build.
+    scene.Wait(12000);
+    scene.Hide(true);
+    CShowHtml* evil = scene.Page(20, 20, 160, 120);
+    evil->name = "evil.html";
+    evil->data.assign(hostile.begin(), hostile.end());
+    // Long enough for the test to see the page and give its scripts time before the movie comes.
+    scene.Wait(10000);
+    scene.Hide(false);
+    // 30 frames at 10 a second: three seconds.
+    CMedia* movie = scene.Movie(MakeSwf(SwfSpec{.width = 160,
+                                                .height = 120,
+                                                .frame_rate = 10,
+                                                .frames = 30,
+                                                .background = kMagenta,
+                                                .packing = SwfPacking::Zlib}));
+    CPlayWaitParam& waited = scene.Play(movie);
+    waited.x = 400;
+    waited.y = 300;
+    scene.Cls(kYellow);
+    CMedia* endless = scene.Movie(MakeSwf(SwfSpec{.frames = 5, .background = kCyan}));
+    CPlayWaitParam& timed = scene.Play(endless);
+    timed.wait = 0;
+    timed.timed = 1;
+    timed.timed_milliseconds = 0;
+    timed.x = 400;
+    timed.y = 300;
+    timed.width = 160;
+    timed.height = 120;
+    // Long enough for the movie to load, however slowly, and pass its half second well.
+    scene.Wait(25000);
+    scene.Stop(endless);
+    scene.Cls(kWhite);
+    // Last, a page over the whole screen: the mouse moves over it still reach the saver, which ends.
+    CShowHtml* cover = scene.Page(-1, -1, 0, 0);
+    cover->fullscreen = 1;
+    cover->name = "cover.html";
+    const std::string green = body + Css(kGreen) + "'></body></html>";
+    cover->data.assign(green.begin(), green.end());
+    scene.Wait(60000);
+    const std::string project = dir_ / "web.vdq";
+    scene.Save(project);
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Web");
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+
+    // The http page at its rectangle, the scene around it.
+    ASSERT_TRUE(WaitFor({{220, 190, kGreen}, {419, 289, kGreen}, {219, 190, kBlue}, {420, 289, kBlue}}))
+        << std::hex << At(220, 190) << " " << At(219, 190);
+    const int windows = TopLevelWindows(display_);
+    // Hidden with restore: the saved pixels are back.
+    ASSERT_TRUE(WaitFor({{220, 190, kBlue}, {320, 240, kBlue}, {419, 289, kBlue}}))
+        << std::hex << At(320, 240);
+
+    // The hostile page keeps its colour, opens no window and downloads nothing.
+    ASSERT_TRUE(WaitFor({{20, 20, kRed}, {179, 139, kRed}, {180, 140, kBlue}})) << std::hex << At(20, 20);
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(At(100, 100), kRed);
+    EXPECT_EQ(TopLevelWindows(display_), windows);
+    EXPECT_TRUE(FilesEndingIn(dir_.path(), "leaked.txt").empty());
+
+    // The waited movie shows its colour at its own size for its thirty frames; its page's last picture
+    // stays where it was.
+    // The first movie compiles Ruffle, which a loaded machine takes its time over.
+    ASSERT_TRUE(WaitFor({{400, 300, kMagenta}, {559, 419, kMagenta}, {560, 420, kBlue}}, 60000))
+        << std::hex << At(400, 300);
+    const auto shown = steady_clock::now();
+    EXPECT_EQ(At(100, 100), kRed);
+    ASSERT_TRUE(WaitFor({{10, 10, kYellow}}, 20000));
+    const auto lasted = duration_cast<milliseconds>(steady_clock::now() - shown).count();
+    // Loose bounds: the clock starts when Ruffle has read the movie, a moment before it paints.
+    EXPECT_GT(lasted, 1500);
+    EXPECT_LT(lasted, 8000);
+
+    // A play time of 0: the movie runs past its last frame (five frames, half a second) until the Stop.
+    ASSERT_TRUE(WaitFor({{480, 360, kCyan}}, 60000)) << std::hex << At(480, 360);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(At(480, 360), kCyan);
+    ASSERT_TRUE(WaitFor({{480, 360, kWhite}, {10, 10, kWhite}}, 40000)) << std::hex << At(480, 360);
+    // Every movie's file has gone, and the pages' but the one on screen.
+    EXPECT_TRUE(FilesEndingIn(dir_.path(), ".swf").empty());
+    ASSERT_TRUE(WaitFor({{10, 10, kGreen}, {630, 470, kGreen}})) << std::hex << At(10, 10);
+    EXPECT_EQ(FilesEndingIn(dir_.path(), ".html").size(), 2u);  // the server's own page and the cover
+
+    std::this_thread::sleep_for(200ms);
+    for (const char* to : {"100", "300"}) {
+        const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", to, to}, env_);
+        int status = -1;
+        ASSERT_TRUE(skenvara::test::WaitFor(tool, 5000, &status));
+    }
+    int status = -1;
+    ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";
+    saver_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace skenvara::test

@@ -1,0 +1,23 @@
+#pragma once
+// Small Flash movies for the tests: a frame of a given size, a background colour and a number of empty
+// frames at a frame rate, stored or compressed as a movie file may come.
+#include <cstdint>
+
+#include "platform/byte_buffer.h"
+
+namespace skenvara::test {
+
+enum class SwfPacking { Stored, Zlib, Lzma };
+
+struct SwfSpec {
+    int width = 320;   // pixels
+    int height = 240;  // pixels
+    int frame_rate = 10;
+    int frames = 10;
+    uint32_t background = 0x00FF00;  // 0xRRGGBB
+    SwfPacking packing = SwfPacking::Stored;
+};
+
+ByteBuffer MakeSwf(const SwfSpec& spec);
+
+}  // namespace skenvara::test

@@ -1,0 +1,126 @@
+#include "web/flash_player_thread.h"
+
+#include <QFile>
+
+namespace skenvara {
+
+bool CFlashHostWnd::CreateHost(const QRect& rect, QWidget* parent, int play_time, bool enabled) {
+    setParent(parent);
+    setGeometry(rect);
+    setEnabled(enabled);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+    setFocusPolicy(Qt::NoFocus);
+    auto* flash = new CShockwaveFlash;
+    if (!flash->Create(QRect(QPoint(0, 0), rect.size()), this)) {
+        delete flash;
+        close();
+        return false;
+    }
+    flash_ = flash;
+    flash->SetMenu(false);
+    play_time_ = play_time;
+    if (rect.isEmpty()) {
+        // A movie without a readable size in its header gets the size Ruffle reads.
+        connect(flash, &CShockwaveFlash::movieRead, this, [this] {
+            const FlashMetadata& m = flash_->metadata();
+            resize(m.width, m.height);
+            flash_->setGeometry(0, 0, m.width, m.height);
+        });
+    }
+    show();
+    flash->show();
+    return true;
+}
+
+void CFlashHostWnd::StartMovie(const QString& path, bool loop) {
+    flash_->SetMovie(path);
+    flash_->SetLoop(loop);
+    flash_->Play();
+    if (play_time_ > 0) {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &CFlashHostWnd::OnTimer);
+        timer_.start(play_time_);
+    }
+}
+
+void CFlashHostWnd::OnTimer() {
+    if (flash_) flash_->Stop();
+    emit flashDone();
+}
+
+CFlashPlayerThread::CFlashPlayerThread(QWidget* parent, std::shared_ptr<ManualResetEvent> ended,
+                                       int play_time)
+    : parent_(parent), ended_(std::move(ended)), play_time_(play_time) {}
+
+CFlashPlayerThread::~CFlashPlayerThread() {
+    delete host_.data();
+    ExitInstance();
+}
+
+bool CFlashPlayerThread::InitInstance() {
+    auto* host = new CFlashHostWnd;
+    if (!parent_ || !host->CreateHost(rect, parent_, play_time_, enabled)) {
+        delete host;
+        Stop();
+        return false;
+    }
+    host_ = host;
+    host->control()->SetMuted(muted);
+    connect(
+        host, &CFlashHostWnd::flashDone, this, [this] { PreTranslateMessage(true); }, Qt::QueuedConnection);
+    connect(host->control(), &CShockwaveFlash::movieFailed, this, &CFlashPlayerThread::Stop);
+    host->StartMovie(movie_path, loop);
+    connect(&poll_, &QTimer::timeout, this, [this] { PreTranslateMessage(false); });
+    poll_.start(kFramePollMs);
+    if (!timed && !loop) {
+        // Bounded: a movie Ruffle never reads would otherwise hold a waiting scene for ever.
+        read_limit_.setSingleShot(true);
+        connect(&read_limit_, &QTimer::timeout, this, [this] {
+            if (host_ && host_->control()->GetTotalFrames() == 0) Stop();
+        });
+        read_limit_.start(kReadLimitMs);
+    }
+    return true;
+}
+
+void CFlashPlayerThread::PreTranslateMessage(bool flash_done) {
+    if (stopped_ || !host_) return;
+    if (timed) {
+        if (flash_done) Stop();
+        return;
+    }
+    if (loop) return;
+    CShockwaveFlash* flash = host_->control();
+    const long total = flash->GetTotalFrames();
+    if (total > 0 && total == flash->GetFrameNum() + 1) Stop();
+}
+
+void CFlashPlayerThread::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    poll_.stop();
+    read_limit_.stop();
+    if (host_) {
+        if (host_->control()) host_->control()->Stop();
+        host_->close();
+        host_->deleteLater();
+    }
+    // The window goes first; the file and the player's signal follow once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ExitInstance();
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+void CFlashPlayerThread::ExitInstance() {
+    if (exited_) return;
+    exited_ = true;
+    // Looping or not, the file is of no more use once the window has gone.
+    if (!movie_path.isEmpty()) QFile::remove(movie_path);
+    if (ended_) ended_->Set();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,101 @@
+#include "web/shockwave_flash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "web/safe_web_page.h"
+
+namespace skenvara {
+
+namespace {
+constexpr char kDefaultRuffleFolder[] = "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle";
+
+// The page Ruffle plays on. Ruffle's own settings keep the movie off the network beyond its own domain
+// and from opening addresses; the movie's state goes out through the page title, the one channel a page
+// has without a bridge.
+QString PlayerPage(const QString& movie_url, bool loop) {
+    QJsonObject config{
+        {"autoplay", "on"},         {"unmuteOverlay", "hidden"}, {"splashScreen", false},
+        {"contextMenu", "off"},     {"openUrlMode", "deny"},     {"allowNetworking", "internal"},
+        {"letterbox", "off"},       {"polyfills", false},        {"warnOnUnsupportedContent", false},
+        {"allowFullscreen", false}, {"logLevel", "error"}};
+    const QString json = QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
+    const QString movie =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{"url", movie_url}}).toJson(QJsonDocument::Compact));
+    return QStringLiteral(
+               "<!doctype "
+               "html><html><head><style>html,body{margin:0;height:100%;overflow:hidden;background:#000}"
+               "ruffle-player{width:100%;height:100%;display:block}</style></head><body>"
+               "<script>window.RufflePlayer={config:%1};</script><script src=\"ruffle.js\"></script><script>"
+               "const p=window.RufflePlayer.newest().createPlayer();document.body.appendChild(p);"
+               "p.addEventListener('loadedmetadata',()=>{const m=p.ruffle().metadata;"
+               "document.title='meta:'+m.width+','+m.height+','+m.frameRate+','+m.numFrames;});"
+               "p.load(Object.assign(%2,{loop:%3})).catch(()=>{document.title='failed';});"
+               "window.stopMovie=()=>{p.pause();};"
+               "</script></body></html>")
+        .arg(json, movie, loop ? "true" : "false");
+}
+}  // namespace
+
+QString RuffleFolder() {
+    const QByteArray folder = qgetenv("SKENVARA_RUFFLE_DIR");
+    return folder.isEmpty() ? QString(kDefaultRuffleFolder) : QString::fromLocal8Bit(folder);
+}
+
+bool IsFlashInstalled() {
+    return QFileInfo(QDir(RuffleFolder()).filePath("ruffle.js")).isFile();
+}
+
+bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
+    if (!IsFlashInstalled()) return false;
+    setParent(parent);
+    setGeometry(rect);
+    SetMenu(false);
+    connect(this, &QWebEngineView::titleChanged, this, &CShockwaveFlash::OnTitle);
+    return true;
+}
+
+void CShockwaveFlash::Play() {
+    // The page may read Ruffle's own files and the movie, and no other local file.
+    auto* guard = new LocalFileGuard({movie_}, {RuffleFolder()});
+    page_ = new SafeWebPage(guard, true, this);
+    page_->setAudioMuted(muted_);
+    setPage(page_);
+    const QUrl base = QUrl::fromLocalFile(QDir(RuffleFolder()).absolutePath() + '/');
+    page_->setHtml(PlayerPage(QUrl::fromLocalFile(movie_).toString(), loop_), base);
+}
+
+void CShockwaveFlash::Stop() {
+    if (page_) page_->runJavaScript("window.stopMovie&&window.stopMovie();");
+}
+
+void CShockwaveFlash::SetMuted(bool muted) {
+    muted_ = muted;
+    if (page_) page_->setAudioMuted(muted);
+}
+
+long CShockwaveFlash::GetFrameNum() const {
+    if (metadata_.frames <= 0 || metadata_.frame_rate <= 0 || !clock_.isValid()) return 0;
+    // Frame n is done (n + 1) / rate after the start.
+    const long done = static_cast<long>(clock_.elapsed() * metadata_.frame_rate / 1000.0) - 1;
+    if (done < 0) return 0;
+    return loop_ ? done % metadata_.frames : std::min<long>(done, metadata_.frames - 1);
+}
+
+void CShockwaveFlash::OnTitle(const QString& title) {
+    if (title == "failed") {
+        failed_ = true;
+        emit movieFailed();
+        return;
+    }
+    if (!title.startsWith("meta:") || clock_.isValid()) return;
+    const QStringList v = title.mid(5).split(',');
+    if (v.size() != 4) return;
+    metadata_ = {v[0].toInt(), v[1].toInt(), v[2].toDouble(), v[3].toInt()};
+    clock_.start();
+    emit movieRead();
+}
+
+}  // namespace skenvara

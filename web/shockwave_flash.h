@@ -1,0 +1,65 @@
+#pragma once
+// The Flash control: a web view whose page runs Ruffle on one movie. Ruffle tells the movie's size, rate
+// and frame count once it has read it, and nothing about the frame it shows, so the frame number comes
+// from the clock: the last frame is reached frame count / frame rate after the start.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QWebEngineView>
+#include <functional>
+
+namespace skenvara {
+
+// The folder that holds Ruffle's ruffle.js: $SKENVARA_RUFFLE_DIR, else where scripts/install-deps puts it.
+QString RuffleFolder();
+// Whether Ruffle is there to play movies.
+bool IsFlashInstalled();
+
+struct FlashMetadata {
+    int width = 0, height = 0;
+    double frame_rate = 0;
+    int frames = 0;
+};
+
+class CShockwaveFlash : public QWebEngineView {
+    Q_OBJECT
+public:
+    CShockwaveFlash() = default;
+
+    // Makes the view a child of `parent` at `rect`; false when Ruffle is missing.
+    bool Create(const QRect& rect, QWidget* parent);
+    // 0 until the movie has been read.
+    long GetTotalFrames() const { return metadata_.frames; }
+    void SetLoop(bool loop) { loop_ = loop; }
+    void SetMovie(const QString& path) { movie_ = path; }
+    // The frame the movie has reached by the clock (the last one from frame count / rate on, unless
+    // looping); 0 before the movie was read.
+    long GetFrameNum() const;
+    // Loads the movie and plays it.
+    void Play();
+    void Stop();
+    void SetMenu(bool on) { setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu); }
+
+    void SetMuted(bool muted);
+    const FlashMetadata& metadata() const { return metadata_; }
+    // Whether Ruffle reported that the movie cannot be played.
+    bool failed() const { return failed_; }
+
+signals:
+    // The movie has been read (its size, rate and frame count are known).
+    void movieRead();
+    void movieFailed();
+
+private:
+    void OnTitle(const QString& title);
+
+    QPointer<QWebEnginePage> page_;
+    QString movie_;
+    bool loop_ = false;
+    bool muted_ = false;
+    bool failed_ = false;
+    FlashMetadata metadata_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace skenvara
