@@ -81,249 +81,251 @@ void SSWnd::OnMciNotify(uint32_t device_id, uint32_t code) {
             AnswerMciNotify(player ? &player->media().midi() : nullptr, device_id, code, media_event_);
         },
         Qt::QueuedConnection);
-    WebHosts* SSWnd::web_hosts(const WebHostOptions& options) {
-        if (!web_hosts_) web_hosts_ = std::make_unique<WindowWebHosts>(this, options);
-        return web_hosts_.get();
-    }
+}
 
-    void SSWnd::PixelsChanged(const Rect&) {
-        SchedulePresent();
-    }
+WebHosts* SSWnd::web_hosts(const WebHostOptions& options) {
+    if (!web_hosts_) web_hosts_ = std::make_unique<WindowWebHosts>(this, options);
+    return web_hosts_.get();
+}
 
-    void SSWnd::SchedulePresent() {
-        // One queued present at a time; the player may draw many times before the GUI thread presents, and
-        // the changed region gathers what it drew meanwhile.
-        if (present_pending_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            this, [this] { Present(); }, Qt::QueuedConnection);
-    }
+void SSWnd::PixelsChanged(const Rect&) {
+    SchedulePresent();
+}
 
-    void SSWnd::Present() {
-        // Cleared before the region is taken: a change after this point schedules the next present.
-        present_pending_.store(false);
-        QRegion region;
-        for (const Rect& r : TakeChanged()) region += QRect(r.left, r.top, r.Width(), r.Height());
-        if (!region.isEmpty()) update(region);
-    }
+void SSWnd::SchedulePresent() {
+    // One queued present at a time; the player may draw many times before the GUI thread presents, and
+    // the changed region gathers what it drew meanwhile.
+    if (present_pending_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this, [this] { Present(); }, Qt::QueuedConnection);
+}
 
-    void SSWnd::paintEvent(QPaintEvent * event) {
-        // What the toolkit asks for (what changed, or what was exposed) goes straight from the buffer into
-        // the backing store under the guard: painting here is a copy into memory (the flush to the X server
-        // comes after), so the player waits no longer than for a copy out, and one copy is saved.
-        const QRegion region =
-            event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
-        QPainter painter(this);
-        int64_t pixels = 0;
-        PaintFromBuffer([&](const Surface& layer, Point at) {
-            const QImage frame = ImageOf(layer);
-            const QRect place(at.x, at.y, layer.width(), layer.height());
-            for (const QRect& asked : region) {
-                const QRect r = asked.intersected(place);
-                if (r.isEmpty()) continue;
-                painter.drawImage(r.topLeft(), frame, r.translated(-at.x, -at.y));
-                pixels += int64_t{r.width()} * r.height();
-            }
-        });
-        presented_.fetch_add(1);
-        presented_pixels_.fetch_add(pixels);
-    }
+void SSWnd::Present() {
+    // Cleared before the region is taken: a change after this point schedules the next present.
+    present_pending_.store(false);
+    QRegion region;
+    for (const Rect& r : TakeChanged()) region += QRect(r.left, r.top, r.Width(), r.Height());
+    if (!region.isEmpty()) update(region);
+}
 
-    void SSWnd::SetExitUrl(const std::string& url, int key_mode) {
-        std::lock_guard lock(url_mutex_);
-        exit_url_ = url;
-        exit_key_ = key_mode;
-    }
-
-    void SSWnd::ClearExitUrl() {
-        SetExitUrl("", -1);
-    }
-
-    void SSWnd::ShowExitButton() {
-        if (exit_button_) {
-            exit_button_->show();
-            exit_button_->raise();
+void SSWnd::paintEvent(QPaintEvent* event) {
+    // What the toolkit asks for (what changed, or what was exposed) goes straight from the buffer into
+    // the backing store under the guard: painting here is a copy into memory (the flush to the X server
+    // comes after), so the player waits no longer than for a copy out, and one copy is saved.
+    const QRegion region =
+        event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
+    QPainter painter(this);
+    int64_t pixels = 0;
+    PaintFromBuffer([&](const Surface& layer, Point at) {
+        const QImage frame = ImageOf(layer);
+        const QRect place(at.x, at.y, layer.width(), layer.height());
+        for (const QRect& asked : region) {
+            const QRect r = asked.intersected(place);
+            if (r.isEmpty()) continue;
+            painter.drawImage(r.topLeft(), frame, r.translated(-at.x, -at.y));
+            pixels += int64_t{r.width()} * r.height();
         }
-    }
+    });
+    presented_.fetch_add(1);
+    presented_pixels_.fetch_add(pixels);
+}
 
-    void SSWnd::CloseForNewerFormat() {
+void SSWnd::SetExitUrl(const std::string& url, int key_mode) {
+    std::lock_guard lock(url_mutex_);
+    exit_url_ = url;
+    exit_key_ = key_mode;
+}
+
+void SSWnd::ClearExitUrl() {
+    SetExitUrl("", -1);
+}
+
+void SSWnd::ShowExitButton() {
+    if (exit_button_) {
+        exit_button_->show();
+        exit_button_->raise();
+    }
+}
+
+void SSWnd::CloseForNewerFormat() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            newer_format_ = true;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
+void SSWnd::SetDownloadWait(bool on) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, on] {
+            if (on) {
+                PaintProgress();
+                progress_timer_.start(kProgressPaintMs);
+            } else {
+                progress_timer_.stop();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int SSWnd::VirtualKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kVkReturn;
+        case Qt::Key_Escape:
+            return kVkEscape;
+        case Qt::Key_Space:
+            return kVkSpace;
+        case Qt::Key_F4:
+            return kVkF4;
+        case Qt::Key_F12:
+            return kVkF12;
+        default:
+            break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+    return 0xFF;  // a key without a number of its own still counts as a key press
+}
+
+void SSWnd::RequestClose() {
+    // The screen locker checks passwords on this platform, so a close request always closes.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void SSWnd::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (inputs_ && rules_.OnMouseMove(p.x(), p.y())) RequestClose();
+}
+
+void SSWnd::mousePressEvent(QMouseEvent*) {
+    if (inputs_ && rules_.OnButtonDown()) RequestClose();
+}
+
+void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
+    if (inputs_ && rules_.OnDoubleClick()) RequestClose();
+}
+
+void SSWnd::keyPressEvent(QKeyEvent* event) {
+    if (!inputs_) return;
+    const int vk = VirtualKeyOf(event->key());
+    if (event->modifiers() & Qt::AltModifier) {
+        if (rules_.OnSysKeyDown(vk)) RequestClose();
+        return;
+    }
+    int key_mode;
+    std::string url;
+    {
+        std::lock_guard lock(url_mutex_);
+        key_mode = exit_key_;
+        url = exit_url_;
+    }
+    const SaverInputRules::KeyResult r = rules_.OnKeyDown(vk, key_mode);
+    if (r.take_exit_url) app_.set_exit_url(url);
+    if (r.close) RequestClose();
+}
+
+bool SSWnd::event(QEvent* event) {
+    // Keys that focus handling would take (Tab, Backtab) are keys like any other here.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::Show && inputs_) {
+        // A screen saver takes all input while it runs, whatever holds the focus.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                newer_format_ = true;
-                close();
+                grabKeyboard();
+                grabMouse();
             },
             Qt::QueuedConnection);
     }
+    return QWidget::event(event);
+}
 
-    void SSWnd::SetDownloadWait(bool on) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, on] {
-                if (on) {
-                    PaintProgress();
-                    progress_timer_.start(kProgressPaintMs);
-                } else {
-                    progress_timer_.stop();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-
-    int SSWnd::VirtualKeyOf(int key) {
-        switch (key) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                return kVkReturn;
-            case Qt::Key_Escape:
-                return kVkEscape;
-            case Qt::Key_Space:
-                return kVkSpace;
-            case Qt::Key_F4:
-                return kVkF4;
-            case Qt::Key_F12:
-                return kVkF12;
-            default:
-                break;
-        }
-        if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
-        if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
-        return 0xFF;  // a key without a number of its own still counts as a key press
-    }
-
-    void SSWnd::RequestClose() {
-        // The screen locker checks passwords on this platform, so a close request always closes.
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::QueuedConnection);
-    }
-
-    void SSWnd::mouseMoveEvent(QMouseEvent * event) {
-        const QPoint p = event->position().toPoint();
-        if (inputs_ && rules_.OnMouseMove(p.x(), p.y())) RequestClose();
-    }
-
-    void SSWnd::mousePressEvent(QMouseEvent*) {
-        if (inputs_ && rules_.OnButtonDown()) RequestClose();
-    }
-
-    void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
-        if (inputs_ && rules_.OnDoubleClick()) RequestClose();
-    }
-
-    void SSWnd::keyPressEvent(QKeyEvent * event) {
-        if (!inputs_) return;
-        const int vk = VirtualKeyOf(event->key());
-        if (event->modifiers() & Qt::AltModifier) {
-            if (rules_.OnSysKeyDown(vk)) RequestClose();
-            return;
-        }
-        int key_mode;
-        std::string url;
-        {
-            std::lock_guard lock(url_mutex_);
-            key_mode = exit_key_;
-            url = exit_url_;
-        }
-        const SaverInputRules::KeyResult r = rules_.OnKeyDown(vk, key_mode);
-        if (r.take_exit_url) app_.set_exit_url(url);
-        if (r.close) RequestClose();
-    }
-
-    bool SSWnd::event(QEvent * event) {
-        // Keys that focus handling would take (Tab, Backtab) are keys like any other here.
-        if (event->type() == QEvent::KeyPress) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
-        if (event->type() == QEvent::Show && inputs_) {
-            // A screen saver takes all input while it runs, whatever holds the focus.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    grabKeyboard();
-                    grabMouse();
-                },
-                Qt::QueuedConnection);
-        }
-        return QWidget::event(event);
-    }
-
-    void SSWnd::closeEvent(QCloseEvent * event) {
-        if (!torn_down_) {
-            torn_down_ = true;
-            update_timer_.stop();
-            progress_timer_.stop();
-            releaseKeyboard();
-            releaseMouse();
-            unsetCursor();
-            app_.TearDown();
-            if (newer_format_) {
-                std::fprintf(stderr,
-                             "Downloaded scenario uses newer format unsupported by this screensaver engine.\n"
-                             "Please go to screensaver's homepage and download new version.\n");
-            }
-        }
-        event->accept();
-    }
-
-    void SSWnd::OnUpdateTimer() {
-        if (app_.no_update()) return;
-        const int64_t now = std::time(nullptr);
-        ProfileStore& profile = app_.profile();
-        if (download_first_) {
-            download_first_ = false;
-            update_timer_.start(kUpdateTimerMs);
-            if (profile.GetInt("Settings", "LastUpdate", 0) == 0)
-                profile.WriteInt("Settings", "LastUpdate", static_cast<int>(now));
-            app_.controller().Stop(false);
-            app_.controller().Start(app_.base_url());
-            return;
-        }
-        const int64_t last = profile.GetInt("Settings", "LastUpdate", 0);
-        if (IsUpdateExpired(now, last, app_.update_interval())) {
-            app_.controller().Stop(false);
-            app_.controller().Start(app_.base_url());
+void SSWnd::closeEvent(QCloseEvent* event) {
+    if (!torn_down_) {
+        torn_down_ = true;
+        update_timer_.stop();
+        progress_timer_.stop();
+        releaseKeyboard();
+        releaseMouse();
+        unsetCursor();
+        app_.TearDown();
+        if (newer_format_) {
+            std::fprintf(stderr,
+                         "Downloaded scenario uses newer format unsupported by this screensaver engine.\n"
+                         "Please go to screensaver's homepage and download new version.\n");
         }
     }
+    event->accept();
+}
 
-    void SSWnd::PaintProgress() {
-        app_.MirrorDownloadProgress();
-        const CDownloadProgressScreen& p = app_.progress();
-        DrawOnBuffer(BackBuffer().bounds(), [&](Surface& surface) {
-            QImage image = ImageOf(surface);
-            QPainter painter(&image);
-            const int w = surface.width(), h = surface.height();
-            painter.fillRect(0, 0, w, h, Qt::black);
-            const QColor yellow(255, 255, 50), red(255, 0, 0);
-            auto line = [&](const QString& text, const QFont& font, int offset, const QColor& colour) {
-                painter.setFont(font);
-                painter.setPen(colour);
-                const QFontMetrics m(font);
-                const QRect r = m.boundingRect(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, text);
-                painter.drawText(
-                    QRect(w / 2 - r.width() / 2, h / 2 - r.height() / 2 + offset, r.width(), r.height()),
-                    Qt::AlignLeft | Qt::AlignTop, text);
-            };
-            QFont title("Verdana"), subtitle("Verdana"), text("Arial");
-            title.setPointSize(25);
-            subtitle.setPointSize(20);
-            text.setPointSize(15);
-            line(CDownloadProgressScreen::TitleText(), title, -100, yellow);
-            line(CDownloadProgressScreen::SubtitleText(), subtitle, -20, yellow);
-            line(QString::fromStdString(p.PercentText()), text, 90, yellow);
-            line(QString::fromStdString(p.ObjectText()), text, 200, yellow);
-            const std::string status = p.StatusText();
-            if (!status.empty()) line(QString::fromStdString(status), text, 230, red);
-            auto bar = [&](int top, int length) {
-                const int left = w / 2 - CDownloadProgressScreen::kBarWidth / 2;
-                painter.setPen(QColor(255, 255, 255));
-                painter.drawRect(left, top, CDownloadProgressScreen::kBarWidth - 1,
-                                 CDownloadProgressScreen::kBarHeight - 1);
-                if (length > 0)
-                    painter.fillRect(left, top + 1, length, CDownloadProgressScreen::kBarHeight - 2, red);
-            };
-            bar(h / 2 + 25, p.ObjectBarLength());
-            bar(h / 2 + 125, p.ByteBarLength());
-        });
+void SSWnd::OnUpdateTimer() {
+    if (app_.no_update()) return;
+    const int64_t now = std::time(nullptr);
+    ProfileStore& profile = app_.profile();
+    if (download_first_) {
+        download_first_ = false;
+        update_timer_.start(kUpdateTimerMs);
+        if (profile.GetInt("Settings", "LastUpdate", 0) == 0)
+            profile.WriteInt("Settings", "LastUpdate", static_cast<int>(now));
+        app_.controller().Stop(false);
+        app_.controller().Start(app_.base_url());
+        return;
     }
+    const int64_t last = profile.GetInt("Settings", "LastUpdate", 0);
+    if (IsUpdateExpired(now, last, app_.update_interval())) {
+        app_.controller().Stop(false);
+        app_.controller().Start(app_.base_url());
+    }
+}
+
+void SSWnd::PaintProgress() {
+    app_.MirrorDownloadProgress();
+    const CDownloadProgressScreen& p = app_.progress();
+    DrawOnBuffer(BackBuffer().bounds(), [&](Surface& surface) {
+        QImage image = ImageOf(surface);
+        QPainter painter(&image);
+        const int w = surface.width(), h = surface.height();
+        painter.fillRect(0, 0, w, h, Qt::black);
+        const QColor yellow(255, 255, 50), red(255, 0, 0);
+        auto line = [&](const QString& text, const QFont& font, int offset, const QColor& colour) {
+            painter.setFont(font);
+            painter.setPen(colour);
+            const QFontMetrics m(font);
+            const QRect r = m.boundingRect(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(
+                QRect(w / 2 - r.width() / 2, h / 2 - r.height() / 2 + offset, r.width(), r.height()),
+                Qt::AlignLeft | Qt::AlignTop, text);
+        };
+        QFont title("Verdana"), subtitle("Verdana"), text("Arial");
+        title.setPointSize(25);
+        subtitle.setPointSize(20);
+        text.setPointSize(15);
+        line(CDownloadProgressScreen::TitleText(), title, -100, yellow);
+        line(CDownloadProgressScreen::SubtitleText(), subtitle, -20, yellow);
+        line(QString::fromStdString(p.PercentText()), text, 90, yellow);
+        line(QString::fromStdString(p.ObjectText()), text, 200, yellow);
+        const std::string status = p.StatusText();
+        if (!status.empty()) line(QString::fromStdString(status), text, 230, red);
+        auto bar = [&](int top, int length) {
+            const int left = w / 2 - CDownloadProgressScreen::kBarWidth / 2;
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawRect(left, top, CDownloadProgressScreen::kBarWidth - 1,
+                             CDownloadProgressScreen::kBarHeight - 1);
+            if (length > 0)
+                painter.fillRect(left, top + 1, length, CDownloadProgressScreen::kBarHeight - 2, red);
+        };
+        bar(h / 2 + 25, p.ObjectBarLength());
+        bar(h / 2 + 125, p.ByteBarLength());
+    });
+}
 
 }  // namespace skenvara
