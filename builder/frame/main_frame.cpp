@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -182,10 +183,14 @@ void CMainFrame::CreateActions() {
 
     QAction* cut = MakeAction(kCut, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     cut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    connect(cut, &QAction::triggered, this, [this] { scene_->CopyToClipboard(true); });
     QAction* copy = MakeAction(kCopy, tr("&Copy"));
     copy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    connect(copy, &QAction::triggered, this, [this] { scene_->CopyToClipboard(false); });
     QAction* paste = MakeAction(kPaste, tr("&Paste"));
     paste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    connect(paste, &QAction::triggered, this, [this] { scene_->Paste(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
     connect(MakeAction(kDelete, tr("&Delete")), &QAction::triggered, this,
             [this] { scene_->DeleteSelected(true); });
     connect(MakeAction(kSelectAll, tr("Select A&ll"), QKeySequence(Qt::CTRL | Qt::Key_A)),
@@ -343,9 +348,9 @@ void CMainFrame::UpdateCommandUI() {
         {kMakeV4, true},
         {kMakeHtmlPresentation, false},
         {kMakeFlashPresentation, false},
-        {kCut, false},
-        {kCopy, false},
-        {kPaste, false},
+        {kCut, selection},
+        {kCopy, selection},
+        {kPaste, CSceneView::ClipboardHasScene()},
         {kOptions, false},
         {kStartWindow, false},
         {kDelete, selection},
@@ -372,6 +377,22 @@ void CMainFrame::UpdateTitle() {
 }
 
 bool CMainFrame::SaveModifiedPrompt() {
+    if (!AskToSaveChanges()) return false;
+    ClipboardStepOnClose();
+    return true;
+}
+
+void CMainFrame::ClipboardStepOnClose() {
+    const int mode = doc_.GetRegistry().GetOptions().clipboard_on_exit;
+    if ((mode != 1 && mode != 2) || !CSceneView::ClipboardHasScene()) return;
+    // Copied lines may name this scene's lines by index; whether they outlive it is the user's choice.
+    if (mode == 2 && FrameMessageBox(this, BuilderString(strings::builder::kKeepClipboardQuestion),
+                                     MessageIcon::Question, MessageButtons::YesNo, true) == IDYES)
+        return;
+    QGuiApplication::clipboard()->clear();
+}
+
+bool CMainFrame::AskToSaveChanges() {
     if (!doc_.IsModified()) return true;
     const int answer = FrameMessageBox(this, QString::fromStdString(doc_.SaveChangesQuestion()),
                                        MessageIcon::Exclamation, MessageButtons::YesNoCancel);

@@ -63,7 +63,9 @@ public:
     // Save: under the scene's path, or through Save As when it has none. False when nothing was saved.
     bool SaveDocument();
     bool SaveDocumentAs();
-    // "Save changes to <title>?" when the scene is modified; true when the caller may go on.
+    // "Save changes to <title>?" when the scene is modified, then the clipboard step of the clipboard-on-
+    // exit option: 1 empties the clipboard of copied scene lines, 2 asks first. True when the caller may
+    // go on (nothing else changes otherwise).
     bool SaveModifiedPrompt();
 
     // The action of a command id (null for an unknown id), and the enabling rules applied to all.
@@ -120,6 +122,8 @@ private:
     void OnCleanCache();
     void OnSupport();
     bool OnSaveWithError(const QString& path);
+    bool AskToSaveChanges();
+    void ClipboardStepOnClose();
 
     CSceneDoc& doc_;
     QSplitter* splitter_ = nullptr;

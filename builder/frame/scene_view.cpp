@@ -1,8 +1,11 @@
 #include "builder/frame/scene_view.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -154,6 +157,36 @@ void CSceneView::ActivateAll() {
     list_.ActivateAll();
     model_.Reset();
     PushSelection();
+}
+
+bool CSceneView::CopyToClipboard(bool cut) {
+    if (list_.GetSelectedLines().empty()) return false;
+    const ByteBuffer payload = list_.CopyPayload(cut);
+    auto* data = new QMimeData;
+    data->setData(
+        QString::fromLatin1(kCopySceneFormat),
+        QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    if (cut) DeleteSelected(false);
+    return true;
+}
+
+bool CSceneView::ClipboardHasScene() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString::fromLatin1(kCopySceneFormat));
+}
+
+bool CSceneView::Paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray bytes = data ? data->data(QString::fromLatin1(kCopySceneFormat)) : QByteArray();
+    const std::span<const uint8_t> payload(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                           static_cast<size_t>(bytes.size()));
+    if (bytes.isEmpty() || !list_.Paste(payload, list_.PastePosition())) {
+        FrameBeep();
+        return false;
+    }
+    AfterChange();
+    return true;
 }
 
 namespace {

@@ -50,6 +50,15 @@ public:
     // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
     void OptionsChanged();
 
+    // Cut (`cut`) and Copy: the selected lines go to the clipboard as copied scene lines, written now; a
+    // cut then deletes them without asking. False when nothing was selected.
+    bool CopyToClipboard(bool cut);
+    // Pastes copied scene lines after the one selected line, else at the end; a beep and no change when
+    // the clipboard holds none or they are damaged.
+    bool Paste();
+    // True when the clipboard holds copied scene lines.
+    static bool ClipboardHasScene();
+
     // The Make commands: screen saver (false, false), empty player (true, false), version 4.0 (false,
     // true). The frame's Save (`save_for_make`, returning the path, "" when cancelled) runs first.
     bool MakeScreenSaver(bool empty_player, bool version_400);
