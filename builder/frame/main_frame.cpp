@@ -195,7 +195,8 @@ void CMainFrame::CreateActions() {
             [this] { scene_->DeleteSelected(true); });
     connect(MakeAction(kSelectAll, tr("Select A&ll"), QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, [this] { scene_->SelectAll(); });
-    MakeAction(kOptions, tr("&Options..."));
+    connect(MakeAction(kOptions, tr("&Options...")), &QAction::triggered, this,
+            [this] { scene_->EditOptions(); });
     QAction* reuse = MakeAction(kReuse, tr("&Reuse Skenvara"));
     reuse->setCheckable(true);
     connect(reuse, &QAction::triggered, this, [this] {
@@ -351,7 +352,6 @@ void CMainFrame::UpdateCommandUI() {
         {kCut, selection},
         {kCopy, selection},
         {kPaste, CSceneView::ClipboardHasScene()},
-        {kOptions, false},
         {kStartWindow, false},
         {kDelete, selection},
         {kDeactivate, selection},

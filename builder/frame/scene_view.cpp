@@ -12,6 +12,7 @@
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_line_delegate.h"
+#include "builder/options/options_dlg.h"
 #include "engine/notifier.h"
 
 namespace skenvara {
@@ -233,6 +234,29 @@ void CSceneView::OptionsChanged() {
     SelectLines(selected, selected.empty() ? list_.GetCaret() : static_cast<int>(selected.back()));
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
+}
+
+namespace {
+
+CSceneView::OptionsDialogRunner& OptionsRunner() {
+    static CSceneView::OptionsDialogRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+void CSceneView::SetOptionsDialogRunnerForTesting(OptionsDialogRunner runner) {
+    OptionsRunner() = std::move(runner);
+}
+
+bool CSceneView::EditOptions() {
+    CBuilderOptions& options = doc_.GetRegistry().GetOptions();
+    COptionsDlg dialog(options, this);
+    const int result = OptionsRunner() ? OptionsRunner()(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return false;
+    options = dialog.options();
+    OptionsChanged();
+    return true;
 }
 
 void CSceneView::keyPressEvent(QKeyEvent* event) {

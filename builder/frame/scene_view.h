@@ -2,6 +2,7 @@
 // The scene list: one owner-drawn line per command of the document, in play order, with the command's
 // icon and description indented by its loop nesting, in the options' font and colour for its kind. The
 // editing rules live in SceneList; this view draws its lines and keeps the two selections in step.
+#include <QDialog>
 #include <QListView>
 #include <functional>
 #include <memory>
@@ -49,6 +50,11 @@ public:
     // After the options changed (the options dialog's OK): fonts measured again, every line laid out
     // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
     void OptionsChanged();
+    // The Options dialog on a copy of the options; on OK the copy is taken and OptionsChanged runs.
+    // Tests answer the dialog through `SetOptionsDialogRunnerForTesting`.
+    bool EditOptions();
+    using OptionsDialogRunner = std::function<int(QDialog& dialog)>;
+    static void SetOptionsDialogRunnerForTesting(OptionsDialogRunner runner);
 
     // Cut (`cut`) and Copy: the selected lines go to the clipboard as copied scene lines, written now; a
     // cut then deletes them without asking. False when nothing was selected.

@@ -104,7 +104,7 @@ TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
         {kCut, 0, 0, 0, 1},
         {kCopy, 0, 0, 0, 1},
         {kPaste, 0, 0, 0, 0},  // the clipboard holds no scene lines
-        {kOptions, 0, 0, 0, 0},
+        {kOptions, 1, 1, 1, 1},
         {kStartWindow, 0, 0, 0, 0},
         {kUpgradeWarning, 1, 1, 1, 1},
         {kFlashIntro, 1, 1, 1, 1},
