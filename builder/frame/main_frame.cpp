@@ -31,6 +31,7 @@
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_view.h"
+#include "builder/frame/start_dlg.h"
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
@@ -237,7 +238,8 @@ void CMainFrame::CreateActions() {
 
     connect(MakeAction(kWizard, tr("&Wizard"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, this,
             [this] { emit wizardRequested(); });
-    MakeAction(kStartWindow, tr("&Start Window"));
+    connect(MakeAction(kStartWindow, tr("&Start Window")), &QAction::triggered, this,
+            &CMainFrame::OnStartWindow);
     connect(MakeAction(kCleanCache, tr("&Clean cached files")), &QAction::triggered, this,
             &CMainFrame::OnCleanCache);
 
@@ -352,7 +354,6 @@ void CMainFrame::UpdateCommandUI() {
         {kCut, selection},
         {kCopy, selection},
         {kPaste, CSceneView::ClipboardHasScene()},
-        {kStartWindow, false},
         {kDelete, selection},
         {kDeactivate, selection},
         {kActivate, selection},
@@ -527,6 +528,31 @@ void CMainFrame::OnUpgradeWarning() {
     dialog.exec();
     // Written back whatever the dialog's result, as the box stood when it was taken.
     WriteProfileInt(kSettings, value, dialog.do_not_show());
+}
+
+void CMainFrame::OnStartWindow() {
+    CStartDlg dialog(this);
+    switch (dialog.exec()) {
+        case CStartDlg::kWizardPicture:
+            Action(kWizard)->trigger();
+            break;
+        case CStartDlg::kOpenPicture:
+            Action(kOpen)->trigger();
+            break;
+        case CStartDlg::kFlashIntroPicture:
+            Action(kFlashIntro)->trigger();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::OnStartupDialogs(bool one_argument) {
+    // A builder started on one file (the desktop opening a project) goes straight to work.
+    if (one_argument) return;
+    if (GetProfileInt(kSettings, BuilderString(strings::builder::kShowUpgradeValue), 0) == 0)
+        OnUpgradeWarning();
+    if (GetProfileInt(kSettings, QStringLiteral("StartDlg"), 0) == 0) OnStartWindow();
 }
 
 void CMainFrame::OnAdd() {

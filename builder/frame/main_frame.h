@@ -86,6 +86,11 @@ public:
     CClientTestWnd* Preview() const;
     // Writes the scene as text beside the project (Ctrl+Shift+=).
     bool DumpScene();
+    // After the first show: the upgrade warning and the start window, each unless its box stopped it,
+    // and neither when the builder was started with exactly one argument.
+    void OnStartupDialogs(bool one_argument);
+    // The start window; a picture's result runs the wizard, Open or the flash introduction.
+    void OnStartWindow();
 
     // Where the frame goes: the stored "x,y,width,height" when it is four numbers, of positive size, and
     // its top lies on one of `screens`; otherwise a fifth of the way into `primary`, 770 wide and three

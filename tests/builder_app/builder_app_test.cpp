@@ -101,7 +101,7 @@ TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
 TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     WriteFile(dir_.filePath("handed.vdq"));
     CBuilderApp app;
-    ASSERT_TRUE(app.InitInstance({"--no-splash"}));
+    ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     const QString socket = InstanceSocketPath();
     auto sent = std::async(std::launch::async,
                            [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
@@ -114,7 +114,7 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
     WriteProfileInt("Settings", "Reuse", 1);
     CBuilderApp app;
-    EXPECT_TRUE(app.InitInstance({"--no-splash"}));
+    EXPECT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     EXPECT_NE(app.MainFrame(), nullptr);
 }
 

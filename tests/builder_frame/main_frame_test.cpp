@@ -105,7 +105,7 @@ TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
         {kCopy, 0, 0, 0, 1},
         {kPaste, 0, 0, 0, 0},  // the clipboard holds no scene lines
         {kOptions, 1, 1, 1, 1},
-        {kStartWindow, 0, 0, 0, 0},
+        {kStartWindow, 1, 1, 1, 1},
         {kUpgradeWarning, 1, 1, 1, 1},
         {kFlashIntro, 1, 1, 1, 1},
         {kWizard, 0, 0, 0, 0},
