@@ -137,7 +137,9 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
 
     ShowMainWindow();
 
-    server_ = new InstanceServer([this] { return frame_ && !QApplication::activeModalWidget(); });
+    // Busy while a dialog is up or a drag runs: a drop must never meet a scene that another file replaced.
+    server_ = new InstanceServer(
+        [this] { return frame_ && !QApplication::activeModalWidget() && !frame_->SceneView()->dragging(); });
     connect(server_, &InstanceServer::openRequested, this, &CBuilderApp::OnHandOver);
     QString error;
     const QString socket_path = InstanceSocketPath(&error);

@@ -16,6 +16,8 @@
 #include "builder/core/scene_doc.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
+#include "builder/frame/scene_data_source.h"
+#include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/builder_options.h"
 
@@ -109,6 +111,23 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     EXPECT_EQ(sent.get(), HandOverResult::Done);
     QTest::qWait(50);
     EXPECT_EQ(QString::fromStdString(app.MainFrame()->document().GetPathName()), dir_.filePath("handed.vdq"));
+}
+
+TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
+    WriteFile(dir_.filePath("handed.vdq"));
+    CBuilderApp app;
+    ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
+    const QString socket = InstanceSocketPath();
+    auto hand_over = [&] {
+        auto sent = std::async(std::launch::async,
+                               [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
+        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+        return sent.get();
+    };
+    std::unique_ptr<QMimeData> data(app.MainFrame()->SceneView()->BeginDrag(-1));
+    EXPECT_EQ(hand_over(), HandOverResult::Busy);
+    app.MainFrame()->SceneView()->EndDrag();
+    EXPECT_EQ(hand_over(), HandOverResult::Done);
 }
 
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {

@@ -14,27 +14,16 @@
 namespace skenvara::test {
 namespace {
 
-class ClipboardTest : public FrameTest {
+class ClipboardTest : public ShownFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        SetBeepHandlerForTesting([this] { ++beeps; });
         QGuiApplication::clipboard()->clear();
-        doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
-        frame->resize(800, 500);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ShownFrameTest::SetUp();
     }
     void TearDown() override {
-        doc->SetModifiedFlag(false);
-        frame.reset();
-        doc.reset();
         QGuiApplication::clipboard()->clear();
-        SetBeepHandlerForTesting({});
-        FrameTest::TearDown();
+        ShownFrameTest::TearDown();
     }
-    CSceneView& View() { return *frame->SceneView(); }
     CCommandList& Lines() { return doc->GetCommandList(); }
     // An Image/Text, a Wait and a Show on the image.
     void FillImageWaitShow() {
@@ -56,10 +45,6 @@ protected:
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
     }
-
-    int beeps = 0;
-    std::unique_ptr<CSceneDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(ClipboardTest, CopyWritesOnlyTheSceneFormatAndPasteInsertsAfterTheOneSelectedLine) {
