@@ -491,8 +491,9 @@ void CSceneView::SetLineSelected(int line, bool on) {
 
 void CSceneView::HighlightLine(int line, bool on) {
     if (line < 0 || line >= GetCount()) return;
-    // Dragged lines keep their look.
-    if (drag_over_.from_this_list && EnteredSelected(line)) return viewport()->update();
+    // Dragged lines keep their selection; only their look under the cursor changes.
+    if (drag_over_.from_this_list && EnteredSelected(line))
+        return viewport()->update(visualRect(model_.index(line)));
     SetLineSelected(line, on || (!drag_over_.from_this_list && EnteredSelected(line)));
 }
 
@@ -501,10 +502,10 @@ void CSceneView::TrackDragOver(QPoint point) {
     const QModelIndex index = indexAt(point);
     const int line = index.isValid() ? index.row() : -1;
     if (line == drag_over_.target_line) return;
+    // Only the two lines whose look changes are drawn again, whatever the length of the list.
     HighlightLine(drag_over_.target_line, false);
     drag_over_.target_line = line;
     HighlightLine(line, true);
-    viewport()->update();
 }
 
 namespace {
