@@ -7,7 +7,7 @@
 #include <QDragMoveEvent>
 #include <cstdlib>
 
-#include "bench/bench_environment.h"
+#include "bench/qt_bench_main.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_view.h"
@@ -47,11 +47,5 @@ BENCHMARK(BM_DragOver)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 }  // namespace skenvara
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    skenvara::BenchEnvironment env;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return skenvara::RunQtBenchmarks(argc, argv);
 }
