@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "bench/bench_environment.h"
+#include "bench/qt_bench_main.h"
 #include "builder/dialogs/image_object_dialog.h"
 #include "builder/dialogs/line_dialog.h"
 #include "builder/dialogs/object_command_dialog.h"
@@ -124,11 +124,5 @@ BENCHMARK(BM_OpenShowDialogNoObjects)->Unit(benchmark::kMillisecond);
 }  // namespace skenvara
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    skenvara::BenchEnvironment env;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return skenvara::RunQtBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -136,7 +137,9 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
 
     ShowMainWindow();
 
-    server_ = new InstanceServer([this] { return frame_ && !QApplication::activeModalWidget(); });
+    // Busy while a dialog is up or a drag runs: a drop must never meet a scene that another file replaced.
+    server_ = new InstanceServer(
+        [this] { return frame_ && !QApplication::activeModalWidget() && !frame_->SceneView()->dragging(); });
     connect(server_, &InstanceServer::openRequested, this, &CBuilderApp::OnHandOver);
     QString error;
     const QString socket_path = InstanceSocketPath(&error);
@@ -158,8 +161,17 @@ void CBuilderApp::ShowMainWindow() {
         frame_->showMaximized();
     else
         frame_->show();
-    if (doc_->GetRegistry().GetOptions().splash == 1)
-        CSplashWnd::ShowSplashScreen(frame_.get(), build_number_);
+    // The start-up dialogs follow the splash window when there is one, else the first show, whatever
+    // state the window was shown in.
+    QPointer<CMainFrame> frame = frame_.get();
+    const bool one_argument = command_line_.arguments.size() == 1;
+    const bool start_dialogs = command_line_.start_dialogs && !command_line_.quit_when_shown;
+    auto startup = [frame, one_argument, start_dialogs] {
+        if (frame && start_dialogs) frame->OnStartupDialogs(one_argument);
+    };
+    const bool splash = doc_->GetRegistry().GetOptions().splash == 1 &&
+                        CSplashWnd::ShowSplashScreen(frame_.get(), build_number_, startup);
+    if (!splash && start_dialogs) QTimer::singleShot(0, frame_.get(), startup);
     if (command_line_.quit_when_shown) {
         QCoreApplication::processEvents();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

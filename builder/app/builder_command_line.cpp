@@ -17,6 +17,8 @@ BuilderCommandLine ParseBuilderCommandLine(const QStringList& arguments) {
             line.print_open = true;
         } else if (argument == QLatin1String("--quit-when-shown")) {
             line.quit_when_shown = true;
+        } else if (argument == QLatin1String("--no-start-dialogs")) {
+            line.start_dialogs = false;
         } else {
             line.arguments.append(argument);
         }

@@ -19,6 +19,9 @@ struct BuilderCommandLine {
     bool print_open = false;
     // "--quit-when-shown": end as soon as the main window is shown (start-up measurements).
     bool quit_when_shown = false;
+    // "--no-start-dialogs": no upgrade warning or start window after the first show (tests that drive the
+    // main window).
+    bool start_dialogs = true;
 };
 
 BuilderCommandLine ParseBuilderCommandLine(const QStringList& arguments);

@@ -1,5 +1,7 @@
 #include "builder/core/scene_list.h"
 
+#include <algorithm>
+
 #include "engine/notifier.h"
 #include "engine/scene_text.h"
 #include "platform/file_io.h"
@@ -131,6 +133,83 @@ bool SceneList::DumpScene(const std::function<void()>& save, std::string* writte
     if (!WriteFileAtomically(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
         return false;
     if (written) *written = name;
+    return true;
+}
+
+ByteBuffer SceneList::CopyPayload(bool cut) {
+    const std::vector<size_t> lines = GetSelectedLines();
+    CCommandList& list = doc_.GetCommandList();
+    NumberForCopy(list, cut ? lines : std::vector<size_t>{});
+    std::vector<CCommand*> commands;
+    commands.reserve(lines.size());
+    for (size_t line : lines) commands.push_back(list[line]);
+    return ScenePayloadBytes(commands);
+}
+
+size_t SceneList::PastePosition() const {
+    const std::vector<size_t> lines = GetSelectedLines();
+    return lines.size() == 1 ? lines.front() + 1 : GetCount();
+}
+
+bool SceneList::Paste(std::span<const uint8_t> bytes, size_t position, std::string* error) {
+    std::optional<ScenePayload> payload = ReadScenePayload(bytes, doc_.GetRegistry(), error);
+    if (!payload) return false;
+    PasteFrom(std::move(*payload), position);
+    return true;
+}
+
+void SceneList::PasteFrom(ScenePayload payload, size_t position) {
+    CCommandList& list = doc_.GetCommandList();
+    list.Number();
+    std::vector<std::unique_ptr<CCommand>>& fresh = payload.commands;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const PayloadLink& link = payload.links[i];
+        if (link.index < 0) continue;
+        const auto index = static_cast<size_t>(link.index);
+        CCommand* target = nullptr;
+        if (link.in_payload == 1)
+            target = fresh[index].get();
+        else if (index < list.size() && TargetFits(list[index]->GetType(), fresh[i]->GetType()))
+            target = list[index];
+        if (!target) continue;
+        fresh[i]->SetTarget(target);
+        target->AddDependent(fresh[i].get());
+    }
+    InsertSelected(std::min(position, list.size()), fresh);
+}
+
+void SceneList::InsertSelected(size_t at, std::vector<std::unique_ptr<CCommand>>& commands) {
+    CCommandList& list = doc_.GetCommandList();
+    DeselectAll();
+    for (size_t i = 0; i < commands.size(); ++i) list.Insert(at + i, std::move(commands[i]));
+    selected_.insert(selected_.begin() + static_cast<std::ptrdiff_t>(at), commands.size(), true);
+    if (!commands.empty()) caret_ = static_cast<int>(at + commands.size() - 1);
+    Indent();
+    doc_.SetModifiedFlag();
+}
+
+void SceneList::MoveLines(const std::vector<size_t>& moved_descending, int target_line, int pressed_line) {
+    CCommandList& list = doc_.GetCommandList();
+    const size_t position = target_line >= 0 ? static_cast<size_t>(target_line) : list.size();
+    std::vector<std::unique_ptr<CCommand>> moved(moved_descending.size());
+    // Filled from its end, so that the moved lines keep their order.
+    size_t slot = moved.size();
+    for (size_t line : moved_descending) {
+        moved[--slot] = list.Remove(line);
+        selected_.erase(selected_.begin() + static_cast<std::ptrdiff_t>(line));
+    }
+    InsertSelected(MoveInsertPosition(moved_descending, position, pressed_line, target_line), moved);
+}
+
+bool SceneList::LinkLine(size_t line, CCommand* target) {
+    CCommandList& list = doc_.GetCommandList();
+    if (line >= list.size() || !target || list.IndexOf(target) < 0) return false;
+    CCommand* dependent = list[line];
+    if (!TargetFits(target->GetType(), dependent->GetType())) return false;
+    dependent->SetTarget(target);
+    target->AddDependent(dependent);
+    SelectOnly(line);
+    doc_.SetModifiedFlag();
     return true;
 }
 

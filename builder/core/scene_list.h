@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/core/scene_doc.h"
+#include "builder/core/scene_payload.h"
 
 namespace skenvara {
 
@@ -58,8 +59,30 @@ public:
     bool DumpScene(const std::function<void()>& save, std::string* written = nullptr,
                    std::string* error = nullptr);
 
+    // The clipboard and drag transfers.
+    // The selected lines' commands as a copy payload; for a cut, targets outside the selection are written
+    // as their indices once the selected lines are gone.
+    ByteBuffer CopyPayload(bool cut);
+    // Where a paste goes: after the one selected line, else at the end.
+    size_t PastePosition() const;
+    // Reads a copy payload and inserts it at `position`; false (nothing changed) when it is refused.
+    bool Paste(std::span<const uint8_t> bytes, size_t position, std::string* error = nullptr);
+    // Inserts a checked payload at `position`: links inside the payload are kept; a link outside it goes to
+    // this scene's line of that index when its type fits. Only the new lines are selected, the last is
+    // the caret line.
+    void PasteFrom(ScenePayload payload, size_t position);
+    // Moves the lines `moved_descending` (highest first) to the drop-target line `target_line`, or to the
+    // end (-1); `pressed_line` is the line the drag started on. The moved lines are selected.
+    void MoveLines(const std::vector<size_t>& moved_descending, int target_line, int pressed_line);
+    // The drop-target line's command takes `target` (a line of this list) as its target; only that line
+    // is selected. False when either does not fit.
+    bool LinkLine(size_t line, CCommand* target);
+
 private:
     void SelectOnly(size_t line);
+    // Inserts `commands` from line `at` on, selected alone, the last as the caret line; the scene is
+    // indented again and marked modified.
+    void InsertSelected(size_t at, std::vector<std::unique_ptr<CCommand>>& commands);
 
     CSceneDoc& doc_;
     std::vector<bool> selected_;

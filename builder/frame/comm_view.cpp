@@ -1,10 +1,12 @@
 #include "builder/frame/comm_view.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "builder/core/scene_payload.h"
 #include "builder/frame/command_icons.h"
 #include "engine/notifier.h"
 
@@ -27,6 +29,8 @@ CCommView::CCommView(CCommandRegistry& registry, QWidget* parent) : QTreeWidget(
     setIconSize(QSize(kSmallImageSize, kSmallImageSize));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(false);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     registry_.FillCommandPalette(*this);
     connect(this, &QTreeWidget::itemExpanded, this,
             [](QTreeWidgetItem* item) { item->setIcon(0, SmallImage(kOpenFolderImage)); });
@@ -121,6 +125,27 @@ void CCommView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addActions(context_actions_);
     menu.exec(viewport()->mapToGlobal(at));
+}
+
+QMimeData* CCommView::MakeDragData() const {
+    QTreeWidgetItem* leaf = SelectedLeaf();
+    CCommand* prototype = leaf ? GetItemData(leaf) : nullptr;
+    if (!prototype) return nullptr;
+    const ByteBuffer payload = ScenePayloadBytes({prototype});
+    auto* data = new QMimeData;
+    data->setData(
+        QString::fromLatin1(kCopySceneFormat),
+        QByteArray(reinterpret_cast<const char*>(payload.data()), static_cast<qsizetype>(payload.size())));
+    return data;
+}
+
+void CCommView::startDrag(Qt::DropActions) {
+    QMimeData* data = MakeDragData();
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(SmallImage(kFirstCommandImage + GetItemData(SelectedLeaf())->GetType()));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 }  // namespace skenvara

@@ -2,6 +2,7 @@
 // The command palette: a tree with the root "Commands" and one leaf per command type, each leaf holding
 // that type's prototype. Editing a leaf edits the prototype; when the dialog is accepted the frame takes
 // the prototype into the scene and a fresh one takes its place.
+#include <QMimeData>
 #include <QTreeWidget>
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
 
     // The actions of the context menu (Add, Insert, Preview), owned by the frame.
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
+    // What a drag of the selected leaf carries (null for no leaf): a copy payload of its prototype.
+    QMimeData* MakeDragData() const;
 
 signals:
     // The selected leaf's prototype was edited and accepted: the frame puts it into the scene.
@@ -46,6 +49,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A leaf drags a copy of its prototype (copy only); the root drags nothing.
+    void startDrag(Qt::DropActions actions) override;
 
 private:
     QTreeWidgetItem* SelectedLeaf() const;

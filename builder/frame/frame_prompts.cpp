@@ -20,6 +20,11 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+std::function<void()>& Beeper() {
+    static std::function<void()> beeper;
+    return beeper;
+}
+
 ExternalOpener& Opener() {
     static ExternalOpener opener;
     return opener;
@@ -38,7 +43,7 @@ int ToId(QMessageBox::StandardButton b) {
     }
 }
 
-int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
+int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons, bool default_no) {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
         case MessageIcon::Stop:
@@ -72,14 +77,21 @@ int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButto
             break;
     }
     QMessageBox box(qicon, BuilderString(strings::builder::kAppTitle), text, set, parent);
+    if (default_no) box.setDefaultButton(QMessageBox::No);
     return ToId(static_cast<QMessageBox::StandardButton>(box.exec()));
 }
 
 }  // namespace
 
-int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons) {
+int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
+                    bool default_no) {
     if (Handler()) return Handler()(text, icon, buttons);
-    return ShowBox(parent, text, icon, buttons);
+    return ShowBox(parent, text, icon, buttons, default_no);
+}
+
+void FrameBeep() {
+    if (Beeper()) return Beeper()();
+    QApplication::beep();
 }
 
 bool OpenExternally(const QString& url) {
@@ -109,6 +121,10 @@ void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
 
 void SetExternalOpenerForTesting(ExternalOpener opener) {
     Opener() = std::move(opener);
+}
+
+void SetBeepHandlerForTesting(std::function<void()> handler) {
+    Beeper() = std::move(handler);
 }
 
 int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {

@@ -15,8 +15,12 @@ namespace skenvara {
 using MessageBoxHandler = std::function<int(const QString& text, MessageIcon icon, MessageButtons buttons)>;
 using ExternalOpener = std::function<bool(const QString& url)>;
 
-// Shows `text` modally over `parent` and returns IDOK, IDCANCEL, IDYES or IDNO.
-int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons);
+// Shows `text` modally over `parent` and returns IDOK, IDCANCEL, IDYES or IDNO. `default_no` makes No the
+// default button of a question whose careless Enter must not agree.
+int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
+                    bool default_no = false);
+// The short warning sound of a refused action (a paste of nothing usable).
+void FrameBeep();
 // Opens a file or a link with the desktop's default application; false when that could not start.
 bool OpenExternally(const QString& url);
 
@@ -27,6 +31,7 @@ bool OpenProgramPage(QWidget* parent, const QString& relative);
 // Tests install their own answers; an empty function restores the real behaviour.
 void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 void SetExternalOpenerForTesting(ExternalOpener opener);
+void SetBeepHandlerForTesting(std::function<void()> handler);
 
 // The engine's messages (a command's check, the scene checks) as the builder's message boxes. Calls from
 // another thread wait for the GUI thread to show the box.

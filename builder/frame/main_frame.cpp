@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_view.h"
+#include "builder/frame/start_dlg.h"
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
@@ -182,15 +184,20 @@ void CMainFrame::CreateActions() {
 
     QAction* cut = MakeAction(kCut, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     cut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    connect(cut, &QAction::triggered, this, [this] { scene_->CopyToClipboard(true); });
     QAction* copy = MakeAction(kCopy, tr("&Copy"));
     copy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    connect(copy, &QAction::triggered, this, [this] { scene_->CopyToClipboard(false); });
     QAction* paste = MakeAction(kPaste, tr("&Paste"));
     paste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    connect(paste, &QAction::triggered, this, [this] { scene_->Paste(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
     connect(MakeAction(kDelete, tr("&Delete")), &QAction::triggered, this,
             [this] { scene_->DeleteSelected(true); });
     connect(MakeAction(kSelectAll, tr("Select A&ll"), QKeySequence(Qt::CTRL | Qt::Key_A)),
             &QAction::triggered, this, [this] { scene_->SelectAll(); });
-    MakeAction(kOptions, tr("&Options..."));
+    connect(MakeAction(kOptions, tr("&Options...")), &QAction::triggered, this,
+            [this] { scene_->EditOptions(); });
     QAction* reuse = MakeAction(kReuse, tr("&Reuse Skenvara"));
     reuse->setCheckable(true);
     connect(reuse, &QAction::triggered, this, [this] {
@@ -231,7 +238,8 @@ void CMainFrame::CreateActions() {
 
     connect(MakeAction(kWizard, tr("&Wizard"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, this,
             [this] { emit wizardRequested(); });
-    MakeAction(kStartWindow, tr("&Start Window"));
+    connect(MakeAction(kStartWindow, tr("&Start Window")), &QAction::triggered, this,
+            &CMainFrame::OnStartWindow);
     connect(MakeAction(kCleanCache, tr("&Clean cached files")), &QAction::triggered, this,
             &CMainFrame::OnCleanCache);
 
@@ -343,11 +351,9 @@ void CMainFrame::UpdateCommandUI() {
         {kMakeV4, true},
         {kMakeHtmlPresentation, false},
         {kMakeFlashPresentation, false},
-        {kCut, false},
-        {kCopy, false},
-        {kPaste, false},
-        {kOptions, false},
-        {kStartWindow, false},
+        {kCut, selection},
+        {kCopy, selection},
+        {kPaste, CSceneView::ClipboardHasScene()},
         {kDelete, selection},
         {kDeactivate, selection},
         {kActivate, selection},
@@ -372,6 +378,22 @@ void CMainFrame::UpdateTitle() {
 }
 
 bool CMainFrame::SaveModifiedPrompt() {
+    if (!AskToSaveChanges()) return false;
+    ClipboardStepOnClose();
+    return true;
+}
+
+void CMainFrame::ClipboardStepOnClose() {
+    const int mode = doc_.GetRegistry().GetOptions().clipboard_on_exit;
+    if ((mode != 1 && mode != 2) || !CSceneView::ClipboardHasScene()) return;
+    // Copied lines may name this scene's lines by index; whether they outlive it is the user's choice.
+    if (mode == 2 && FrameMessageBox(this, BuilderString(strings::builder::kKeepClipboardQuestion),
+                                     MessageIcon::Question, MessageButtons::YesNo, true) == IDYES)
+        return;
+    QGuiApplication::clipboard()->clear();
+}
+
+bool CMainFrame::AskToSaveChanges() {
     if (!doc_.IsModified()) return true;
     const int answer = FrameMessageBox(this, QString::fromStdString(doc_.SaveChangesQuestion()),
                                        MessageIcon::Exclamation, MessageButtons::YesNoCancel);
@@ -506,6 +528,31 @@ void CMainFrame::OnUpgradeWarning() {
     dialog.exec();
     // Written back whatever the dialog's result, as the box stood when it was taken.
     WriteProfileInt(kSettings, value, dialog.do_not_show());
+}
+
+void CMainFrame::OnStartWindow() {
+    CStartDlg dialog(this);
+    switch (dialog.exec()) {
+        case CStartDlg::kWizardPicture:
+            Action(kWizard)->trigger();
+            break;
+        case CStartDlg::kOpenPicture:
+            Action(kOpen)->trigger();
+            break;
+        case CStartDlg::kFlashIntroPicture:
+            Action(kFlashIntro)->trigger();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::OnStartupDialogs(bool one_argument) {
+    // A builder started on one file (the desktop opening a project) goes straight to work.
+    if (one_argument) return;
+    if (GetProfileInt(kSettings, BuilderString(strings::builder::kShowUpgradeValue), 0) == 0)
+        OnUpgradeWarning();
+    if (GetProfileInt(kSettings, QStringLiteral("StartDlg"), 0) == 0) OnStartWindow();
 }
 
 void CMainFrame::OnAdd() {

@@ -63,7 +63,9 @@ public:
     // Save: under the scene's path, or through Save As when it has none. False when nothing was saved.
     bool SaveDocument();
     bool SaveDocumentAs();
-    // "Save changes to <title>?" when the scene is modified; true when the caller may go on.
+    // "Save changes to <title>?" when the scene is modified, then the clipboard step of the clipboard-on-
+    // exit option: 1 empties the clipboard of copied scene lines, 2 asks first. True when the caller may
+    // go on (nothing else changes otherwise).
     bool SaveModifiedPrompt();
 
     // The action of a command id (null for an unknown id), and the enabling rules applied to all.
@@ -84,6 +86,11 @@ public:
     CClientTestWnd* Preview() const;
     // Writes the scene as text beside the project (Ctrl+Shift+=).
     bool DumpScene();
+    // After the first show: the upgrade warning and the start window, each unless its box stopped it,
+    // and neither when the builder was started with exactly one argument.
+    void OnStartupDialogs(bool one_argument);
+    // The start window; a picture's result runs the wizard, Open or the flash introduction.
+    void OnStartWindow();
 
     // Where the frame goes: the stored "x,y,width,height" when it is four numbers, of positive size, and
     // its top lies on one of `screens`; otherwise a fifth of the way into `primary`, 770 wide and three
@@ -120,6 +127,8 @@ private:
     void OnCleanCache();
     void OnSupport();
     bool OnSaveWithError(const QString& path);
+    bool AskToSaveChanges();
+    void ClipboardStepOnClose();
 
     CSceneDoc& doc_;
     QSplitter* splitter_ = nullptr;

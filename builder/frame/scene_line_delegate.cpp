@@ -38,21 +38,27 @@ void SceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect line = option.rect;
     const QRect text_area = line.adjusted(kIconSize, 0, 0, 0);
     const bool selected = option.state & QStyle::State_Selected;
+    const LineLook look =
+        look_ ? look_(index.row())
+              : LineLook{selected ? LineBackground::Highlight : LineBackground::Window,
+                         selected ? LineText::HighlightText : LineText::Kind, selected, false};
     const QPalette& pal = option.palette;
     painter->save();
-    painter->fillRect(text_area, selected ? pal.highlight() : pal.base());
+    painter->fillRect(text_area, look.background == LineBackground::Highlight ? pal.highlight() : pal.base());
     // The icon column keeps the window colour so that the icons stay readable on a selected line.
     painter->fillRect(QRect(line.left(), line.top(), kIconSize, line.height()), pal.base());
     const QIcon icon(SmallImage(kFirstCommandImage + command->GetType()));
     const QRect icon_rect(line.left(), line.top() + (line.height() - kIconSize) / 2, kIconSize, kIconSize);
-    icon.paint(painter, icon_rect, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
-
+    icon.paint(painter, icon_rect, Qt::AlignCenter, look.selected_icon ? QIcon::Selected : QIcon::Normal);
     const QFont font = QFontFromLogFont(options_.GetRowFont(*command));
     painter->setFont(font);
-    painter->setPen(selected ? pal.color(QPalette::HighlightedText)
-                             : QColorFromColorRef(options_.GetRowColour(*command)));
-    const int x = text_area.left() + std::max(0, command->indent) * kIndentStep + kTextOffset;
-    const QRect text_rect(x, line.top(), std::max(0, text_area.right() - x), line.height());
+    painter->setPen(look.text == LineText::HighlightText ? pal.color(QPalette::HighlightedText)
+                    : look.text == LineText::DragColour
+                        ? QColorFromColorRef(options_.drag_colour)
+                        : QColorFromColorRef(options_.GetRowColour(*command)));
+    const int shift = look.shifted ? 1 : 0;
+    const int x = text_area.left() + std::max(0, command->indent) * kIndentStep + kTextOffset + shift;
+    const QRect text_rect(x, line.top() + shift, std::max(0, text_area.right() - x), line.height());
     painter->drawText(text_rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     if (option.state & QStyle::State_HasFocus) {

@@ -3,6 +3,9 @@
 // options' font and colour for the command's kind and state.
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+#include "builder/core/line_look.h"
 #include "engine/builder_options.h"
 
 namespace skenvara {
@@ -14,10 +17,13 @@ public:
         : QStyledItemDelegate(parent), options_(options) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Where the look of a line comes from while a drag may be over the list; without one, the selection.
+    void SetLookSource(std::function<LineLook(int line)> source) { look_ = std::move(source); }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const CBuilderOptions& options_;
+    std::function<LineLook(int line)> look_;
 };
 
 }  // namespace skenvara

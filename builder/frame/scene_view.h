@@ -2,10 +2,14 @@
 // The scene list: one owner-drawn line per command of the document, in play order, with the command's
 // icon and description indented by its loop nesting, in the options' font and colour for its kind. The
 // editing rules live in SceneList; this view draws its lines and keeps the two selections in step.
+#include <QDialog>
 #include <QListView>
+#include <QMimeData>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "builder/core/line_look.h"
 #include "builder/core/scene_list.h"
 #include "builder/frame/make_driver.h"
 #include "builder/frame/scene_list_model.h"
@@ -13,6 +17,7 @@
 namespace skenvara {
 
 class SceneLineDelegate;
+class CSceneDataSource;
 
 class CSceneView : public QListView {
     Q_OBJECT
@@ -49,6 +54,20 @@ public:
     // After the options changed (the options dialog's OK): fonts measured again, every line laid out
     // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
     void OptionsChanged();
+    // The Options dialog on a copy of the options; on OK the copy is taken and OptionsChanged runs.
+    // Tests answer the dialog through `SetOptionsDialogRunnerForTesting`.
+    bool EditOptions();
+    using OptionsDialogRunner = std::function<int(QDialog& dialog)>;
+    static void SetOptionsDialogRunnerForTesting(OptionsDialogRunner runner);
+
+    // Cut (`cut`) and Copy: the selected lines go to the clipboard as copied scene lines, written now; a
+    // cut then deletes them without asking. False when nothing was selected.
+    bool CopyToClipboard(bool cut);
+    // Pastes copied scene lines after the one selected line, else at the end; a beep and no change when
+    // the clipboard holds none or they are damaged.
+    bool Paste();
+    // True when the clipboard holds copied scene lines.
+    static bool ClipboardHasScene();
 
     // The Make commands: screen saver (false, false), empty player (true, false), version 4.0 (false,
     // true). The frame's Save (`save_for_make`, returning the path, "" when cancelled) runs first.
@@ -59,6 +78,20 @@ public:
     const MakeOutcome& last_make() const { return last_make_; }
 
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
+
+    // Drag and drop. A drag of the selected lines starts when the mouse moves with the left button down
+    // on a line; the drop side decides copy, move or link by the effect rule.
+    // True while a drag started here runs (the builder answers hand-overs "busy" meanwhile).
+    bool dragging() const { return drag_ != nullptr; }
+    // The first and last steps of a drag, apart so that tests can drop without the desktop's drag loop:
+    // the data of the selected lines' drag with `pressed_line` under the press, and its end.
+    CSceneDataSource* BeginDrag(int pressed_line);
+    void EndDrag();
+    // The line's icon, the time and its description on teal, which is transparent.
+    QPixmap BuildDragImage(int line) const;
+    // How line `line` is drawn now.
+    LineLook GetLineLook(int line) const;
+    const LineDragState& drag_over() const { return drag_over_; }
 
     // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
     uint32_t calibration_count() const { return calibration_count_; }
@@ -72,13 +105,41 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Copies the list's selection and caret into the view, or the view's into the list.
     void PushSelection();
     void PullSelection();
     void AfterChange();
+
+    // The drag that started here: its serial, the dragged lines and commands, and the whole list as it
+    // stood, so that a drop never acts on a list that changed meanwhile.
+    struct OwnDrag {
+        uint32_t serial = 0;
+        int pressed_line = -1;
+        std::vector<size_t> lines;
+        std::vector<CCommand*> commands;
+        std::vector<const CCommand*> snapshot;
+    };
+    void StartDrag();
+    bool ListUnchanged() const;
+    ByteBuffer RenderDragPayload(const QString& format) const;
+    bool IsOwnDrag(const QMimeData* data) const;
+    DropEffect Effect(Qt::KeyboardModifiers modifiers) const;
+    bool EnteredSelected(int line) const;
+    void TrackDragOver(QPoint point);
+    void HighlightLine(int line, bool on);
+    void SetLineSelected(int line, bool on);
+    void EndDragOver();
+    void AutoScrollStep();
+    bool ApplyDrop(DropEffect effect, const QMimeData* data);
 
     CSceneDoc& doc_;
     SceneList list_;
@@ -90,6 +151,18 @@ private:
     std::function<std::string()> save_for_make_;
     MakeHooks make_hooks_;
     MakeOutcome last_make_;
+
+    bool press_pending_ = false;
+    QPoint press_point_;
+    int pressed_line_ = -1;
+    std::unique_ptr<OwnDrag> drag_;
+    LineDragState drag_over_;
+    bool drag_from_here_ = false;
+    std::vector<bool> entered_selection_;
+    int entered_caret_ = -1;
+    QTimer* scroll_timer_ = nullptr;
+    int scroll_direction_ = 0;
+    QPoint last_drag_point_;
 };
 
 }  // namespace skenvara

@@ -16,6 +16,8 @@
 #include "builder/core/scene_doc.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
+#include "builder/frame/scene_data_source.h"
+#include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/builder_options.h"
 
@@ -101,7 +103,7 @@ TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
 TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     WriteFile(dir_.filePath("handed.vdq"));
     CBuilderApp app;
-    ASSERT_TRUE(app.InitInstance({"--no-splash"}));
+    ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     const QString socket = InstanceSocketPath();
     auto sent = std::async(std::launch::async,
                            [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
@@ -111,10 +113,27 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     EXPECT_EQ(QString::fromStdString(app.MainFrame()->document().GetPathName()), dir_.filePath("handed.vdq"));
 }
 
+TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
+    WriteFile(dir_.filePath("handed.vdq"));
+    CBuilderApp app;
+    ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
+    const QString socket = InstanceSocketPath();
+    auto hand_over = [&] {
+        auto sent = std::async(std::launch::async,
+                               [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
+        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+        return sent.get();
+    };
+    std::unique_ptr<QMimeData> data(app.MainFrame()->SceneView()->BeginDrag(-1));
+    EXPECT_EQ(hand_over(), HandOverResult::Busy);
+    app.MainFrame()->SceneView()->EndDrag();
+    EXPECT_EQ(hand_over(), HandOverResult::Done);
+}
+
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
     WriteProfileInt("Settings", "Reuse", 1);
     CBuilderApp app;
-    EXPECT_TRUE(app.InitInstance({"--no-splash"}));
+    EXPECT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     EXPECT_NE(app.MainFrame(), nullptr);
 }
 

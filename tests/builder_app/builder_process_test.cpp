@@ -79,7 +79,7 @@ protected:
 
 TEST_F(BuilderProcesses, LaterStartHandsItsFileOverWhenReuseIsOn) {
     SetReuse(1);
-    Start(first_, {"--print-open", "--no-splash"});
+    Start(first_, {"--print-open", "--no-splash", "--no-start-dialogs"});
     ASSERT_TRUE(WaitForSocket());
     Start(second_, {"scene.vdq"});  // relative to its own working folder
     ASSERT_TRUE(second_.waitForFinished(15000));
@@ -92,7 +92,7 @@ TEST_F(BuilderProcesses, LaterStartHandsItsFileOverWhenReuseIsOn) {
 
 TEST_F(BuilderProcesses, LaterStartOpensItsOwnWindowWhenReuseIsOff) {
     SetReuse(0);
-    Start(first_, {"--print-open", "--no-splash"});
+    Start(first_, {"--print-open", "--no-splash", "--no-start-dialogs"});
     ASSERT_TRUE(WaitForSocket());
     Start(second_, {"--print-open", "--no-splash", "scene.vdq"});
     const QString expected = "open " + dir_.filePath("work/scene.vdq") + "\n";

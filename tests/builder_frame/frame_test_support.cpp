@@ -1,7 +1,12 @@
 #include "frame_test_support.h"
 
 #include <QFile>
+#include <QTest>
 
+#include "builder/core/scene_doc.h"
+#include "builder/frame/doc_manager.h"
+#include "builder/frame/main_frame.h"
+#include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/scene_archive.h"
 
@@ -58,6 +63,29 @@ void FrameTest::WriteProject(const QString& path, const std::vector<int>& codes)
     CCommandList list;
     for (int code : codes) list.Append(Make(code));
     ASSERT_TRUE(SaveSceneToFile(path.toStdString(), list));
+}
+
+void ShownFrameTest::SetUp() {
+    FrameTest::SetUp();
+    SetBeepHandlerForTesting([this] { ++beeps; });
+    doc = std::make_unique<CSceneDoc>();
+    frame = std::make_unique<CMainFrame>(*doc);
+    frame->resize(800, 500);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+}
+
+void ShownFrameTest::TearDown() {
+    doc->SetModifiedFlag(false);
+    frame.reset();
+    doc.reset();
+    CDocManagerEx::SetDialogRunnerForTesting({});
+    SetBeepHandlerForTesting({});
+    FrameTest::TearDown();
+}
+
+CSceneView& ShownFrameTest::View() {
+    return *frame->SceneView();
 }
 
 }  // namespace skenvara::test

@@ -15,6 +15,12 @@
 #include "engine/command_dialogs.h"
 #include "engine/command_registry.h"
 
+namespace skenvara {
+class CMainFrame;
+class CSceneDoc;
+class CSceneView;
+}  // namespace skenvara
+
 namespace skenvara::test {
 
 class ScriptedEditor : public CommandEditor {
@@ -52,6 +58,18 @@ protected:
 private:
     QTemporaryDir dir_;
     FrameNotifier notifier_;
+};
+
+// A main window on a new document, shown at 800 x 500 and exposed; beeps are counted.
+class ShownFrameTest : public FrameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    CSceneView& View();
+
+    int beeps = 0;
+    std::unique_ptr<CSceneDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
 };
 
 }  // namespace skenvara::test

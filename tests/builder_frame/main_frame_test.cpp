@@ -98,14 +98,14 @@ TEST_F(MainFrameTest, CommandsFollowTheirEnablingRules) {
         {kMake, 0, 0, 1, 1},
         {kMakeEmpty, 1, 1, 1, 1},
         {kMakeV4, 1, 1, 1, 1},
-        // Made, pasted, optioned and started by windows that are not wired in yet.
+        // Made by windows that are not wired in yet.
         {kMakeHtmlPresentation, 0, 0, 0, 0},
         {kMakeFlashPresentation, 0, 0, 0, 0},
-        {kCut, 0, 0, 0, 0},
-        {kCopy, 0, 0, 0, 0},
-        {kPaste, 0, 0, 0, 0},
-        {kOptions, 0, 0, 0, 0},
-        {kStartWindow, 0, 0, 0, 0},
+        {kCut, 0, 0, 0, 1},
+        {kCopy, 0, 0, 0, 1},
+        {kPaste, 0, 0, 0, 0},  // the clipboard holds no scene lines
+        {kOptions, 1, 1, 1, 1},
+        {kStartWindow, 1, 1, 1, 1},
         {kUpgradeWarning, 1, 1, 1, 1},
         {kFlashIntro, 1, 1, 1, 1},
         {kWizard, 0, 0, 0, 0},

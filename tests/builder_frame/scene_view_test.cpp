@@ -16,24 +16,8 @@
 namespace skenvara::test {
 namespace {
 
-class SceneViewTest : public FrameTest {
+class SceneViewTest : public ShownFrameTest {
 protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
-        frame->resize(800, 500);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    }
-    void TearDown() override {
-        doc->SetModifiedFlag(false);
-        frame.reset();
-        doc.reset();
-        CDocManagerEx::SetDialogRunnerForTesting({});
-        FrameTest::TearDown();
-    }
-    CSceneView& View() { return *frame->SceneView(); }
     CCommView& Palette() { return *frame->PaletteView(); }
     // Lines from a compact text: one letter per command, a lower-case letter is disabled.
     // R Repeat, U Until, W Wait, C Cls, N Comment, S Show.
@@ -61,9 +45,6 @@ protected:
     void DoubleClickPalette(QPoint at) {
         QTest::mouseDClick(Palette().viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-
-    std::unique_ptr<CSceneDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(SceneViewTest, IndentAndCheckSceneSelectTheOffendingLine) {

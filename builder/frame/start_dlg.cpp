@@ -1,0 +1,79 @@
+#include "builder/frame/start_dlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "builder/controls/builder_string.h"
+#include "builder/frame/command_icons.h"
+#include "builder/profile/builder_profile.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+namespace {
+
+// In the order a press is tested against them, top to bottom.
+constexpr int kPictureIds[] = {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture,
+                               CStartDlg::kOpenPicture, CStartDlg::kFlashIntroPicture};
+
+QString Settings() {
+    return BuilderString(strings::builder::kSettingsSection);
+}
+
+}  // namespace
+
+CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Welcome to Skenvara"));
+    const struct {
+        ToolPicture icon;
+        QString text;
+    } looks[] = {
+        {ToolPicture::Wizard, tr("Make a new screen saver with the wizard")},
+        {ToolPicture::New, tr("Start with an empty scene")},
+        {ToolPicture::Open, tr("Open an existing project")},
+        {ToolPicture::Preview, tr("See the introduction")},
+    };
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < 4; ++i) {
+        // A picture is one label: the icon and the words drawn together, so a press anywhere on it counts.
+        auto* picture = new QLabel(this);
+        picture->setObjectName(QStringLiteral("picture%1").arg(kPictureIds[i]));
+        picture->setFrameShape(QFrame::StyledPanel);
+        picture->setMinimumSize(320, 48);
+        picture->setTextFormat(Qt::RichText);
+        picture->setText(QStringLiteral("<b>%1</b>").arg(looks[i].text.toHtmlEscaped()));
+        picture->setAlignment(Qt::AlignCenter);
+        // Presses go to the dialog, which tests them against the pictures' rectangles.
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pictures_[i] = picture;
+        layout->addWidget(picture);
+    }
+    box_ = new QCheckBox(tr("Do not show me this window in the future"), this);
+    layout->addWidget(box_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    layout->addWidget(buttons);
+    box_->setChecked(GetProfileInt(Settings(), QStringLiteral("StartDlg"), 0) != 0);
+    connect(box_, &QCheckBox::clicked, this,
+            [](bool on) { WriteProfileInt(Settings(), QStringLiteral("StartDlg"), on ? 1 : 0); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+QLabel* CStartDlg::picture(int id) const {
+    for (int i = 0; i < 4; ++i)
+        if (kPictureIds[i] == id) return pictures_[i];
+    return nullptr;
+}
+
+void CStartDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        for (int i = 0; i < 4; ++i)
+            if (pictures_[i]->geometry().contains(at)) return done(kPictureIds[i]);
+    }
+    QDialog::mousePressEvent(event);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,32 @@
+#pragma once
+// The welcome window: four pictures for the usual first steps (a new scene with the wizard, an empty scene,
+// an existing project, the flash introduction), and a box that stops it from coming again.
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+
+namespace skenvara {
+
+class CStartDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The results: the picture that was clicked, or QDialog::Accepted for OK.
+    static constexpr int kWizardPicture = 1272, kEmptyScenePicture = 1273, kOpenPicture = 1274,
+                         kFlashIntroPicture = 1024;
+
+    explicit CStartDlg(QWidget* parent = nullptr);
+
+    QCheckBox* do_not_show_box() const { return box_; }
+    // The picture that ends the dialog with `id` (one of the four above), or null.
+    QLabel* picture(int id) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QCheckBox* box_;
+    QLabel* pictures_[4];
+};
+
+}  // namespace skenvara

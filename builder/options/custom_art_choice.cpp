@@ -1,0 +1,61 @@
+#include "builder/options/custom_art_choice.h"
+
+#include <filesystem>
+
+#include "make/icon_file.h"
+#include "platform/file_io.h"
+#include "platform/imaging/bmp_codec.h"
+#include "platform/imaging/image_io.h"
+#include "platform/imaging/image_resize.h"
+#include "platform/util/custom_art.h"
+
+namespace skenvara {
+namespace {
+
+constexpr int kLogoWidth = 96, kLogoHeight = 112;
+
+// The data folder may not exist yet on a fresh account.
+bool MakeParentFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    return !error;
+}
+
+}  // namespace
+
+LogoChoice ChooseCustomLogo(const std::string& source) {
+    ByteBuffer bytes;
+    if (!ReadImageFileBytes(source, bytes)) return LogoChoice::Failed;
+    PixelImage image;
+    ReadOptions options;
+    options.bits = 8;
+    const ImagingStatus read = ReadBmp(bytes, image, options);
+    if (read.code() == ImagingError::NotPaletted) return LogoChoice::NotPaletted;
+    if (!read) return LogoChoice::Failed;
+    const bool resize = image.width != kLogoWidth || image.height != kLogoHeight;
+    if (resize) {
+        PixelImage resized;
+        if (!ResizeBilinear(image.View(), kLogoWidth, kLogoHeight, resized)) return LogoChoice::Failed;
+        image = std::move(resized);
+    }
+    std::vector<uint8_t> encoded;
+    if (!EncodeBmp(image.View(), encoded) || encoded.size() != kCustomLogoBytes) return LogoChoice::Failed;
+    const std::string target = CustomLogoPath();
+    if (target.empty() || !MakeParentFolder(target) || !WriteImageFileBytes(target, encoded))
+        return LogoChoice::Failed;
+    return resize ? LogoChoice::Resized : LogoChoice::Written;
+}
+
+IconChoice ChooseCustomIcon(const std::string& source) {
+    CIconFile icon;
+    if (!icon.Load(source) || icon.FindLargeIcon() < 0 || icon.FindSmallIcon() < 0)
+        return IconChoice::Invalid;
+    ByteBuffer bytes;
+    const std::string target = CustomIconPath();
+    if (target.empty() || !ReadFileBytes(source, bytes, nullptr, kIconFileCap) || !MakeParentFolder(target) ||
+        !WriteFileAtomically(target, bytes))
+        return IconChoice::CopyFailed;
+    return IconChoice::Copied;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,368 @@
+#include "builder/options/options_dlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "builder/controls/builder_string.h"
+#include "builder/controls/file_dialog_ex.h"
+#include "builder/controls/image_preview_ctrl.h"
+#include "builder/dialogs/arrow_field.h"
+#include "builder/dialogs/dialog_support.h"
+#include "builder/dialogs/field_values.h"
+#include "builder/dialogs/font_colour_dialog.h"
+#include "builder/options/custom_art_choice.h"
+#include "builder/options/options_rules.h"
+#include "builder/profile/builder_profile.h"
+#include "engine/image_text.h"
+#include "engine/notifier.h"
+#include "platform/util/custom_art.h"
+#include "platform/util/special_folders.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+namespace {
+
+constexpr int kDragColourRow = 3;
+constexpr int kMaxTabSize = 100, kMaxScrollTime = 500;
+
+QString Settings() {
+    return BuilderString(strings::builder::kSettingsSection);
+}
+
+COptionsDlg::FileChooser& Chooser() {
+    static COptionsDlg::FileChooser chooser;
+    return chooser;
+}
+
+QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
+    if (Chooser()) return Chooser()(title, filter, folder);
+    CFileDialogEx dialog(false, true, parent);
+    dialog.setWindowTitle(title);
+    dialog.setNameFilter(filter);
+    dialog.setDirectory(folder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+// The folder of the last file chosen for `value`, or the documents folder.
+QString StartFolder(const QString& value) {
+    return GetProfileString(Settings(), value,
+                            QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents)));
+}
+
+void ShowMessage(const QString& text, MessageIcon icon) {
+    GetNotifier().MessageBox(text.toStdString(), icon, MessageButtons::Ok);
+}
+
+QCheckBox* Box(const QString& text, QWidget* parent) {
+    return new QCheckBox(text, parent);
+}
+
+}  // namespace
+
+void COptionsDlg::SetFileChooserForTesting(FileChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+
+COptionsDlg::COptionsDlg(const CBuilderOptions& options, QWidget* parent)
+    : QDialog(parent), options_(options), logo_(std::make_unique<CImageText>()) {
+    setWindowTitle(tr("Options"));
+    BuildControls();
+    FillControls();
+}
+
+COptionsDlg::~COptionsDlg() = default;
+
+void COptionsDlg::BuildControls() {
+    tab_size_ = new QLineEdit(this);
+    scroll_time_ = new QLineEdit(this);
+    beep_ = new ArrowField(this);
+    image_limit_ = new QLineEdit(this);
+    auto_start_ = Box(tr("Preview &auto start"), this);
+    show_toolbar_ = Box(tr("Show preview t&oolbar"), this);
+    splash_ = Box(tr("Splas&h"), this);
+    show_goto_ = Box(tr("Show &Go To folder dialog"), this);
+    save_before_preview_ = Box(tr("Save before &preview"), this);
+    clipboard_ = Box(tr("Delete clipboa&rd data on exit"), this);
+    clipboard_->setTristate(true);
+    soft_dragging_ = Box(tr("&Soft dragging"), this);
+    drag_colour_ = Box(tr("&Drag colour"), this);
+    scr_settings_ = Box(tr("Make SCR without settings"), this);
+    rows_ = new QListWidget(this);
+    font_ = new QPushButton(this);
+    icon_ = new QLabel(this);
+    icon_->setFixedSize(32, 32);
+    use_icon_ = Box(tr("Use custom icon"), this);
+    auto* browse_icon = new QPushButton(tr("Browse for icon"), this);
+    default_logo_ = new QLabel(tr("Skenvara"), this);
+    default_logo_->setAlignment(Qt::AlignCenter);
+    default_logo_->setFrameShape(QFrame::Box);
+    default_logo_->setFixedSize(96, 112);
+    logo_preview_ = new CImagePreviewCtrl(this);
+    logo_preview_->setFixedSize(96, 112);
+    use_logo_ = Box(tr("Use custom logo"), this);
+    auto* browse_logo = new QPushButton(tr("Browse for logo"), this);
+
+    auto* fields = new QFormLayout;
+    auto with_unit = [this](QWidget* field, const QString& unit) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(field);
+        row->addWidget(new QLabel(unit, this));
+        return row;
+    };
+    fields->addRow(tr("&Tab size:"), with_unit(tab_size_, tr("space(s)")));
+    fields->addRow(tr("Scro&ll time:"), with_unit(scroll_time_, tr("ms")));
+    fields->addRow(tr("&Beep on Wait:"), with_unit(beep_, tr("ms")));
+    fields->addRow(tr("Limit for Add Folder command:"), with_unit(image_limit_, tr("images")));
+    auto* boxes = new QVBoxLayout;
+    for (QCheckBox* b : {auto_start_, show_toolbar_, splash_, show_goto_, save_before_preview_, clipboard_,
+                         soft_dragging_, drag_colour_, scr_settings_})
+        boxes->addWidget(b);
+    auto* text = new QGroupBox(tr("Te&xt"), this);
+    auto* text_layout = new QVBoxLayout(text);
+    text_layout->addWidget(rows_);
+    text_layout->addWidget(font_);
+
+    auto* icon_group = new QGroupBox(tr("Screen saver icon"), this);
+    auto* icon_layout = new QVBoxLayout(icon_group);
+    icon_layout->addWidget(icon_);
+    icon_layout->addWidget(browse_icon);
+    icon_layout->addWidget(use_icon_);
+    auto* logo_group = new QGroupBox(tr("Logo Image (for Display - Screen Saver dialog)"), this);
+    auto* logo_layout = new QGridLayout(logo_group);
+    logo_layout->addWidget(default_logo_, 0, 0, 4, 1);
+    logo_layout->addWidget(logo_preview_, 0, 0, 4, 1);
+    logo_layout->addWidget(new QLabel(tr("Required image parameters:"), this), 0, 1);
+    logo_layout->addWidget(new QLabel(tr("- 96 x 112 pixels"), this), 1, 1);
+    logo_layout->addWidget(new QLabel(tr("- 256 colors, BMP format"), this), 2, 1);
+    logo_layout->addWidget(browse_logo, 3, 1);
+    logo_layout->addWidget(use_logo_, 4, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(boxes);
+    top->addLayout(left);
+    auto* right = new QVBoxLayout;
+    right->addWidget(text);
+    right->addWidget(icon_group);
+    right->addWidget(logo_group);
+    top->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(beep_, &ArrowField::stepped, this, &COptionsDlg::StepBeep);
+    connect(beep_->edit(), &QLineEdit::editingFinished, this, &COptionsDlg::RoundBeepField);
+    connect(soft_dragging_, &QCheckBox::clicked, this, &COptionsDlg::ApplySoftDraggingRule);
+    connect(rows_, &QListWidget::currentRowChanged, this, &COptionsDlg::UpdateFontButtonText);
+    connect(rows_, &QListWidget::itemDoubleClicked, this, &COptionsDlg::EditRow);
+    connect(font_, &QPushButton::clicked, this, &COptionsDlg::EditRow);
+    connect(browse_logo, &QPushButton::clicked, this, &COptionsDlg::BrowseLogo);
+    connect(browse_icon, &QPushButton::clicked, this, &COptionsDlg::BrowseIcon);
+    connect(use_logo_, &QCheckBox::clicked, this,
+            [this](bool on) { WriteProfileInt(Settings(), QStringLiteral("CustomImage"), on ? 1 : 0); });
+    connect(use_icon_, &QCheckBox::clicked, this,
+            [this](bool on) { WriteProfileInt(Settings(), QStringLiteral("CustomIcon"), on ? 1 : 0); });
+}
+
+void COptionsDlg::FillControls() {
+    tab_size_->setText(QString::number(options_.tab_size));
+    scroll_time_->setText(QString::number(options_.scroll_time));
+    beep_->edit()->setText(QString::fromStdString(BeepText(options_.beep_interval)));
+    rows_->addItems({tr("Normal"), tr("Comment"), tr("Disable")});
+    rows_->setCurrentRow(0);
+    drag_colour_->setChecked(options_.drag_colour_flag != 0);
+    soft_dragging_->setChecked(options_.soft_dragging != 0);
+    const Qt::CheckState clip[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+    clipboard_->setCheckState(
+        clip[options_.clipboard_on_exit >= 0 && options_.clipboard_on_exit <= 2 ? options_.clipboard_on_exit
+                                                                                : 0]);
+    save_before_preview_->setChecked(options_.save_before_preview != 0);
+    show_toolbar_->setChecked(options_.show_preview_toolbar != 0);
+    auto_start_->setChecked(options_.preview_auto_start != 0);
+    splash_->setChecked(options_.splash != 0);
+    ApplySoftDraggingRule();
+
+    const bool logo = GetProfileInt(Settings(), QStringLiteral("CustomImage"), 0) != 0 &&
+                      QFileInfo::exists(QString::fromStdString(CustomLogoPath()));
+    ShowLogo(logo);
+    if (logo) logo_preview_->LoadAndShow(*logo_, CustomLogoPath());
+    use_logo_->setChecked(logo);
+    use_logo_->setEnabled(logo);
+
+    const bool icon = GetProfileInt(Settings(), QStringLiteral("CustomIcon"), 0) != 0 &&
+                      QFileInfo::exists(QString::fromStdString(CustomIconPath())) && LoadIcon();
+    use_icon_->setChecked(icon);
+    use_icon_->setEnabled(icon);
+
+    show_goto_->setChecked(GetProfileInt(Settings(), QStringLiteral("ShowGotoDlg"), 1) != 0);
+    image_limit_->setText(QString::number(GetProfileInt(Settings(), QStringLiteral("ImageLimit"), 40)));
+    scr_settings_->setChecked(GetProfileInt(Settings(), QStringLiteral("SCRSettings"), 0) != 0);
+}
+
+void COptionsDlg::ApplySoftDraggingRule() {
+    const bool soft = soft_dragging_->isChecked();
+    if (soft && rows_->count() > kDragColourRow) {
+        delete rows_->takeItem(kDragColourRow);
+        rows_->setCurrentRow(0);
+    } else if (!soft && rows_->count() == kDragColourRow) {
+        rows_->insertItem(kDragColourRow, tr("Drag colour"));
+    }
+    drag_colour_->setEnabled(!soft);
+    UpdateFontButtonText();
+}
+
+void COptionsDlg::UpdateFontButtonText() {
+    const QString dots = BuilderString(strings::builder::kEllipsis);
+    font_->setText((rows_->currentRow() == kDragColourRow ? tr("&Colour") : tr("&Font")) + dots);
+}
+
+void COptionsDlg::EditRow() {
+    const int row = rows_->currentRow();
+    if (row == kDragColourRow) {
+        if (auto colour = ChooseColour(options_.drag_colour, this)) options_.drag_colour = *colour;
+        return;
+    }
+    LogFont* fonts[] = {&options_.normal_font, &options_.comment_font, &options_.disabled_font};
+    ColorRef* colours[] = {&options_.normal_colour, &options_.comment_colour, &options_.disabled_colour};
+    if (row < 0 || row > 2) return;
+    if (auto chosen = ChooseFont({*fonts[row], *colours[row]}, this)) {
+        *fonts[row] = chosen->font;
+        *colours[row] = chosen->colour;
+    }
+}
+
+void COptionsDlg::StepBeep(bool up) {
+    const int64_t value = ParseFieldInteger(beep_->edit()->text().toStdString());
+    beep_->edit()->setText(
+        QString::fromStdString(BeepText(skenvara::StepBeep(value, options_.WaitSliceMs(), up))));
+}
+
+void COptionsDlg::RoundBeepField() {
+    const int64_t value = ParseFieldInteger(beep_->edit()->text().toStdString());
+    beep_->edit()->setText(QString::fromStdString(BeepText(RoundBeep(value, options_.WaitSliceMs()))));
+}
+
+void COptionsDlg::ShowLogo(bool custom) {
+    default_logo_->setVisible(!custom);
+    logo_preview_->setVisible(custom);
+}
+
+bool COptionsDlg::LoadIcon() {
+    const QPixmap pixmap = QIcon(QString::fromStdString(CustomIconPath())).pixmap(32, 32);
+    if (pixmap.isNull()) return false;
+    icon_->setPixmap(pixmap);
+    return true;
+}
+
+void COptionsDlg::BrowseLogo() {
+    const QString path = ChooseFile(this, tr("New Image"), tr("Bitmaps 96x112, 256 colours  (.bmp) (*.bmp)"),
+                                    StartFolder(QStringLiteral("CustomImagePath")));
+    if (!path.isEmpty()) TakeLogoFile(path);
+}
+
+void COptionsDlg::BrowseIcon() {
+    const QString path = ChooseFile(this, tr("Choose screen saver icon"), tr("Icon  (.ico) (*.ico)"),
+                                    StartFolder(QStringLiteral("CustomIconPath")));
+    if (!path.isEmpty()) TakeIconFile(path);
+}
+
+void COptionsDlg::TakeLogoFile(const QString& path) {
+    WriteProfileString(Settings(), QStringLiteral("CustomImagePath"), QFileInfo(path).absolutePath());
+    switch (ChooseCustomLogo(path.toStdString())) {
+        case LogoChoice::Resized:
+            ShowMessage(BuilderString(strings::builder::kImageResizedToFit), MessageIcon::Information);
+            [[fallthrough]];
+        case LogoChoice::Written:
+            ShowLogo(true);
+            logo_ = std::make_unique<CImageText>();
+            logo_preview_->LoadAndShow(*logo_, CustomLogoPath());
+            use_logo_->setEnabled(true);
+            use_logo_->setChecked(true);
+            WriteProfileInt(Settings(), QStringLiteral("CustomImage"), 1);
+            return;
+        case LogoChoice::NotPaletted:
+            ShowMessage(tr("Image must have 256 colors!"), MessageIcon::Exclamation);
+            use_logo_->setEnabled(false);
+            logo_ = std::make_unique<CImageText>();
+            logo_preview_->ShowNoImage();
+            return;
+        case LogoChoice::Failed:
+            return;
+    }
+}
+
+void COptionsDlg::TakeIconFile(const QString& path) {
+    WriteProfileString(Settings(), QStringLiteral("CustomIconPath"), QFileInfo(path).absolutePath());
+    switch (ChooseCustomIcon(path.toStdString())) {
+        case IconChoice::Invalid:
+            ShowMessage(BuilderString(strings::builder::kCustomIconInvalid), MessageIcon::Exclamation);
+            return;
+        case IconChoice::CopyFailed:
+            ShowMessage(BuilderString(strings::builder::kIconCopyFailed), MessageIcon::Stop);
+            return;
+        case IconChoice::Copied:
+            break;
+    }
+    if (!LoadIcon()) return;
+    use_icon_->setEnabled(true);
+    use_icon_->setChecked(true);
+    WriteProfileInt(Settings(), QStringLiteral("CustomIcon"), 1);
+}
+
+void COptionsDlg::accept() {
+    RoundBeepField();
+    // Every field is checked before anything is written, so that a refused field changes nothing.
+    const struct {
+        QLineEdit* field;
+        int64_t hi;
+    } checks[] = {
+        {tab_size_, kMaxTabSize},
+        {scroll_time_, kMaxScrollTime},
+        {image_limit_, std::numeric_limits<int32_t>::max()},
+    };
+    int values[3] = {};
+    for (size_t i = 0; i < std::size(checks); ++i) {
+        const auto value = FieldInRange(checks[i].field->text().toStdString(), 0, checks[i].hi);
+        if (!value) {
+            ReportFieldError(checks[i].field, FormatFieldMessage(strings::builder::kIntegerOutOfRange, "0",
+                                                                 std::to_string(checks[i].hi)));
+            return;
+        }
+        values[i] = *value;
+    }
+    options_.tab_size = values[0];
+    options_.scroll_time = values[1];
+    options_.beep_interval = static_cast<int32_t>(ParseFieldInteger(beep_->edit()->text().toStdString()));
+    WriteProfileInt(Settings(), QStringLiteral("ImageLimit"), values[2]);
+    WriteProfileInt(Settings(), QStringLiteral("SCRSettings"), scr_settings_->isChecked() ? 1 : 0);
+    options_.drag_colour_flag = drag_colour_->isChecked() ? 1 : 0;
+    options_.soft_dragging = soft_dragging_->isChecked() ? 1 : 0;
+    options_.clipboard_on_exit = clipboard_->checkState() == Qt::Checked            ? 1
+                                 : clipboard_->checkState() == Qt::PartiallyChecked ? 2
+                                                                                    : 0;
+    options_.save_before_preview = save_before_preview_->isChecked() ? 1 : 0;
+    options_.show_preview_toolbar = show_toolbar_->isChecked() ? 1 : 0;
+    options_.preview_auto_start = auto_start_->isChecked() ? 1 : 0;
+    options_.splash = splash_->isChecked() ? 1 : 0;
+    WriteProfileInt(Settings(), QStringLiteral("ShowGotoDlg"), show_goto_->isChecked() ? 1 : 0);
+    QDialog::accept();
+}
+
+}  // namespace skenvara

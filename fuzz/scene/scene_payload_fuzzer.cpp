@@ -1,0 +1,63 @@
+// Pastes arbitrary bytes as copied scene lines into a small scene. A refused payload must leave the scene's
+// bytes as they were; an accepted one must add exactly its commands, and copying every line of the result
+// must paste again into an empty scene to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "builder/core/scene_list.h"
+#include "engine/environment.h"
+#include "engine/notifier.h"
+#include "engine/scene_archive.h"
+
+namespace {
+
+using namespace skenvara;
+
+class SilentNotifier : public Notifier {
+public:
+    int MessageBox(std::string_view, MessageIcon, MessageButtons) override { return IDOK; }
+};
+
+struct Harness {
+    Harness() {
+        SetNotifier(&notifier);
+        SetEnvironment(&env);
+        env.SetFlavour(EngineFlavour::Runtime);  // no thumbnails: only the bytes matter here
+    }
+    SilentNotifier notifier;
+    SystemEnvironment env;
+};
+
+// Image/Text, Show on it, Media: lines that flag-0 links may name.
+void FillReceiver(CSceneDoc& doc) {
+    CCommandList& list = doc.GetCommandList();
+    list.Append(MakeCommand(kCmdImageText));
+    list.Append(MakeCommand(kCmdShow));
+    list.Append(MakeCommand(kCmdMedia));
+    list[1]->SetTarget(list[0]);
+    list[0]->AddDependent(list[1]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Harness h;
+    CSceneDoc doc;
+    FillReceiver(doc);
+    SceneList list(doc);
+    const ByteBuffer before = SaveSceneToBytes(doc.GetCommandList());
+    if (!list.Paste({data, size}, 1)) {
+        if (SaveSceneToBytes(doc.GetCommandList()) != before) std::abort();
+        return 0;
+    }
+    const size_t count = list.GetCount();
+    if (count < 3 || list.GetSelectedLines().size() != count - 3) std::abort();
+    for (size_t i = 0; i < count; ++i) list.SetSel(i, true);
+    const ByteBuffer copied = list.CopyPayload(false);
+    CSceneDoc again;
+    SceneList again_list(again);
+    if (!again_list.Paste(copied, 0)) std::abort();
+    if (SaveSceneToBytes(again.GetCommandList()) != SaveSceneToBytes(doc.GetCommandList())) std::abort();
+    return 0;
+}

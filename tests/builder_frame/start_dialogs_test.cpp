@@ -1,0 +1,123 @@
+// The start window and the start-up dialogs: which dialogs come after the first show, the start window's
+// box written at once, and what each picture does.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTest>
+
+#include "builder/core/scene_doc.h"
+#include "builder/frame/doc_manager.h"
+#include "builder/frame/main_frame.h"
+#include "builder/frame/start_dlg.h"
+#include "builder/frame/upgrade_warning_dlg.h"
+#include "builder/profile/builder_profile.h"
+#include "frame_test_support.h"
+#include "tests/builder_dialogs/dialog_test_support.h"
+
+namespace skenvara::test {
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+class StartDialogsTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        doc = std::make_unique<CSceneDoc>();
+        frame = std::make_unique<CMainFrame>(*doc);
+        CDocManagerEx::SetDialogRunnerForTesting([this](QFileDialog&) {
+            ++open_dialogs;
+            return false;
+        });
+    }
+    void TearDown() override {
+        frame.reset();
+        doc.reset();
+        CDocManagerEx::SetDialogRunnerForTesting({});
+        FrameTest::TearDown();
+    }
+    // Clicks the centre of picture `id` of the shown start window.
+    static void ClickPicture(CStartDlg* dialog, int id) {
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, dialog->picture(id)->geometry().center());
+    }
+
+    int open_dialogs = 0;
+    std::unique_ptr<CSceneDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(StartDialogsTest, UpgradeWarningThenStartWindowUnlessStoppedOrStartedOnOneFile) {
+    const struct {
+        const char* why;
+        int show_upgrade, start_dlg;
+        bool one_argument;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"first start", 0, 0, false, {"upgrade", "start"}},
+        {"upgrade warning stopped", 1, 0, false, {"start"}},
+        {"start window stopped", 0, 1, false, {"upgrade"}},
+        {"both stopped", 1, 1, false, {}},
+        {"started on one file", 0, 0, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteProfileInt(kSettings, QStringLiteral("ShowUpgrade"), c.show_upgrade);
+        WriteProfileInt(kSettings, QStringLiteral("StartDlg"), c.start_dlg);
+        std::vector<const char*> shown;
+        // Each dialog that comes is recorded and closed; the next one is watched for once it is gone.
+        std::function<void()> watch = [&] {
+            WhenShown<QDialog>([&](QDialog* d) {
+                shown.push_back(qobject_cast<CUpgradeWarningDlg*>(d) ? "upgrade" : "start");
+                d->reject();
+                if (shown.size() < c.shown.size()) QTimer::singleShot(0, watch);
+            });
+        };
+        if (!c.shown.empty()) watch();
+        frame->OnStartupDialogs(c.one_argument);
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()),
+                  std::vector<std::string>(c.shown.begin(), c.shown.end()));
+    }
+}
+
+TEST_F(StartDialogsTest, BoxIsWrittenAtOnceAndPicturesEndTheWindow) {
+    WriteProfileInt(kSettings, QStringLiteral("StartDlg"), 1);
+    bool ticked = false;
+    WhenShown<CStartDlg>([&](CStartDlg* d) {
+        ticked = d->do_not_show_box()->isChecked();
+        d->do_not_show_box()->click();
+        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("StartDlg"), -1), 0);
+        d->accept();
+    });
+    frame->Action(frame_cmd::kStartWindow)->trigger();
+    EXPECT_TRUE(ticked);
+
+    // The second picture only closes the window.
+    WhenShown<CStartDlg>([&](CStartDlg* d) { ClickPicture(d, CStartDlg::kEmptyScenePicture); });
+    frame->OnStartWindow();
+    EXPECT_EQ(open_dialogs, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(opened.empty());
+
+    // The third opens a project (the file dialog), the fourth the introduction page (not installed here).
+    WhenShown<CStartDlg>([&](CStartDlg* d) { ClickPicture(d, CStartDlg::kOpenPicture); });
+    frame->OnStartWindow();
+    EXPECT_EQ(open_dialogs, 1);
+    WhenShown<CStartDlg>([&](CStartDlg* d) { ClickPicture(d, CStartDlg::kFlashIntroPicture); });
+    frame->OnStartWindow();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("indexf.html")));
+
+    // A press between the pictures does nothing.
+    WhenShown<CStartDlg>([&](CStartDlg* d) {
+        const QRect first = d->picture(CStartDlg::kWizardPicture)->geometry();
+        QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(first.left() - 2, first.center().y()));
+        EXPECT_TRUE(d->isVisible());
+        d->accept();
+    });
+    frame->OnStartWindow();
+}
+
+}  // namespace
+}  // namespace skenvara::test
