@@ -340,18 +340,28 @@ TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlo
     SetNotifier(nullptr);
 }
 
+// Whether the count of our own threads is `n` within a second: a thread the toolkit starts carries the
+// program's name until it names itself, which on a loaded machine can be seen for a moment.
+bool UnnamedThreadsBecome(int n) {
+    for (int i = 0; i < 100; ++i) {
+        if (test::UnnamedThreadCount() == n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(ClientTestWndTest, DestroyingThePreviewDuringPlayJoinsThePlayer) {
     auto scene = MakeScene(10000);
     const int threads_before = test::UnnamedThreadCount();
     for (bool paused : {false, true}) {
         auto w = std::make_unique<CClientTestWnd>(*scene);
         ASSERT_TRUE(paused ? w->Step() : w->Go());
-        EXPECT_EQ(test::UnnamedThreadCount(), threads_before + 1);  // the count sees the player
+        EXPECT_TRUE(UnnamedThreadsBecome(threads_before + 1));  // the count sees the player
         if (paused) {
             ASSERT_EQ(w->player()->WaitForNextPause(0, 5000), 1u);
         }
         w.reset();  // must neither hang on the 10 s Wait nor leave the thread behind
-        EXPECT_EQ(test::UnnamedThreadCount(), threads_before);
+        EXPECT_TRUE(UnnamedThreadsBecome(threads_before));
     }
 }
 

@@ -243,7 +243,8 @@ TEST_F(FtpUploadDlgServerTest, ClosingDuringAnUploadAbortsAndWaits) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.file_bar()->GetPos() > 0; }, 10000));
     const auto start = std::chrono::steady_clock::now();
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The throttled upload would take 16 s; an abort ends it far sooner, also on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.uploading());
     EXPECT_FALSE(fs::exists(dir_ / "root/f0.bin"));

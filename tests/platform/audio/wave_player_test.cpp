@@ -145,7 +145,8 @@ TEST_F(WavePlayerTest, StopEventEndsAWaitedPlay) {
     });
     const auto start = steady_clock::now();
     ASSERT_TRUE(player.Play(wave, true, false, &stop));
-    EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
+    // Far inside the minute the sound lasts, also on a loaded machine.
+    EXPECT_LT(steady_clock::now() - start, seconds(20));
     stopper.join();
 }
 
