@@ -3,7 +3,6 @@
 #include "engine/mci_media_wnd.h"
 #include "engine/media.h"
 #include "engine/scene_thread.h"
-#include "platform/util/data_files.h"
 
 namespace skenvara {
 
@@ -12,19 +11,11 @@ namespace {
 // (waited) or when the device is stopped.
 void PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player) {
     PlayerMedia& media = player.media();
-    media.StopMidi();
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
-    TempDataFileResult file =
-        WriteTempDataFile(data, ".mid", runtime ? StringTable::Runtime : StringTable::Builder);
-    if (!file.ok) return;
-    CMidiFileDevice& device = media.midi();
-    device.file_path = file.path;
-    device.loop = loop;
-    device.finished_event().Reset();
     // A song that does not open or play ends a waited play at once.
-    const bool playing = device.Open(file.path, false) == kMciOk && device.Play() == kMciOk;
+    const bool playing = media.StartMidi(data, loop, runtime ? StringTable::Runtime : StringTable::Builder);
     if (!playing || wait) {
-        if (playing) WaitForAny({&device.finished_event(), &player.stop_event()});
+        if (playing) WaitForAny({&media.midi().finished_event(), &player.stop_event()});
         media.StopMidi();
     }
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/util/data_files.h"
+
 namespace skenvara {
 
 PlayerMedia::PlayerMedia(SoundOutput* output, PlayerWindow* window)
@@ -33,6 +35,16 @@ void PlayerMedia::StopWave() {
 void PlayerMedia::SilenceMidi() {
     if (midi_.GetDeviceId() != 0) midi_.Stop();
     midi_.finished_event().Set();
+}
+
+bool PlayerMedia::StartMidi(std::span<const uint8_t> song, bool loop, StringTable table) {
+    StopMidi();
+    TempDataFileResult file = WriteTempDataFile(song, ".mid", table);
+    if (!file.ok) return false;
+    midi_.file_path = file.path;
+    midi_.loop = loop;
+    midi_.finished_event().Reset();
+    return midi_.Open(file.path, false) == kMciOk && midi_.Play() == kMciOk;
 }
 
 void PlayerMedia::StopMidi() {

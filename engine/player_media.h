@@ -4,11 +4,13 @@
 // thread; the player stops them itself when its play ends or is killed, so no other thread drives them
 // while they play.
 #include <memory>
+#include <span>
 
 #include "engine/mci_device.h"
 #include "engine/mp3_player.h"
 #include "engine/player_wnd.h"
 #include "platform/audio/wave_player.h"
+#include "platform/string_table.h"
 
 namespace skenvara {
 
@@ -33,6 +35,10 @@ public:
     // Silences the MIDI song now playing and lets a player that waits for it go on; the device stays open
     // and its file stays until the player stops it. Safe from any thread.
     void SilenceMidi();
+    // Stops the song before, writes `song` to a new ".mid" file in the private temporary folder and plays
+    // it on the MIDI device, once or looping. False when the file cannot be written or the song does not
+    // play; the file goes with the next StopMidi either way.
+    bool StartMidi(std::span<const uint8_t> song, bool loop, StringTable table);
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
     // Stops and closes the video window's play and deletes its file.

@@ -5,9 +5,13 @@
 #include "builder/dialogs/colours_dialog.h"
 #include "builder/dialogs/comment_dialog.h"
 #include "builder/dialogs/description_dialog.h"
+#include "builder/dialogs/html_settings_dialog.h"
 #include "builder/dialogs/image_object_dialog.h"
 #include "builder/dialogs/line_dialog.h"
+#include "builder/dialogs/media_object_dialog.h"
 #include "builder/dialogs/object_command_dialog.h"
+#include "builder/dialogs/play_command_dialog.h"
+#include "builder/dialogs/stop_command_dialog.h"
 #include "builder/dialogs/until_dialog.h"
 #include "builder/dialogs/url_dialog.h"
 #include "builder/dialogs/wait_dialog.h"
@@ -31,13 +35,6 @@ int Run(Dialog& dialog, Take take) {
 int EditLabel(CCommandLabel& label, const CCommand& owner, QWidget* parent) {
     CDescriptionDlg dialog(label, owner, parent);
     return Run(dialog, [&](const CDescriptionDlg& d) { label.CopyFrom(d.label()); });
-}
-
-// A settings-carrying command: its dialog edits the label kept in the settings object.
-template <class Param>
-int EditParamLabel(CCommand& command, QWidget* parent) {
-    auto& c = static_cast<CParamCommand<Param>&>(command);
-    return EditLabel(c.param.label, command, parent);
 }
 
 }  // namespace
@@ -76,18 +73,31 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
             return Run(dialog, [&](const CCommentDlg& d) { c.CopyFrom(d.comment()); });
         }
         case kCmdRepeat:
-        case kCmdHideHtml:
             return EditLabel(command.label, command, parent);
         case kCmdImageText: {
             auto& c = static_cast<CImageText&>(command);
             CImageObjectDlg dialog(c, parent);
             return Run(dialog, [&](const CImageObjectDlg& d) { c.CopyFrom(d.item()); });
         }
-        // Until these have dialogs of their own, a line of them opens its description like any other,
-        // also one added with default values.
-        case kCmdMedia:
-        case kCmdShowHtml:
-            return EditLabel(command.label, command, parent);
+        case kCmdMedia: {
+            auto& c = static_cast<CMedia&>(command);
+            CMediaObjectDlg dialog(c, parent);
+            return Run(dialog, [&](const CMediaObjectDlg& d) { c.CopyFrom(d.media()); });
+        }
+        case kCmdShowHtml: {
+            auto& c = static_cast<CShowHtml&>(command);
+            CHtmlSettingsDlg dialog(c.display, c, parent);
+            return Run(dialog, [&](const CHtmlSettingsDlg& d) {
+                c.CopyFrom(d.show_html());
+                c.display.CopyFrom(d.display());
+                c.name = d.PageText();
+            });
+        }
+        case kCmdHideHtml: {
+            auto& c = static_cast<CHideHtml&>(command);
+            CHtmlSettingsDlg dialog(CDisplayParam{}, c, parent);
+            return Run(dialog, [&](const CHtmlSettingsDlg& d) { c.CopyFrom(d.hide_html()); });
+        }
         case kCmdShow:
         case kCmdMove:
         case kCmdHide: {
@@ -99,10 +109,22 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
                 c.SetTarget(d.param().target);
             });
         }
-        case kCmdPlay:
-            return EditParamLabel<CPlayParam>(command, parent);
-        case kCmdStop:
-            return EditParamLabel<CStopParam>(command, parent);
+        case kCmdPlay: {
+            auto& c = static_cast<CPlay&>(command);
+            CPlayCommandDlg dialog(c.param, command, scene_, parent);
+            return Run(dialog, [&](const CPlayCommandDlg& d) {
+                c.param.CopyFrom(d.param());
+                c.SetTarget(d.param().target);
+            });
+        }
+        case kCmdStop: {
+            auto& c = static_cast<CStop&>(command);
+            CStopCommandDlg dialog(c.param, command, scene_, parent);
+            return Run(dialog, [&](const CStopCommandDlg& d) {
+                c.param.CopyFrom(d.param());
+                c.SetTarget(d.param().target);
+            });
+        }
     }
     return IDCANCEL;
 }

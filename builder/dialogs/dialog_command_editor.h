@@ -2,9 +2,7 @@
 // The builder's CommandEditor: opens the dialog of each command type on the engine's working copy and
 // copies the dialog's values into it on OK. The program installs one with SetCommandEditor; the main frame
 // gives it the scene whose objects Show, Move and Hide pick from and to which their "New image" adds.
-//
-// Command types whose own dialogs are not built yet (Multimedia/Flash, Play, Stop, ShowHTML) get the
-// description dialog, so that a line can be renamed. HideHTML, complete as it stands, always gets it.
+// Repeat, which has no settings of its own, gets the description dialog.
 #include "engine/command_dialogs.h"
 
 namespace skenvara {

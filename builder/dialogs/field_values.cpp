@@ -140,7 +140,11 @@ FieldResult<double> ReadMeasurementField(std::string_view text, std::string_view
 }
 
 std::string FormatMeasurement(double value, std::string_view unit) {
-    return FormatNumber(value, std::chars_format::general, 6) + " " + std::string(unit);
+    return FormatSignificant(value) + " " + std::string(unit);
+}
+
+std::string FormatSignificant(double value) {
+    return FormatNumber(value, std::chars_format::general, 6);
 }
 
 std::string StepSecondsField(std::string_view text, bool up, double max_seconds, std::string_view unit) {

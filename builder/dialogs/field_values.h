@@ -33,6 +33,8 @@ FieldResult<std::string> ReadTextField(std::string_view text, size_t max_chars);
 FieldResult<double> ReadMeasurementField(std::string_view text, std::string_view unit, double lo, double hi);
 // The value with up to six significant digits, a blank and the unit: 2.5 gives "2.5 sec".
 std::string FormatMeasurement(double value, std::string_view unit);
+// The value with up to six significant digits and nothing after it: 0.29 gives "0.29".
+std::string FormatSignificant(double value);
 
 // The Wait field's arrows: the leading number of (at most the first 20 characters of) `text`, brought to
 // the 0.01 grid (down for the up arrow, up for the down arrow), moved one hundredth and kept in 0..max.

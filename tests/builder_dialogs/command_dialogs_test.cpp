@@ -145,42 +145,46 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
                             "Repeat - Description",
                             "Until",
                             "Line",
-                            "Multimedia/Flash - Description",
-                            "Play - Description",
-                            "Stop - Description",
+                            "Multimedia/Flash",
+                            "Play",
+                            "Stop",
                             "Comment",
                             "Insert URL",
-                            "ShowHTML - Description",
-                            "HideHTML - Description"};
+                            "Dialog",
+                            "Dialog"};
     for (int type = 0; type < kCommandTypeCount; ++type) {
         QString title;
-        WhenShown<CommandDialog>([&](CommandDialog* d) {
+        WhenShown<QDialog>([&](QDialog* d) {
             title = d->windowTitle();
-            ClickCancel(d);
+            d->reject();
         });
         EXPECT_EQ(editor.EditCommand(*commands[type], nullptr), IDCANCEL);
         EXPECT_EQ(title, titles[type]) << "type " << type;
     }
 }
 
-// A line added from the Command menu with default values still opens, in its description dialog.
-TEST_F(DialogsTest, DefaultLinesWithoutADialogOfTheirOwnOpenTheirDescription) {
-    CPlay play;      // no target
-    CStop stop;      // no target
-    CMedia media;    // no file
-    CShowHtml html;  // no page
-    for (CCommand* c : std::initializer_list<CCommand*>{&play, &stop, &media, &html}) {
+// A line added from the Command menu with default values opens its own dialog, whose comment names it.
+TEST_F(DialogsTest, DefaultMediaLinesOpenTheirOwnDialogs) {
+    CPlay play;    // no target
+    CStop stop;    // no target
+    CMedia media;  // no file
+    for (CCommand* c : std::initializer_list<CCommand*>{&play, &stop, &media}) {
         bool shown = false;
-        WhenShown<CDescriptionDlg>([&](CDescriptionDlg* d) {
-            shown = true;
-            Retype(d->text_field(), "edited");
+        WhenShown<CommandDialog>([&](CommandDialog* d) {
+            shown = d->windowTitle() == FormatCommandCaption(*c, "");
+            WhenShown<CDescriptionDlg>([](CDescriptionDlg* desc) {
+                Retype(desc->text_field(), "edited");
+                ClickOk(desc);
+            });
+            QTest::mouseClick(d->comment_button(), Qt::LeftButton);
             ClickOk(d);
         });
         EXPECT_EQ(editor.EditCommand(*c, nullptr), IDOK) << c->GetType();
         EXPECT_TRUE(shown) << c->GetType();
     }
     EXPECT_EQ(play.param.label.text, "edited");
-    EXPECT_EQ(html.label.text, "edited");
+    EXPECT_EQ(stop.param.label.text, "edited");
+    EXPECT_EQ(media.label.text, "edited");
 }
 
 TEST_F(DialogsTest, CommentButtonRetitlesAndCancelKeepsTheCommand) {

@@ -19,25 +19,8 @@ namespace {
 
 using namespace std::chrono;
 using test::SoundFolder;
-
-// Frames of 16-bit stereo PCM in which a channel is not silent.
-size_t SoundingFrames(const std::vector<uint8_t>& pcm) {
-    size_t n = 0;
-    for (size_t i = 0; i + 4 <= pcm.size(); i += 4) {
-        int16_t l, r;
-        std::memcpy(&l, &pcm[i], 2);
-        std::memcpy(&r, &pcm[i + 2], 2);
-        n += l != 0 || r != 0;
-    }
-    return n;
-}
-
-size_t TempFilesLeft() {
-    size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
-        n += entry.is_regular_file();
-    return n;
-}
+using test::SoundingFrames;
+using test::TempFilesLeft;
 
 class MediaPlayTest : public ::testing::Test {
 protected:

@@ -4,11 +4,14 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/util/temp_folder.h"
 
 namespace skenvara::test {
 
@@ -65,5 +68,25 @@ public:
 private:
     std::string path_;
 };
+
+// Frames of 16-bit stereo PCM in which a channel is not silent.
+inline size_t SoundingFrames(const std::vector<uint8_t>& pcm) {
+    size_t n = 0;
+    for (size_t i = 0; i + 4 <= pcm.size(); i += 4) {
+        int16_t l, r;
+        std::memcpy(&l, &pcm[i], 2);
+        std::memcpy(&r, &pcm[i + 2], 2);
+        n += l != 0 || r != 0;
+    }
+    return n;
+}
+
+// The files in the process's private temporary folder.
+inline size_t TempFilesLeft() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+        n += entry.is_regular_file();
+    return n;
+}
 
 }  // namespace skenvara::test

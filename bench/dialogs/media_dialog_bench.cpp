@@ -1,0 +1,133 @@
+// The media dialog's file choice and test play (offscreen Qt), measured against their floors in the same
+// run:
+// - "Set &media/flash" of a 100 MB MP3 against ReadWholeFile of the same file (goal: within 1.2 times;
+//   the MP3 check decodes only the first frames);
+// - "&Play" of a wave and of an MP3 to the first sounding bytes at SDL's disk driver (goal: under 50 ms).
+//   The figure includes the driver's writes reaching the file, so it is an upper bound.
+// Run by hand: build/bench/dialogs/media_dialog_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "bench/bench_environment.h"
+#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media_object_dialog.h"
+#include "platform/audio/sound_output.h"
+#include "platform/util/data_files.h"
+#include "tests/engine/sound/sound_fixtures.h"
+#include "tests/platform/audio/wave_bytes.h"
+
+namespace skenvara {
+namespace {
+
+using test::SoundFolder;
+
+struct Fixtures {
+    SoundFolder folder;
+    std::string mp3 = MakeLargeMp3();
+    std::string tone = folder.Mp3Tone("tone", 44100, 2, 2);
+
+    // A 10-second tone repeated to 100 MB: MP3 frames follow one another as they came.
+    std::string MakeLargeMp3() {
+        const std::string piece = folder.Mp3Tone("piece", 44100, 2, 10);
+        if (piece.empty()) std::abort();
+        const std::vector<uint8_t> bytes = SoundFolder::Read(piece);
+        const std::string path = folder.File("large.mp3");
+        std::ofstream out(path, std::ios::binary);
+        for (size_t written = 0; written < 100u << 20; written += bytes.size())
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+};
+
+Fixtures& Files() {
+    static Fixtures fixtures;
+    return fixtures;
+}
+
+void BM_ReadWholeFile100MbMp3(benchmark::State& state) {
+    const std::string& path = Files().mp3;
+    for (auto _ : state) {
+        ReadWholeFileResult file = ReadWholeFile(path);
+        if (!file.ok) std::abort();
+        benchmark::DoNotOptimize(file.bytes.data());
+    }
+}
+BENCHMARK(BM_ReadWholeFile100MbMp3)->Unit(benchmark::kMillisecond);
+
+void BM_SetMedia100MbMp3(benchmark::State& state) {
+    const QString path = QString::fromStdString(Files().mp3);
+    CMedia media;
+    CMediaObjectDlg d(media);
+    for (auto _ : state) {
+        d.LoadMediaFile(path);
+        if (d.media().kind != kMediaMp3) std::abort();
+    }
+}
+BENCHMARK(BM_SetMedia100MbMp3)->Unit(benchmark::kMillisecond);
+
+size_t FirstSoundingByte(const std::string& raw, size_t from) {
+    std::ifstream in(raw, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    char c;
+    for (size_t at = from; in.get(c); ++at)
+        if (c != 0) return at;
+    return 0;
+}
+
+// From the click to the first sounding byte in the disk driver's file.
+void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, MediaKind kind) {
+    SoundFolder folder;
+    const std::string raw = folder.File("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    SoundOutput output;
+    SetDialogSoundOutput(&output);
+    CMedia media;
+    media.kind = kind;
+    media.data.assign(bytes.begin(), bytes.end());
+    CMediaObjectDlg d(media);
+    for (auto _ : state) {
+        // Silence first, so that every round starts on an idle device.
+        d.stop_button()->click();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code ec;
+        const size_t from = static_cast<size_t>(std::filesystem::file_size(raw, ec));
+        const auto start = std::chrono::steady_clock::now();
+        d.play_button()->click();
+        while (FirstSoundingByte(raw, from) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    d.stop_button()->click();
+    SetDialogSoundOutput(nullptr);
+}
+
+void BM_PlayWaveToFirstPcm(benchmark::State& state) {
+    PlayToFirstPcm(state, test::MakeWave(1, 2, 44100, 16, test::NoisePcm(44100)), kMediaWave);
+}
+BENCHMARK(BM_PlayWaveToFirstPcm)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_PlayMp3ToFirstPcm(benchmark::State& state) {
+    PlayToFirstPcm(state, SoundFolder::Read(Files().tone), kMediaMp3);
+}
+BENCHMARK(BM_PlayMp3ToFirstPcm)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace skenvara
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    skenvara::BenchEnvironment env;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

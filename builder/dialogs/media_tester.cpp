@@ -1,0 +1,35 @@
+#include "builder/dialogs/media_tester.h"
+
+#include "builder/dialogs/media_hosts.h"
+#include "engine/media.h"
+
+namespace skenvara {
+
+MediaTester::MediaTester() : media_(DialogSoundOutput()) {}
+
+bool MediaTester::Play(const CMedia& media, QWidget* parent) {
+    switch (media.kind) {
+        case kMediaWave:
+            if (WavePlayer* wave = media_.wave()) wave->Play(media.data, false, false);
+            return true;
+        case kMediaMp3:
+            media_.mp3().Play(media.data, false, false);
+            return true;
+        case kMediaMidi:
+            media_.StartMidi(media.data, false, StringTable::Builder);
+            return true;
+        case kMediaAvi:
+        case kMediaFlash:
+            PreviewMedia(media, parent);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void MediaTester::StopSounds() {
+    media_.StopWave();
+    media_.mp3().Stop();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,17 @@
+#pragma once
+// Choosing one file to open in the builder's file dialog, without picture preview, starting in a folder
+// that the settings remember.
+#include <QString>
+
+class QWidget;
+
+namespace skenvara {
+
+// The folder kept as `value` in the "Settings" section, or the user's documents folder.
+QString SettingsFolder(const QString& value);
+
+// The chosen file's path; empty when the user cancels. `title_id` and `filter_id` are builder strings,
+// the filter's entries separated by ";;".
+QString ChooseFileToOpen(QWidget* parent, int title_id, int filter_id, const QString& folder);
+
+}  // namespace skenvara
