@@ -3,6 +3,7 @@
 #include "engine/mci_media_wnd.h"
 #include "engine/media.h"
 #include "engine/scene_thread.h"
+#include "platform/util/data_files.h"
 
 namespace skenvara {
 

@@ -5,7 +5,8 @@
 
 namespace skenvara {
 
-MediaTester::MediaTester() : media_(DialogSoundOutput()) {}
+// Sounds only: video and Flash go to the previewer, so no player window.
+MediaTester::MediaTester() : media_(DialogSoundOutput(), nullptr) {}
 
 bool MediaTester::Play(const CMedia& media, QWidget* parent) {
     switch (media.kind) {
