@@ -1,14 +1,19 @@
 // Pastes arbitrary bytes as copied scene lines into a small scene. A refused payload must leave the scene's
 // bytes as they were; an accepted one must add exactly its commands, and copying every line of the result
-// must paste again into an empty scene to the same bytes.
+// must paste again into an empty scene to the same scene: the same lines, each with the same target and
+// dependents. (The order of a target's dependents follows the order the links were made in, so the bytes
+// may list them otherwise.)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "builder/core/scene_list.h"
 #include "engine/environment.h"
 #include "engine/notifier.h"
 #include "engine/scene_archive.h"
+#include "engine/scene_text.h"
 
 namespace {
 
@@ -39,6 +44,26 @@ void FillReceiver(CSceneDoc& doc) {
     list[0]->AddDependent(list[1]);
 }
 
+// Each line's target and its dependents (sorted) by index.
+std::vector<std::vector<int>> Links(const CCommandList& list) {
+    std::vector<std::vector<int>> links;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const CCommand* target = list[i]->GetTarget();
+        std::vector<int> line{target ? list.IndexOf(target) : -1};
+        std::vector<int> dependents;
+        if (const CDependentList* d = list[i]->GetDependents())
+            for (const CCommand* c : d->entries()) dependents.push_back(list.IndexOf(c));
+        std::sort(dependents.begin(), dependents.end());
+        line.insert(line.end(), dependents.begin(), dependents.end());
+        links.push_back(std::move(line));
+    }
+    return links;
+}
+
+bool SameScene(const CCommandList& a, const CCommandList& b) {
+    return DumpSceneText(a) == DumpSceneText(b) && Links(a) == Links(b);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSceneDoc again;
     SceneList again_list(again);
     if (!again_list.Paste(copied, 0)) std::abort();
-    if (SaveSceneToBytes(again.GetCommandList()) != SaveSceneToBytes(doc.GetCommandList())) std::abort();
+    if (!SameScene(again.GetCommandList(), doc.GetCommandList())) std::abort();
     return 0;
 }

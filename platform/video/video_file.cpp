@@ -128,6 +128,11 @@ struct VideoFile::Impl {
         }
     }
 
+    // Beyond any real recording; a damaged header's rate of millions makes the resampler's set-up run for
+    // many seconds, so such sound is left out as unreadable.
+    static constexpr int kMaxSoundRate = 384000;
+    static constexpr int kMaxSoundChannels = 32;
+
     bool OpenSound() {
         const AVCodec* codec = nullptr;
         const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, video_stream, &codec, 0);
@@ -135,7 +140,8 @@ struct VideoFile::Impl {
         audio = avcodec_alloc_context3(codec);
         if (!audio || avcodec_parameters_to_context(audio, format->streams[index]->codecpar) < 0 ||
             avcodec_open2(audio, codec, nullptr) < 0 || audio->ch_layout.nb_channels <= 0 ||
-            audio->sample_rate <= 0) {
+            audio->ch_layout.nb_channels > kMaxSoundChannels || audio->sample_rate <= 0 ||
+            audio->sample_rate > kMaxSoundRate) {
             avcodec_free_context(&audio);
             return false;
         }
