@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace skenvara::testing {
 
 using Bytes = std::vector<uint8_t>;
 
 inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return test::ReadFileOrEmpty(path);
 }
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {

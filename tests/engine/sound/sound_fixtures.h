@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/util/temp_folder.h"
+#include "tests/support/read_file.h"
 
 namespace skenvara::test {
 
@@ -60,10 +60,7 @@ public:
         return Run("/usr/bin/python3 " + py) ? mid : "";
     }
 
-    static std::vector<uint8_t> Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::vector<uint8_t> Read(const std::string& path) { return ReadFileOrEmpty(path); }
 
 private:
     std::string path_;

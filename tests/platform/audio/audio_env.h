@@ -3,9 +3,10 @@
 // device), for outputs made after it, and puts the previous setting back afterwards.
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/read_file.h"
 
 namespace skenvara::test {
 
@@ -22,8 +23,7 @@ public:
 };
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadFileOrEmpty(path);
 }
 
 inline size_t NonZeroBytes(const std::vector<uint8_t>& bytes) {
