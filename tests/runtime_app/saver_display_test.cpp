@@ -55,7 +55,8 @@ protected:
     }
     void ExpectExitZero() {
         int status = -1;
-        ASSERT_TRUE(WaitFor(saver_, 5000, &status)) << "the saver did not end";
+        // Tells an end from a hang: a sanitizer build's exit with a gigabyte picture takes seconds.
+        ASSERT_TRUE(WaitFor(saver_, 30000, &status)) << "the saver did not end";
         saver_ = -1;
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
