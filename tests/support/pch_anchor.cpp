@@ -1,0 +1,1 @@
+// The source that the precompiled test headers are compiled with.
