@@ -45,12 +45,21 @@ protected:
         process.start(SKENVARA_BUILDER_PROGRAM, {QStringLiteral("--no-splash"), file});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
-    // The builder window whose title names `file`, waiting for it to appear.
+    // The builder window whose title names `file`, waiting for it to appear. A search ends early when a
+    // window it walks goes away meanwhile (an earlier test's, on a display shared by the program's tests),
+    // so it is run again until it names one.
     QString Window(const QString& file) {
-        QProcess search;
-        search.start(xdotool_, {"search", "--sync", "--name", file});
-        search.waitForFinished(30000);
-        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        QDeadlineTimer deadline(30000);
+        do {
+            QProcess search;
+            search.start(xdotool_, {"search", "--name", file});
+            search.waitForFinished(10000);
+            const QString id =
+                QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            if (!id.isEmpty()) return id;
+            QTest::qWait(200);
+        } while (!deadline.hasExpired());
+        return {};
     }
     void Keys(const QString& window, const QStringList& keys) {
         QProcess::execute(xdotool_, {"windowactivate", "--sync", window});
