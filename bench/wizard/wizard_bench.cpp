@@ -37,6 +37,8 @@ public:
     void AddCommand(std::unique_ptr<CCommand> command) override { list.Append(std::move(command)); }
     const CCommandList& commands() const override { return list; }
     bool SaveSceneAs(const std::string&, std::string*) override { return false; }
+    std::string ScenePath() const override { return {}; }
+    void PreviewScene() override {}
     std::string GetProfileString(const std::string&, const std::string&, const std::string& f) override {
         return f;
     }

@@ -63,6 +63,10 @@ public:
     // Gives the document `path` (and the recent-file list and title with it), writes it there and runs
     // the frame's Save command. False with a reason.
     virtual bool SaveSceneAs(const std::string& path, std::string* error) = 0;
+    // The open document's path; "" while it has none.
+    virtual std::string ScenePath() const = 0;
+    // The frame's Preview command on the open scene.
+    virtual void PreviewScene() = 0;
 
     virtual std::string GetProfileString(const std::string& section, const std::string& name,
                                          const std::string& fallback) = 0;

@@ -40,6 +40,8 @@ public:
     void AddCommand(std::unique_ptr<CCommand> command) override;
     const CCommandList& commands() const override { return doc.GetCommandList(); }
     bool SaveSceneAs(const std::string& path, std::string* error) override;
+    std::string ScenePath() const override { return doc.GetPathName(); }
+    void PreviewScene() override { events.push_back("preview"); }
     std::string GetProfileString(const std::string& section, const std::string& name,
                                  const std::string& fallback) override;
     int GetProfileInt(const std::string& section, const std::string& name, int fallback) override;

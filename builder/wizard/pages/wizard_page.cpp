@@ -1,0 +1,18 @@
+#include "builder/wizard/pages/wizard_page.h"
+
+#include "builder/controls/builder_string.h"
+#include "builder/frame/frame_prompts.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+bool ConfirmExitWizard(QWidget* parent) {
+    return FrameMessageBox(parent, BuilderString(strings::builder::kConfirmExitWizard),
+                           MessageIcon::Exclamation, MessageButtons::YesNo, /*default_no=*/true) == IDYES;
+}
+
+void OpenWizardHelp(QWidget* parent, const QString& page) {
+    OpenProgramPage(parent, QStringLiteral("Help/") + page);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,16 @@
+#pragma once
+// What every page of the sequence wizard shares: its results, the question before leaving the wizard and
+// the page's help file.
+#include <QString>
+
+class QWidget;
+
+namespace skenvara {
+
+// "Are you sure you want to exit Wizard?" with Yes and No, No being the default; true for Yes.
+bool ConfirmExitWizard(QWidget* parent);
+
+// Opens the page's help, "Help/<page>" in the program's folder (such as "wizard_step1.html").
+void OpenWizardHelp(QWidget* parent, const QString& page);
+
+}  // namespace skenvara
