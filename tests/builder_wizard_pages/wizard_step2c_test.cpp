@@ -64,6 +64,7 @@ TEST_F(Step2CTest, NoTextsGiveOneWhiteOnBlackTextReadyForTyping) {
     EXPECT_FALSE(dlg.url_edit()->isEnabled());
     EXPECT_EQ(dlg.text_edit()->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(dlg.text_edit()->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(dlg.focusWidget(), dlg.text_edit());
 
     dlg.text_edit()->insertPlainText("Hello there");
     EXPECT_TRUE(dlg.add_button()->isEnabled());

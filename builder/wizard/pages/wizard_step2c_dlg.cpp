@@ -129,6 +129,7 @@ CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent
     connect(cancel_, &QPushButton::clicked, this, &CWizardStep2CDlg::reject);
     connect(help_, &QPushButton::clicked, this,
             [this] { OpenWizardHelp(this, QStringLiteral("wizard_step2c.html")); });
+    text_->setFocus();
     // Entering the box shows the caret, not a selection that one key press would replace.
     text_->installEventFilter(this);
 }
