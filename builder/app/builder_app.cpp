@@ -13,6 +13,7 @@
 #include "builder/app/about_box.h"
 #include "builder/app/builder_secrets.h"
 #include "builder/app/calibration_record.h"
+#include "builder/app/frame_wizard_host.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/settings_migration.h"
 #include "builder/app/shell_registration.h"
@@ -126,6 +127,7 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     DefaultSystemEnvironment().SetCalibrationTimes(calibration);
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
     connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);
+    connect(frame_.get(), &CMainFrame::presentationRequested, this, &CBuilderApp::OnMakePresentation);
     // The sequence wizard comes later; while nobody takes wizardRequested the frame keeps it disabled.
 
     bool opened = false;
@@ -201,6 +203,10 @@ void CBuilderApp::OnAbout() {
 
 void CBuilderApp::OnHelpTopics() {
     OpenProgramPage(frame_.get(), QStringLiteral("Help/index.html"));
+}
+
+void CBuilderApp::OnMakePresentation(bool html) {
+    if (frame_) MakePresentationScr(*frame_, html);
 }
 
 }  // namespace skenvara

@@ -41,6 +41,8 @@ public:
 
     void OnAbout();
     void OnHelpTopics();
+    // Make HTML Presentation SCR (`html`) and Make Flash Presentation SCR.
+    void OnMakePresentation(bool html);
 
     // The folder of the running program, with a trailing "/".
     static QString ProgramFolder();

@@ -170,16 +170,19 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kSave, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
             [this] { SaveDocument(); });
     connect(MakeAction(kSaveAs, tr("Save &As...")), &QAction::triggered, this, [this] { SaveDocumentAs(); });
-    // The makers, the clipboard, the options, the start-up dialogs and the presentations are other
-    // windows' work: their commands are here, disabled, until those are wired in.
+    // The makers, the clipboard, the options and the start-up dialogs are other windows' work: their
+    // commands are here, disabled, until those are wired in. The presentations are the program's: they
+    // stay disabled while nobody takes their signal.
     connect(MakeAction(kMake, tr("Make screen saver"), QKeySequence(Qt::Key_F9)), &QAction::triggered, this,
             [this] { scene_->MakeScreenSaver(false, false); });
     connect(MakeAction(kMakeEmpty, tr("Make &empty player"), QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, [this] { scene_->MakeScreenSaver(true, false); });
     connect(MakeAction(kMakeV4, tr("Make ScreenSaver v4.0")), &QAction::triggered, this,
             [this] { scene_->MakeScreenSaver(false, true); });
-    MakeAction(kMakeHtmlPresentation, tr("Make HTML Presentation SCR"));
-    MakeAction(kMakeFlashPresentation, tr("Make Flash Presentation SCR"));
+    connect(MakeAction(kMakeHtmlPresentation, tr("Make HTML Presentation SCR")), &QAction::triggered, this,
+            [this] { emit presentationRequested(true); });
+    connect(MakeAction(kMakeFlashPresentation, tr("Make Flash Presentation SCR")), &QAction::triggered, this,
+            [this] { emit presentationRequested(false); });
     connect(MakeAction(kExit, tr("E&xit")), &QAction::triggered, this, &QWidget::close);
 
     QAction* cut = MakeAction(kCut, tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -342,6 +345,8 @@ void CMainFrame::UpdateCommandUI() {
     const bool selection = scene_->GetSelCount() > 0;
     const bool leaf = palette_->IsLeafSelected();
     const bool wizard_wired = isSignalConnected(QMetaMethod::fromSignal(&CMainFrame::wizardRequested));
+    const bool presentations_wired =
+        isSignalConnected(QMetaMethod::fromSignal(&CMainFrame::presentationRequested));
     const struct {
         int id;
         bool enabled;
@@ -349,8 +354,8 @@ void CMainFrame::UpdateCommandUI() {
         {kMake, not_empty},
         {kMakeEmpty, true},
         {kMakeV4, true},
-        {kMakeHtmlPresentation, false},
-        {kMakeFlashPresentation, false},
+        {kMakeHtmlPresentation, presentations_wired},
+        {kMakeFlashPresentation, presentations_wired},
         {kCut, selection},
         {kCopy, selection},
         {kPaste, CSceneView::ClipboardHasScene()},

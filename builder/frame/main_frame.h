@@ -98,9 +98,11 @@ public:
     static QRect InitialPlacement(const QString& stored, const QRect& primary, const QList<QRect>& screens);
 
 signals:
-    void aboutRequested();    // About Skenvara...   (the program shows the About box)
-    void helpRequested();     // Help Topics (F1)
-    void wizardRequested();   // Wizard (Ctrl+W)
+    void aboutRequested();   // About Skenvara...   (the program shows the About box)
+    void helpRequested();    // Help Topics (F1)
+    void wizardRequested();  // Wizard (Ctrl+W)
+    // Make HTML Presentation SCR (`html`) and Make Flash Presentation SCR
+    void presentationRequested(bool html);
     void previewRequested();  // Preview passed the scene check; the preview window opens next
 
 protected:

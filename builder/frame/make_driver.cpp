@@ -36,9 +36,29 @@ void ShowError(QWidget* parent, const QString& text) {
     FrameMessageBox(parent, text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
-// Installs the made screen saver for this user. A failed copy or registration is reported: the user asked
-// for it and must not believe it happened.
-bool InstallMade(QWidget* parent, const std::string& scr_path, MakeOutcome* outcome) {
+}  // namespace
+
+CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project) {
+    CScreenSaverMaker maker;
+    maker.SetProjectPath(project);
+    maker.SetRuntimePath(hooks.runtime_program.empty() ? FindRuntimeProgram() : hooks.runtime_program);
+    maker.SetInstallerPath(hooks.installer_program.empty() ? FindInstallerProgram()
+                                                           : hooks.installer_program);
+    return maker;
+}
+
+bool MakeInternetFiles(const CCommandList& commands, MakeProgress* progress, MakeSettings& s,
+                       std::vector<std::string>* upload_list) {
+    InternetFilesMaker web;
+    if (!web.GenerateInternetFiles(commands, InternetSettingsOf(s))) return false;
+    s.script_name = web.script_name();
+    if (upload_list) *upload_list = web.upload_list();
+    if (progress) progress->Step();
+    return true;
+}
+
+// A failed copy or registration is reported: the user asked for it and must not believe it happened.
+bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_index) {
     int index = -1;
     std::string why;
     if (!InstallScreenSaverFile(scr_path, &index, &why)) {
@@ -46,19 +66,33 @@ bool InstallMade(QWidget* parent, const std::string& scr_path, MakeOutcome* outc
                   BuilderString(strings::builder::kMakeInstallFailed).arg(QString::fromStdString(why)));
         return false;
     }
-    if (outcome) outcome->installed_index = index;
+    if (installed_index) *installed_index = index;
     return true;
 }
 
-}  // namespace
+void OpenUpload(QWidget* parent, const MakeHooks& hooks, const std::vector<std::string>& files,
+                const std::string& folder) {
+    if (hooks.open_upload_dialog)
+        hooks.open_upload_dialog(files);
+    else
+        FrameMessageBox(
+            parent,
+            BuilderString(strings::builder::kMakeUploadUnavailable).arg(QString::fromStdString(folder)),
+            MessageIcon::Information, MessageButtons::Ok);
+}
+
+void ShowMakeFinished(QWidget* parent, const MakeHooks& hooks, const std::string& folder) {
+    CMakeFinishedDlg finished(QString::fromStdString(folder), parent);
+    if (hooks.run_finished_dialog)
+        hooks.run_finished_dialog(finished);
+    else
+        finished.exec();
+}
 
 bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, const MakeHooks& hooks,
              bool version_400, MakeOutcome* outcome) {
     const bool empty_player = scene == nullptr;
-    CScreenSaverMaker maker;
-    maker.SetRuntimePath(hooks.runtime_program.empty() ? FindRuntimeProgram() : hooks.runtime_program);
-    maker.SetInstallerPath(hooks.installer_program.empty() ? FindInstallerProgram()
-                                                           : hooks.installer_program);
+    CScreenSaverMaker maker = MakerFor(hooks, {});
 
     CMakeDlg dlg(parent);
     dlg.SetEmptyPlayer(empty_player);
@@ -88,38 +122,19 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
     MakeOutcome made;
     if (s.generate_scr && !maker.MakeScr(&progress, s, &made.scr_path)) return false;
     if (s.generate_exe && !maker.MakeInstaller(&progress, s, &made.installer_path)) return false;
-    if (s.generate_src && commands) {
-        InternetFilesMaker web;
-        if (!web.GenerateInternetFiles(*commands, InternetSettingsOf(s))) {
-            progress.Close();
-            return false;
-        }
-        s.script_name = web.script_name();
-        made.upload_list = web.upload_list();
-        progress.Step();
+    if (s.generate_src && commands && !MakeInternetFiles(*commands, &progress, s, &made.upload_list)) {
+        progress.Close();
+        return false;
     }
     bool ok = true;
-    if (s.install && s.generate_scr) ok = InstallMade(parent, made.scr_path, &made);
+    if (s.install && s.generate_scr) ok = InstallMade(parent, made.scr_path, &made.installed_index);
     progress.Close();
     if (outcome) *outcome = made;
     if (!ok) return false;
 
-    if (s.upload && s.generate_src) {
-        if (hooks.open_upload_dialog)
-            hooks.open_upload_dialog(made.upload_list);
-        else
-            FrameMessageBox(parent,
-                            BuilderString(strings::builder::kMakeUploadUnavailable)
-                                .arg(QString::fromStdString(s.local_folder)),
-                            MessageIcon::Information, MessageButtons::Ok);
-    }
-    if (GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), 1) != 0) {
-        CMakeFinishedDlg finished(QString::fromStdString(s.local_folder), parent);
-        if (hooks.run_finished_dialog)
-            hooks.run_finished_dialog(finished);
-        else
-            finished.exec();
-    }
+    if (s.upload && s.generate_src) OpenUpload(parent, hooks, made.upload_list, s.local_folder);
+    if (GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), 1) != 0)
+        ShowMakeFinished(parent, hooks, s.local_folder);
     return true;
 }
 

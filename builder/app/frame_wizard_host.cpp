@@ -1,0 +1,115 @@
+#include "builder/app/frame_wizard_host.h"
+
+#include <QAction>
+
+#include "builder/core/scene_doc.h"
+#include "builder/dialogs/presentation_data_dialog.h"
+#include "builder/frame/main_frame.h"
+#include "builder/frame/make_driver.h"
+#include "builder/frame/make_progress_dlg.h"
+#include "builder/frame/scene_view.h"
+#include "builder/profile/builder_profile.h"
+#include "builder/wizard/wizard_controller.h"
+#include "platform/util/path_util.h"
+
+namespace skenvara {
+
+const MakeHooks& FrameWizardMaker::hooks() const {
+    return frame_.SceneView()->make_hooks();
+}
+
+bool FrameWizardMaker::MakeScr(const std::string& project, MakeProgress* progress, const MakeSettings& s,
+                               std::string* made_path) {
+    return MakerFor(hooks(), project).MakeScr(progress, s, made_path);
+}
+
+bool FrameWizardMaker::MakeInstaller(const std::string& project, MakeProgress* progress,
+                                     const MakeSettings& s, std::string* made_path) {
+    return MakerFor(hooks(), project).MakeInstaller(progress, s, made_path);
+}
+
+bool FrameWizardMaker::GenerateInternetFiles(const CCommandList& scene, MakeProgress* progress,
+                                             MakeSettings& s, std::vector<std::string>* upload_list) {
+    return MakeInternetFiles(scene, progress, s, upload_list);
+}
+
+bool FrameWizardMaker::Install(const std::string& scr_path) {
+    return InstallMade(&frame_, scr_path);
+}
+
+bool FrameWizardMaker::QuickMake(const std::string& project, const ScrMakeSettings& branding) {
+    return MakerFor(hooks(), project).QuickMake(branding);
+}
+
+FrameWizardHost::FrameWizardHost(CMainFrame& frame) : frame_(frame), maker_(frame) {}
+
+bool FrameWizardHost::NewScene() {
+    return frame_.NewDocument();
+}
+
+void FrameWizardHost::AddCommand(std::unique_ptr<CCommand> command) {
+    frame_.AddCommand(std::move(command));
+}
+
+const CCommandList& FrameWizardHost::commands() const {
+    return frame_.document().GetCommandList();
+}
+
+bool FrameWizardHost::SaveSceneAs(const std::string& path, std::string* error) {
+    if (!frame_.document().OnSaveDocument(path, error)) return false;
+    // The frame's Save writes it once more under the adopted path; its failure has been shown to the user.
+    if (!frame_.SaveDocument()) {
+        if (error) error->clear();
+        return false;
+    }
+    return true;
+}
+
+std::string FrameWizardHost::ScenePath() const {
+    return frame_.document().GetPathName();
+}
+
+void FrameWizardHost::PreviewScene() {
+    if (QAction* preview = frame_.Action(frame_cmd::kPreview)) preview->trigger();
+}
+
+std::string FrameWizardHost::GetProfileString(const std::string& section, const std::string& name,
+                                              const std::string& fallback) {
+    return skenvara::GetProfileString(QString::fromStdString(section), QString::fromStdString(name),
+                                      QString::fromStdString(fallback))
+        .toStdString();
+}
+
+int FrameWizardHost::GetProfileInt(const std::string& section, const std::string& name, int fallback) {
+    return skenvara::GetProfileInt(QString::fromStdString(section), QString::fromStdString(name), fallback);
+}
+
+std::unique_ptr<MakeProgress> FrameWizardHost::OpenProgress() {
+    auto progress = std::make_unique<CMakeProgressDlg>(&frame_);
+    progress->show();
+    return progress;
+}
+
+void FrameWizardHost::RunUploadDialog(const std::vector<std::string>& files) {
+    OpenUpload(&frame_, frame_.SceneView()->make_hooks(), files,
+               files.empty() ? std::string() : GetFolderPart(files.front()));
+}
+
+void FrameWizardHost::RunFinishedDialog(const std::string& folder) {
+    ShowMakeFinished(&frame_, frame_.SceneView()->make_hooks(), folder);
+}
+
+int FrameWizardHost::RunPresentationDataDialog(bool html, std::string* data, std::string* name) {
+    CPresentationDataDlg dlg(html ? kPresentationHtml : kPresentationFlash, &frame_);
+    if (dlg.exec() != QDialog::Accepted) return kWizardCancel;
+    *data = dlg.data();
+    *name = dlg.name();
+    return kWizardNext;
+}
+
+int MakePresentationScr(CMainFrame& frame, bool html) {
+    FrameWizardHost host(frame);
+    return CWizardController(host, nullptr).MakePresentationScr(html);
+}
+
+}  // namespace skenvara

@@ -1,0 +1,66 @@
+#pragma once
+// The sequence wizard's frame, document and make steps in the builder: the main window's New, Save and
+// Preview commands, its scene list, the Make command's steps, progress window, upload dialog and finished
+// window, and the presentation data dialog.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/wizard/wizard_host.h"
+
+namespace skenvara {
+
+class CMainFrame;
+struct MakeHooks;
+
+// The make steps as the frame's Make command runs them, with its programs and hooks.
+class FrameWizardMaker : public WizardMaker {
+public:
+    explicit FrameWizardMaker(CMainFrame& frame) : frame_(frame) {}
+
+    bool MakeScr(const std::string& project, MakeProgress* progress, const MakeSettings& settings,
+                 std::string* made_path) override;
+    bool MakeInstaller(const std::string& project, MakeProgress* progress, const MakeSettings& settings,
+                       std::string* made_path) override;
+    bool GenerateInternetFiles(const CCommandList& scene, MakeProgress* progress, MakeSettings& settings,
+                               std::vector<std::string>* upload_list) override;
+    bool Install(const std::string& scr_path) override;
+    bool QuickMake(const std::string& project, const ScrMakeSettings& branding) override;
+
+private:
+    const MakeHooks& hooks() const;
+    CMainFrame& frame_;
+};
+
+// Lives no longer than `frame`; a caller makes one for each wizard or presentation run.
+class FrameWizardHost : public WizardHost {
+public:
+    explicit FrameWizardHost(CMainFrame& frame);
+
+    bool NewScene() override;
+    void AddCommand(std::unique_ptr<CCommand> command) override;
+    const CCommandList& commands() const override;
+    // Writes the document under `path` (which it adopts), then runs the frame's Save command, which puts
+    // the path into the recent files and the title.
+    bool SaveSceneAs(const std::string& path, std::string* error) override;
+    std::string ScenePath() const override;
+    void PreviewScene() override;
+    std::string GetProfileString(const std::string& section, const std::string& name,
+                                 const std::string& fallback) override;
+    int GetProfileInt(const std::string& section, const std::string& name, int fallback) override;
+    std::unique_ptr<MakeProgress> OpenProgress() override;
+    WizardMaker& maker() override { return maker_; }
+    void RunUploadDialog(const std::vector<std::string>& files) override;
+    void RunFinishedDialog(const std::string& folder) override;
+    int RunPresentationDataDialog(bool html, std::string* data, std::string* name) override;
+
+private:
+    CMainFrame& frame_;
+    FrameWizardMaker maker_;
+};
+
+// "Make HTML Presentation SCR" (`html`) and "Make Flash Presentation SCR" on `frame`: 0 when nothing was
+// made for a reason the user chose or has been told.
+int MakePresentationScr(CMainFrame& frame, bool html);
+
+}  // namespace skenvara
