@@ -63,7 +63,7 @@ void BM_ReadWholeFile100MbMp3(benchmark::State& state) {
         benchmark::DoNotOptimize(file.bytes.data());
     }
 }
-BENCHMARK(BM_ReadWholeFile100MbMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_SetMedia100MbMp3(benchmark::State& state) {
     const QString path = QString::fromStdString(Files().mp3);
@@ -74,7 +74,7 @@ void BM_SetMedia100MbMp3(benchmark::State& state) {
         if (d.media().kind != kMediaMp3) std::abort();
     }
 }
-BENCHMARK(BM_SetMedia100MbMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetMedia100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 size_t FirstSoundingByte(const std::string& raw, size_t from) {
     std::ifstream in(raw, std::ios::binary);
@@ -105,7 +105,13 @@ void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, 
         const size_t from = static_cast<size_t>(std::filesystem::file_size(raw, ec));
         const auto start = std::chrono::steady_clock::now();
         d.play_button()->click();
-        while (FirstSoundingByte(raw, from) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (FirstSoundingByte(raw, from) == 0) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+                state.SkipWithError("no sound reached the disk driver's file");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -168,6 +174,10 @@ BENCHMARK(BM_PlayVideoToFirstPicture)->UseManualTime()->Iterations(20)->Unit(ben
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // SDL picks its driver once, when the first output opens (the dialogs' own output may be the first):
+    // every output here is on the disk driver, and each play measurement names its own file.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     QApplication app(argc, argv);
     skenvara::BenchEnvironment env;
     benchmark::Initialize(&argc, argv);
