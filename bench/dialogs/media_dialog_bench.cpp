@@ -3,12 +3,14 @@
 // - "Set &media/flash" of a 100 MB MP3 against ReadWholeFile of the same file (goal: within 1.2 times;
 //   the MP3 check decodes only the first frames);
 // - "&Play" of a wave and of an MP3 to the first sounding bytes at SDL's disk driver (goal: under 50 ms).
-//   The figure includes the driver's writes reaching the file, so it is an upper bound.
+//   The figure includes the driver's writes reaching the file, so it is an upper bound;
+// - "&Play" of a video to its first picture painted in the preview (goal: under 300 ms).
 // Run by hand: build/bench/dialogs/media_dialog_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +20,11 @@
 #include "bench/bench_environment.h"
 #include "builder/dialogs/media_hosts.h"
 #include "builder/dialogs/media_object_dialog.h"
+#include "builder/dialogs/media_preview_dialog.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/data_files.h"
 #include "tests/engine/sound/sound_fixtures.h"
+#include "tests/engine/video/video_fixtures.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace skenvara {
@@ -59,7 +63,7 @@ void BM_ReadWholeFile100MbMp3(benchmark::State& state) {
         benchmark::DoNotOptimize(file.bytes.data());
     }
 }
-BENCHMARK(BM_ReadWholeFile100MbMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_SetMedia100MbMp3(benchmark::State& state) {
     const QString path = QString::fromStdString(Files().mp3);
@@ -70,7 +74,7 @@ void BM_SetMedia100MbMp3(benchmark::State& state) {
         if (d.media().kind != kMediaMp3) std::abort();
     }
 }
-BENCHMARK(BM_SetMedia100MbMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetMedia100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 size_t FirstSoundingByte(const std::string& raw, size_t from) {
     std::ifstream in(raw, std::ios::binary);
@@ -101,7 +105,13 @@ void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, 
         const size_t from = static_cast<size_t>(std::filesystem::file_size(raw, ec));
         const auto start = std::chrono::steady_clock::now();
         d.play_button()->click();
-        while (FirstSoundingByte(raw, from) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (FirstSoundingByte(raw, from) == 0) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+                state.SkipWithError("no sound reached the disk driver's file");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -119,11 +129,55 @@ void BM_PlayMp3ToFirstPcm(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayMp3ToFirstPcm)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// From the click to the first picture of a 640 x 480 MPEG-4 video painted in the preview, which is then
+// closed: the time includes writing the file, reading the video's size, the window and the first decode.
+void BM_PlayVideoToFirstPicture(benchmark::State& state) {
+    SoundFolder folder;
+    const test::VideoSpec spec{"vga", "-c:v mpeg4 -q:v 4", 640, 480, 25, 4.0, false};
+    const std::string avi = test::MakeAvi(folder, spec);
+    if (avi.empty()) std::abort();
+    SoundOutput output;
+    SetDialogSoundOutput(&output);
+    SetMediaPreviewer(&CMediaPreviewDlg::Preview);
+    CMedia media;
+    media.kind = kMediaAvi;
+    const std::vector<uint8_t> bytes = SoundFolder::Read(avi);
+    media.data.assign(bytes.begin(), bytes.end());
+    CMediaObjectDlg d(media);
+    d.show();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double seconds = -1;
+        // The preview runs modally: a timer on its loop watches for the first picture and closes it.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<CMediaPreviewDlg*>(QApplication::activeModalWidget());
+            if (!preview || !preview->video_view() || preview->video_view()->pictures_presented() == 0)
+                return;
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            watch.stop();
+            preview->reject();
+        });
+        watch.start(1);
+        start = std::chrono::steady_clock::now();
+        d.play_button()->click();
+        if (seconds < 0) std::abort();
+        state.SetIterationTime(seconds);
+    }
+    SetMediaPreviewer(nullptr);
+    SetDialogSoundOutput(nullptr);
+}
+BENCHMARK(BM_PlayVideoToFirstPicture)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace skenvara
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // SDL picks its driver once, when the first output opens (the dialogs' own output may be the first):
+    // every output here is on the disk driver, and each play measurement names its own file.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     QApplication app(argc, argv);
     skenvara::BenchEnvironment env;
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,8 @@
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/dialogs/dialog_command_editor.h"
+#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media_preview_dialog.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_password.h"
@@ -50,6 +52,7 @@ CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     SetNotifier(notifier_.get());
     command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
+    SetMediaPreviewer(&CMediaPreviewDlg::Preview);
     SetWallpaperSource(&wallpaper_);
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
     make_password_keeper_ = MakeSecretMakePasswordKeeper();
@@ -64,6 +67,7 @@ CBuilderApp::~CBuilderApp() {
     frame_.reset();
     doc_.reset();
     if (command_editor_) SetCommandEditor(nullptr);
+    SetMediaPreviewer(nullptr);
     SetWallpaperSource(nullptr);
     SetMakePasswordKeeper(nullptr);
     SetFtpPasswordKeeper(nullptr);

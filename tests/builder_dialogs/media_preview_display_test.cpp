@@ -1,0 +1,151 @@
+// The media preview and the media dialogs it sits beside on a real X server (a private Xvfb): each window
+// is grabbed from the screen into a PNG under the shot folder; where the content is known (the video's and
+// the movie's colours) its pixels are checked on the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "builder/dialogs/html_settings_dialog.h"
+#include "builder/dialogs/media_preview_dialog.h"
+#include "builder/dialogs/play_settings_dialog.h"
+#include "builder/profile/builder_profile.h"
+#include "engine/html_commands.h"
+#include "engine/media.h"
+#include "tests/builder_dialogs/media_preview_fixtures.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/swf_writer.h"
+#include "web/shockwave_flash.h"
+
+namespace skenvara {
+namespace {
+
+using test::SoundFolder;
+
+QImage Shot(QWidget& w, const char* name) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(200);
+    const QImage image = w.screen()->grabWindow(w.winId()).toImage();
+    EXPECT_EQ(image.size(), w.size()) << name;
+    QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(SKENVARA_SHOT_DIR "/%1.png").arg(name), "PNG")) << name;
+    return image;
+}
+
+QRgb ScreenAt(const QWidget& w, QPoint at) {
+    const QPoint global = w.mapToGlobal(at);
+    return w.screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixel(0, 0) | 0xFF000000;
+}
+
+// Within a few steps on each channel (the video's colours come back through JPEG).
+bool Near(QRgb a, unsigned rgb) {
+    return std::abs(qRed(a) - int(rgb >> 16 & 0xFF)) <= 12 &&
+           std::abs(qGreen(a) - int(rgb >> 8 & 0xFF)) <= 12 && std::abs(qBlue(a) - int(rgb & 0xFF)) <= 12;
+}
+
+class MediaPreviewDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
+    }
+    void TearDown() override { SetBuilderConfigRootForTesting({}); }
+
+    test::ScopedEnvironment env;
+    test::RecordingNotifier notifier;
+    SoundFolder folder;
+};
+
+TEST_F(MediaPreviewDisplayTest, VideoPreviewShowsTheVideoAtItsSize) {
+    const test::PreviewAvi avi = test::MakePreviewAvi(folder);
+    if (avi.path.empty()) GTEST_SKIP() << "ffmpeg is missing";
+    std::string path;
+    {
+        CMediaPreviewDlg d(kMediaAvi);
+        ASSERT_TRUE(d.Prepare(*test::MediaOf(kMediaAvi, SoundFolder::Read(avi.path))));
+        path = d.media_path();
+        d.move(100, 80);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.video_view()->pictures_presented() > 0; }, 10000));
+        const QImage shot = Shot(d, "video_preview");
+        EXPECT_EQ(shot.size(), QSize(test::kAviWidth, test::kAviHeight));
+        // The halves' colours on the screen, and exactly the decoded first frame's pixels.
+        EXPECT_TRUE(Near(ScreenAt(d, QPoint(20, 60)), test::kAviLeft)) << std::hex << ScreenAt(d, {20, 60});
+        EXPECT_TRUE(Near(ScreenAt(d, QPoint(140, 60)), test::kAviRight))
+            << std::hex << ScreenAt(d, {140, 60});
+        for (QPoint p : {QPoint(0, 0), QPoint(79, 119), QPoint(80, 0), QPoint(159, 119)})
+            EXPECT_EQ(shot.pixel(p) | 0xFF000000, avi.first.at(p.x(), p.y()) | 0xFF000000)
+                << p.x() << "," << p.y();
+        d.reject();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(MediaPreviewDisplayTest, FlashPreviewLoopsTheMovieAtItsFrameSize) {
+    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    CMedia movie;
+    movie.kind = kMediaFlash;
+    movie.data =
+        test::MakeSwf(test::SwfSpec{.width = 240, .height = 160, .frames = 3, .background = 0x00C000});
+    std::string path;
+    {
+        CMediaPreviewDlg d(kMediaFlash);
+        ASSERT_TRUE(d.Prepare(movie));
+        path = d.media_path();
+        EXPECT_TRUE(path.ends_with(".swf"));
+        ASSERT_NE(d.flash(), nullptr);
+        EXPECT_EQ(d.flash()->objectName(), "control1425");
+        EXPECT_EQ(d.flash()->contextMenuPolicy(), Qt::NoContextMenu);
+        d.move(100, 80);
+        d.show();
+        EXPECT_EQ(d.size(), QSize(240, 160));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenAt(d, QPoint(120, 80)) == 0xFF00C000; }, 30000))
+            << std::hex << ScreenAt(d, QPoint(120, 80));
+        // Three frames at ten a second are long over: the movie loops on.
+        QTest::qWait(600);
+        EXPECT_EQ(d.flash()->metadata().frames, 3);
+        EXPECT_EQ(ScreenAt(d, QPoint(2, 2)), 0xFF00C000u);
+        Shot(d, "flash_preview");
+        d.reject();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(MediaPreviewDisplayTest, MediaDialogsOnScreen) {
+    CPlay play;
+    // As the Play dialog hands it over for a movie without a size of its own.
+    play.param.wait.width = 240;
+    play.param.wait.height = 160;
+    CPlaySettingsDlg settings(play.param.wait, play, kMediaFlash, Size{240, 160});
+    settings.move(40, 40);
+    settings.show();
+    Shot(settings, "play_settings_flash");
+    settings.reject();
+
+    CShowHtml show;
+    CHtmlSettingsDlg show_dlg(show.display, show);
+    show_dlg.move(40, 40);
+    show_dlg.show();
+    const QImage show_shot = Shot(show_dlg, "html_settings_show");
+    show_dlg.reject();
+
+    CHideHtml hide;
+    CHtmlSettingsDlg hide_dlg(CDisplayParam{}, hide);
+    hide_dlg.move(40, 40);
+    hide_dlg.show();
+    const QImage hide_shot = Shot(hide_dlg, "html_settings_hide");
+    hide_dlg.reject();
+    // Hide mode is the shorter window.
+    EXPECT_LT(hide_shot.height(), show_shot.height());
+}
+
+}  // namespace
+}  // namespace skenvara
