@@ -20,6 +20,7 @@
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/dialogs/dialog_command_editor.h"
+#include "builder/dialogs/media_hosts.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_password.h"
@@ -30,6 +31,8 @@
 #include "engine/builder_options.h"
 #include "engine/command_dialogs.h"
 #include "engine/environment.h"
+#include "engine/html_commands.h"
+#include "engine/notifier.h"
 #include "platform/util/special_folders.h"
 #include "platform/util/system_info.h"
 
@@ -38,6 +41,14 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 constexpr int kShowMaximized = 3;
+
+// "Browse..." of the page dialog: the file goes into the command whole, or the user hears why not.
+bool LoadPageFile(CShowHtml& page, const std::string& path) {
+    std::string failure;
+    if (page.LoadFile(path, &failure)) return true;
+    ShowStopMessage(failure);
+    return false;
+}
 
 QString AbsolutePath(const QString& path) {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -50,6 +61,7 @@ CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
     SetWallpaperSource(&wallpaper_);
+    SetHtmlFileLoader(&LoadPageFile);
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
     make_password_keeper_ = MakeSecretMakePasswordKeeper();
     SetMakePasswordKeeper(make_password_keeper_.get());
@@ -64,6 +76,7 @@ CBuilderApp::~CBuilderApp() {
     doc_.reset();
     if (command_editor_) SetCommandEditor(nullptr);
     SetWallpaperSource(nullptr);
+    SetHtmlFileLoader(nullptr);
     SetMakePasswordKeeper(nullptr);
     SetFtpPasswordKeeper(nullptr);
     SetNotifier(nullptr);
