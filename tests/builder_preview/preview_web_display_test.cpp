@@ -71,41 +71,7 @@ size_t TempFiles() {
     return n;
 }
 
-TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {
-    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
-    // Chromium refuses to run as root with its sandbox; for anyone else it stays on. Read when the first
-    // page starts.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    auto scene = WebScene();
-    CClientTestWnd w(*scene);
-    w.showFullScreen();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const size_t files_before = TempFiles();
-
-    ASSERT_TRUE(w.Go());
-    EXPECT_TRUE(test::WaitFor(
-        [] {
-            return ScreenAt(50, 60) == kGreen && ScreenAt(249, 159) == kGreen &&
-                   ScreenAt(250, 160) == kBlue && ScreenAt(40, 60) == kBlue && ScreenAt(450, 340) == kMagenta;
-        },
-        30000))
-        << std::hex << ScreenAt(50, 60) << " " << ScreenAt(450, 340);
-    w.Stop();
-    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0; }, 10000));
-    EXPECT_TRUE(test::WaitFor([&] { return ScreenAt(60, 70) != kGreen && ScreenAt(450, 340) != kMagenta; }));
-
-    for (int i = 0; i < 100; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(w.Go());
-        QTest::qWait(i % 40);
-        w.Stop();
-        ASSERT_EQ(w.player(), nullptr);
-    }
-    EXPECT_TRUE(
-        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }, 30000))
-        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
-}
-
+// First: after a hundred cycles the web engine of a sanitizer build takes most of a minute to show a page.
 TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const QString page_file = QDir(GetTempFolderPath().c_str()).filePath("kept.html");
@@ -156,6 +122,41 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     w.close();
     EXPECT_TRUE(
         test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }));
+}
+
+TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {
+    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    // Chromium refuses to run as root with its sandbox; for anyone else it stays on. Read when the first
+    // page starts.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    auto scene = WebScene();
+    CClientTestWnd w(*scene);
+    w.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const size_t files_before = TempFiles();
+
+    ASSERT_TRUE(w.Go());
+    EXPECT_TRUE(test::WaitFor(
+        [] {
+            return ScreenAt(50, 60) == kGreen && ScreenAt(249, 159) == kGreen &&
+                   ScreenAt(250, 160) == kBlue && ScreenAt(40, 60) == kBlue && ScreenAt(450, 340) == kMagenta;
+        },
+        30000))
+        << std::hex << ScreenAt(50, 60) << " " << ScreenAt(450, 340);
+    w.Stop();
+    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0; }, 10000));
+    EXPECT_TRUE(test::WaitFor([&] { return ScreenAt(60, 70) != kGreen && ScreenAt(450, 340) != kMagenta; }));
+
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(w.Go());
+        QTest::qWait(i % 40);
+        w.Stop();
+        ASSERT_EQ(w.player(), nullptr);
+    }
+    EXPECT_TRUE(
+        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }, 30000))
+        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
 }
 
 }  // namespace
