@@ -10,6 +10,7 @@
 #include "engine/scene_thread.h"
 #include "platform/string_table.h"
 #include "platform/util/data_files.h"
+#include "platform/util/path_util.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -51,6 +52,19 @@ void CShowHtml::Load(ArchiveReader& ar) {
     data.clear();
     if (is_url) return;
     data = ar.ReadScrambledRaw(ar.ReadByteCount());
+}
+
+bool CShowHtml::LoadFile(const std::string& path, std::string* failure) {
+    // Read before anything is freed: the page shown so far stays when the new one cannot be had.
+    ReadWholeFileResult file = ReadWholeFile(path);
+    if (!file.ok) {
+        if (failure) *failure = std::move(file.message);
+        return false;
+    }
+    data = std::move(file.bytes);
+    // Linux file managers show a file by its whole name, extension included.
+    name = GetFileNamePart(path);
+    return true;
 }
 
 bool CShowHtml::Check() {

@@ -20,6 +20,9 @@ public:
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
     std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CShowHtml>(); }
     void FreeHtmlData() { data.clear(); }
+    // Embeds the page file at `path` whole and names the command after it. A file that cannot be read
+    // leaves the command as it was; `failure` then gets the text for the user.
+    bool LoadFile(const std::string& path, std::string* failure = nullptr);
 
     // Position from the modes; end x and end y are the window's width and height.
     CDisplayParam display;

@@ -18,6 +18,12 @@ void PlayerPages::KillPage() {
     page_file_.clear();
 }
 
+void PlayerPages::HandPageTo(PlayerPages& keeper) {
+    if (&keeper == this || !page_) return;
+    keeper.SetPage(std::move(page_), std::move(page_file_));
+    page_file_.clear();
+}
+
 void PlayerPages::SaveArea(Surface pixels, const Rect& rect) {
     saved_ = std::move(pixels);
     saved_rect_ = rect;

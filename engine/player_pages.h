@@ -25,6 +25,9 @@ public:
     void SetPage(std::unique_ptr<HtmlPage> page, std::string file);
     // Closes the page, forgets it and deletes its file.
     void KillPage();
+    // Hands the page and its file (when a page is shown) to `keeper`, which closes a page of its own
+    // first; this forgets them.
+    void HandPageTo(PlayerPages& keeper);
 
     // The pixels under the page, kept for HideHTML.
     void SaveArea(Surface pixels, const Rect& rect);

@@ -39,7 +39,9 @@ void CFlashHostWnd::StartMovie(const QString& path, bool loop) {
     if (play_time_ > 0) {
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &CFlashHostWnd::OnTimer);
-        timer_.start(play_time_);
+        // The play time counts from when the movie plays, as its frames do: Ruffle takes seconds to load
+        // on a busy machine, which would eat a short play time before anything shows.
+        connect(flash_, &CShockwaveFlash::movieRead, &timer_, [this] { timer_.start(play_time_); });
     }
 }
 
@@ -72,8 +74,9 @@ bool CFlashPlayerThread::InitInstance() {
     host->StartMovie(movie_path, loop);
     connect(&poll_, &QTimer::timeout, this, [this] { PreTranslateMessage(false); });
     poll_.start(kFramePollMs);
-    if (!timed && !loop) {
-        // Bounded: a movie Ruffle never reads would otherwise hold a waiting scene for ever.
+    if ((!timed && !loop) || play_time_ > 0) {
+        // Bounded: a movie Ruffle never reads would otherwise hold a waiting scene for ever (its last
+        // frame or its play time never comes).
         read_limit_.setSingleShot(true);
         connect(&read_limit_, &QTimer::timeout, this, [this] {
             if (host_ && host_->control()->GetTotalFrames() == 0) Stop();

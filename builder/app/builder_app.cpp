@@ -33,6 +33,8 @@
 #include "engine/builder_options.h"
 #include "engine/command_dialogs.h"
 #include "engine/environment.h"
+#include "engine/html_commands.h"
+#include "engine/notifier.h"
 #include "platform/util/special_folders.h"
 #include "platform/util/system_info.h"
 
@@ -41,6 +43,14 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 constexpr int kShowMaximized = 3;
+
+// "Browse..." of the page dialog: the file goes into the command whole, or the user hears why not.
+bool LoadPageFile(CShowHtml& page, const std::string& path) {
+    std::string failure;
+    if (page.LoadFile(path, &failure)) return true;
+    ShowStopMessage(failure);
+    return false;
+}
 
 QString AbsolutePath(const QString& path) {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -54,6 +64,7 @@ CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
     SetCommandEditor(command_editor_.get());
     SetMediaPreviewer(&CMediaPreviewDlg::Preview);
     SetWallpaperSource(&wallpaper_);
+    SetHtmlFileLoader(&LoadPageFile);
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
     make_password_keeper_ = MakeSecretMakePasswordKeeper();
     SetMakePasswordKeeper(make_password_keeper_.get());
@@ -69,6 +80,7 @@ CBuilderApp::~CBuilderApp() {
     if (command_editor_) SetCommandEditor(nullptr);
     SetMediaPreviewer(nullptr);
     SetWallpaperSource(nullptr);
+    SetHtmlFileLoader(nullptr);
     SetMakePasswordKeeper(nullptr);
     SetFtpPasswordKeeper(nullptr);
     SetNotifier(nullptr);

@@ -183,6 +183,8 @@ bool CClientTestWnd::Play(bool step) {
         player_->SetStepMode(step);
         player_->Continue();
     } else {
+        // A new play starts on a clean window: the last play's page goes.
+        web_hosts_.CloseKeptPage();
         if (!CheckScene()) return false;
         const CBuilderOptions& options = scene_.GetOptions();
         PlayerSettings settings;
@@ -214,21 +216,26 @@ void CClientTestWnd::Pause() {
 }
 
 void CClientTestWnd::Stop() {
-    if (!player_ || joining_) return;
+    if (joining_) return;
+    if (!player_) {
+        web_hosts_.CloseKeptPage();
+        UpdateActions();
+        return;
+    }
     // Whatever the stopped play's Url command armed goes with it.
     play_ = 0;
     armed_url_.clear();
     armed_key_mode_ = -1;
-    EndPlay();
+    EndPlay(false);
 }
 
 void CClientTestWnd::OnThreadFinished() {
-    if (player_ && !joining_) EndPlay();
+    if (player_ && !joining_) EndPlay(true);
 }
 
-void CClientTestWnd::EndPlay() {
+void CClientTestWnd::EndPlay(bool keep_page) {
     // The one place a player ends: it is stopped (a no-op when it has finished) and joined here.
-    JoinPlayer();
+    JoinPlayer(keep_page);
     // What the player handed over before it ended is settled before anyone hears of the end.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (!keep_visible_ && !toolbar_shown()) SetToolbarShown(true);
@@ -236,7 +243,7 @@ void CClientTestWnd::EndPlay() {
     emit playFinished();
 }
 
-void CClientTestWnd::JoinPlayer() {
+void CClientTestWnd::JoinPlayer(bool keep_page) {
     // A player can be waiting for this thread: the builder's notifier shows a player's message as a call
     // queued to the application object and blocks the player until it has run. Such calls are served
     // here until the player has ended; a bare join would wait for a thread that waits for it. Whatever
@@ -245,6 +252,8 @@ void CClientTestWnd::JoinPlayer() {
     player_->stop_event().Set();
     if (QCoreApplication* app = QCoreApplication::instance())
         while (!player_->WaitFinished(kJoinPollMs)) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    // The player has finished, so its page may change hands here, before the kill would close it.
+    if (keep_page) web_hosts_.KeepPage(player_->pages());
     player_->Kill();
     player_.reset();
     joining_ = false;
@@ -271,7 +280,8 @@ void CClientTestWnd::ToggleKeepVisible() {
 void CClientTestWnd::UpdateActions() {
     const bool playing = player_ != nullptr;
     action(kPause)->setEnabled(playing);
-    action(kStop)->setEnabled(playing);
+    // Stop also closes the page that an ended play left.
+    action(kStop)->setEnabled(playing || web_hosts_.HasKeptPage());
 }
 
 void CClientTestWnd::SetToolbarShown(bool shown) {

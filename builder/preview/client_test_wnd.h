@@ -87,7 +87,8 @@ public slots:
     bool Go() { return Play(false); }
     bool Step() { return Play(true); }
     void Pause();
-    // Stops and joins the player; the scene's armed exit URL goes with it.
+    // Stops and joins the player; the scene's armed exit URL goes with it. After a play that ended by
+    // itself, closes the page it left.
     void Stop();
     void StopSounds();
     // Closes the preview (the Exit button).
@@ -116,9 +117,10 @@ private:
     bool CheckScene();
     void OnTimer();
     void OnThreadFinished();
-    void EndPlay();
+    // `keep_page`: the play ended by itself, and the page it shows stays until Stop, Go or the end.
+    void EndPlay(bool keep_page);
     // Stops the player and waits for its end while serving what it waits for on this thread.
-    void JoinPlayer();
+    void JoinPlayer(bool keep_page = false);
     void OnExitUrlArmed(quint64 play, const QString& url, int key_mode);
     void OnExit();
     // True when `key` (a toolkit key) is Escape or one of the armed URL's exit keys.

@@ -14,12 +14,14 @@
 #include "builder/app/instance_channel.h"
 #include "builder/app/shell_registration.h"
 #include "builder/core/scene_doc.h"
+#include "builder/dialogs/media_hosts.h"
 #include "builder/frame/frame_prompts.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/builder_options.h"
+#include "engine/html_commands.h"
 
 namespace skenvara {
 namespace {
@@ -69,6 +71,23 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
         EXPECT_FALSE(QFileInfo::exists(options));
         EXPECT_TRUE(messages_.isEmpty());  // it says nothing
     }
+}
+
+TEST_F(BuilderAppTest, PageFilesLoadIntoTheCommandOrSayWhyNot) {
+    const QString page = dir_.filePath("news.mht");
+    WriteFile(page, "MIME-Version: 1.0");
+    CBuilderApp app;
+    CShowHtml show;
+    ASSERT_TRUE(LoadHtmlFile(show, page.toStdString()));
+    EXPECT_EQ(show.name, "news.mht");
+    EXPECT_EQ(std::string(show.data.begin(), show.data.end()), "MIME-Version: 1.0");
+    EXPECT_TRUE(messages_.isEmpty());
+
+    const QString missing = dir_.filePath("gone.html");
+    EXPECT_FALSE(LoadHtmlFile(show, missing.toStdString()));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(missing)) << messages_[0].toStdString();
+    EXPECT_EQ(show.name, "news.mht");
 }
 
 TEST_F(BuilderAppTest, SlashUWithAFileStartsNormally) {

@@ -1,10 +1,14 @@
 // The preview under Xvfb with a page and a Flash movie over its scene: both show at their rectangles, and
-// a hundred Go/Stop cycles end every play at once, close every page and movie and leave no file behind.
+// a hundred Go/Stop cycles end every play at once, close every page and movie and leave no file behind; a
+// page loaded from a file outlives the play that showed it, until Stop or the next Go.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 
@@ -26,17 +30,23 @@ QRgb ScreenAt(int x, int y) {
     return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0) | 0xFF000000;
 }
 
-std::unique_ptr<CCommandRegistry> WebScene() {
-    auto registry = std::make_unique<CCommandRegistry>();
-    CCommandList& list = registry->GetCommandList();
+// A blue Cls, then a page of `width` x `height` at x, y, without content.
+CShowHtml* AddBlueThenPage(CCommandList& list, int x, int y, int width, int height) {
     auto* cls = static_cast<CCls*>(list.Append(std::make_unique<CCls>()));
     cls->param.colour = 0xC04020;  // blue, as 0xBBGGRR
     auto* show = static_cast<CShowHtml*>(list.Append(std::make_unique<CShowHtml>()));
     show->display.start_x_mode = show->display.start_y_mode = kPosAbsolute;
-    show->display.start_x = 50;
-    show->display.start_y = 60;
-    show->display.end_x = 200;
-    show->display.end_y = 100;
+    show->display.start_x = x;
+    show->display.start_y = y;
+    show->display.end_x = width;
+    show->display.end_y = height;
+    return show;
+}
+
+std::unique_ptr<CCommandRegistry> WebScene() {
+    auto registry = std::make_unique<CCommandRegistry>();
+    CCommandList& list = registry->GetCommandList();
+    CShowHtml* show = AddBlueThenPage(list, 50, 60, 200, 100);
     show->name = "page.htm";
     const std::string page = "<html><body style='margin:0;background:#00c000'></body></html>";
     show->data.assign(page.begin(), page.end());
@@ -59,6 +69,59 @@ size_t TempFiles() {
     for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
         n += entry.is_regular_file();
     return n;
+}
+
+// First: after a hundred cycles the web engine of a sanitizer build takes most of a minute to show a page.
+TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const QString page_file = QDir(GetTempFolderPath().c_str()).filePath("kept.html");
+    {
+        QFile file(page_file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body style='margin:0;background:#00c000'></body></html>");
+    }
+    CCommandRegistry scene;
+    CShowHtml* show = AddBlueThenPage(scene.GetCommandList(), 100, 100, 120, 80);
+    ASSERT_TRUE(show->LoadFile(page_file.toStdString()));
+    QFile::remove(page_file);
+    CClientTestWnd w(scene);
+    w.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const size_t files_before = TempFiles();
+
+    // The scene ends as soon as the page is asked for; the page comes and stays.
+    QSignalSpy finished(&w, &CClientTestWnd::playFinished);
+    ASSERT_TRUE(w.Go());
+    ASSERT_TRUE(test::WaitFor([&] { return !finished.isEmpty(); }, 10000));
+    EXPECT_EQ(w.player(), nullptr);
+    EXPECT_TRUE(w.action(CClientTestWnd::kStop)->isEnabled());
+    ASSERT_TRUE(
+        test::WaitFor([] { return ScreenAt(100, 100) == kGreen && ScreenAt(219, 179) == kGreen; }, 30000))
+        << std::hex << ScreenAt(100, 100);
+    QTest::qWait(1000);
+    EXPECT_EQ(ScreenAt(150, 150), kGreen);
+    EXPECT_EQ(w.web_hosts().open_hosts(), 1);
+
+    // Stop closes it and its file goes.
+    w.Stop();
+    EXPECT_FALSE(w.action(CClientTestWnd::kStop)->isEnabled());
+    EXPECT_TRUE(test::WaitFor([] { return ScreenAt(150, 150) == kBlue; }, 10000))
+        << std::hex << ScreenAt(150, 150);
+    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }))
+        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
+
+    // A new Go closes the page that the play before it left.
+    finished.clear();
+    ASSERT_TRUE(w.Go());
+    ASSERT_TRUE(test::WaitFor([&] { return !finished.isEmpty() && ScreenAt(150, 150) == kGreen; }, 30000));
+    show->display.start_x = 300;
+    ASSERT_TRUE(w.Go());
+    EXPECT_TRUE(
+        test::WaitFor([] { return ScreenAt(150, 150) == kBlue && ScreenAt(350, 150) == kGreen; }, 30000))
+        << std::hex << ScreenAt(150, 150) << " " << ScreenAt(350, 150);
+    w.close();
+    EXPECT_TRUE(
+        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }));
 }
 
 TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {

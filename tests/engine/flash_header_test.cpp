@@ -72,6 +72,14 @@ TEST(FlashHeader, ForeignAndDamagedDataGiveNoSize) {
     EXPECT_FALSE(ReadFlashFrameSize(lzma_garbage));
 }
 
+TEST(FlashHeader, LzmaDictionaryBeyondTheReadersBoundGivesNoSize) {
+    // The stream itself needs little; the header's claim alone is refused.
+    EXPECT_TRUE(
+        ReadFlashFrameSize(MakeSwf(SwfSpec{.packing = SwfPacking::Lzma, .lzma_dictionary = 32u << 20})));
+    EXPECT_FALSE(
+        ReadFlashFrameSize(MakeSwf(SwfSpec{.packing = SwfPacking::Lzma, .lzma_dictionary = 1u << 30})));
+}
+
 TEST(FlashHeader, MediaTakesTheSizeOfACompressedMovie) {
     CMedia media;
     media.data = MakeSwf(SwfSpec{.width = 300, .height = 200, .packing = SwfPacking::Zlib});

@@ -180,6 +180,29 @@ TEST_F(WebCommandsTest, EmbeddedPageOpensAtTheSolvedRectangleFromItsOwnFileWhich
     EXPECT_FALSE(std::filesystem::exists(page.file));
 }
 
+TEST_F(WebCommandsTest, LoadedPageFileIsShownAndAFailedLoadKeepsThePageBefore) {
+    std::string folder = (std::filesystem::temp_directory_path() / "skenvara-page-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/Front Page.HTM";
+    std::ofstream(path, std::ios::binary) << "<b>front</b>";
+    CShowHtml* show = AddPage(200, 100);
+    ASSERT_TRUE(show->LoadFile(path));
+    EXPECT_EQ(show->name, "Front Page.HTM");
+    // What cannot be read changes nothing: a missing file, a folder.
+    for (const std::string& bad : {folder + "/gone.html", folder}) {
+        SCOPED_TRACE(bad);
+        std::string failure;
+        EXPECT_FALSE(show->LoadFile(bad, &failure));
+        EXPECT_NE(failure.find(bad), std::string::npos) << failure;
+        EXPECT_EQ(show->name, "Front Page.HTM");
+    }
+    std::filesystem::remove_all(folder);
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(hosts.pages.size(), 1u);
+    EXPECT_EQ(hosts.pages[0].file_bytes, "<b>front</b>");
+}
+
 TEST_F(WebCommandsTest, PagesNamedMhtAreWrittenAsMhtAndFullScreenCoversTheScreen) {
     CShowHtml* show = AddPage(10, 10);
     show->name = "Archive.MHT";

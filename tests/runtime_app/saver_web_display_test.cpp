@@ -1,8 +1,9 @@
 // A made screen saver ("/s") under Xvfb that shows pages and Flash movies over its scene: an http page
 // from lighttpd and an embedded page at their solved rectangles, HideHTML putting the saved pixels back or
 // keeping the page's last picture, a hostile page that gets at nothing, and test-made movies that end by
-// their frame count, or with a play time of 0 only on Stop. One saver process runs the whole scene, so
-// that the web engine starts once.
+// their frame count, or with a play time of 0 only on Stop; then a presentation saver whose page takes a
+// click, whose movie without a readable size shows at Ruffle's, and whose looping movie ends at its play
+// time. Each saver process runs a whole scene, so that the web engine starts once for many checks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,9 +120,11 @@ protected:
         env_ = SaverEnvironment(server_.display(), dir_.path());
         // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
         if (::geteuid() == 0) env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
-        // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types, and
-        // at exit it leaves two small blocks the leak checker places beyond every mapped library, so
-        // cannot name; the saver's leaks are checked by the display tests without pages.
+        // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types. At
+        // exit the leak checker finds two 56-byte blocks held only by the web engine's own (suppressed)
+        // leaks, whose allocation stacks hold only frames of the sanitizer runtime, where every stack
+        // begins: no suppression can name them alone. The saver's leaks are checked by the display tests
+        // without pages.
         env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
         StartLighttpd();
     }
@@ -146,6 +149,13 @@ protected:
         ASSERT_TRUE(http_->WaitForPort(port_, &why)) << why;
     }
     uint32_t At(int x, int y) { return ScreenPixel(display_, DefaultRootWindow(display_), x, y); }
+    // Runs xdotool with `args` (a mouse move or click on the test's display) to its end.
+    void Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        const pid_t tool = Spawn(args, env_);
+        int status = -1;
+        ASSERT_TRUE(skenvara::test::WaitFor(tool, 5000, &status));
+    }
     bool WaitFor(const std::vector<PixelCheck>& points, int timeout_ms = 30000) {
         return WaitForPixels(display_, DefaultRootWindow(display_), points, timeout_ms);
     }
@@ -286,11 +296,79 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     EXPECT_EQ(FilesEndingIn(dir_.path(), ".html").size(), 2u);  // the server's own page and the cover
 
     std::this_thread::sleep_for(200ms);
-    for (const char* to : {"100", "300"}) {
-        const pid_t tool = Spawn({"/usr/bin/xdotool", "mousemove", to, to}, env_);
-        int status = -1;
-        ASSERT_TRUE(skenvara::test::WaitFor(tool, 5000, &status));
-    }
+    for (const char* to : {"100", "300"}) ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", to, to}));
+    int status = -1;
+    ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";
+    saver_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The presentation type: its page takes a click, and movies show at the size Ruffle reads when their header
+// gives none, and end at their play time however often they loop.
+TEST_F(SaverWebDisplayTest, PresentationPageTakesClicksAndMoviesKeepTheirSizeAndTime) {
+    if (::access(kRuffle, R_OK) != 0) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    SceneBuilder scene;
+    scene.Cls(kBlue);
+    CShowHtml* page = scene.Page(300, 20, 200, 100);
+    page->name = "click.html";
+    const std::string clickable =
+        "<!doctype html><html><body style='margin:0;height:100vh;background:" + Css(kRed) +
+        "' onclick=\"document.body.style.background='" + Css(kGreen) + "'\"></body></html>";
+    page->data.assign(clickable.begin(), clickable.end());
+    // The header declares a dictionary larger than the header reader allows, so the command learns no
+    // size; Ruffle plays it at its 100 x 80.
+    CMedia* unsized = scene.Movie(MakeSwf(SwfSpec{.width = 100,
+                                                  .height = 80,
+                                                  .background = kMagenta,
+                                                  .packing = SwfPacking::Lzma,
+                                                  .lzma_dictionary = 1u << 30}));
+    CPlayWaitParam& own_size = scene.Play(unsized);
+    own_size.wait = 0;
+    own_size.loop = 1;
+    own_size.x = 20;
+    own_size.y = 20;
+    own_size.width = own_size.height = 0;
+    // The first movie compiles Ruffle: time for a loaded machine, and for the test to click the page.
+    scene.Wait(40000);
+    // Five frames at ten a second, looping, with a play time of three seconds.
+    CMedia* looping =
+        scene.Movie(MakeSwf(SwfSpec{.width = 160, .height = 120, .frames = 5, .background = kCyan}));
+    CPlayWaitParam& timed = scene.Play(looping);
+    timed.wait = 0;
+    timed.loop = 1;
+    timed.timed = 1;
+    timed.timed_milliseconds = 3000;
+    timed.x = 20;
+    timed.y = 300;
+    scene.Wait(60000);
+    const std::string project = dir_ / "presentation.vdq";
+    scene.Save(project);
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Show", 3);
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+
+    ASSERT_TRUE(WaitFor({{300, 20, kRed}, {499, 119, kRed}, {500, 120, kBlue}})) << std::hex << At(300, 20);
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", "400", "70"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor({{400, 70, kGreen}}, 10000)) << "the page took no click: " << std::hex << At(400, 70);
+
+    ASSERT_TRUE(
+        WaitFor({{20, 20, kMagenta}, {119, 99, kMagenta}, {120, 100, kBlue}, {20, 100, kBlue}}, 40000))
+        << std::hex << At(20, 20) << " " << At(120, 100);
+
+    ASSERT_TRUE(WaitFor({{100, 360, kCyan}}, 60000)) << std::hex << At(100, 360);
+    const auto shown = steady_clock::now();
+    ASSERT_TRUE(WaitFor({{100, 360, kBlue}}, 20000)) << std::hex << At(100, 360);
+    const auto lasted = duration_cast<milliseconds>(steady_clock::now() - shown).count();
+    // Loose bounds: the play time runs from when Ruffle has read the movie, a moment before it paints;
+    // the movie's own length is half a second.
+    EXPECT_GT(lasted, 1500);
+    EXPECT_LT(lasted, 8000);
+
+    // The presentation's Exit button (80 x 20 at the top right) ends it.
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", "600", "10"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"click", "1"}));
     int status = -1;
     ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";
     saver_ = -1;

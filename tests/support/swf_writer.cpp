@@ -93,7 +93,9 @@ ByteBuffer MakeSwf(const SwfSpec& spec) {
         const ByteBuffer packed = Deflate(body);
         out.insert(out.end(), packed.begin(), packed.end());
     } else {
-        const ByteBuffer packed = LzmaPack(body);
+        ByteBuffer packed = LzmaPack(body);
+        if (spec.lzma_dictionary != 0)
+            for (int i = 0; i < 4; ++i) packed[1 + i] = uint8_t(spec.lzma_dictionary >> (8 * i));
         PutLe(out, uint32_t(packed.size() - 5), 4);
         out.insert(out.end(), packed.begin(), packed.end());
     }

@@ -16,6 +16,9 @@ struct SwfSpec {
     int frames = 10;
     uint32_t background = 0x00FF00;  // 0xRRGGBB
     SwfPacking packing = SwfPacking::Stored;
+    // LZMA only: the dictionary size that the header declares (0: the encoder's own). A player decodes
+    // with whatever dictionary the data needs; a reader with a memory bound refuses a large one.
+    uint32_t lzma_dictionary = 0;
 };
 
 ByteBuffer MakeSwf(const SwfSpec& spec);
