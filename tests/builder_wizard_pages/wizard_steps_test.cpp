@@ -2,6 +2,7 @@
 // are real files written for each test.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "builder/controls/builder_string.h"
+#include "builder/controls/file_dialog_ex.h"
 #include "builder/profile/builder_profile.h"
 #include "builder/wizard/pages/folder_limit_dlg.h"
 #include "builder/wizard/pages/wizard_step1_dlg.h"
@@ -247,6 +249,34 @@ TEST_F(WizardStepTest, RemovingAsksAndKeepsTheLastObjectCurrent) {
     d.remove_all_button()->setEnabled(true);  // as the Enter key of an old default button would
     d.remove_all_button()->click();
     EXPECT_EQ(messages.back().text, "Sequence list is already empty!");
+}
+
+// Cameras write ".JPG": the file dialog's filters show such files too.
+TEST_F(WizardStepTest, AddNewImageListsPicturesWhateverTheCaseOfTheirExtension) {
+    for (const char* name : {"a.JPG", "b.Png", "c.bmp"}) Picture(name, "PNG");
+    std::ofstream(dir.filePath("d.txt").toStdString()) << "text";
+    WriteProfileString("Settings", "ImagePath", dir.path());
+    CWizardStep2ADlg d(settings);
+    d.show();
+    QStringList shown;
+    WhenShown<CFileDialogEx>([&](CFileDialogEx* files) {
+        EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_TRUE(files->HasPreview());
+        auto* model = files->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex root = model->index(dir.path());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000));
+        QTest::qWait(50);
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex file = model->index(row, 0, root);
+            if (!model->isDir(file)) shown << file.data().toString();
+        }
+        files->reject();
+    });
+    QTest::mouseClick(d.add_button(), Qt::LeftButton);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"a.JPG", "b.Png", "c.bmp"}));
+    EXPECT_EQ(d.list()->count(), 0);
 }
 
 TEST_F(WizardStepTest, TheAddressMustNameTheImageUnlessTheUserCancels) {
