@@ -92,6 +92,11 @@ public:
     // How line `line` is drawn now.
     LineLook GetLineLook(int line) const;
     const LineDragState& drag_over() const { return drag_over_; }
+    // False while a drag runs from here or is over the list.
+    bool FocusRectShown() const { return !drag_ && !drag_over_.over; }
+    // One step of the auto-scroll in the margin above or below the lines (the scroll timer's); false when
+    // there was nothing to scroll.
+    bool AutoScrollStep();
 
     // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
     uint32_t calibration_count() const { return calibration_count_; }
@@ -138,7 +143,6 @@ private:
     void HighlightLine(int line, bool on);
     void SetLineSelected(int line, bool on);
     void EndDragOver();
-    void AutoScrollStep();
     bool ApplyDrop(DropEffect effect, const QMimeData* data);
 
     CSceneDoc& doc_;

@@ -2,6 +2,7 @@
 // the toolkit's drag events (the offscreen platform has no drag loop of its own): the effect rule, moves,
 // links and copies, the drag states as drawn, and a list that changed under a drag.
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QTest>
 
@@ -104,6 +105,28 @@ TEST_F(SceneDragTest, OneImageOntoAHideLinksCopiesWithCtrlAndMovesWithShift) {
     EXPECT_EQ(beeps, 0);
 }
 
+// A drag starts on its own pressed line, where nothing can be dropped: the list must still take the enter,
+// or the toolkit sends it no moves and no drop for the rest of the drag.
+TEST_F(SceneDragTest, ADragEnteringOnADraggedLineDropsWhereItMovesTo) {
+    Fill("WWWWW");
+    View().SelectLines({1}, 1);
+    std::unique_ptr<QMimeData> data(View().BeginDrag(1));
+    QWidget* viewport = View().viewport();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(LinePoint(1), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent move(LinePoint(3), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::MoveAction);
+    QDropEvent drop(LinePoint(3), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1, 4}));
+}
+
 TEST_F(SceneDragTest, ADraggedLineTakesNothingAndBelowTheLinesCopiesToTheEnd) {
     Fill("WIW");
     EXPECT_FALSE(DragLines({0, 1}, 0, LinePoint(1)));
@@ -186,6 +209,74 @@ TEST_F(SceneDragTest, DragStatesAsDrawn) {
     EXPECT_FALSE(View().IsSelected(2));
     EXPECT_TRUE(View().IsSelected(0));
     View().EndDrag();
+}
+
+TEST_F(SceneDragTest, DropCursorsTellTheEffectAndOneLineFromSeveral) {
+    const CSceneDropSource one(true), several(false);
+    const struct {
+        const char* name;
+        QImage image;
+    } cursors[] = {
+        {"move one", one.Cursor(Qt::MoveAction).toImage()},
+        {"move several", several.Cursor(Qt::MoveAction).toImage()},
+        {"copy one", one.Cursor(Qt::CopyAction).toImage()},
+        {"copy several", several.Cursor(Qt::CopyAction).toImage()},
+        {"link", one.Cursor(Qt::LinkAction).toImage()},
+        {"none", one.Cursor(Qt::IgnoreAction).toImage()},
+    };
+    constexpr int tip = CSceneDropSource::kCursorSize / 2;
+    for (const auto& a : cursors) {
+        SCOPED_TRACE(a.name);
+        ASSERT_EQ(a.image.size(), QSize(CSceneDropSource::kCursorSize, CSceneDropSource::kCursorSize));
+        // The toolkit puts a picture cursor's hot spot at its centre: the arrow's tip must be there, and
+        // nothing above or left of it may hide the line under the cursor.
+        EXPECT_EQ(qAlpha(a.image.pixel(tip, tip)), 255);
+        EXPECT_EQ(qAlpha(a.image.pixel(tip - 2, tip - 2)), 0);
+        EXPECT_EQ(qAlpha(a.image.pixel(0, 0)), 0);
+        for (const auto& b : cursors) {
+            if (&a == &b) continue;
+            EXPECT_NE(a.image, b.image) << "same as " << b.name;
+        }
+    }
+    EXPECT_EQ(one.Cursor(Qt::LinkAction).toImage(), several.Cursor(Qt::LinkAction).toImage());
+
+    // A drag of two lines carries the several-lines cursors in place of the desktop's.
+    QDrag drag(&View());
+    several.GiveFeedback(drag);
+    for (Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction, Qt::IgnoreAction})
+        EXPECT_EQ(drag.dragCursor(action).toImage(), several.Cursor(action).toImage()) << action;
+}
+
+TEST_F(SceneDragTest, FocusRectangleIsHiddenWhileADragIsOverTheList) {
+    Fill("WWW");
+    View().SelectLines({0}, 0);
+    View().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }));
+    // The top edge of line 0's text area, where the focus rectangle runs.
+    auto edge = [&] {
+        const QImage shot = View().viewport()->grab().toImage();
+        const QRect r = View().visualRect(View().Model().index(0));
+        return shot.copy(r.left() + 16, r.top(), r.width() - 16, 1);
+    };
+    const QImage before = edge();
+    CCommView& palette = *frame->PaletteView();
+    palette.setCurrentItem(palette.Leaf(kCmdWait));
+    std::unique_ptr<QMimeData> data(palette.MakeDragData());
+    QDragEnterEvent enter(BelowLastLine(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View().viewport(), &enter);
+    ASSERT_TRUE(View().drag_over().over);
+    EXPECT_FALSE(View().FocusRectShown());
+    const QImage during = edge();
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(View().viewport(), &leave);
+    EXPECT_TRUE(View().FocusRectShown());
+    EXPECT_NE(before, during);
+    EXPECT_EQ(edge(), before);
+    // A drag that starts here hides it as well, until it ends.
+    std::unique_ptr<QMimeData> own(View().BeginDrag(0));
+    EXPECT_FALSE(View().FocusRectShown());
+    View().EndDrag();
+    EXPECT_TRUE(View().FocusRectShown());
 }
 
 TEST(LineLookTest, SelectedLinesDuringADrag) {
