@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <span>
 
 #include "builder/controls/builder_string.h"
@@ -43,7 +44,6 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("picture%1").arg(kPictureIds[i]));
         picture->setFrameShape(QFrame::StyledPanel);
-        picture->setMinimumSize(320, kStartPictureSize + 12);
         // Presses go to the dialog, which tests them against the pictures' rectangles.
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* row = new QHBoxLayout(picture);
@@ -56,10 +56,15 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
         art->setFixedSize(kStartPictureSize, kStartPictureSize);
         art->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* words = new QLabel(QStringLiteral("<b>%1</b>").arg(looks[i].text.toHtmlEscaped()), picture);
+        words->setObjectName(QStringLiteral("words"));
         words->setTextFormat(Qt::RichText);
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(art);
         row->addWidget(words, 1);
+        // A label sizes itself by its own text, so the art and the words (and the frame) give its size here.
+        const QSize needed = row->totalSizeHint();
+        picture->setMinimumSize(std::max(320, needed.width()),
+                                std::max(kStartPictureSize + 12, needed.height()));
         pictures_[i] = picture;
         layout->addWidget(picture);
     }

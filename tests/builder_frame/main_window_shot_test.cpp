@@ -51,7 +51,7 @@ TEST_F(MainWindowShotTest, SampleProjectOnScreen) {
     doc.SetModifiedFlag(false);
 }
 
-// The start window as shown: each picture's art reaches the screen.
+// The start window as shown: each picture's art reaches the screen, with its words in full.
 TEST_F(MainWindowShotTest, StartWindowOnScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
     CStartDlg dialog;
@@ -70,6 +70,10 @@ TEST_F(MainWindowShotTest, StartWindowOnScreen) {
         const QPoint middle(drawn.width() / 2, drawn.height() / 2 + 4);
         ASSERT_EQ(qAlpha(drawn.pixel(middle)), 255) << id;
         EXPECT_EQ(shot.pixel(at + middle) & 0xffffff, drawn.pixel(middle) & 0xffffff) << id;
+        // The words beside it are not cut off.
+        const auto* words = dialog.picture(id)->findChild<QLabel*>(QStringLiteral("words"));
+        ASSERT_TRUE(words);
+        EXPECT_GE(words->width(), words->sizeHint().width()) << id;
     }
     QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/start_window.png"), "PNG"));

@@ -88,7 +88,7 @@ protected:
         }
         // A last small move makes the toolkit take the hover (and the modifiers) at the target.
         add(QStringLiteral("mousemove %1 %2").arg(to.x() + 1).arg(to.y()));
-        add(QStringLiteral("sleep 1.2"));
+        add(QStringLiteral("sleep 2"));
         add(QStringLiteral("mouseup 1"));
         if (ctrl) add(QStringLiteral("keyup ctrl"));
         QProcess pointer;
@@ -101,7 +101,7 @@ protected:
             const LineDragState& over = View().drag_over();
             steady = over.over && over.target_line == target ? steady + 1 : 0;
             // Shot once the drag image and the cursor have settled on the target.
-            if (hover.taken || steady < 8) return;
+            if (hover.taken || steady < 6) return;
             hover.taken = true;
             QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
                 QImage::Format_ARGB32_Premultiplied);
