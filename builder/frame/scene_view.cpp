@@ -572,10 +572,13 @@ void CSceneView::dragMoveEvent(QDragMoveEvent* event) {
     if (!drag_over_.over) return event->ignore();
     const QPoint point = event->position().toPoint();
     TrackDragOver(point);
-    // In the margin above or below the lines the list scrolls on a timer, one step per scroll time.
+    // In the margins along the list's edges it scrolls on a timer, one step per scroll time, up or down and
+    // left or right.
     constexpr int kMargin = 16;
-    scroll_direction_ = point.y() < kMargin ? -1 : point.y() >= viewport()->height() - kMargin ? 1 : 0;
-    if (scroll_direction_ == 0) {
+    auto direction = [](int at, int length) { return at < kMargin ? -1 : at >= length - kMargin ? 1 : 0; };
+    scroll_direction_ =
+        QPoint(direction(point.x(), viewport()->width()), direction(point.y(), viewport()->height()));
+    if (scroll_direction_.isNull()) {
         scroll_timer_->stop();
     } else if (!scroll_timer_->isActive()) {
         scroll_timer_->start(std::max(1, static_cast<int>(doc_.GetRegistry().GetOptions().scroll_time)));
@@ -583,23 +586,37 @@ void CSceneView::dragMoveEvent(QDragMoveEvent* event) {
     AnswerDragOver(event, Effect(event->modifiers()));
 }
 
+namespace {
+
+// True when `bar` can move one step in `direction` (-1, 0 none, 1).
+bool CanScroll(const QScrollBar* bar, int direction) {
+    return direction < 0 ? bar->value() > bar->minimum() : direction > 0 && bar->value() < bar->maximum();
+}
+
+void ScrollStep(QScrollBar* bar, int direction) {
+    bar->triggerAction(direction < 0 ? QAbstractSlider::SliderSingleStepSub
+                                     : QAbstractSlider::SliderSingleStepAdd);
+}
+
+}  // namespace
+
 bool CSceneView::AutoScrollStep() {
-    QScrollBar* bar = verticalScrollBar();
-    if (!drag_over_.over || scroll_direction_ == 0 ||
-        (scroll_direction_ < 0 && bar->value() <= bar->minimum()) ||
-        (scroll_direction_ > 0 && bar->value() >= bar->maximum())) {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const bool across = CanScroll(h, scroll_direction_.x()), down = CanScroll(v, scroll_direction_.y());
+    if (!drag_over_.over || (!across && !down)) {
         scroll_timer_->stop();
         return false;
     }
-    bar->triggerAction(scroll_direction_ < 0 ? QAbstractSlider::SliderSingleStepSub
-                                             : QAbstractSlider::SliderSingleStepAdd);
+    if (down) ScrollStep(v, scroll_direction_.y());
+    if (across) ScrollStep(h, scroll_direction_.x());
     TrackDragOver(last_drag_point_);
     return true;
 }
 
 void CSceneView::EndDragOver() {
     scroll_timer_->stop();
-    scroll_direction_ = 0;
+    scroll_direction_ = {};
     drag_over_ = {};
     entered_selection_.clear();
     viewport()->update();

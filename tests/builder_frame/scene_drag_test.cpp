@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "builder/core/scene_doc.h"
@@ -209,6 +210,67 @@ TEST_F(SceneDragTest, DragStatesAsDrawn) {
     EXPECT_FALSE(View().IsSelected(2));
     EXPECT_TRUE(View().IsSelected(0));
     View().EndDrag();
+}
+
+TEST_F(SceneDragTest, AutoScrollFollowsTheMarginThatHoldsTheDrag) {
+    Fill(std::string(60, 'W'));
+    auto wide = Make(kCmdWait);
+    wide->label.text = std::string(400, 'x');  // wider than the list
+    View().InsertCommand(std::move(wide), true);
+    View().SelectLines({0}, 0);
+    std::unique_ptr<QMimeData> data(View().BeginDrag(0));
+    QWidget* viewport = View().viewport();
+    QScrollBar* h = View().horizontalScrollBar();
+    QScrollBar* v = View().verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->maximum() > 0 && v->maximum() > 0; }));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const int w = viewport->width(), ht = viewport->height();
+    QDragEnterEvent enter(QPoint(w / 2, ht / 2), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    const struct {
+        const char* where;
+        QPoint at;
+        int across, down;  // the sign of each scroll bar's step
+    } cases[] = {
+        {"middle", {w / 2, ht / 2}, 0, 0},
+        {"bottom", {w / 2, ht - 4}, 0, 1},
+        {"right", {w - 4, ht / 2}, 1, 0},
+        {"bottom right", {w - 4, ht - 4}, 1, 1},
+        {"top, already at the top", {w / 2, 4}, 0, 0},
+        {"left, already at the left", {4, ht / 2}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        h->setValue(0);
+        v->setValue(0);
+        QDragMoveEvent move(c.at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(View().AutoScrollStep(), c.across != 0 || c.down != 0);
+        EXPECT_EQ(h->value() > 0, c.across > 0);
+        EXPECT_EQ(v->value() > 0, c.down > 0);
+        // The drop target is the line now under the cursor.
+        EXPECT_EQ(View().drag_over().target_line, View().indexAt(c.at).row());
+    }
+    // Up and left once scrolled away from the start.
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const QPoint away(h->value(), v->value());
+    QDragMoveEvent corner(QPoint(4, 4), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &corner);
+    EXPECT_TRUE(View().AutoScrollStep());
+    EXPECT_LT(h->value(), away.x());
+    EXPECT_LT(v->value(), away.y());
+
+    // Held in the bottom margin, the scroll time's timer keeps scrolling until the drag leaves.
+    doc->GetRegistry().GetOptions().scroll_time = 5;
+    QDragMoveEvent bottom(QPoint(w / 2, ht - 4), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &bottom);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->value() >= 3 * v->singleStep(); }));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    const int left_at = v->value();
+    QTest::qWait(50);
+    EXPECT_EQ(v->value(), left_at);
 }
 
 TEST_F(SceneDragTest, DropCursorsTellTheEffectAndOneLineFromSeveral) {
