@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "builder/core/scene_payload.h"
 #include "builder/frame/command_icons.h"
+#include "builder/frame/scene_data_source.h"
 #include "engine/notifier.h"
 
 namespace skenvara {
@@ -144,7 +146,15 @@ void CCommView::startDrag(Qt::DropActions) {
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(SmallImage(kFirstCommandImage + GetItemData(SelectedLeaf())->GetType()));
+    // The leaf's row as the tree draws it (icon and name), held a little right of the icon's middle.
+    QRect row = visualItemRect(SelectedLeaf());
+    row.setWidth(std::min(row.width(),
+                          kSmallImageSize + 12 + fontMetrics().horizontalAdvance(SelectedLeaf()->text(0))));
+    QPixmap image = viewport()->grab(row);
+    if (image.isNull()) image = SmallImage(kFirstCommandImage + GetItemData(SelectedLeaf())->GetType());
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(17, 9));
+    CSceneDropSource(true).GiveFeedback(*drag);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 

@@ -25,12 +25,33 @@
 
 namespace skenvara {
 
+namespace {
+
+// The list's delegate, without the focus rectangle while a drag runs: the rectangle would be drawn and
+// erased line by line as the drop-target line follows the cursor.
+class DragAwareLineDelegate : public SceneLineDelegate {
+public:
+    DragAwareLineDelegate(const CBuilderOptions& options, CSceneView* view)
+        : SceneLineDelegate(options, view), view_(*view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem look(option);
+        if (!view_.FocusRectShown()) look.state &= ~QStyle::State_HasFocus;
+        SceneLineDelegate::paint(painter, look, index);
+    }
+
+private:
+    const CSceneView& view_;
+};
+
+}  // namespace
+
 CSceneView::CSceneView(CSceneDoc& doc, QWidget* parent)
     : QListView(parent), doc_(doc), list_(doc), model_(doc) {
     setObjectName(QStringLiteral("scene"));
     QtFontHeights heights;
     doc_.GetRegistry().GetOptions().CreateFonts(&heights);
-    delegate_ = new SceneLineDelegate(doc_.GetRegistry().GetOptions(), this);
+    delegate_ = new DragAwareLineDelegate(doc_.GetRegistry().GetOptions(), this);
     setItemDelegate(delegate_);
     setModel(&model_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -426,8 +447,11 @@ void CSceneView::StartDrag() {
     drag->setMimeData(BeginDrag(pressed));
     drag->setPixmap(BuildDragImage(pressed));
     drag->setHotSpot(press_point_ - line_rect.topLeft());
+    CSceneDropSource(drag_->commands.size() == 1).GiveFeedback(*drag);
+    viewport()->update();  // without the focus rectangle while the drag runs
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
     EndDrag();
+    viewport()->update();
 }
 
 bool CSceneView::ListUnchanged() const {
@@ -534,17 +558,27 @@ void CSceneView::dragEnterEvent(QDragEnterEvent* event) {
     entered_caret_ = list_.GetCaret();
     drag_over_ = {true, IsOwnDrag(data), -1};
     TrackDragOver(event->position().toPoint());
-    AnswerDragOver(event, Effect(event->modifiers()));
+    const DropEffect effect = Effect(event->modifiers());
+    AnswerDragOver(event, effect);
+    if (effect == DropEffect::None) {
+        // The toolkit sends the moves and the drop only to a widget that took the enter: take it with no
+        // action, and let each move answer for its own point.
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void CSceneView::dragMoveEvent(QDragMoveEvent* event) {
     if (!drag_over_.over) return event->ignore();
     const QPoint point = event->position().toPoint();
     TrackDragOver(point);
-    // In the margin above or below the lines the list scrolls on a timer, one step per scroll time.
+    // In the margins along the list's edges it scrolls on a timer, one step per scroll time, up or down and
+    // left or right.
     constexpr int kMargin = 16;
-    scroll_direction_ = point.y() < kMargin ? -1 : point.y() >= viewport()->height() - kMargin ? 1 : 0;
-    if (scroll_direction_ == 0) {
+    auto direction = [](int at, int length) { return at < kMargin ? -1 : at >= length - kMargin ? 1 : 0; };
+    scroll_direction_ =
+        QPoint(direction(point.x(), viewport()->width()), direction(point.y(), viewport()->height()));
+    if (scroll_direction_.isNull()) {
         scroll_timer_->stop();
     } else if (!scroll_timer_->isActive()) {
         scroll_timer_->start(std::max(1, static_cast<int>(doc_.GetRegistry().GetOptions().scroll_time)));
@@ -552,20 +586,37 @@ void CSceneView::dragMoveEvent(QDragMoveEvent* event) {
     AnswerDragOver(event, Effect(event->modifiers()));
 }
 
-void CSceneView::AutoScrollStep() {
-    if (!drag_over_.over || scroll_direction_ == 0) return scroll_timer_->stop();
-    QScrollBar* bar = verticalScrollBar();
-    if ((scroll_direction_ < 0 && bar->value() <= bar->minimum()) ||
-        (scroll_direction_ > 0 && bar->value() >= bar->maximum()))
-        return scroll_timer_->stop();
-    bar->triggerAction(scroll_direction_ < 0 ? QAbstractSlider::SliderSingleStepSub
-                                             : QAbstractSlider::SliderSingleStepAdd);
+namespace {
+
+// True when `bar` can move one step in `direction` (-1, 0 none, 1).
+bool CanScroll(const QScrollBar* bar, int direction) {
+    return direction < 0 ? bar->value() > bar->minimum() : direction > 0 && bar->value() < bar->maximum();
+}
+
+void ScrollStep(QScrollBar* bar, int direction) {
+    bar->triggerAction(direction < 0 ? QAbstractSlider::SliderSingleStepSub
+                                     : QAbstractSlider::SliderSingleStepAdd);
+}
+
+}  // namespace
+
+bool CSceneView::AutoScrollStep() {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const bool across = CanScroll(h, scroll_direction_.x()), down = CanScroll(v, scroll_direction_.y());
+    if (!drag_over_.over || (!across && !down)) {
+        scroll_timer_->stop();
+        return false;
+    }
+    if (down) ScrollStep(v, scroll_direction_.y());
+    if (across) ScrollStep(h, scroll_direction_.x());
     TrackDragOver(last_drag_point_);
+    return true;
 }
 
 void CSceneView::EndDragOver() {
     scroll_timer_->stop();
-    scroll_direction_ = 0;
+    scroll_direction_ = {};
     drag_over_ = {};
     entered_selection_.clear();
     viewport()->update();

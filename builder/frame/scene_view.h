@@ -92,6 +92,11 @@ public:
     // How line `line` is drawn now.
     LineLook GetLineLook(int line) const;
     const LineDragState& drag_over() const { return drag_over_; }
+    // False while a drag runs from here or is over the list.
+    bool FocusRectShown() const { return !drag_ && !drag_over_.over; }
+    // One step of the auto-scroll in the margins along the list's edges (the scroll timer's); false when
+    // there was nothing to scroll that way.
+    bool AutoScrollStep();
 
     // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
     uint32_t calibration_count() const { return calibration_count_; }
@@ -138,7 +143,6 @@ private:
     void HighlightLine(int line, bool on);
     void SetLineSelected(int line, bool on);
     void EndDragOver();
-    void AutoScrollStep();
     bool ApplyDrop(DropEffect effect, const QMimeData* data);
 
     CSceneDoc& doc_;
@@ -161,7 +165,7 @@ private:
     std::vector<bool> entered_selection_;
     int entered_caret_ = -1;
     QTimer* scroll_timer_ = nullptr;
-    int scroll_direction_ = 0;
+    QPoint scroll_direction_;  // -1, 0 or 1 across and down
     QPoint last_drag_point_;
 };
 

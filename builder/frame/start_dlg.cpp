@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/command_icons.h"
 #include "builder/profile/builder_profile.h"
+#include "resources/start_pictures/start_pictures.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -28,26 +30,41 @@ QString Settings() {
 CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Welcome to Skenvara"));
     const struct {
-        ToolPicture icon;
+        StartPicture art;
         QString text;
     } looks[] = {
-        {ToolPicture::Wizard, tr("Make a new screen saver with the wizard")},
-        {ToolPicture::New, tr("Start with an empty scene")},
-        {ToolPicture::Open, tr("Open an existing project")},
-        {ToolPicture::Preview, tr("See the introduction")},
+        {StartPicture::Wizard, tr("Make a new screen saver with the wizard")},
+        {StartPicture::EmptyScene, tr("Start with an empty scene")},
+        {StartPicture::Open, tr("Open an existing project")},
+        {StartPicture::Introduction, tr("See the introduction")},
     };
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 4; ++i) {
-        // A picture is one label: the icon and the words drawn together, so a press anywhere on it counts.
+        // A picture is one framed label holding the art and the words, so a press anywhere on it counts.
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("picture%1").arg(kPictureIds[i]));
         picture->setFrameShape(QFrame::StyledPanel);
-        picture->setMinimumSize(320, 48);
-        picture->setTextFormat(Qt::RichText);
-        picture->setText(QStringLiteral("<b>%1</b>").arg(looks[i].text.toHtmlEscaped()));
-        picture->setAlignment(Qt::AlignCenter);
         // Presses go to the dialog, which tests them against the pictures' rectangles.
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(picture);
+        auto* art = new QLabel(picture);
+        art->setObjectName(QStringLiteral("art"));
+        const std::span<const uint8_t> png = StartPicturePng(looks[i].art);
+        QPixmap pixmap;
+        pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
+        art->setPixmap(pixmap);
+        art->setFixedSize(kStartPictureSize, kStartPictureSize);
+        art->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* words = new QLabel(QStringLiteral("<b>%1</b>").arg(looks[i].text.toHtmlEscaped()), picture);
+        words->setObjectName(QStringLiteral("words"));
+        words->setTextFormat(Qt::RichText);
+        words->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(art);
+        row->addWidget(words, 1);
+        // A label sizes itself by its own text, so the art and the words (and the frame) give its size here.
+        const QSize needed = row->totalSizeHint();
+        picture->setMinimumSize(std::max(320, needed.width()),
+                                std::max(kStartPictureSize + 12, needed.height()));
         pictures_[i] = picture;
         layout->addWidget(picture);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The welcome window: four pictures for the usual first steps (a new scene with the wizard, an empty scene,
-// an existing project, the flash introduction), and a box that stops it from coming again.
+// an existing project, the introduction), and a box that stops it from coming again.
 #include <QDialog>
 
 class QCheckBox;

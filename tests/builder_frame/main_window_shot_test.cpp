@@ -1,13 +1,15 @@
-// The main window with the sample project open, on a real X server (a private Xvfb), grabbed from the
-// screen into a PNG.
+// The main window with the sample project open and the start window, on a real X server (a private Xvfb),
+// grabbed from the screen into PNGs.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
 #include "builder/core/scene_doc.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
+#include "builder/frame/start_dlg.h"
 #include "engine/scene_archive.h"
 #include "frame_test_support.h"
 #include "tools/scene/sample_scene.h"
@@ -47,6 +49,34 @@ TEST_F(MainWindowShotTest, SampleProjectOnScreen) {
     const QString out = QStringLiteral(SKENVARA_SHOT_DIR "/main_window.png");
     ASSERT_TRUE(shot.save(out, "PNG"));
     doc.SetModifiedFlag(false);
+}
+
+// The start window as shown: each picture's art reaches the screen, with its words in full.
+TEST_F(MainWindowShotTest, StartWindowOnScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+    CStartDlg dialog;
+    dialog.move(60, 40);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    const QImage shot = dialog.screen()->grabWindow(dialog.winId()).toImage();
+    for (int id : {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
+                   CStartDlg::kFlashIntroPicture}) {
+        const auto* art = dialog.picture(id)->findChild<QLabel*>(QStringLiteral("art"));
+        ASSERT_TRUE(art);
+        const QImage drawn = art->pixmap().toImage();
+        const QPoint at = art->mapTo(&dialog, QPoint(0, 0));
+        // An opaque pixel of the art in the middle of the picture shows as it is.
+        const QPoint middle(drawn.width() / 2, drawn.height() / 2 + 4);
+        ASSERT_EQ(qAlpha(drawn.pixel(middle)), 255) << id;
+        EXPECT_EQ(shot.pixel(at + middle) & 0xffffff, drawn.pixel(middle) & 0xffffff) << id;
+        // The words beside it are not cut off.
+        const auto* words = dialog.picture(id)->findChild<QLabel*>(QStringLiteral("words"));
+        ASSERT_TRUE(words);
+        EXPECT_GE(words->width(), words->sizeHint().width()) << id;
+    }
+    QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/start_window.png"), "PNG"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the toolkit's drag events (the offscreen platform has no drag loop of its own): the effect rule, moves,
 // links and copies, the drag states as drawn, and a list that changed under a drag.
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "builder/core/scene_doc.h"
@@ -104,6 +106,28 @@ TEST_F(SceneDragTest, OneImageOntoAHideLinksCopiesWithCtrlAndMovesWithShift) {
     EXPECT_EQ(beeps, 0);
 }
 
+// A drag starts on its own pressed line, where nothing can be dropped: the list must still take the enter,
+// or the toolkit sends it no moves and no drop for the rest of the drag.
+TEST_F(SceneDragTest, ADragEnteringOnADraggedLineDropsWhereItMovesTo) {
+    Fill("WWWWW");
+    View().SelectLines({1}, 1);
+    std::unique_ptr<QMimeData> data(View().BeginDrag(1));
+    QWidget* viewport = View().viewport();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(LinePoint(1), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent move(LinePoint(3), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::MoveAction);
+    QDropEvent drop(LinePoint(3), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1, 4}));
+}
+
 TEST_F(SceneDragTest, ADraggedLineTakesNothingAndBelowTheLinesCopiesToTheEnd) {
     Fill("WIW");
     EXPECT_FALSE(DragLines({0, 1}, 0, LinePoint(1)));
@@ -186,6 +210,135 @@ TEST_F(SceneDragTest, DragStatesAsDrawn) {
     EXPECT_FALSE(View().IsSelected(2));
     EXPECT_TRUE(View().IsSelected(0));
     View().EndDrag();
+}
+
+TEST_F(SceneDragTest, AutoScrollFollowsTheMarginThatHoldsTheDrag) {
+    Fill(std::string(60, 'W'));
+    auto wide = Make(kCmdWait);
+    wide->label.text = std::string(400, 'x');  // wider than the list
+    View().InsertCommand(std::move(wide), true);
+    View().SelectLines({0}, 0);
+    std::unique_ptr<QMimeData> data(View().BeginDrag(0));
+    QWidget* viewport = View().viewport();
+    QScrollBar* h = View().horizontalScrollBar();
+    QScrollBar* v = View().verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->maximum() > 0 && v->maximum() > 0; }));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const int w = viewport->width(), ht = viewport->height();
+    QDragEnterEvent enter(QPoint(w / 2, ht / 2), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    const struct {
+        const char* where;
+        QPoint at;
+        int across, down;  // the sign of each scroll bar's step
+    } cases[] = {
+        {"middle", {w / 2, ht / 2}, 0, 0},
+        {"bottom", {w / 2, ht - 4}, 0, 1},
+        {"right", {w - 4, ht / 2}, 1, 0},
+        {"bottom right", {w - 4, ht - 4}, 1, 1},
+        {"top, already at the top", {w / 2, 4}, 0, 0},
+        {"left, already at the left", {4, ht / 2}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        h->setValue(0);
+        v->setValue(0);
+        QDragMoveEvent move(c.at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(View().AutoScrollStep(), c.across != 0 || c.down != 0);
+        EXPECT_EQ(h->value() > 0, c.across > 0);
+        EXPECT_EQ(v->value() > 0, c.down > 0);
+        // The drop target is the line now under the cursor.
+        EXPECT_EQ(View().drag_over().target_line, View().indexAt(c.at).row());
+    }
+    // Up and left once scrolled away from the start.
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const QPoint away(h->value(), v->value());
+    QDragMoveEvent corner(QPoint(4, 4), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &corner);
+    EXPECT_TRUE(View().AutoScrollStep());
+    EXPECT_LT(h->value(), away.x());
+    EXPECT_LT(v->value(), away.y());
+
+    // Held in the bottom margin, the scroll time's timer keeps scrolling until the drag leaves.
+    doc->GetRegistry().GetOptions().scroll_time = 5;
+    QDragMoveEvent bottom(QPoint(w / 2, ht - 4), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &bottom);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->value() >= 3 * v->singleStep(); }));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    const int left_at = v->value();
+    QTest::qWait(50);
+    EXPECT_EQ(v->value(), left_at);
+}
+
+TEST_F(SceneDragTest, DropCursorsTellTheEffectAndOneLineFromSeveral) {
+    const CSceneDropSource one(true), several(false);
+    const struct {
+        const char* name;
+        QImage image;
+    } cursors[] = {
+        {"move one", one.Cursor(Qt::MoveAction).toImage()},
+        {"move several", several.Cursor(Qt::MoveAction).toImage()},
+        {"copy one", one.Cursor(Qt::CopyAction).toImage()},
+        {"copy several", several.Cursor(Qt::CopyAction).toImage()},
+        {"link", one.Cursor(Qt::LinkAction).toImage()},
+        {"none", one.Cursor(Qt::IgnoreAction).toImage()},
+    };
+    constexpr int tip = CSceneDropSource::kCursorSize / 2;
+    for (const auto& a : cursors) {
+        SCOPED_TRACE(a.name);
+        ASSERT_EQ(a.image.size(), QSize(CSceneDropSource::kCursorSize, CSceneDropSource::kCursorSize));
+        // The toolkit puts a picture cursor's hot spot at its centre: the arrow's tip must be there, and
+        // nothing above or left of it may hide the line under the cursor.
+        EXPECT_EQ(qAlpha(a.image.pixel(tip, tip)), 255);
+        EXPECT_EQ(qAlpha(a.image.pixel(tip - 2, tip - 2)), 0);
+        EXPECT_EQ(qAlpha(a.image.pixel(0, 0)), 0);
+        for (const auto& b : cursors) {
+            if (&a == &b) continue;
+            EXPECT_NE(a.image, b.image) << "same as " << b.name;
+        }
+    }
+    EXPECT_EQ(one.Cursor(Qt::LinkAction).toImage(), several.Cursor(Qt::LinkAction).toImage());
+
+    // A drag of two lines carries the several-lines cursors in place of the desktop's.
+    QDrag drag(&View());
+    several.GiveFeedback(drag);
+    for (Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction, Qt::IgnoreAction})
+        EXPECT_EQ(drag.dragCursor(action).toImage(), several.Cursor(action).toImage()) << action;
+}
+
+TEST_F(SceneDragTest, FocusRectangleIsHiddenWhileADragIsOverTheList) {
+    Fill("WWW");
+    View().SelectLines({0}, 0);
+    View().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().hasFocus(); }));
+    // The top edge of line 0's text area, where the focus rectangle runs.
+    auto edge = [&] {
+        const QImage shot = View().viewport()->grab().toImage();
+        const QRect r = View().visualRect(View().Model().index(0));
+        return shot.copy(r.left() + 16, r.top(), r.width() - 16, 1);
+    };
+    const QImage before = edge();
+    CCommView& palette = *frame->PaletteView();
+    palette.setCurrentItem(palette.Leaf(kCmdWait));
+    std::unique_ptr<QMimeData> data(palette.MakeDragData());
+    QDragEnterEvent enter(BelowLastLine(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View().viewport(), &enter);
+    ASSERT_TRUE(View().drag_over().over);
+    EXPECT_FALSE(View().FocusRectShown());
+    const QImage during = edge();
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(View().viewport(), &leave);
+    EXPECT_TRUE(View().FocusRectShown());
+    EXPECT_NE(before, during);
+    EXPECT_EQ(edge(), before);
+    // A drag that starts here hides it as well, until it ends.
+    std::unique_ptr<QMimeData> own(View().BeginDrag(0));
+    EXPECT_FALSE(View().FocusRectShown());
+    View().EndDrag();
+    EXPECT_TRUE(View().FocusRectShown());
 }
 
 TEST(LineLookTest, SelectedLinesDuringADrag) {

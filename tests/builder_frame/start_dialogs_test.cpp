@@ -14,6 +14,7 @@
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/profile/builder_profile.h"
 #include "frame_test_support.h"
+#include "resources/start_pictures/start_pictures.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 
 namespace skenvara::test {
@@ -117,6 +118,26 @@ TEST_F(StartDialogsTest, BoxIsWrittenAtOnceAndPicturesEndTheWindow) {
         d->accept();
     });
     frame->OnStartWindow();
+}
+
+TEST_F(StartDialogsTest, EachPictureShowsItsOwnArt) {
+    CStartDlg dialog;
+    std::vector<QImage> arts;
+    for (int id : {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
+                   CStartDlg::kFlashIntroPicture}) {
+        SCOPED_TRACE(id);
+        const auto* art = dialog.picture(id)->findChild<QLabel*>(QStringLiteral("art"));
+        ASSERT_TRUE(art);
+        const QImage image = art->pixmap().toImage();
+        ASSERT_EQ(image.size(), QSize(kStartPictureSize, kStartPictureSize));
+        // Drawn art, not an empty or flat square.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 12);
+        for (const QImage& other : arts) EXPECT_NE(image, other);
+        arts.push_back(image);
+    }
 }
 
 }  // namespace
