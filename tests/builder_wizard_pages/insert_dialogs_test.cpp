@@ -112,6 +112,33 @@ TEST_F(SoundingInsertTest, CancelWhileAnMp3PlaysStopsItAndMakesNothing) {
     EXPECT_LT(SoundingFrames(ReadAll(raw)), 44100u * 2);
 }
 
+TEST_F(SoundingInsertTest, PreviewPlaysMidiOnTheMidiDeviceAndStopDeletesItsFile) {
+    const std::string song = folder.MidiNote("song", 30);
+    ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
+    auto output = OpenOutput(folder.File("midi.raw"));
+    CMedia media;
+    media.kind = kMediaMidi;
+    media.display_name = "song.mid";
+    const std::vector<uint8_t> bytes = SoundFolder::Read(song);
+    media.data.assign(bytes.begin(), bytes.end());
+    const size_t before = TempFilesLeft();
+    {
+        CPreviewSequenceDlg d(nullptr, &media);
+        d.show();
+        auto* test = static_cast<QPushButton*>(Control(&d, 1141));
+        QTest::mouseClick(test, Qt::LeftButton);
+        EXPECT_EQ(d.tester().media().midi().GetMode(), kMciModePlay);
+        EXPECT_EQ(TempFilesLeft(), before + 1);
+        QTest::mouseClick(static_cast<QPushButton*>(Control(&d, 1356)), Qt::LeftButton);
+        EXPECT_NE(d.tester().media().midi().GetMode(), kMciModePlay);
+        EXPECT_EQ(TempFilesLeft(), before);
+        QTest::mouseClick(test, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QPushButton*>(Control(&d, 1)), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(TempFilesLeft(), before) << "OK stops the song and takes its file";
+    }
+}
+
 using PreviewSequenceTest = WizardPageTest;
 
 TEST_F(PreviewSequenceTest, ShowsAnImageDecodedFromMemory) {

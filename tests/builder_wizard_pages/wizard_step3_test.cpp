@@ -390,6 +390,15 @@ TEST_F(Step3Test, FinishDropsOnlyTheWizardsOwnPreviewScene) {
     }
 }
 
+TEST_F(Step3Test, HelpOpensTheStepsPage) {
+    auto d = Open();
+    Click(d.get(), 1284);
+    // Opened when the test program's folder has the page, else named in the message.
+    const bool named = (!opened.empty() && opened.back().endsWith("Help/wizard_step3.html")) ||
+                       (!messages.empty() && messages.back().text.contains("wizard_step3.html"));
+    EXPECT_TRUE(named);
+}
+
 TEST_F(Step3Test, CancelAsksAndEmptiesTheList) {
     settings.ImageObjects.push_back(Image("a.jpg"));
     Add(ImageSequence("a.jpg", "abc"));
