@@ -268,6 +268,21 @@ TEST_F(Step3Test, ApplyCopiesThePagesSettingsToTheSelectionOfItsKindOnly) {
     EXPECT_TRUE(d->list()->item(2)->text().contains(QString::fromUtf8(GetEffectName(7))));
 }
 
+TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
+    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.TextObjects.push_back(Text("t"));
+    Add(ImageSequence("a.jpg", "abc"));
+    auto d = Open();
+    ClickLine(*d, 0);
+    ClickLine(*d, 0, Qt::ControlModifier);  // no line selected, the image still edited
+    d->sheet()->setCurrentIndex(1);
+    Press(Control<QRadioButton>(Page(*d), 197));
+    EXPECT_EQ(sequences[0]->GetKind(), kSequenceImage);
+    EXPECT_EQ(sequences[0]->ImageText.display_name, "a.jpg");
+    EXPECT_EQ(sequences[0]->UseMove, 0);
+    EXPECT_EQ(d->edited(), nullptr);
+}
+
 TEST_F(Step3Test, EffectsThatFillTheScreenDisableTheShowPosition) {
     settings.ImageObjects.push_back(Image("a.jpg"));
     auto d = Open();

@@ -264,6 +264,7 @@ MediaSettingsPanel::MediaSettingsPanel(bool insert_wording, QWidget* parent) : Q
     repeat_ = NamedControl(new ArrowField(this), 1052);
     repeat_->BindInteger(1, kSpinMax);
     NamedControl(repeat_->edit(), 1034);
+    repeat_->setMaximumWidth(repeat_->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) * 2);
     repeat_label_ = new QLabel(tr("&Repeat"), this);
     repeat_label_->setBuddy(repeat_->edit());
     auto* times = new QLabel(tr("time(s)"), this);

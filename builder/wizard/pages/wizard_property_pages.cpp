@@ -38,7 +38,10 @@ void CWizardPropertyPage::Assemble(QWidget* settings) {
 }
 
 void CWizardPropertyPage::OnSetActive() {
-    if (!dialog_.FirstSelectedIs(kind_)) dialog_.DeselectAll();
+    // A sequence of another kind can stay edited with no line selected (its line toggled off with Ctrl):
+    // this page's changes must not turn it into a sequence of this page's kind.
+    const CWizardSequence* edited = dialog_.edited();
+    if (!dialog_.FirstSelectedIs(kind_) || (edited && edited->GetKind() != kind_)) dialog_.DeselectAll();
 }
 
 void CWizardPropertyPage::TakeChange() {
