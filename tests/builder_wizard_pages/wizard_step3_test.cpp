@@ -12,7 +12,9 @@
 #include <filesystem>
 
 #include "builder/controls/builder_string.h"
+#include "builder/dialogs/media_hosts.h"
 #include "builder/wizard/pages/insert_sequence_dlgs.h"
+#include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/wizard_property_pages.h"
 #include "engine/effect_names.h"
 #include "resources/string_ids.h"
@@ -281,6 +283,36 @@ TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
     EXPECT_EQ(sequences[0]->ImageText.display_name, "a.jpg");
     EXPECT_EQ(sequences[0]->UseMove, 0);
     EXPECT_EQ(d->edited(), nullptr);
+}
+
+// Video and Flash go to the frame's previewer; images, texts and sounds to the sequence preview.
+TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
+    static std::vector<std::string> previewed;
+    previewed.clear();
+    SetMediaPreviewer([](const CMedia& media, QWidget*) {
+        previewed.push_back(media.display_name);
+        return true;
+    });
+    settings.MediaObjects.push_back(Media("m", kMediaAvi));
+    Add(MediaSequence("v.avi", kMediaAvi, "abc"));
+    Add(MediaSequence("f.swf", kMediaFlash, "abc"));
+    Add(MediaSequence("s.mp3", kMediaMp3, "abc"));
+    Add(ImageSequence("a.jpg", "abc"));
+    auto d = Open();
+    std::vector<bool> test_enabled;
+    for (int row = 0; row < 4; ++row) {
+        ClickLine(*d, row);
+        if (row >= 2) {
+            WhenShown<CPreviewSequenceDlg>([&](CPreviewSequenceDlg* preview) {
+                test_enabled.push_back(Control(preview, 1141)->isEnabled());
+                preview->accept();
+            });
+        }
+        Click(d.get(), 1242);
+    }
+    SetMediaPreviewer(nullptr);
+    EXPECT_EQ(previewed, (std::vector<std::string>{"v.avi", "f.swf"}));
+    EXPECT_EQ(test_enabled, (std::vector<bool>{true, false}));
 }
 
 TEST_F(Step3Test, EffectsThatFillTheScreenDisableTheShowPosition) {
