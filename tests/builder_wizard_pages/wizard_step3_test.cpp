@@ -283,6 +283,15 @@ TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
     EXPECT_EQ(sequences[0]->ImageText.display_name, "a.jpg");
     EXPECT_EQ(sequences[0]->UseMove, 0);
     EXPECT_EQ(d->edited(), nullptr);
+
+    // A line whose kind has no page leaves the shown page in place.
+    settings.ImageObjects.clear();
+    d = Open();
+    ClickLine(*d, 0);
+    Press(Control<QRadioButton>(Page(*d), 197));
+    EXPECT_EQ(sequences[0]->GetKind(), kSequenceImage);
+    EXPECT_EQ(sequences[0]->ImageText.display_name, "a.jpg");
+    EXPECT_EQ(sequences[0]->UseMove, 0);
 }
 
 // Video and Flash go to the frame's previewer; images, texts and sounds to the sequence preview.

@@ -202,7 +202,9 @@ void CWizardStep3Dlg::RedrawLines() {
 }
 
 void CWizardStep3Dlg::Store() {
-    if (edited_) edited_->CopyFrom(buffer_);
+    // The buffer holds another kind when the edited line's kind has no page (its objects were dropped in
+    // an earlier step): the shown page's values are not for it.
+    if (edited_ && edited_->GetKind() == buffer_.GetKind()) edited_->CopyFrom(buffer_);
     RedrawLines();
 }
 
