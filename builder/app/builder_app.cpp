@@ -144,7 +144,7 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
     connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);
     connect(frame_.get(), &CMainFrame::presentationRequested, this, &CBuilderApp::OnMakePresentation);
-    // The sequence wizard comes later; while nobody takes wizardRequested the frame keeps it disabled.
+    connect(frame_.get(), &CMainFrame::wizardRequested, this, &CBuilderApp::OnWizard);
 
     bool opened = false;
     if (!command_line_.file_name.isEmpty()) opened = OpenDocumentFile(AbsolutePath(command_line_.file_name));
@@ -223,6 +223,10 @@ void CBuilderApp::OnHelpTopics() {
 
 void CBuilderApp::OnMakePresentation(bool html) {
     if (frame_) MakePresentationScr(*frame_, html);
+}
+
+void CBuilderApp::OnWizard() {
+    if (frame_) RunSequenceWizard(*frame_);
 }
 
 }  // namespace skenvara

@@ -43,6 +43,8 @@ public:
     void OnHelpTopics();
     // Make HTML Presentation SCR (`html`) and Make Flash Presentation SCR.
     void OnMakePresentation(bool html);
+    // Wizard (Ctrl+W).
+    void OnWizard();
 
     // The folder of the running program, with a trailing "/".
     static QString ProgramFolder();

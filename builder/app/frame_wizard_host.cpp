@@ -9,6 +9,7 @@
 #include "builder/frame/make_progress_dlg.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
+#include "builder/wizard/pages/qt_wizard_pages.h"
 #include "builder/wizard/wizard_controller.h"
 #include "platform/util/path_util.h"
 
@@ -110,6 +111,12 @@ int FrameWizardHost::RunPresentationDataDialog(bool html, std::string* data, std
 int MakePresentationScr(CMainFrame& frame, bool html) {
     FrameWizardHost host(frame);
     return CWizardController(host, nullptr).MakePresentationScr(html);
+}
+
+int RunSequenceWizard(CMainFrame& frame) {
+    FrameWizardHost host(frame);
+    QtWizardPages pages(host, &frame);
+    return CWizardController(host, &pages).Run(DefaultWizardFolder());
 }
 
 }  // namespace skenvara

@@ -63,4 +63,8 @@ private:
 // made for a reason the user chose or has been told.
 int MakePresentationScr(CMainFrame& frame, bool html);
 
+// The sequence wizard on `frame`, its pages over the main window: 0 when the scene could not be saved or a
+// make step failed (the user has been told), else 1.
+int RunSequenceWizard(CMainFrame& frame);
+
 }  // namespace skenvara

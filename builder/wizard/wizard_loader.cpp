@@ -1,4 +1,4 @@
-#include "builder/wizard/pages/wizard_loader.h"
+#include "builder/wizard/wizard_loader.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/wizard/pages/wizard_loader.h"
+#include "builder/wizard/wizard_loader.h"
 
 class QPushButton;
 
