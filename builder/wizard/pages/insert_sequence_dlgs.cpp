@@ -20,7 +20,7 @@ namespace skenvara {
 namespace {
 
 QPushButton* Button(const QString& text, int id, QWidget* parent) {
-    auto* button = NamedControl(new QPushButton(text, parent), id);
+    auto* button = WithControlId(new QPushButton(text, parent), id);
     button->setAutoDefault(false);
     return button;
 }
@@ -36,7 +36,7 @@ QString OneLine(const std::string& text) {
 
 InsertSequenceDlg::InsertSequenceDlg(const QString& title, SequenceKind kind, const CWizardSequence& settings,
                                      QWidget* parent)
-    : QDialog(parent), template_(kind), list_(NamedControl(new QListWidget(this), 1235)) {
+    : QDialog(parent), template_(kind), list_(WithControlId(new QListWidget(this), 1235)) {
     setWindowTitle(title);
     template_.CopyFrom(settings);
     template_.SetKind(kind);
@@ -111,7 +111,7 @@ InsertVisualSequenceDlg::InsertVisualSequenceDlg(const QString& title, SequenceK
                                                  const CWizardSequence& settings, QWidget* parent)
     : InsertSequenceDlg(title, kind, settings, parent),
       panel_(new SequenceSettingsPanel(kind, /*insert_wording=*/true, this)),
-      preview_(NamedControl(new CImagePreviewCtrl(this), 1099)) {
+      preview_(WithControlId(new CImagePreviewCtrl(this), 1099)) {
     auto* caption = new QLabel(this);
     preview_->SetCaptionLabel(caption);
     auto* preview_box = new QWidget(this);
@@ -154,8 +154,8 @@ CInsertMediaSequenceDlg::CInsertMediaSequenceDlg(const std::vector<std::unique_p
                                                  const CWizardSequence& settings, QWidget* parent)
     : InsertSequenceDlg(tr("Insert media/flash file(s)"), kSequenceMedia, settings, parent),
       panel_(new MediaSettingsPanel(/*insert_wording=*/true, this)) {
-    auto* test = NamedControl(new QPushButton(tr("&Test"), this), 1141);
-    auto* stop = NamedControl(new QPushButton(tr("St&op playing"), this), 1337);
+    auto* test = WithControlId(new QPushButton(tr("&Test"), this), 1141);
+    auto* stop = WithControlId(new QPushButton(tr("St&op playing"), this), 1337);
     for (QPushButton* b : {test, stop}) b->setAutoDefault(false);
     auto* playing = new QWidget(this);
     auto* playing_layout = new QVBoxLayout(playing);

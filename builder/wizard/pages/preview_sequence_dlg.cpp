@@ -24,15 +24,15 @@ void ShowWizardObject(CImagePreviewCtrl* preview, const CImageText& item, CImage
 }
 
 CPreviewSequenceDlg::CPreviewSequenceDlg(const CImageText* object, const CMedia* media, QWidget* parent)
-    : QDialog(parent), media_(media), preview_(NamedControl(new CImagePreviewCtrl(this), 1099)) {
+    : QDialog(parent), media_(media), preview_(WithControlId(new CImagePreviewCtrl(this), 1099)) {
     setWindowTitle(tr("Preview sequence"));
     setWindowModality(Qt::ApplicationModal);
-    auto* caption = NamedControl(new QLabel(this), 1170);
+    auto* caption = WithControlId(new QLabel(this), 1170);
     preview_->SetCaptionLabel(caption);
-    auto* test = NamedControl(new QPushButton(tr("&Test"), this), 1141);
-    auto* stop = NamedControl(new QPushButton(tr("&Stop"), this), 1356);
+    auto* test = WithControlId(new QPushButton(tr("&Test"), this), 1141);
+    auto* stop = WithControlId(new QPushButton(tr("&Stop"), this), 1356);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    NamedControl(buttons->button(QDialogButtonBox::Ok), 1);
+    WithControlId(buttons->button(QDialogButtonBox::Ok), 1);
     for (QPushButton* b : {test, stop}) {
         b->setAutoDefault(false);
         b->setEnabled(media_ != nullptr);

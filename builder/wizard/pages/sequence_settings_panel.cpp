@@ -37,8 +37,8 @@ void ReadField(const QLineEdit* field, int lo, int hi, int32_t& out) {
 PositionGroup* NamedGroup(bool horizontal, int first_radio, int edit, QWidget* parent) {
     auto* group = new PositionGroup({}, AllPositionChoices(horizontal), parent);
     group->setFlat(true);
-    for (int mode = 0; mode <= kPosAbsolute; ++mode) NamedControl(group->radio(mode), first_radio + mode);
-    NamedControl(group->field(), edit);
+    for (int mode = 0; mode <= kPosAbsolute; ++mode) WithControlId(group->radio(mode), first_radio + mode);
+    WithControlId(group->field(), edit);
     return group;
 }
 
@@ -54,7 +54,7 @@ void ReadGroup(const PositionGroup* group, int32_t& mode, int32_t& value) {
 }
 
 QLineEdit* UrlBox(int id, QWidget* parent) {
-    auto* url = NamedControl(new QLineEdit(parent), id);
+    auto* url = WithControlId(new QLineEdit(parent), id);
     url->setReadOnly(true);
     return url;
 }
@@ -69,36 +69,36 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     : QWidget(parent) {
     const bool text = kind == kSequenceText;
     const QString object = text ? tr("text") : tr("image");
-    show_ = NamedControl(new QRadioButton(tr("Show"), this), 1236);
-    move_ = NamedControl(new QRadioButton(tr("Move"), this), 197);
+    show_ = WithControlId(new QRadioButton(tr("Show"), this), 1236);
+    move_ = WithControlId(new QRadioButton(tr("Move"), this), 197);
     auto* modes = new QButtonGroup(this);
     modes->addButton(show_);
     modes->addButton(move_);
-    clear_ = NamedControl(new QCheckBox((insert_wording && !text ? tr("C&lear screen before showing ")
-                                                                 : tr("Clear screen before showing ")) +
-                                            (insert_wording ? object : tr("image")),
-                                        this),
-                          1240);
-    wait_ = NamedControl(new QCheckBox(tr("Wait"), this), 1239);
-    seconds_ = NamedControl(new ArrowField(this), 1094);
+    clear_ = WithControlId(new QCheckBox((insert_wording && !text ? tr("C&lear screen before showing ")
+                                                                  : tr("Clear screen before showing ")) +
+                                             (insert_wording ? object : tr("image")),
+                                         this),
+                           1240);
+    wait_ = WithControlId(new QCheckBox(tr("Wait"), this), 1239);
+    seconds_ = WithControlId(new ArrowField(this), 1094);
     seconds_->BindInteger(1, kSpinMax);
-    NamedControl(seconds_->edit(), 1019);
-    seconds_label_ = NamedControl(new QLabel(this), 1260);
-    hide_ = NamedControl(
+    WithControlId(seconds_->edit(), 1019);
+    seconds_label_ = WithControlId(new QLabel(this), 1260);
+    hide_ = WithControlId(
         new QCheckBox(tr("Hide %1 at the end of the sequence").arg(insert_wording ? object : tr("image")),
                       this),
         1241);
 
-    effects_ = NamedControl(new QGroupBox(tr("Effects (available for show only!)"), this), 1294);
-    effect_ = NamedControl(new QComboBox(effects_), 1310);
-    pause_ = NamedControl(new QSlider(Qt::Horizontal, effects_), 1150);
+    effects_ = WithControlId(new QGroupBox(tr("Effects (available for show only!)"), this), 1294);
+    effect_ = WithControlId(new QComboBox(effects_), 1310);
+    pause_ = WithControlId(new QSlider(Qt::Horizontal, effects_), 1150);
     pause_->setRange(kMinPause, kMaxPause);
     pause_->setSingleStep(1);
     pause_->setValue(kMinPause);
-    auto* min_label = NamedControl(new QLabel(tr("Min"), effects_), 1357);
-    max_label_ = NamedControl(new QLabel(tr("Max"), effects_), 1358);
-    pause_label_ = NamedControl(new QLabel(tr("Pause"), effects_), 1359);
-    pause_value_ = NamedControl(new QLabel(effects_), 1345);
+    auto* min_label = WithControlId(new QLabel(tr("Min"), effects_), 1357);
+    max_label_ = WithControlId(new QLabel(tr("Max"), effects_), 1358);
+    pause_label_ = WithControlId(new QLabel(tr("Pause"), effects_), 1359);
+    pause_value_ = WithControlId(new QLabel(effects_), 1345);
     auto* effects_grid = new QGridLayout(effects_);
     effects_grid->addWidget(effect_, 0, 0, 1, 3);
     effects_grid->addWidget(min_label, 1, 0);
@@ -109,10 +109,10 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     FillEffectList(effect_, 0);
 
     // Frames 1410 and 1411 hold the show groups in show mode and the start groups in move mode.
-    frame_x_ = NamedControl(new QGroupBox(this), 1410);
-    frame_y_ = NamedControl(new QGroupBox(this), 1411);
-    frame_end_x_ = NamedControl(new QGroupBox(tr("End Position - X"), this), 1412);
-    frame_end_y_ = NamedControl(new QGroupBox(tr("End Position - Y"), this), 1413);
+    frame_x_ = WithControlId(new QGroupBox(this), 1410);
+    frame_y_ = WithControlId(new QGroupBox(this), 1411);
+    frame_end_x_ = WithControlId(new QGroupBox(tr("End Position - X"), this), 1412);
+    frame_end_y_ = WithControlId(new QGroupBox(tr("End Position - Y"), this), 1413);
     show_x_ = NamedGroup(true, 1370, 1005, frame_x_);
     start_x_ = NamedGroup(true, 1382, 1001, frame_x_);
     show_y_ = NamedGroup(false, 1376, 1006, frame_y_);
@@ -253,31 +253,31 @@ void SequenceSettingsPanel::ApplyWaitRule() {
 }
 
 MediaSettingsPanel::MediaSettingsPanel(bool insert_wording, QWidget* parent) : QWidget(parent) {
-    clear_ = NamedControl(new QCheckBox(insert_wording ? tr("Clear screen before showing media/flash")
-                                                       : tr("Clear screen at the beginning of the sequence"),
-                                        this),
-                          1240);
-    wait_ = NamedControl(
+    clear_ = WithControlId(new QCheckBox(insert_wording ? tr("Clear screen before showing media/flash")
+                                                        : tr("Clear screen at the beginning of the sequence"),
+                                         this),
+                           1240);
+    wait_ = WithControlId(
         new QCheckBox(tr("&Wait while playing (Repeat is not permitted without wait option activated!)"),
                       this),
         1143);
-    repeat_ = NamedControl(new ArrowField(this), 1052);
+    repeat_ = WithControlId(new ArrowField(this), 1052);
     repeat_->BindInteger(1, kSpinMax);
-    NamedControl(repeat_->edit(), 1034);
+    WithControlId(repeat_->edit(), 1034);
     repeat_->setMaximumWidth(repeat_->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) * 2);
     repeat_label_ = new QLabel(tr("&Repeat"), this);
     repeat_label_->setBuddy(repeat_->edit());
     auto* times = new QLabel(tr("time(s)"), this);
 
     auto* frame = new QGroupBox(tr("Position && size (Flash and Video files only)"), this);
-    x_frame_ = NamedControl(new QGroupBox(tr("X position"), frame), 1433);
-    y_frame_ = NamedControl(new QGroupBox(tr("Y position"), frame), 1434);
-    x_absolute_ = NamedControl(new QRadioButton(tr("Absolute"), x_frame_), 1426);
-    x_centred_ = NamedControl(new QRadioButton(tr("Centered"), x_frame_), 1427);
-    y_absolute_ = NamedControl(new QRadioButton(tr("Absolute"), y_frame_), 1428);
-    y_centred_ = NamedControl(new QRadioButton(tr("Centered"), y_frame_), 1429);
-    x_ = NamedControl(new QLineEdit(x_frame_), 1146);
-    y_ = NamedControl(new QLineEdit(y_frame_), 1147);
+    x_frame_ = WithControlId(new QGroupBox(tr("X position"), frame), 1433);
+    y_frame_ = WithControlId(new QGroupBox(tr("Y position"), frame), 1434);
+    x_absolute_ = WithControlId(new QRadioButton(tr("Absolute"), x_frame_), 1426);
+    x_centred_ = WithControlId(new QRadioButton(tr("Centered"), x_frame_), 1427);
+    y_absolute_ = WithControlId(new QRadioButton(tr("Absolute"), y_frame_), 1428);
+    y_centred_ = WithControlId(new QRadioButton(tr("Centered"), y_frame_), 1429);
+    x_ = WithControlId(new QLineEdit(x_frame_), 1146);
+    y_ = WithControlId(new QLineEdit(y_frame_), 1147);
     for (auto [box, absolute, centred, edit] : {std::tuple{x_frame_, x_absolute_, x_centred_, x_},
                                                 std::tuple{y_frame_, y_absolute_, y_centred_, y_}}) {
         auto* grid = new QGridLayout(box);

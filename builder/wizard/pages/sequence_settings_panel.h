@@ -5,6 +5,7 @@
 // changed something; it never keeps a sequence itself.
 #include <QWidget>
 
+#include "builder/wizard/pages/wizard_page.h"
 #include "builder/wizard/wizard_sequence.h"
 
 class QCheckBox;
@@ -19,13 +20,6 @@ namespace skenvara {
 
 class ArrowField;
 class PositionGroup;
-
-// Controls carry their id in their object name, where tests find them.
-template <class T>
-T* NamedControl(T* widget, int id) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    return widget;
-}
 
 class SequenceSettingsPanel : public QWidget {
     Q_OBJECT

@@ -7,6 +7,13 @@ class QWidget;
 
 namespace skenvara {
 
+// Controls carry their id in their object name, where tests find them.
+template <class T>
+T* WithControlId(T* widget, int id) {
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+    return widget;
+}
+
 // "Are you sure you want to exit Wizard?" with Yes and No, No being the default; true for Yes.
 bool ConfirmExitWizard(QWidget* parent);
 

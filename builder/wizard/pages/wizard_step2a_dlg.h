@@ -1,8 +1,8 @@
 #pragma once
 // The wizard's images page: the list of the record's image objects, filled from files or a whole folder
 // (read on a loader thread), with a preview of the current image and its optional web address.
-#include "builder/wizard/wizard_loader.h"
 #include "builder/wizard/pages/wizard_step_dialog.h"
+#include "builder/wizard/wizard_loader.h"
 #include "builder/wizard/wizard_settings.h"
 
 class QLabel;

@@ -34,12 +34,6 @@ constexpr ColorRef kBlack = 0x000000;
 constexpr int kWeightRegular = 400;
 constexpr int kWeightBold = 700;
 
-template <class T>
-T* Named(T* widget, int id) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    return widget;
-}
-
 // a * b / c rounded to the nearest integer, halves away from zero; -1 when c is 0 or the result does not
 // fit, as the system function that the size rule names does.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
@@ -76,24 +70,24 @@ QString WizardFontStyleText(const LogFont& font) {
 CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent)
     : QDialog(parent),
       settings_(settings),
-      text_(Named(new QPlainTextEdit(this), 1022)),
-      list_(Named(new QListWidget(this), 1215)),
-      add_(Named(new QPushButton(tr("Add new text"), this), 1209)),
-      remove_(Named(new QPushButton(tr("Remove text"), this), 1211)),
-      font_(Named(new QPushButton(tr("Change font"), this), 1111)),
-      transparent_(Named(new QRadioButton(tr("&Transparent"), this), 1011)),
-      your_(Named(new QRadioButton(tr("&Your"), this), 1012)),
-      colour_(Named(new QPushButton(tr("&colour..."), this), 1010)),
-      preview_(Named(new CImagePreviewCtrl(this), 1099)),
-      preview_size_(Named(new QLabel(this), 1170)),
-      font_name_(Named(new QLabel(this), 1224)),
-      font_style_(Named(new QLabel(this), 1225)),
-      font_size_(Named(new QLabel(this), 1226)),
-      url_(Named(new QLineEdit(this), 1020)),
-      previous_(Named(new QPushButton(tr("< &Previous"), this), kWizardPrevious)),
-      next_(Named(new QPushButton(tr("&Next >"), this), kWizardNext)),
-      cancel_(Named(new QPushButton(tr("Cancel"), this), kWizardCancel)),
-      help_(Named(new QPushButton(tr("Help"), this), 1284)) {
+      text_(WithControlId(new QPlainTextEdit(this), 1022)),
+      list_(WithControlId(new QListWidget(this), 1215)),
+      add_(WithControlId(new QPushButton(tr("Add new text"), this), 1209)),
+      remove_(WithControlId(new QPushButton(tr("Remove text"), this), 1211)),
+      font_(WithControlId(new QPushButton(tr("Change font"), this), 1111)),
+      transparent_(WithControlId(new QRadioButton(tr("&Transparent"), this), 1011)),
+      your_(WithControlId(new QRadioButton(tr("&Your"), this), 1012)),
+      colour_(WithControlId(new QPushButton(tr("&colour..."), this), 1010)),
+      preview_(WithControlId(new CImagePreviewCtrl(this), 1099)),
+      preview_size_(WithControlId(new QLabel(this), 1170)),
+      font_name_(WithControlId(new QLabel(this), 1224)),
+      font_style_(WithControlId(new QLabel(this), 1225)),
+      font_size_(WithControlId(new QLabel(this), 1226)),
+      url_(WithControlId(new QLineEdit(this), 1020)),
+      previous_(WithControlId(new QPushButton(tr("< &Previous"), this), kWizardPrevious)),
+      next_(WithControlId(new QPushButton(tr("&Next >"), this), kWizardNext)),
+      cancel_(WithControlId(new QPushButton(tr("Cancel"), this), kWizardCancel)),
+      help_(WithControlId(new QPushButton(tr("Help"), this), 1284)) {
     setWindowTitle(tr("Wizard - Step 2C: Defining Text Messages"));
     setModal(true);
     BuildLayout();

@@ -80,7 +80,7 @@ void Tell(QWidget* parent, int id) {
 }
 
 QPushButton* Button(const QString& text, int id, QWidget* parent) {
-    auto* button = NamedControl(new QPushButton(text, parent), id);
+    auto* button = WithControlId(new QPushButton(text, parent), id);
     button->setAutoDefault(false);
     return button;
 }
@@ -106,7 +106,7 @@ CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
       settings_(settings),
       sequences_(sequences),
       sheet_(new QTabWidget(this)),
-      list_(NamedControl(new SequenceListWidget(*this, this), 1254)) {
+      list_(WithControlId(new SequenceListWidget(*this, this), 1254)) {
     setWindowTitle(tr("Wizard - Step 3: Creating Action Sequences"));
     for (SequenceKind kind : {kSequenceImage, kSequenceMedia, kSequenceText})
         templates_[kind] = std::make_unique<CWizardSequence>(kind);

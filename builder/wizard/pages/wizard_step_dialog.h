@@ -6,19 +6,13 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include "builder/wizard/pages/wizard_page.h"
 
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 namespace skenvara {
-
-// Controls carry their id in their object name, where tests find them.
-template <class T>
-T* WithControlId(T* widget, int id) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    return widget;
-}
 
 class WizardStepDialog : public QDialog {
     Q_OBJECT
