@@ -231,6 +231,7 @@ TEST_F(SceneDragDisplayTest, DropOnTheDraggedLinesChangesNothing) {
     EXPECT_EQ(View().List().GetSelectedLines(), (std::vector<size_t>{1, 2, 3}));
     ExpectCursor(several, CSceneDropSource(false).Cursor(Qt::IgnoreAction));
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(beeps, 0) << "a refused drop is quiet; only a payload that cannot be read beeps";
 }
 
 }  // namespace
