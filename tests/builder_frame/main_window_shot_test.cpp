@@ -1,8 +1,12 @@
-// The main window with the sample project open and the start window, on a real X server (a private Xvfb),
-// grabbed from the screen into PNGs.
+// The main window with the sample project open, the start window and the Options dialog, on a real X server
+// (a private Xvfb), grabbed from the screen into PNGs.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -10,6 +14,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
 #include "builder/frame/start_dlg.h"
+#include "builder/options/options_dlg.h"
 #include "engine/scene_archive.h"
 #include "frame_test_support.h"
 #include "tools/scene/sample_scene.h"
@@ -77,6 +82,31 @@ TEST_F(MainWindowShotTest, StartWindowOnScreen) {
     }
     QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/start_window.png"), "PNG"));
+}
+
+// The Options dialog as shown on the defaults: every control inside the window, none cut off.
+TEST_F(MainWindowShotTest, OptionsDialogOnScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+    COptionsDlg dialog{CBuilderOptions{}};
+    dialog.move(60, 40);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    const QImage shot = dialog.screen()->grabWindow(dialog.winId()).toImage();
+    ASSERT_EQ(shot.size(), dialog.size());
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             dialog.tab_size_field(), dialog.scroll_time_field(), dialog.image_limit_field(),
+             dialog.soft_dragging_box(), dialog.drag_colour_box(), dialog.clipboard_box(),
+             dialog.show_goto_box(), dialog.scr_settings_box(), dialog.text_rows(), dialog.font_button(),
+             dialog.use_logo_box(), dialog.use_icon_box()}) {
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(field->isVisible()) << field->objectName().toStdString();
+        const QRect at(field->mapTo(&dialog, QPoint(0, 0)), field->size());
+        EXPECT_TRUE(dialog.rect().contains(at)) << field->objectName().toStdString();
+        EXPECT_GE(field->width(), field->minimumSizeHint().width()) << field->objectName().toStdString();
+    }
+    QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/options_dialog.png"), "PNG"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Drags with the real X pointer (xdotool) on the private Xvfb, through the toolkit's own drag loop: a line
-// moved down the scene list, a line copied with Ctrl, a palette leaf dropped on the list. Each drag is shot
-// while it hovers over its target (the screen with the X server's cursor drawn in) and after it ends.
+// Drags with the real X pointer (xdotool) on the private Xvfb, through the toolkit's own drag loop: lines
+// moved down and up the scene list, a line copied with Ctrl, a palette leaf dropped on the list, a picture
+// linked to a Hide, and drops refused on the dragged lines. Each drag is shot while it hovers over its
+// target (the screen with the X server's cursor drawn in) and after it ends.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -44,9 +45,14 @@ protected:
         frame->activateWindow();
         QTest::qWait(200);
         for (int i = 0; i < 6; ++i) View().InsertCommand(Make(kCmdWait), true);
+        RememberOrder();
+        View().SelectLines({}, 0);
+    }
+    // Order() numbers the lines as they stand now.
+    void RememberOrder() {
+        original.clear();
         for (size_t i = 0; i < doc->GetCommandList().size(); ++i)
             original.push_back(doc->GetCommandList()[i]);
-        View().SelectLines({}, 0);
     }
     std::vector<int> Order() {
         std::vector<int> out;
@@ -172,6 +178,60 @@ TEST_F(SceneDragDisplayTest, LineMovedDownCopiedWithCtrlAndPaletteLeafDropped) {
     Save(QGuiApplication::primaryScreen()->grabWindow(frame->winId()).toImage(),
          QStringLiteral("drag_after.png"));
     EXPECT_TRUE(View().FocusRectShown());
+}
+
+TEST_F(SceneDragDisplayTest, LineMovedUpLandsBeforeItsTarget) {
+    // Line 4 dragged onto line 1 lands before it, and stays the selection.
+    Hover up = Drag(LineOnScreen(4), LineOnScreen(1), false, 1, QStringLiteral("drag_move_up_hover.png"));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 4, 1, 2, 3, 5}));
+    EXPECT_EQ(View().List().GetSelectedLines(), (std::vector<size_t>{1}));
+    ExpectCursor(up, CSceneDropSource(true).Cursor(Qt::MoveAction));
+    EXPECT_GT(up.red_pixels, 10) << "no drag image at the cursor";
+}
+
+TEST_F(SceneDragDisplayTest, PictureDroppedOnHideLinksIt) {
+    View().InsertCommand(Make(kCmdHide), true);
+    View().InsertCommand(Make(kCmdImageText), true);
+    RememberOrder();
+    CCommand* hide = original[6];
+    CCommand* picture = original[7];
+    ASSERT_EQ(hide->GetType(), kCmdHide);
+    ASSERT_EQ(hide->GetTarget(), nullptr);
+    const QString unlinked = View().LineText(6);
+    View().SelectLines({}, 0);
+
+    // A move would put the picture before the Hide; a link leaves every line where it was.
+    Hover link = Drag(LineOnScreen(7), LineOnScreen(6), false, 6, QStringLiteral("drag_link_hover.png"));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(hide->GetTarget(), picture);
+    ASSERT_TRUE(picture->GetDependents());
+    EXPECT_EQ(picture->GetDependents()->size(), 1u);
+    EXPECT_NE(View().LineText(6), unlinked) << "the Hide line still names no picture";
+    EXPECT_EQ(View().List().GetSelectedLines(), (std::vector<size_t>{6}));
+    EXPECT_TRUE(doc->IsModified());
+    ExpectCursor(link, CSceneDropSource(true).Cursor(Qt::LinkAction));
+    Save(QGuiApplication::primaryScreen()->grabWindow(frame->winId()).toImage(),
+         QStringLiteral("drag_link_after.png"));
+}
+
+TEST_F(SceneDragDisplayTest, DropOnTheDraggedLinesChangesNothing) {
+    doc->SetModifiedFlag(false);
+    // One line let go over itself.
+    View().SelectLines({}, 2);
+    Hover self = Drag(LineOnScreen(2), LineOnScreen(2) + QPoint(40, 2), false, 2,
+                      QStringLiteral("drag_onto_itself_hover.png"));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ExpectCursor(self, CSceneDropSource(true).Cursor(Qt::IgnoreAction));
+
+    // Three lines, pressed on the first, let go over the last of them.
+    View().SelectLines({1, 2, 3}, 1);
+    Hover several =
+        Drag(LineOnScreen(1), LineOnScreen(3), false, 3, QStringLiteral("drag_onto_selection_hover.png"));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(View().List().GetSelectedLines(), (std::vector<size_t>{1, 2, 3}));
+    ExpectCursor(several, CSceneDropSource(false).Cursor(Qt::IgnoreAction));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(beeps, 0) << "a refused drop is quiet; only a payload that cannot be read beeps";
 }
 
 }  // namespace
