@@ -116,16 +116,19 @@ void COptionsDlg::BuildControls() {
     auto* browse_logo = new QPushButton(tr("Browse for logo"), this);
 
     auto* fields = new QFormLayout;
-    auto with_unit = [this](QWidget* field, const QString& unit) {
+    // A row whose field is a layout gets no buddy from the form, so its label's shortcut is set here.
+    auto add_row = [this, fields](const QString& text, QWidget* field, const QString& unit) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
         auto* row = new QHBoxLayout;
         row->addWidget(field);
         row->addWidget(new QLabel(unit, this));
-        return row;
+        fields->addRow(label, row);
     };
-    fields->addRow(tr("&Tab size:"), with_unit(tab_size_, tr("space(s)")));
-    fields->addRow(tr("Scro&ll time:"), with_unit(scroll_time_, tr("ms")));
-    fields->addRow(tr("&Beep on Wait:"), with_unit(beep_, tr("ms")));
-    fields->addRow(tr("Limit for Add Folder command:"), with_unit(image_limit_, tr("images")));
+    add_row(tr("&Tab size:"), tab_size_, tr("space(s)"));
+    add_row(tr("Scro&ll time:"), scroll_time_, tr("ms"));
+    add_row(tr("&Beep on Wait:"), beep_, tr("ms"));
+    add_row(tr("Limit for Add Folder command:"), image_limit_, tr("images"));
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* b : {auto_start_, show_toolbar_, splash_, show_goto_, save_before_preview_, clipboard_,
                          soft_dragging_, drag_colour_, scr_settings_})

@@ -111,6 +111,19 @@ TEST_F(OptionsDlgTest, BeepFieldStepsAndRounds) {
     EXPECT_EQ(beep->text(), QStringLiteral("5000"));
 }
 
+// A label whose text has a shortcut ("&Tab size:") must lead to its field, or the "&" shows and the key does
+// nothing.
+TEST_F(OptionsDlgTest, EveryShortcutLabelLeadsToItsField) {
+    COptionsDlg dlg(options_);
+    int labels = 0;
+    for (const QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&'))) continue;
+        ++labels;
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_GE(labels, 3);
+}
+
 TEST_F(OptionsDlgTest, DamagedWaitSliceOfZeroStepsByOneMillisecond) {
     options_.wait_slice = 0;
     options_.beep_interval = 0;
