@@ -46,9 +46,10 @@ void WriteSolidPicture(const QString& path, const Colour& c) {
     image.height = 240;
     image.pixels.resize(size_t(image.width) * image.height * 3);
     for (size_t i = 0; i < image.pixels.size(); i += 3) {
-        image.pixels[i] = uint8_t(c.r);
+        // Blue, green, red: the byte order of the decoded pictures.
+        image.pixels[i] = uint8_t(c.b);
         image.pixels[i + 1] = uint8_t(c.g);
-        image.pixels[i + 2] = uint8_t(c.b);
+        image.pixels[i + 2] = uint8_t(c.r);
     }
     EXPECT_TRUE(SaveJpegFile(path.toStdString(), image.View(), {.quality = 95})) << path.toStdString();
 }
@@ -56,6 +57,11 @@ void WriteSolidPicture(const QString& path, const Colour& c) {
 bool Near(QRgb seen, const Colour& c) {
     return std::abs(qRed(seen) - c.r) < 40 && std::abs(qGreen(seen) - c.g) < 40 &&
            std::abs(qBlue(seen) - c.b) < 40;
+}
+
+bool ShowsAPicture(QRgb seen) {
+    return std::any_of(std::begin(kColours), std::end(kColours),
+                       [seen](const Colour& c) { return Near(seen, c); });
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -178,8 +184,10 @@ TEST_F(SequenceWizardDisplay, CtrlWPicturesAndTextPreviewAndMakeAScreenSaver) {
                     } else {
                         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview, 30000));
                         if (!preview->player()) preview->Go();
+                        // The first picture that the centre shows must be the first one: waiting for
+                        // the first colour alone would also be met by a later picture.
                         const QPoint centre(preview->width() / 2, preview->height() / 2);
-                        for (int i = 0; i < 250 && !Near(preview_centre, kColours[0]); ++i) {
+                        for (int i = 0; i < 250 && !ShowsAPicture(preview_centre); ++i) {
                             QTest::qWait(20);
                             preview_centre =
                                 preview->screen()->grabWindow(preview->winId()).toImage().pixel(centre);
