@@ -25,7 +25,11 @@
 #include "platform/imaging/image_io.h"
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/runtime_app/saver_process.h"
 #include "tests/support/window_manager.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xlib.h>
 
 namespace skenvara::test {
 namespace {
@@ -278,6 +282,29 @@ TEST_F(SequenceWizardDisplay, CtrlWPicturesAndTextPreviewAndMakeAScreenSaver) {
     EXPECT_GT(scr.size(), scene.size());
     EXPECT_TRUE(scr.contains(scene));
     Shoot(frame(), QStringLiteral("wizard_main_window_after.png"));
+
+    // The made screen saver, run as a screen saver daemon runs it, draws the first picture into a window
+    // of another client.
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 60, 40, 320, 240, 0, 0, 0);
+    XMapWindow(x, window);
+    XSync(x, False);
+    const pid_t running = Spawn(
+        {saver.toStdString(), "-window-id", std::to_string(window)},
+        SaverEnvironment(qEnvironmentVariable("DISPLAY").toStdString(), scratch().path().toStdString()));
+    ASSERT_GT(running, 0);
+    QRgb seen = 0;  // 0xRRGGBB, as ScreenPixel gives it
+    for (int i = 0; i < 750 && !ShowsAPicture(seen); ++i) {
+        QTest::qWait(20);
+        seen = ScreenPixel(x, window, 160, 120);
+    }
+    EXPECT_TRUE(Near(seen, kColours[0])) << std::hex << seen;
+    EXPECT_TRUE(frame().screen()->grabWindow(window).save(
+        QStringLiteral(SKENVARA_SHOT_DIR "/wizard_saver_window.png")));
+    KillAndReap(running);
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
 }
 
 }  // namespace
