@@ -156,10 +156,14 @@ TEST_F(SequenceWizardDisplay, CtrlWPicturesAndTextPreviewAndMakeAScreenSaver) {
 
                 WhenShown<CWizardStep3Dlg>([&](CWizardStep3Dlg* step3) {
                     ++pages_seen;
-                    ASSERT_EQ(step3->sheet()->count(), 2);
                     auto* image_page = qobject_cast<CWizardPropertyPage*>(step3->sheet()->widget(0));
                     auto* text_page = qobject_cast<CWizardPropertyPage*>(step3->sheet()->widget(1));
-                    ASSERT_TRUE(image_page && text_page);
+                    if (step3->sheet()->count() != 2 || !image_page || !text_page) {
+                        // Leaves the wizard (the question is agreed to) rather than hang on its page.
+                        ADD_FAILURE() << "step 3 lacks its image and text pages";
+                        step3->reject();
+                        return;
+                    }
 
                     WhenShown<CInsertImageSequenceDlg>([&](CInsertImageSequenceDlg* insert) {
                         EXPECT_EQ(insert->list()->count(), 5);
