@@ -1,7 +1,7 @@
-// The sequence wizard as a user meets it on a real X server (a private Xvfb, with a window manager for
-// the keyboard focus): Ctrl+W on the main window, five pictures of a folder and one text, every picture
-// and the text made into sequences, "Preview SS" played, then "&Finish/Make" into a real screen saver
-// file made with the carried programs. Screenshots of every page are written beside the test.
+// The sequence wizard as a user meets it on a real X server (a private Xvfb): Ctrl+W on the main window,
+// five pictures of a folder and one text, every picture and the text made into sequences, "Preview SS"
+// played, then "&Finish/Make" into a real screen saver file made with the carried programs, which is run
+// into a window as a screen saver daemon runs it. Screenshots of every page are written beside the test.
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -26,7 +26,6 @@
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/runtime_app/saver_process.h"
-#include "tests/support/window_manager.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -83,8 +82,6 @@ T* Control(QWidget* dialog, int id) {
 class SequenceWizardDisplay : public BuilderDisplayTest {
 protected:
     void SetUp() override {
-        manager_ = std::make_unique<WindowManager>();
-        ASSERT_TRUE(manager_->ok()) << "openbox did not start";
         BuilderDisplayTest::SetUp();
         pictures_ = scratch().filePath(QStringLiteral("pictures"));
         out_ = scratch().filePath(QStringLiteral("made"));
@@ -114,16 +111,12 @@ protected:
         SetMessageBoxHandlerForTesting({});
         SetWizardFolderChooser({});
         BuilderDisplayTest::TearDown();
-        manager_.reset();
     }
 
     QString pictures_;
     QString out_;
     QStringList messages_;
     int wizard_result_ = -1;
-
-private:
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_F(SequenceWizardDisplay, CtrlWPicturesAndTextPreviewAndMakeAScreenSaver) {
