@@ -29,6 +29,7 @@
 #include "engine/media.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/temp_folder.h"
+#include "tests/builder_dialogs/dialog_sound_output.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
@@ -103,13 +104,6 @@ protected:
         SetMediaPreviewer(nullptr);
         SetBuilderConfigRootForTesting({});
     }
-    // An output on SDL's disk driver writing to `raw`, or on no device when `raw` is empty.
-    std::unique_ptr<SoundOutput> OpenOutput(const std::string& raw) {
-        test::AudioEnv audio(raw.empty() ? "nosuchdriver" : "disk", raw);
-        auto output = std::make_unique<SoundOutput>();
-        SetDialogSoundOutput(output.get());
-        return output;
-    }
     CMedia* AddMedia(MediaKind kind, const std::string& name, std::vector<uint8_t> bytes) {
         auto* media = static_cast<CMedia*>(scene.Append(std::make_unique<CMedia>()));
         media->kind = kind;
@@ -130,7 +124,7 @@ TEST_F(MediaDialogsTest, WavePlayWritesItsPcmAndEnablesStop) {
     const std::vector<uint8_t> pcm = test::NoisePcm(4410);  // 100 ms, never silent
     const std::string raw = folder.File("out.raw");
     {
-        auto output = OpenOutput(raw);
+        auto output = test::OpenDialogSoundOutput(raw);
         CMedia media;
         const std::vector<uint8_t> wave = test::MakeWave(1, 2, 44100, 16, pcm);
         media.data.assign(wave.begin(), wave.end());
@@ -171,7 +165,7 @@ TEST_F(MediaDialogsTest, EveryWayOutEndsATestAtOnce) {
         SCOPED_TRACE(way.name);
         const std::string raw = folder.File(std::string(way.name) + ".raw");
         {
-            auto output = OpenOutput(raw);
+            auto output = test::OpenDialogSoundOutput(raw);
             CMediaObjectDlg d(media);
             d.show();
             QTest::mouseClick(d.play_button(), Qt::LeftButton);
@@ -194,7 +188,7 @@ TEST_F(MediaDialogsTest, EveryWayOutEndsATestAtOnce) {
 TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
     const std::string tone = folder.Mp3Tone("tone", 44100, 2, 0.5);
     ASSERT_FALSE(tone.empty()) << "sox or lame is missing";
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     // The MP3 check opens the process's output: on no device too.
     test::AudioEnv no_device("nosuchdriver");
     ASSERT_FALSE(output->has_device());
@@ -232,7 +226,7 @@ TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
 TEST_F(MediaDialogsTest, NewFileDuringAMidiTestStopsItAndDeletesItsFileFirst) {
     const std::string song = folder.MidiNote("song", 30);
     ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     CMedia media;
     media.kind = kMediaMidi;
     media.display_name = "song.mid";
@@ -269,7 +263,7 @@ TEST_F(MediaDialogsTest, NewFileDuringAMidiTestStopsItAndDeletesItsFileFirst) {
 }
 
 TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     const std::string bad = folder.File("bad.mp3");
     std::vector<uint8_t> bytes(300, 0);
     bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x44;
@@ -298,7 +292,7 @@ TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
 }
 
 TEST_F(MediaDialogsTest, UrlMustEndInTheMediaName) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     const struct {
         const char* url;
         bool accepted;
@@ -333,7 +327,7 @@ TEST_F(MediaDialogsTest, UrlMustEndInTheMediaName) {
 }
 
 TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     CMedia video;
     video.kind = kMediaAvi;
     video.display_name = "clip.avi";
@@ -359,7 +353,7 @@ TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
 }
 
 TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     CMedia* one = AddMedia(kMediaWave, "one.wav", {1});
     CMedia* two = AddMedia(kMediaMp3, "two.mp3", {1});
     AddMedia(kMediaFlash, "", {1});
@@ -398,7 +392,7 @@ TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
 }
 
 TEST_F(MediaDialogsTest, EditorStoresTheChosenTargetOrNone) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     CMedia* one = AddMedia(kMediaWave, "one.wav", {1});
     CMedia* two = AddMedia(kMediaWave, "two.wav", {1});
     editor.SetScene(Scene());
@@ -438,7 +432,7 @@ TEST_F(MediaDialogsTest, PlayTestsWaveAndMp3OnTheSoundDevice) {
         SCOPED_TRACE(row);
         const std::string raw = folder.File("test" + std::to_string(row) + ".raw");
         {
-            auto output = OpenOutput(raw);
+            auto output = test::OpenDialogSoundOutput(raw);
             CPlayCommandDlg d(play.param, play, Scene());
             d.show();
             // Without a chosen media "&Test" does nothing.
@@ -464,7 +458,7 @@ TEST_F(MediaDialogsTest, PlayTestsWaveAndMp3OnTheSoundDevice) {
 }
 
 TEST_F(MediaDialogsTest, SettingsOfAFlashMediaWithoutSizeShowTheMovieSize) {
-    auto output = OpenOutput("");
+    auto output = test::OpenDialogSoundOutput("");
     AddMedia(kMediaFlash, "movie.swf", FlashHeader(320, 240));
     CPlay play;
     CPlayCommandDlg d(play.param, play, Scene());

@@ -12,6 +12,7 @@
 #include "builder/wizard/pages/insert_sequence_dlgs.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "platform/audio/sound_output.h"
+#include "tests/builder_dialogs/dialog_sound_output.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
@@ -82,12 +83,6 @@ protected:
         SetDialogSoundOutput(nullptr);
         WizardPageTest::TearDown();
     }
-    std::unique_ptr<SoundOutput> OpenOutput(const std::string& raw) {
-        AudioEnv audio("disk", raw);
-        auto output = std::make_unique<SoundOutput>();
-        SetDialogSoundOutput(output.get());
-        return output;
-    }
     SoundFolder folder;
 };
 
@@ -97,7 +92,7 @@ TEST_F(SoundingInsertTest, CancelWhileAnMp3PlaysStopsItAndMakesNothing) {
     std::vector<std::unique_ptr<CMedia>> media;
     media.push_back(Media("tone.mp3", kMediaMp3, SoundFolder::Read(tone)));
     const std::string raw = folder.File("out.raw");
-    auto output = OpenOutput(raw);
+    auto output = OpenDialogSoundOutput(raw);
     CWizardSequence settings(kSequenceMedia);
     CInsertMediaSequenceDlg d(media, settings);
     d.show();
@@ -115,7 +110,7 @@ TEST_F(SoundingInsertTest, CancelWhileAnMp3PlaysStopsItAndMakesNothing) {
 TEST_F(SoundingInsertTest, PreviewPlaysMidiOnTheMidiDeviceAndStopDeletesItsFile) {
     const std::string song = folder.MidiNote("song", 30);
     ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
-    auto output = OpenOutput(folder.File("midi.raw"));
+    auto output = OpenDialogSoundOutput(folder.File("midi.raw"));
     CMedia media;
     media.kind = kMediaMidi;
     media.display_name = "song.mid";

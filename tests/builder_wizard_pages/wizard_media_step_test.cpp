@@ -14,6 +14,7 @@
 #include "builder/wizard/pages/wizard_step2b_dlg.h"
 #include "builder/wizard/wizard_host.h"
 #include "platform/audio/sound_output.h"
+#include "tests/builder_dialogs/dialog_sound_output.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
@@ -47,13 +48,6 @@ protected:
         SetBuilderConfigRootForTesting({});
         WizardPageTest::TearDown();
     }
-    // An output on SDL's disk driver writing to `raw`.
-    std::unique_ptr<SoundOutput> OpenOutput(const std::string& raw) {
-        AudioEnv audio("disk", raw);
-        auto output = std::make_unique<SoundOutput>();
-        SetDialogSoundOutput(output.get());
-        return output;
-    }
 
     SoundFolder folder;
     WizardMakeSettings settings;
@@ -66,7 +60,7 @@ TEST_F(WizardMediaStepTest, FilesThatDoNotLoadAreCountedAndTheRestListedInOrder)
     std::ofstream(bad) << std::string(4000, 'x');
     const std::string song = folder.File("song.mid");
     std::ofstream(song) << "MThd";
-    auto output = OpenOutput(folder.File("out.raw"));
+    auto output = OpenDialogSoundOutput(folder.File("out.raw"));
     CWizardStep2BDlg d(settings);
     d.show();
     EXPECT_FALSE(d.remove_button()->isEnabled());
@@ -127,7 +121,7 @@ TEST_F(WizardMediaStepTest, StopRemoveAndLeavingEndTheSound) {
         ASSERT_TRUE(settings.MediaObjects[0]->LoadFile(tone, false));
         const std::string raw = folder.File(std::string(way.name) + ".raw");
         {
-            auto output = OpenOutput(raw);
+            auto output = OpenDialogSoundOutput(raw);
             CWizardStep2BDlg d(settings);
             d.show();
             QTest::mouseClick(d.play_button(), Qt::LeftButton);
