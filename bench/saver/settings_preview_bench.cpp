@@ -156,9 +156,16 @@ void MeasurePreview(Display* d, const std::string& scr, const std::vector<std::s
     ::waitpid(pid, &status, 0);
 }
 
+// Windows of the program under test come and go between listing them and asking for their names; Xlib's
+// default handler would end the benchmark on the first such BadWindow.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 int main() {
+    XSetErrorHandler(IgnoreXError);
     ScratchDir dir("skenvara-settings-bench");
     XvfbServer server(1920, 1080);
     if (!server.ok()) {

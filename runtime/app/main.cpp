@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/slot/program_slot.h"
 #include "platform/slot/slot_window_icon.h"
 #include "runtime/app/runtime_app.h"
+#include "runtime/saver/saver_rules.h"
 
 namespace {
 
@@ -30,6 +34,15 @@ int main(int argc, char** argv) {
     // For checking a made file: the logo and icons this copy of the program carries, before any window.
     if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
         return skenvara::PrintSlot(skenvara::OwnRuntimeSlot(), stdout) ? 0 : 1;
+    // Only the scene's web pages draw through OpenGL. The settings dialog, the preview and the password
+    // notice start without the GL driver, whose loading (a software rasteriser on most X servers without
+    // a graphics card) was the largest part of their start. A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
+        if (skenvara::ParseRuntimeCommand(args, daemon_window, 0).mode != skenvara::RuntimeMode::Run)
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
     // The icons of this copy's slot: the user's own when the make step patched them in.

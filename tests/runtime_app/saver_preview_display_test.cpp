@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "platform/slot/program_slot.h"
@@ -97,6 +99,12 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
     EXPECT_TRUE(later.only_black_and_name);
     EXPECT_LT(later.top_name_row, first.top_name_row);
     EXPECT_GE(later.top_name_row, 0);
+    // The preview draws without OpenGL: its start does not pay for loading the GL driver.
+    std::ifstream maps("/proc/" + std::to_string(preview) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
+    EXPECT_EQ(mapped.find("libGLX_mesa"), std::string::npos);
 
     // It follows its window's size (the window's own grey would show otherwise).
     XResizeWindow(display, w, 400, 300);
