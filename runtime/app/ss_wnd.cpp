@@ -1,10 +1,12 @@
 #include "runtime/app/ss_wnd.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -103,9 +107,71 @@ void SSWnd::SchedulePresent() {
 void SSWnd::Present() {
     // Cleared before the region is taken: a change after this point schedules the next present.
     present_pending_.store(false);
+    const std::vector<Rect> changed = TakeChanged();
+    if (changed.empty() || PresentDirectly(changed)) return;
     QRegion region;
-    for (const Rect& r : TakeChanged()) region += QRect(r.left, r.top, r.Width(), r.Height());
-    if (!region.isEmpty()) update(region);
+    for (const Rect& r : changed) region += QRect(r.left, r.top, r.Width(), r.Height());
+    update(region);
+}
+
+void SSWnd::StopPresentingDirectly() {
+    presenter_tried_ = true;
+    presenter_.reset();
+    if (backing_store_stale_) {
+        backing_store_stale_ = false;
+        update();
+    }
+}
+
+bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
+    if (presenter_tried_ && !presenter_) return false;
+    if (!testAttribute(Qt::WA_Mapped) || !windowHandle()) return false;
+    if (windowHandle()->surfaceType() != QSurface::RasterSurface) {
+        StopPresentingDirectly();
+        return false;
+    }
+    if (!presenter_tried_) {
+        presenter_tried_ = true;
+        presenter_window_ = static_cast<xcb_window_t>(winId());
+        // Only on the X11 platform, where the window's id is an X window of $DISPLAY.
+        if (QGuiApplication::platformName() == "xcb")
+            presenter_ =
+                ShmPresenter::Create(nullptr, presenter_window_, BackBuffer().width(), BackBuffer().height());
+        if (!presenter_) return false;
+    }
+    uint32_t* image =
+        static_cast<xcb_window_t>(winId()) == presenter_window_ ? presenter_->BeginFrame() : nullptr;
+    if (!image) {
+        StopPresentingDirectly();
+        return false;
+    }
+    const Rect bounds{0, 0, presenter_->width(), presenter_->height()};
+    std::vector<Rect> areas;
+    areas.reserve(changed.size());
+    int64_t pixels = 0;
+    for (const Rect& r : changed) {
+        const Rect a = r.Intersect(bounds);
+        if (a.IsEmpty()) continue;
+        areas.push_back(a);
+        pixels += int64_t{a.Width()} * a.Height();
+    }
+    const size_t image_stride = static_cast<size_t>(presenter_->width());
+    PaintFromBuffer([&](const Surface& layer, Point at) {
+        const Rect place{at.x, at.y, at.x + layer.width(), at.y + layer.height()};
+        for (const Rect& area : areas) {
+            const Rect r = area.Intersect(place);
+            if (r.IsEmpty()) continue;
+            const size_t bytes = static_cast<size_t>(r.Width()) * sizeof(Pixel);
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(image + static_cast<size_t>(y) * image_stride + r.left,
+                            layer.row(y - at.y) + (r.left - at.x), bytes);
+        }
+    });
+    presenter_->Put(areas);
+    backing_store_stale_ = true;
+    presented_.fetch_add(1);
+    presented_pixels_.fetch_add(pixels);
+    return true;
 }
 
 void SSWnd::paintEvent(QPaintEvent* event) {
@@ -236,6 +302,10 @@ bool SSWnd::event(QEvent* event) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
+    // The exit button, pages and movies are widgets that the toolkit composes over the scene, from then on
+    // from the whole backing store (and in a window it may make anew for that): it presents everything.
+    if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        StopPresentingDirectly();
     if (event->type() == QEvent::Show && inputs_) {
         // A screen saver takes all input while it runs, whatever holds the focus.
         QMetaObject::invokeMethod(

@@ -15,6 +15,7 @@
 #include "engine/back_buffer_window.h"
 #include "engine/mci_device.h"
 #include "platform/sync/event.h"
+#include "runtime/app/shm_presenter.h"
 #include "runtime/saver/saver_rules.h"
 #include "web/window_web_hosts.h"
 
@@ -71,6 +72,11 @@ private:
     void PixelsChanged(const Rect& changed) override;
     void SchedulePresent();
     void Present();
+    // Puts `changed` on the window without the toolkit's paint cycle; false where that cannot be done
+    // (then the toolkit presents).
+    bool PresentDirectly(const std::vector<Rect>& changed);
+    // For good: the toolkit presents from now on, beginning with the whole window.
+    void StopPresentingDirectly();
     void RequestClose();
     void OnUpdateTimer();
     void PaintProgress();
@@ -93,6 +99,11 @@ private:
     QTimer update_timer_;
     QTimer progress_timer_;
     std::unique_ptr<WindowWebHosts> web_hosts_;
+    std::unique_ptr<ShmPresenter> presenter_;
+    xcb_window_t presenter_window_ = 0;
+    bool presenter_tried_ = false;
+    // The toolkit's backing store missed what was put directly since the last paint through it.
+    bool backing_store_stale_ = false;
 };
 
 }  // namespace skenvara
