@@ -120,6 +120,50 @@ void BM_OpenShowDialogNoObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenShowDialogNoObjects)->Unit(benchmark::kMillisecond);
 
+// Where the opening time goes, for the Image/Text dialog against the Line dialog: making and destroying
+// the dialog without showing it, and painting the whole of an open dialog again (the area its controls
+// cover, as the first expose paints it).
+template <class Make>
+void Build(benchmark::State& state, Make make) {
+    for (auto _ : state) {
+        auto d = make();
+        benchmark::DoNotOptimize(d.get());
+    }
+}
+
+template <class Make>
+void Paint(benchmark::State& state, Make make) {
+    auto d = make();
+    d->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) d->repaint();
+    state.counters["pixels"] = double(d->width()) * d->height();
+}
+
+void BM_BuildLineDialog(benchmark::State& state) {
+    CLine line;
+    Build(state, [&] { return std::make_unique<CLineDlg>(line); });
+}
+BENCHMARK(BM_BuildLineDialog)->Unit(benchmark::kMillisecond);
+
+void BM_BuildImageDialogEmpty(benchmark::State& state) {
+    CImageText item;
+    Build(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+}
+BENCHMARK(BM_BuildImageDialogEmpty)->Unit(benchmark::kMillisecond);
+
+void BM_PaintLineDialog(benchmark::State& state) {
+    CLine line;
+    Paint(state, [&] { return std::make_unique<CLineDlg>(line); });
+}
+BENCHMARK(BM_PaintLineDialog)->Unit(benchmark::kMillisecond);
+
+void BM_PaintImageDialogEmpty(benchmark::State& state) {
+    CImageText item;
+    Paint(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+}
+BENCHMARK(BM_PaintImageDialogEmpty)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace skenvara
 
