@@ -98,6 +98,21 @@ void BM_ThumbnailOf4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailOf4000x3000)->Unit(benchmark::kMillisecond);
 
+// What the Image/Text dialog's own copy of the item costs: the whole JPEG is copied at every open, and
+// the copy is what the 4000 x 3000 open costs beyond the empty one.
+void BM_CopyImageText4000x3000(benchmark::State& state) {
+    CImageText item;
+    item.image = MakeJpeg(4000, 3000);
+    if (!item.MakeThumbnail()) std::abort();
+    for (auto _ : state) {
+        CImageText copy;
+        copy.CopyFrom(item);
+        benchmark::DoNotOptimize(copy.image.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(item.image.size()));
+}
+BENCHMARK(BM_CopyImageText4000x3000)->Unit(benchmark::kMillisecond);
+
 // The same dialogs with nothing in them: what their size and controls cost apart from the picture and the
 // objects.
 void BM_OpenImageDialogEmpty(benchmark::State& state) {
