@@ -98,6 +98,21 @@ void BM_ThumbnailOf4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailOf4000x3000)->Unit(benchmark::kMillisecond);
 
+// What the Image/Text dialog's own copy of the item costs: the whole JPEG is copied at every open, and
+// the copy is what the 4000 x 3000 open costs beyond the empty one.
+void BM_CopyImageText4000x3000(benchmark::State& state) {
+    CImageText item;
+    item.image = MakeJpeg(4000, 3000);
+    if (!item.MakeThumbnail()) std::abort();
+    for (auto _ : state) {
+        CImageText copy;
+        copy.CopyFrom(item);
+        benchmark::DoNotOptimize(copy.image.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(item.image.size()));
+}
+BENCHMARK(BM_CopyImageText4000x3000)->Unit(benchmark::kMillisecond);
+
 // The same dialogs with nothing in them: what their size and controls cost apart from the picture and the
 // objects.
 void BM_OpenImageDialogEmpty(benchmark::State& state) {
@@ -119,6 +134,50 @@ void BM_OpenShowDialogNoObjects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenShowDialogNoObjects)->Unit(benchmark::kMillisecond);
+
+// Where the opening time goes, for the Image/Text dialog against the Line dialog: making and destroying
+// the dialog without showing it, and painting the whole of an open dialog again (the area its controls
+// cover, as the first expose paints it).
+template <class Make>
+void Build(benchmark::State& state, Make make) {
+    for (auto _ : state) {
+        auto d = make();
+        benchmark::DoNotOptimize(d.get());
+    }
+}
+
+template <class Make>
+void Paint(benchmark::State& state, Make make) {
+    auto d = make();
+    d->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) d->repaint();
+    state.counters["pixels"] = double(d->width()) * d->height();
+}
+
+void BM_BuildLineDialog(benchmark::State& state) {
+    CLine line;
+    Build(state, [&] { return std::make_unique<CLineDlg>(line); });
+}
+BENCHMARK(BM_BuildLineDialog)->Unit(benchmark::kMillisecond);
+
+void BM_BuildImageDialogEmpty(benchmark::State& state) {
+    CImageText item;
+    Build(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+}
+BENCHMARK(BM_BuildImageDialogEmpty)->Unit(benchmark::kMillisecond);
+
+void BM_PaintLineDialog(benchmark::State& state) {
+    CLine line;
+    Paint(state, [&] { return std::make_unique<CLineDlg>(line); });
+}
+BENCHMARK(BM_PaintLineDialog)->Unit(benchmark::kMillisecond);
+
+void BM_PaintImageDialogEmpty(benchmark::State& state) {
+    CImageText item;
+    Paint(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+}
+BENCHMARK(BM_PaintImageDialogEmpty)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace skenvara

@@ -87,17 +87,18 @@ CImageObjectDlg::CImageObjectDlg(const CImageText& item, QWidget* parent)
     preview_->SetCaptionLabel(caption_);
     (item_.opaque ? your_ : transparent_)->setChecked(true);
     set_text_->SetCheck(item_.IsText());
-    // The mode rule reads the controls first (to keep what the user typed): they hold the copy already.
+    // The controls start from the copy, so the mode needs no reading of what was typed first.
     FillControls();
-    ApplyModeRule();
+    ShowMode();
     SetCaption(item_.label.text);
     if ((item_.bitmap_width != 0 || item_.bitmap_height != 0) && item_.explicit_width == 0 &&
         item_.explicit_height == 0) {
+        // Only the two sides change here: the rest of the controls and their enabling stand as filled.
         item_.explicit_width = item_.bitmap_width;
         item_.explicit_height = item_.bitmap_height;
+        width_->setText(QString::number(item_.explicit_width));
+        height_->setText(QString::number(item_.explicit_height));
     }
-    FillControls();
-    ApplyEnabled();
 
     connect(set_text_, &QAbstractButton::clicked, this, &CImageObjectDlg::ApplyModeRule);
     connect(set_image_, &QPushButton::clicked, this, &CImageObjectDlg::ChooseImageFile);
@@ -268,6 +269,10 @@ void CImageObjectDlg::ApplyEnabled() {
 void CImageObjectDlg::ApplyModeRule() {
     ReadControls();
     FillControls();
+    ShowMode();
+}
+
+void CImageObjectDlg::ShowMode() {
     const bool text = set_text_->GetCheck();
     // A text is never a snapshot: it is written here.
     if (text) item_.source = kSourceNormal;

@@ -64,6 +64,8 @@ private:
     ImageDialogState State() const;
     void ApplyEnabled();
     void ApplyModeRule();
+    // What the mode rule does once the controls hold the copy: enabling, text look, focus and preview.
+    void ShowMode();
     void ApplyTextLook();
     void Redraw();
     void TakePicture(CImageText& loaded, int source);

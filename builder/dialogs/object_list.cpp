@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 #include <algorithm>
 
 #include "builder/controls/builder_string.h"
@@ -22,8 +21,8 @@ ObjectList::ObjectList(QWidget* parent) : QListWidget(parent) {
 
 void ObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand* target) {
     clear();
+    commands_.clear();
     QStringList names;
-    std::vector<CCommand*> commands;
     for (size_t i = 0; i < list.size(); ++i) {
         CCommand* c = list[i];
         if (c->GetType() != kind) continue;
@@ -33,25 +32,20 @@ void ObjectList::Fill(const CCommandList& list, CommandType kind, const CCommand
         else if (kind == kCmdMedia)
             static_cast<const CMedia*>(c)->AppendName(name);
         names.append(name.empty() ? QStringLiteral("?") : ToQString(name));
-        commands.push_back(c);
+        commands_.push_back(c);
     }
     // One insertion for all rows: row by row, a scene of thousands of objects relays the list thousands of
     // times.
     addItems(names);
-    {
-        // The commands ride along unseen: nothing to redraw for them.
-        const QSignalBlocker quiet(model());
-        for (int row = 0; row < count(); ++row)
-            item(row)->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(commands[size_t(row)])));
-    }
-    const auto at = std::find(commands.begin(), commands.end(), target);
-    if (target && at != commands.end()) setCurrentRow(static_cast<int>(at - commands.begin()));
+    const auto at = std::find(commands_.begin(), commands_.end(), target);
+    if (target && at != commands_.end()) setCurrentRow(static_cast<int>(at - commands_.begin()));
 }
 
 CCommand* ObjectList::SelectedCommand() const {
     const QList<QListWidgetItem*> rows = selectedItems();
     if (rows.isEmpty()) return nullptr;
-    return static_cast<CCommand*>(rows.front()->data(Qt::UserRole).value<void*>());
+    const int r = row(rows.front());
+    return r >= 0 && size_t(r) < commands_.size() ? commands_[size_t(r)] : nullptr;
 }
 
 void ObjectList::SetDeselectTip(QLabel* label) {

@@ -2,6 +2,7 @@
 // The list of a scene's object definitions of one kind (Image/Text or Media) in which a referring
 // command picks its target. Ctrl+click clears the choice (no target).
 #include <QListWidget>
+#include <vector>
 
 #include "engine/command.h"
 
@@ -26,6 +27,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The command of each row, in row order: rows are only ever made by Fill, so the row number finds the
+    // command without a value stored in every item.
+    std::vector<CCommand*> commands_;
 };
 
 }  // namespace skenvara
