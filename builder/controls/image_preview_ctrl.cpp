@@ -37,8 +37,13 @@ void CImagePreviewCtrl::SetCaption(const QString& text) {
 }
 
 void CImagePreviewCtrl::ResetPicture() {
-    picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const QSize box = size().expandedTo(QSize(1, 1));
+    // The picture is redrawn whole, so its block is kept while nobody else holds it: a fresh one costs its
+    // first-touch page faults at every redraw, and dialogs redraw the box several times as they open.
+    if (picture_.size() != box || picture_.format() != QImage::Format_RGB32 || !picture_.isDetached())
+        picture_ = QImage(box, QImage::Format_RGB32);
     picture_.fill(FaceColour());
+    no_image_.reset();
 }
 
 void CImagePreviewCtrl::resizeEvent(QResizeEvent* event) {
@@ -105,15 +110,22 @@ bool CImagePreviewCtrl::DrawThumbnail(const CImageText& item) {
 }
 
 void CImagePreviewCtrl::ShowNoImage() {
-    ResetPicture();
-    QPainter painter(&picture_);
-    painter.setFont(parentWidget() ? parentWidget()->font() : font());
-    const QString text = QStringLiteral("No Image");
-    const int baseline = painter.fontMetrics().ascent();
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawText(1, 1 + baseline, text);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawText(0, baseline, text);
+    const NoImageLook look{size().expandedTo(QSize(1, 1)), parentWidget() ? parentWidget()->font() : font(),
+                           palette().color(QPalette::Light), palette().color(QPalette::Dark)};
+    // Dialogs ask for "No Image" more than once while they open; shaping and drawing it again would give
+    // the same pixels.
+    if (no_image_ != look) {
+        ResetPicture();
+        QPainter painter(&picture_);
+        painter.setFont(look.font);
+        const QString text = QStringLiteral("No Image");
+        const int baseline = painter.fontMetrics().ascent();
+        painter.setPen(look.light);
+        painter.drawText(1, 1 + baseline, text);
+        painter.setPen(look.dark);
+        painter.drawText(0, baseline, text);
+        no_image_ = look;
+    }
     SetCaption({});
     update();
 }

@@ -2,9 +2,12 @@
 // The picture box of the command and wizard dialogs: the thumbnail of an Image/Text item (or its text,
 // rendered and fitted), an engraved "No Image" when there is nothing, and the picture's size in a caption
 // label beside it.
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -37,11 +40,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What "No Image" was drawn with: the same look draws the same pixels.
+    struct NoImageLook {
+        QSize size;
+        QFont font;
+        QColor light;
+        QColor dark;
+        bool operator==(const NoImageLook&) const = default;
+    };
+
     void ResetPicture();
     void SetCaption(const QString& text);
 
     QImage picture_;
     QPointer<QLabel> caption_;
+    // Set while the picture shows "No Image" and nothing else.
+    std::optional<NoImageLook> no_image_;
 };
 
 }  // namespace skenvara

@@ -176,5 +176,33 @@ TEST_F(ImagePreviewTest, ShowsNoImageThumbnailOrTextWithItsSize) {
     EXPECT_GT(size[1].toInt(), 0);
 }
 
+// "No Image" is drawn once for as long as it would look the same; anything drawn since, or a new font or
+// size, draws it again.
+TEST_F(ImagePreviewTest, NoImageIsDrawnAgainWhateverCameBetween) {
+    QWidget dialog;
+    CImagePreviewCtrl box(&dialog);
+    const QImage none = box.picture();
+
+    CImageText item;
+    const QString file = Path("pic.bmp");
+    WriteBytes(file, MakeSampleBmp(40, 30));
+    ASSERT_TRUE(box.LoadAndShow(item, file.toStdString()));
+    ASSERT_NE(box.picture(), none);
+    box.ShowNoImage();
+    EXPECT_EQ(box.picture(), none);
+    box.ShowNoImage();
+    EXPECT_EQ(box.picture(), none);
+
+    QFont larger = dialog.font();
+    larger.setPixelSize(40);
+    dialog.setFont(larger);
+    box.ShowNoImage();
+    EXPECT_NE(box.picture(), none) << "drawn in the dialog's new font";
+
+    box.resize(200, 150);
+    box.ShowNoImage();
+    EXPECT_EQ(box.picture().size(), QSize(200, 150));
+}
+
 }  // namespace
 }  // namespace skenvara::test
