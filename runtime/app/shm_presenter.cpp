@@ -70,7 +70,7 @@ ShmPresenter::~ShmPresenter() {
         xcb_disconnect(connection_);
         return;
     }
-    if (fence_pending_) std::free(xcb_get_input_focus_reply(connection_, fence_, nullptr));
+    Finish();
     if (gc_) xcb_free_gc(connection_, gc_);
     if (segment_) {
         xcb_shm_detach(connection_, segment_);
@@ -81,11 +81,15 @@ ShmPresenter::~ShmPresenter() {
     xcb_disconnect(connection_);
 }
 
-uint32_t* ShmPresenter::BeginFrame() {
+void ShmPresenter::Finish() {
     if (fence_pending_) {
         std::free(xcb_get_input_focus_reply(connection_, fence_, nullptr));
         fence_pending_ = false;
     }
+}
+
+uint32_t* ShmPresenter::BeginFrame() {
+    Finish();
     // This connection asks for no events: anything queued is an error about a put.
     bool refused = false;
     while (xcb_generic_event_t* e = xcb_poll_for_queued_event(connection_)) {

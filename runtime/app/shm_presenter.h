@@ -31,6 +31,8 @@ public:
     uint32_t* BeginFrame();
     // Puts `areas` (each within the image) from the shared image at the same places on the window.
     void Put(std::span<const Rect> areas);
+    // Waits until the server has done the last put: what another connection draws after this lands on top.
+    void Finish();
 
     int width() const { return width_; }
     int height() const { return height_; }

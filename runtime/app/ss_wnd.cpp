@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -145,6 +146,13 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
         StopPresentingDirectly();
         return false;
     }
+    if (toolkit_painted_) {
+        toolkit_painted_ = false;
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t* c = x11->connection();
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+    }
     const Rect bounds{0, 0, presenter_->width(), presenter_->height()};
     std::vector<Rect> areas;
     areas.reserve(changed.size());
@@ -178,6 +186,10 @@ void SSWnd::paintEvent(QPaintEvent* event) {
     // What the toolkit asks for (what changed, or what was exposed) goes straight from the buffer into
     // the backing store under the guard: painting here is a copy into memory (the flush to the X server
     // comes after), so the player waits no longer than for a copy out, and one copy is saved.
+    // Direct puts on the presenter's connection land first, and the next one waits for this paint: the
+    // window never ends up showing an older picture over a newer one.
+    if (presenter_) presenter_->Finish();
+    toolkit_painted_ = true;
     const QRegion region =
         event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
     QPainter painter(this);

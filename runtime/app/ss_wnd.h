@@ -104,6 +104,9 @@ private:
     bool presenter_tried_ = false;
     // The toolkit's backing store missed what was put directly since the last paint through it.
     bool backing_store_stale_ = false;
+    // The toolkit painted (an exposed area) since the last direct put. Its requests travel on its own
+    // connection, which the server may serve after the presenter's: the next put waits for them.
+    bool toolkit_painted_ = false;
 };
 
 }  // namespace skenvara
