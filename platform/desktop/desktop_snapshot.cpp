@@ -48,9 +48,7 @@ QImage DesktopCapture::Finish() {
     xcb_generic_error_t* error = nullptr;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, &error);
     std::free(error);
-    QImage image = ImageFromReply(connection_, reply, width_, height_);
-    std::free(reply);
-    return image;
+    return ImageFromReply(connection_, reply, width_, height_);
 }
 
 DesktopCapture::~DesktopCapture() {

@@ -26,14 +26,19 @@ Reply* Answer(Reply* reply, xcb_generic_error_t*& error) {
 
 }  // namespace
 
-QImage ImageFromReply(xcb_connection_t* connection, const xcb_get_image_reply_t* reply, int width,
-                      int height) {
-    if (!reply || width <= 0 || height <= 0) return {};
-    if ((reply->depth != 24 && reply->depth != 32) || BitsPerPixel(connection, reply->depth) != 32) return {};
-    const int64_t need = int64_t(width) * height * 4;
-    if (xcb_get_image_data_length(reply) < need) return {};
+QImage ImageFromReply(xcb_connection_t* connection, xcb_get_image_reply_t* reply, int width, int height) {
+    if (!reply) return {};
+    const bool usable = width > 0 && height > 0 && (reply->depth == 24 || reply->depth == 32) &&
+                        BitsPerPixel(connection, reply->depth) == 32 &&
+                        xcb_get_image_data_length(reply) >= int64_t(width) * height * 4;
+    if (!usable) {
+        std::free(reply);
+        return {};
+    }
     // 32 bits a pixel, little-endian BGRX: the layout of Format_RGB32.
-    return QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+    return QImage(
+        xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32,
+        [](void* answer) { std::free(answer); }, reply);
 }
 
 QImage ReadRootPicture(xcb_connection_t* connection) {
@@ -71,9 +76,7 @@ QImage ReadRootPicture(xcb_connection_t* connection) {
                                           static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
                             &error),
         error);
-    QImage image = ImageFromReply(connection, reply, width, height);
-    std::free(reply);
-    return image;
+    return ImageFromReply(connection, reply, width, height);
 }
 
 PixelImage PixelImageFromQImage(const QImage& image) {

@@ -10,9 +10,9 @@
 namespace skenvara {
 
 // The pixels of a Z-pixmap GetImage answer of width x height at depth 24 or 32 in 32 bits a pixel; a null
-// image for no answer, another depth or layout, or too few bytes.
-QImage ImageFromReply(xcb_connection_t* connection, const xcb_get_image_reply_t* reply, int width,
-                      int height);
+// image for no answer, another depth or layout, or too few bytes. Takes the answer: the image keeps its
+// pixels where they arrived (a screen's worth is megabytes, not copied) and frees it with its last copy.
+QImage ImageFromReply(xcb_connection_t* connection, xcb_get_image_reply_t* reply, int width, int height);
 
 // The picture named by the root window's _XROOTPMAP_ID property (set by the programs that draw the
 // desktop background) as it shows; null when there is none or it cannot be read.
