@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/desktop_snapshot.h"
 #include "platform/slot/program_slot.h"
 #include "runtime/app/runtime_support.h"
 
@@ -25,11 +26,6 @@ QImage ToImage(const Surface& s) {
     for (int y = 0; y < s.height(); ++y)
         std::memcpy(image.scanLine(y), s.row(y), static_cast<size_t>(s.width()) * sizeof(Pixel));
     return image;
-}
-
-xcb_connection_t* XcbConnection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ bool CSaverPreviewWnd::OnCreate(uint64_t parent_id) {
     setGeometry(0, 0, area.width(), area.height());
     scroll_.Resize(area.width(), area.height());
     // Told when N changes size or goes away.
-    if (xcb_connection_t* c = XcbConnection()) {
+    if (xcb_connection_t* c = ApplicationXcbConnection()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, static_cast<xcb_window_t>(parent_id), XCB_CW_EVENT_MASK, &mask);
@@ -104,7 +100,7 @@ void CSaverPreviewWnd::Step() {
 }
 
 bool CSaverPreviewWnd::PutName() {
-    xcb_connection_t* c = XcbConnection();
+    xcb_connection_t* c = ApplicationXcbConnection();
     if (!c || name_.depth() != 32 || !windowHandle()) return false;
     const auto window = static_cast<xcb_window_t>(winId());
     if (!gc_) {

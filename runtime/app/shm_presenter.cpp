@@ -21,6 +21,10 @@ bool WordPixels(xcb_connection_t* c, uint8_t depth) {
 
 }  // namespace
 
+void WaitForServer(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 ShmPresenter::ShmPresenter(xcb_connection_t* connection, xcb_window_t window, int width, int height)
     : connection_(connection), window_(window), width_(width), height_(height) {}
 
@@ -75,7 +79,7 @@ ShmPresenter::~ShmPresenter() {
     if (segment_) {
         xcb_shm_detach(connection_, segment_);
         // Detached before this side lets go of the memory: the server reads nothing after.
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        WaitForServer(connection_);
     }
     if (pixels_) ::shmdt(pixels_);
     xcb_disconnect(connection_);

@@ -15,6 +15,9 @@
 
 namespace skenvara {
 
+// Returns once the server has handled every request sent on `connection` before.
+void WaitForServer(xcb_connection_t* connection);
+
 class ShmPresenter {
 public:
     // For `window` on the display named by `display` (nullptr: $DISPLAY). nullptr when the window or the

@@ -15,12 +15,12 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "platform/canvas/colour.h"
+#include "platform/desktop/desktop_snapshot.h"
 #include "runtime/app/runtime_app.h"
 
 namespace skenvara {
@@ -148,10 +148,7 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
     }
     if (toolkit_painted_) {
         toolkit_painted_ = false;
-        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-            xcb_connection_t* c = x11->connection();
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        }
+        if (xcb_connection_t* c = ApplicationXcbConnection()) WaitForServer(c);
     }
     const Rect bounds{0, 0, presenter_->width(), presenter_->height()};
     std::vector<Rect> areas;

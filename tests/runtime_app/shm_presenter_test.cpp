@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         if (c_) xcb_disconnect(c_);
     }
-    void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    void Sync() { WaitForServer(c_); }
     uint32_t At(int x, int y) {
         xcb_get_image_reply_t* r = xcb_get_image_reply(
             c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, int16_t(x), int16_t(y), 1, 1, ~0u),
