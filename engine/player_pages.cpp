@@ -2,7 +2,20 @@
 
 #include <unistd.h>
 
+#include "engine/command_list.h"
+#include "engine/media.h"
+
 namespace skenvara {
+
+bool SceneNeedsWebHosts(const CCommandList& commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const CCommand* command = commands[i];
+        if (command->GetType() == kCmdShowHtml) return true;
+        if (command->GetType() == kCmdMedia && static_cast<const CMedia*>(command)->kind == kMediaFlash)
+            return true;
+    }
+    return false;
+}
 
 void PlayerPages::SetPage(std::unique_ptr<HtmlPage> page, std::string file) {
     KillPage();

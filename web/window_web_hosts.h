@@ -11,19 +11,12 @@
 
 #include "engine/player_pages.h"
 #include "engine/web_hosts.h"
+#include "web/make_web_hosts.h"
 
 namespace skenvara {
 
 class CHtmlThread;
 class CFlashPlayerThread;
-
-struct WebHostOptions {
-    // The builder's preview: pages and movies never take input, and the page is silent.
-    bool builder = false;
-    // The presentation player type: pages and movies take the mouse and keys (else the window does).
-    bool interactive = false;
-    bool muted = false;
-};
 
 class WindowWebHosts : public WebHosts {
 public:

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/player_pages.h"
 #include "platform/audio/sound_output.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
@@ -364,8 +365,10 @@ bool CRuntimeApp::StartPlayer() {
     // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
     const bool muted = profile_ && profile_->GetInt(kSettings, "Mute", 0) != 0;
     hosts.sound->SetMute(muted);
-    // Pages and movies take the input only in the presentation type; else it ends the saver.
-    hosts.web = window_->web_hosts(WebHostOptions{.interactive = player_type() == 3, .muted = muted});
+    // Pages and movies take the input only in the presentation type; else it ends the saver. Their
+    // hosts bring the web engine, which only a scene with a page or a movie pays for.
+    if (SceneNeedsWebHosts(registry_->GetCommandList()))
+        hosts.web = window_->web_hosts(WebHostOptions{.interactive = player_type() == 3, .muted = muted});
     scene_thread_ =
         std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {

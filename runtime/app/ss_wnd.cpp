@@ -89,7 +89,7 @@ void SSWnd::OnMciNotify(uint32_t device_id, uint32_t code) {
 }
 
 WebHosts* SSWnd::web_hosts(const WebHostOptions& options) {
-    if (!web_hosts_) web_hosts_ = std::make_unique<WindowWebHosts>(this, options);
+    if (!web_hosts_) web_hosts_ = MakeWindowWebHosts(this, options);
     return web_hosts_.get();
 }
 

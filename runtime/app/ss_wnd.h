@@ -17,7 +17,7 @@
 #include "platform/sync/event.h"
 #include "runtime/app/shm_presenter.h"
 #include "runtime/saver/saver_rules.h"
-#include "web/window_web_hosts.h"
+#include "web/make_web_hosts.h"
 
 namespace skenvara {
 
@@ -98,7 +98,7 @@ private:
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;
-    std::unique_ptr<WindowWebHosts> web_hosts_;
+    std::unique_ptr<WebHosts> web_hosts_;
     std::unique_ptr<ShmPresenter> presenter_;
     xcb_window_t presenter_window_ = 0;
     bool presenter_tried_ = false;

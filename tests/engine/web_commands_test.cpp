@@ -9,10 +9,12 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/back_buffer_window.h"
 #include "engine/html_commands.h"
 #include "engine/media.h"
+#include "engine/player_pages.h"
 #include "engine/scene_thread.h"
 #include "engine/simple_commands.h"
 #include "tests/support/engine_fixtures.h"
@@ -347,6 +349,28 @@ TEST_F(WebCommandsTest, WithoutFlashOrHostsNothingPlaysAndNoFileIsLeft) {
     ASSERT_TRUE(player->Start());
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(window.Snapshot().at(0, 0), MakePixel(0, 255, 0));
+}
+
+TEST(SceneNeedsWebHosts, OnlyAPageOrAFlashMovieNeedsThem) {
+    const struct {
+        const char* name;
+        std::vector<int32_t> media_kinds;
+        bool page;
+        bool needs;
+    } cases[] = {
+        {"empty", {}, false, false},
+        {"sounds and a video", {kMediaWave, kMediaMp3, kMediaMidi, kMediaAvi}, false, false},
+        {"a page", {kMediaWave}, true, true},
+        {"a movie among sounds", {kMediaWave, kMediaFlash}, false, true},
+    };
+    for (const auto& c : cases) {
+        CCommandList commands;
+        commands.Append(std::make_unique<CCls>());
+        for (int32_t kind : c.media_kinds)
+            static_cast<CMedia*>(commands.Append(std::make_unique<CMedia>()))->kind = kind;
+        if (c.page) commands.Append(std::make_unique<CShowHtml>());
+        EXPECT_EQ(SceneNeedsWebHosts(commands), c.needs) << c.name;
+    }
 }
 
 }  // namespace

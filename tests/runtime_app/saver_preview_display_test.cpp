@@ -99,12 +99,14 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
     EXPECT_TRUE(later.only_black_and_name);
     EXPECT_LT(later.top_name_row, first.top_name_row);
     EXPECT_GE(later.top_name_row, 0);
-    // The preview draws without OpenGL: its start does not pay for loading the GL driver.
+    // The preview draws without OpenGL and shows no page: its start pays neither for loading the GL
+    // driver nor for the web engine's libraries.
     std::ifstream maps("/proc/" + std::to_string(preview) + "/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(mapped.empty());
     EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
     EXPECT_EQ(mapped.find("libGLX_mesa"), std::string::npos);
+    EXPECT_EQ(mapped.find("libQt6WebEngineCore"), std::string::npos);
 
     // It follows its window's size (the window's own grey would show otherwise).
     XResizeWindow(display, w, 400, 300);
