@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 
 namespace skenvara {
@@ -23,6 +24,8 @@ struct SoundOutput::Impl {
     Thread clock;
     ManualResetEvent clock_stop;
     ManualResetEvent clock_named;
+    // Set while the clock has voices to play (under `mutex`): without any it sleeps rather than ticking.
+    ManualResetEvent clock_has_voices;
 
     std::mutex mutex;
     std::vector<std::shared_ptr<SoundVoice>> voices;
@@ -83,6 +86,17 @@ void SoundOutput::Impl::RunClock() {
     const auto period = duration_cast<steady_clock::duration>(duration<double, std::milli>(buffer_ms()));
     auto next = steady_clock::now();
     while (!clock_stop.IsSet()) {
+        {
+            std::lock_guard lock(mutex);
+            if (voices.empty()) clock_has_voices.Reset();
+        }
+        if (!clock_has_voices.IsSet()) {
+            // A saver mostly plays no sound: the clock waits for the next voice and times it from then.
+            ManualResetEvent* wake[] = {&clock_stop, &clock_has_voices};
+            WaitForAny(wake);
+            next = steady_clock::now();
+            continue;
+        }
         Mix(buffer.data(), bytes);
         next += period;
         clock_stop.WaitFor(next - steady_clock::now());
@@ -151,6 +165,7 @@ void SoundOutput::Add(std::shared_ptr<SoundVoice> voice) {
     }
     std::lock_guard lock(impl_->mutex);
     impl_->voices.push_back(std::move(voice));
+    impl_->clock_has_voices.Set();
 }
 
 void SoundOutput::Remove(const std::shared_ptr<SoundVoice>& voice) {

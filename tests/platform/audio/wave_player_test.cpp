@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/audio/wave_decoder.h"
@@ -129,6 +131,38 @@ TEST_F(WavePlayerTest, WithoutDeviceOrMutedWaitedSoundsKeepTheirLength) {
             EXPECT_EQ(test::NonZeroBytes(test::ReadAll(device_file)), 0u);
         }
     }
+}
+
+// The voluntary context switches of this process's thread named `name`, or -1 when there is none.
+long ThreadWakeUps(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string thread_name;
+        if (!std::getline(comm, thread_name) || thread_name != name) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        }
+    }
+    return -1;
+}
+
+// Without a device a clock thread stands in for one; with no sound to play it sleeps instead of mixing
+// silence, and a sound that comes later still plays its length.
+TEST_F(WavePlayerTest, WithoutDeviceTheClockSleepsUntilASoundComes) {
+    AudioEnv env("no-such-driver");
+    SoundOutput output;
+    ASSERT_FALSE(output.has_device());
+    const long before = ThreadWakeUps("skenvara-sound");
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(ThreadWakeUps("skenvara-sound"), before);
+
+    WavePlayer player(output);
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(player.Play(test::MakeWave(1, 2, 44100, 16, test::NoisePcm(44100 / 5)), true, false));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(150));
+    EXPECT_GT(ThreadWakeUps("skenvara-sound"), before);
 }
 
 TEST_F(WavePlayerTest, StopEventEndsAWaitedPlay) {
