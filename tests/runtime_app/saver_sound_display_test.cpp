@@ -72,8 +72,13 @@ TEST_F(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {
     ASSERT_FALSE(mp3.empty()) << "sox or lame is missing";
     const pid_t saver = StartSaver(kMediaMp3, mp3, {.name = "tone.mp3"});
     ASSERT_GT(saver, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_GT(NonZeroBytes(ReadAll(device_file_)), 44100u) << "the tone did not reach the output";
+    // A quarter of a second of the tone; a loaded machine may take a while to start the sound.
+    size_t heard = 0;
+    for (int i = 0; i < 100 && heard <= 44100u; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        heard = NonZeroBytes(ReadAll(device_file_));
+    }
+    EXPECT_GT(heard, 44100u) << "the tone did not reach the output";
     // Well inside the minute the sound lasts, with room for a loaded machine and a sanitizer's exit.
     EXPECT_TRUE(EndsOnMouseMove(saver, env_, 10000)) << "the saver did not end during its sound";
     EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
