@@ -12,6 +12,7 @@
 
 #include "platform/canvas/colour.h"
 #include "platform/file_io.h"
+#include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tools/scene/sample_scene.h"
 
@@ -23,19 +24,13 @@ namespace {
 
 constexpr ColorRef kColour = 0x00C08020;  // red 0x20, green 0x80, blue 0xC0
 
-class SaverDisplayTest : public ::testing::Test {
+class SaverDisplayTest : public SaverOnXvfbTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
-        display_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(display_, nullptr);
+        SaverOnXvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         project_ = dir_.path() + "/cls.vdq";
         WriteClsProject(project_, kColour);
-        env_ = SaverEnvironment(server_.display(), dir_.path());
-    }
-    void TearDown() override {
-        KillAndReap(saver_);
-        if (display_) XCloseDisplay(display_);
     }
     void Tool(const std::vector<std::string>& argv) {
         int status = -1;
@@ -62,12 +57,7 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
-    ScratchDir dir_;
-    XvfbServer server_{640, 480};
-    Display* display_ = nullptr;
     std::string project_;
-    std::vector<std::string> env_;
-    pid_t saver_ = -1;
 };
 
 TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {

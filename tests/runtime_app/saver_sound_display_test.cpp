@@ -14,6 +14,7 @@
 #include "engine/simple_commands.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -23,18 +24,13 @@ namespace skenvara::test {
 namespace {
 
 // An Xvfb server and a folder for one made saver whose sound goes to a file.
-class SaverSoundDisplayTest : public ::testing::Test {
+class SaverSoundDisplayTest : public SaverOnXvfbTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
-        display_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(display_, nullptr);
-        env_ = SaverEnvironment(server_.display(), dir_.path());
+        SaverOnXvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         env_.push_back("SDL_AUDIODRIVER=disk");
         env_.push_back("SDL_DISKAUDIOFILE=" + device_file_);
-    }
-    void TearDown() override {
-        if (display_) XCloseDisplay(display_);
     }
     // Makes a saver of the scene and runs it with "/s" until its colour shows; 0 on failure.
     pid_t StartSaver(int kind, const std::vector<uint8_t>& bytes, MediaPlayOptions play) {
@@ -59,12 +55,8 @@ protected:
         EXPECT_TRUE(NoTemporaryFilesIn(dir_.path())) << "a media file was left";
     }
 
-    ScratchDir dir_;
     SoundFolder sounds_;
-    XvfbServer server_{640, 480};
-    Display* display_ = nullptr;
     const std::string device_file_ = dir_.path() + "/out.raw";
-    std::vector<std::string> env_;
 };
 
 TEST_F(SaverSoundDisplayTest, WaitedMp3IsHeardAndAMouseMoveEndsTheSaver) {

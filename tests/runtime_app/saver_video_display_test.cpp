@@ -4,6 +4,7 @@
 
 #include "engine/media.h"
 #include "tests/engine/video/video_fixtures.h"
+#include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -14,8 +15,9 @@ namespace {
 
 constexpr int kX = 200, kY = 120;
 
-TEST(SaverVideoDisplayTest, VideoShowsAtItsPlaceOverTheScene) {
-    ScratchDir dir;
+class SaverVideoDisplayTest : public SaverOnXvfbTest {};
+
+TEST_F(SaverVideoDisplayTest, VideoShowsAtItsPlaceOverTheScene) {
     SoundFolder folder;
     // One colour all over, so that any of its pictures gives the pixel ffmpeg decodes.
     const VideoSpec spec{"colour", "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p", 64, 48, 5, 60, false};
@@ -27,30 +29,24 @@ TEST(SaverVideoDisplayTest, VideoShowsAtItsPlaceOverTheScene) {
     ASSERT_FALSE(frames.empty());
     const uint32_t video_rgb = frames[0].at(10, 10) & 0xFFFFFF;
 
-    XvfbServer server{640, 480};
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-    Display* display = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(display, nullptr);
-    const std::string project = dir.path() + "/video.vdq";
+    const std::string project = dir_.path() + "/video.vdq";
     WriteMediaProject(project, 0x00104080, kMediaAvi, SoundFolder::Read(avi), {.x = kX, .y = kY});
-    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Video");
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Video");
     ASSERT_FALSE(scr.empty());
-    std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    pid_t saver = Spawn({scr, "/s"}, env);
+    env_.push_back("SDL_AUDIODRIVER=dummy");
+    const pid_t saver = Spawn({scr, "/s"}, env_);
     ASSERT_GT(saver, 0);
-    EXPECT_TRUE(WaitForPixels(display, DefaultRootWindow(display),
+    EXPECT_TRUE(WaitForPixels(display_, DefaultRootWindow(display_),
                               {{kX + 10, kY + 10, video_rgb},
                                {kX + 63, kY + 47, video_rgb},
                                {kX - 1, kY, 0x804010},
                                {kX + 64, kY + 48, 0x804010},
                                {10, 10, 0x804010}},
                               15000))
-        << "at the video: " << std::hex << ScreenPixel(display, DefaultRootWindow(display), kX + 10, kY + 10)
-        << ", expected " << video_rgb;
-    EXPECT_TRUE(EndsOnMouseMove(saver, env, 10000)) << "the saver did not end during its video";
-    EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
-    XCloseDisplay(display);
+        << "at the video: " << std::hex
+        << ScreenPixel(display_, DefaultRootWindow(display_), kX + 10, kY + 10) << ", expected " << video_rgb;
+    EXPECT_TRUE(EndsOnMouseMove(saver, env_, 10000)) << "the saver did not end during its video";
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
 }
 
 }  // namespace

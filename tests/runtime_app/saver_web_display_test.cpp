@@ -18,6 +18,7 @@
 #include "engine/media.h"
 #include "engine/scene_archive.h"
 #include "engine/simple_commands.h"
+#include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/support/swf_writer.h"
 
@@ -111,13 +112,11 @@ private:
     CCommandRegistry registry_;
 };
 
-class SaverWebDisplayTest : public ::testing::Test {
+class SaverWebDisplayTest : public SaverOnXvfbTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
-        display_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(display_, nullptr);
-        env_ = SaverEnvironment(server_.display(), dir_.path());
+        SaverOnXvfbTest::SetUp();
+        if (HasFatalFailure()) return;
         // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
         if (::geteuid() == 0) env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
         // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types. At
@@ -127,10 +126,6 @@ protected:
         // without pages.
         env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
         StartLighttpd();
-    }
-    void TearDown() override {
-        KillAndReap(saver_);
-        if (display_) XCloseDisplay(display_);
     }
     void StartLighttpd() {
         const std::string lighttpd = FindProgram("lighttpd");
@@ -160,13 +155,8 @@ protected:
         return WaitForPixels(display_, DefaultRootWindow(display_), points, timeout_ms);
     }
 
-    ScratchDir dir_;
-    XvfbServer server_{640, 480};
-    Display* display_ = nullptr;
-    std::vector<std::string> env_;
     std::optional<ChildProcess> http_;
     int port_ = 0;
-    pid_t saver_ = -1;
 };
 
 TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal) {
