@@ -18,6 +18,7 @@
 #include "engine/scene_thread.h"
 #include "engine/simple_commands.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/read_file.h"
 #include "tests/support/swf_writer.h"
 
 namespace skenvara {
@@ -25,12 +26,7 @@ namespace {
 
 using namespace std::chrono;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadFile;
 
 struct ShownPage {
     Rect rect;

@@ -38,7 +38,7 @@ void ExpectGolden(const std::string& actual, const std::string& golden) {
         std::ofstream(path, std::ios::binary) << actual;
         return;
     }
-    EXPECT_EQ(actual, test::ReadText(path)) << golden;
+    EXPECT_EQ(actual, test::ReadFile(path)) << golden;
 }
 
 struct GoldenCase {
@@ -69,9 +69,9 @@ TEST_P(InternetGoldenTest, FixtureSceneWritesTheGoldenFilesAndUploadsThePageLast
         << error;
     EXPECT_TRUE(notifier.messages.empty());
     const std::string dir = GetParam().folder;
-    ExpectGolden(test::ReadText(out / "promo.html"), dir + "/promo.html");
-    ExpectGolden(test::ReadText(out / "promo_text.html"), dir + "/promo_text.html");
-    ExpectGolden(test::ReadText(out / "promo_config.html"), dir + "/promo_config.html");
+    ExpectGolden(test::ReadFile(out / "promo.html"), dir + "/promo.html");
+    ExpectGolden(test::ReadFile(out / "promo_text.html"), dir + "/promo_text.html");
+    ExpectGolden(test::ReadFile(out / "promo_config.html"), dir + "/promo_config.html");
 
     std::vector<std::string> expected = {out / "promo_text.html", out / "promo_config.html",
                                          out / "promo000.jpg", out / "promo000.wav"};
@@ -79,8 +79,8 @@ TEST_P(InternetGoldenTest, FixtureSceneWritesTheGoldenFilesAndUploadsThePageLast
     expected.push_back(out / "news.html");
     expected.push_back(out / "promo.html");
     EXPECT_EQ(maker.upload_list(), expected);
-    EXPECT_EQ(test::ReadText(out / "news.html"), "<html><body>News</body></html>");
-    EXPECT_EQ(test::ReadText(out / "promo000.jpg"), std::string("not really a jpeg\r\n\x01\xff"));
+    EXPECT_EQ(test::ReadFile(out / "news.html"), "<html><body>News</body></html>");
+    EXPECT_EQ(test::ReadFile(out / "promo000.jpg"), std::string("not really a jpeg\r\n\x01\xff"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, InternetGoldenTest,
@@ -93,9 +93,9 @@ TEST(InternetFilesTest, EmptySceneGivesThreeLinePageTwoLineTextsAndThreeUploads)
     InternetMakeSettings s = test::InternetFixtureSettings(out.path, false);
     s.url = "http://www.example.com/dir";  // no file name: the page is zorv.html
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, s));
-    EXPECT_EQ(test::ReadText(out / "zorv.html"), "<ZORV><!--\r\nVERSION 500;\r\n--></ZORV>\r\n");
-    EXPECT_EQ(test::ReadText(out / "zorv_text.html"), "<ZORVText><!--\r\n--></ZORVText>\r\n");
-    EXPECT_EQ(test::ReadText(out / "zorv_config.html"),
+    EXPECT_EQ(test::ReadFile(out / "zorv.html"), "<ZORV><!--\r\nVERSION 500;\r\n--></ZORV>\r\n");
+    EXPECT_EQ(test::ReadFile(out / "zorv_text.html"), "<ZORVText><!--\r\n--></ZORVText>\r\n");
+    EXPECT_EQ(test::ReadFile(out / "zorv_config.html"),
               "<ZORVConfig><!--\r\n<UpdateData Version=500>\r\n<Update TimeType=1>6</Update>\r\n"
               "<Redirect>http://www.example.com/dir</Redirect>\r\n</UpdateData>\r\n--></ZORVConfig>\r\n");
     EXPECT_EQ(maker.upload_list().size(), 3u);
@@ -219,7 +219,7 @@ TEST(InternetFilesTest, Version400LeavesOutFlashAndRenumbersTheMedia) {
     }
     InternetFilesMaker maker;
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, test::InternetFixtureSettings(out.path, true)));
-    EXPECT_EQ(test::ReadText(out / "promo.html"),
+    EXPECT_EQ(test::ReadFile(out / "promo.html"),
               "<ZORV><!--\r\nVERSION 400;\r\n"
               "MEDIA 000, promo000.wav, 4, http://www.example.com/saver/promo000.wav;\r\n"
               "PLAY 000, OFF, ON, ABS, 1;\r\nSTOP 000;\r\n--></ZORV>\r\n");

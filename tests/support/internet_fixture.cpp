@@ -192,11 +192,4 @@ std::string MakeTempFolder() {
     return templ;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace skenvara::test

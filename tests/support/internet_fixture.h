@@ -5,6 +5,7 @@
 #include "engine/command_list.h"
 #include "make/internet_files.h"
 #include "tests/support/german_locale.h"
+#include "tests/support/read_file.h"
 
 namespace skenvara::test {
 
@@ -17,7 +18,5 @@ InternetMakeSettings InternetFixtureSettings(const std::string& folder, bool ver
 
 // A fresh private folder under the system temporary folder.
 std::string MakeTempFolder();
-
-std::string ReadText(const std::string& path);
 
 }  // namespace skenvara::test

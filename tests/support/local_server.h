@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace skenvara::test {
 
 // A private folder under /tmp, removed with everything in it at the end.
@@ -24,7 +26,6 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 // The program's path in the usual system folders, or "" when it is not installed.
 std::string FindProgram(const std::string& name);
 // 127.0.0.1 at `port` (0: any free port when bound).

@@ -1,7 +1,7 @@
 #pragma once
 // The whole of a file the tests made or a program wrote, or nothing when it cannot be read. One sized
 // read: copying byte by byte through stream iterators takes seconds for the made programs' tens of
-// megabytes in the unoptimised sanitizer build.
+// megabytes in the sanitizer build.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -18,6 +18,12 @@ inline std::vector<uint8_t> ReadFileOrEmpty(const std::string& path) {
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return bytes;
+}
+
+// The same as a string of bytes ("" when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileOrEmpty(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace skenvara::test

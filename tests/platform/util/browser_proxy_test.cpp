@@ -12,13 +12,14 @@
 
 #include "platform/util/proxy_settings.h"
 #include "scratch.h"
+#include "tests/support/read_file.h"
 
 namespace skenvara {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using testing::EnvGuard;
-using testing::ReadText;
 using testing::ScratchDir;
 using testing::WriteText;
 
@@ -56,11 +57,11 @@ protected:
     // The log once it has `lines` lines, waiting a bounded time for the launched process.
     std::string WaitForLog(size_t lines) {
         for (int i = 0; i < 1000; ++i) {
-            std::string text = ReadText(log);
+            std::string text = ReadFile(log);
             if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) return text;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return ReadText(log);
+        return ReadFile(log);
     }
 
     ScratchDir dir;

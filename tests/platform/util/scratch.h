@@ -34,11 +34,6 @@ inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class EnvGuard {
 public:
     // Sets `name` to `value`, or unsets it for nullopt; the old value comes back at the end of the scope.

@@ -14,13 +14,14 @@
 #include "platform/util/path_util.h"
 #include "platform/util/temp_folder.h"
 #include "scratch.h"
+#include "tests/support/read_file.h"
 
 namespace skenvara {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using testing::EnvGuard;
-using testing::ReadText;
 using testing::ScratchDir;
 using testing::WriteText;
 
@@ -98,7 +99,7 @@ TEST_F(TempFolderTest, DataFilesGetUniqueExclusiveNamesWithTheirExtension) {
         EXPECT_EQ(GetFileNamePart(r.path).substr(0, 3), "vdq");
         EXPECT_EQ(GetFileExtension(r.path, false), "avi");
         EXPECT_EQ(ModeOf(r.path) & 07777, 0600u);
-        EXPECT_EQ(ReadText(r.path), std::string(bytes, bytes + sizeof bytes));
+        EXPECT_EQ(ReadFile(r.path), std::string(bytes, bytes + sizeof bytes));
         paths.insert(r.path);
     }
     EXPECT_EQ(paths.size(), 50u);
