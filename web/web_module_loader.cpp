@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QString>
+#include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,8 @@
 
 #include "web/web_module.h"
 
-extern "C" const unsigned char skenvara_web_module_start[];
-extern "C" const unsigned char skenvara_web_module_end[];
+extern "C" const unsigned char skenvara_web_module_file_start[];
+extern "C" const unsigned char skenvara_web_module_file_end[];
 
 namespace skenvara {
 
@@ -40,8 +42,8 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 // allows one (newer kernels want MFD_EXEC said, older ones refuse the flag; a system may forbid
 // executable memory files), else a file in a private folder, removed once open.
 int OpenModuleFile(std::string& error) {
-    const auto* data = skenvara_web_module_start;
-    const size_t size = static_cast<size_t>(skenvara_web_module_end - skenvara_web_module_start);
+    const auto* data = skenvara_web_module_file_start;
+    const size_t size = static_cast<size_t>(skenvara_web_module_file_end - skenvara_web_module_file_start);
     int fd = ::memfd_create("skenvara-web", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
     if (fd < 0 && errno == EINVAL) fd = ::memfd_create("skenvara-web", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd >= 0) {
@@ -70,6 +72,16 @@ int OpenModuleFile(std::string& error) {
     return fd;
 }
 
+QtMessageHandler g_previous_handler = nullptr;
+
+// Loaded after the application object, the web engine warns that shared OpenGL contexts were not asked
+// for at the start; the module's start then makes the shared context in the way the web engine provides
+// for this. Only those warnings are dropped.
+void DropLateGlSetUpWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.contains(QLatin1String("AA_ShareOpenGLContexts"))) return;
+    g_previous_handler(type, context, text);
+}
+
 WebModuleEntry LoadEntry() {
     std::string error;
     const int fd = OpenModuleFile(error);
@@ -80,14 +92,20 @@ WebModuleEntry LoadEntry() {
     // Named through this process's id rather than "self", so that a symboliser started by a sanitiser
     // reads the module from here too. The descriptor stays open: the module's file has no other name.
     const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    g_previous_handler = qInstallMessageHandler(DropLateGlSetUpWarnings);
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
+    WebModuleEntry entry = nullptr;
+    if (module) {
+        auto start = reinterpret_cast<WebModuleStart>(::dlsym(module, kWebModuleStart));
+        entry = reinterpret_cast<WebModuleEntry>(::dlsym(module, kWebModuleEntry));
+        if (start && entry) start();
+    }
+    qInstallMessageHandler(g_previous_handler);
+    if (!entry) {
         std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", ::dlerror());
-        ::close(fd);
+        if (!module) ::close(fd);
         return nullptr;
     }
-    auto entry = reinterpret_cast<WebModuleEntry>(::dlsym(module, kWebModuleEntry));
-    if (!entry) std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", ::dlerror());
     // Never unloaded: the web engine's libraries keep threads and exit handlers of their own.
     return entry;
 }

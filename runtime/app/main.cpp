@@ -37,15 +37,13 @@ int main(int argc, char** argv) {
     // Only the scene's web pages draw through OpenGL. The settings dialog, the preview and the password
     // notice start without the GL driver, whose loading (a software rasteriser on most X servers without
     // a graphics card) was the largest part of their start. A value the user set is kept. In run mode the
-    // web engine, loaded later with the first page, needs its contexts shared from the application's
-    // start.
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const bool run_mode = skenvara::ParseRuntimeCommand(args, std::getenv("XSCREENSAVER_WINDOW"), 0).mode ==
-                          skenvara::RuntimeMode::Run;
-    if (run_mode)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    else if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // driver is loaded with the web engine, when a scene first shows a page.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
+        if (skenvara::ParseRuntimeCommand(args, daemon_window, 0).mode != skenvara::RuntimeMode::Run)
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
     // The icons of this copy's slot: the user's own when the make step patched them in.

@@ -64,6 +64,11 @@ TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Colour");
     ASSERT_FALSE(scr.empty());
     StartAndSeeColour(scr, {"/s"});
+    // A scene without pages starts without the web engine and the GL driver it would bring.
+    const std::string mapped = MappedFiles(saver_);
+    EXPECT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("libQt6WebEngineCore"), std::string::npos);
+    EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
     // Let the window take the keyboard, then press a key.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Tool({"/usr/bin/xdotool", "key", "a"});

@@ -101,8 +101,7 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
     EXPECT_GE(later.top_name_row, 0);
     // The preview draws without OpenGL and shows no page: its start pays neither for loading the GL
     // driver nor for the web engine's libraries.
-    std::ifstream maps("/proc/" + std::to_string(preview) + "/maps");
-    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    const std::string mapped = MappedFiles(preview);
     EXPECT_FALSE(mapped.empty());
     EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
     EXPECT_EQ(mapped.find("libGLX_mesa"), std::string::npos);

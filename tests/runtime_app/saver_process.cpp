@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,12 @@ bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeo
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     std::fprintf(stderr, "the saver ended with status %d\n", status);
     return false;
+}
+
+std::string MappedFiles(pid_t pid) {
+    // Read as a stream: the kernel gives such files no size.
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    return std::string(std::istreambuf_iterator<char>(maps), {});
 }
 
 bool NoTemporaryFilesIn(const std::string& folder) {

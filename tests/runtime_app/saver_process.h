@@ -26,6 +26,8 @@ void KillAndReap(pid_t pid);
 // Moves the mouse across the screen (xdotool, with `env`) and waits up to `timeout_ms` for the saver
 // `saver` to end; true when it ended with status 0. A saver still running is killed and reaped.
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms);
+// What `pid` has mapped (its /proc maps), to tell which libraries it loaded; "" when it cannot be read.
+std::string MappedFiles(pid_t pid);
 // Whether `folder` holds no temporary file of the programs (named "skenvara-...").
 bool NoTemporaryFilesIn(const std::string& folder);
 
