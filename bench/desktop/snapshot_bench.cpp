@@ -74,7 +74,24 @@ void BM_CaptureOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Encoding the server's 32-bit pixels where they lie (what the snapshot does on this server), and the
+// same pixels copied to 24 bits first.
 void BM_EncodeOnly(benchmark::State& state) {
+    DesktopCapture capture;
+    capture.Start();
+    const QImage desktop = capture.Finish();
+    if (!capture.bgrx()) {
+        state.SkipWithError("the server's pixels are not blue-green-red-unused");
+        return;
+    }
+    std::vector<uint8_t> out;
+    for (auto _ : state)
+        if (!EncodeJpeg(BgrxView(desktop), JpegWriteOptions{100, true}, out))
+            state.SkipWithError("encode failed");
+}
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Encode24Only(benchmark::State& state) {
     DesktopCapture capture;
     capture.Start();
     const PixelImage pixels = PixelImageFromQImage(capture.Finish());
@@ -83,7 +100,7 @@ void BM_EncodeOnly(benchmark::State& state) {
         if (!EncodeJpeg(pixels.View(), JpegWriteOptions{100, true}, out))
             state.SkipWithError("encode failed");
 }
-BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Encode24Only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertOnly(benchmark::State& state) {
     DesktopCapture capture;

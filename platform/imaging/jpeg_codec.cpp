@@ -186,8 +186,10 @@ bool EncodePixels(Encoder& e, const PixelView& v, const PaletteEntry* palette, J
     jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
     e.cinfo.image_width = JDIMENSION(v.width);
     e.cinfo.image_height = JDIMENSION(v.height);
-    e.cinfo.input_components = 3;
-    e.cinfo.in_color_space = JCS_EXT_BGR;
+    // libjpeg-turbo reads the unused fourth byte of a 32-bit pixel past; an 8-bit row is widened to 24 bits.
+    const bool bgrx = v.bits == 32;
+    e.cinfo.input_components = bgrx ? 4 : 3;
+    e.cinfo.in_color_space = bgrx ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&e.cinfo);
     jpeg_set_quality(&e.cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&e.cinfo);
@@ -266,7 +268,7 @@ ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const Rea
 
 ImagingStatus EncodeJpeg(const PixelView& image, const JpegWriteOptions& options, std::vector<uint8_t>& out) {
     out.clear();
-    if (auto status = CheckView(image, "JPEG writer"); !status) return status;
+    if (auto status = CheckViewOrBgrx(image, "JPEG writer"); !status) return status;
     if (options.quality < 0 || options.quality > 100)
         return ImagingFail(ImagingError::InvalidArgument,
                            "JPEG writer: quality " + std::to_string(options.quality));
