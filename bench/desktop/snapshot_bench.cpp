@@ -3,9 +3,13 @@
 // window (gradients and noise), so that the encoder does real work. Run by hand:
 //   build/bench/desktop/snapshot_bench
 // The snapshot figure includes asking the X server for the pixels; the cjpeg figure includes starting
-// the process and reading the PPM, as cjpeg always does.
+// the process and reading the PPM, as cjpeg always does. Each snapshot figure counts the page faults it
+// took: whether a loop of snapshots reuses its memory depends on the allocator's trimming, so the cold
+// figure (heap trimmed before each snapshot) is the one to compare with a fresh cjpeg process.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -56,13 +60,41 @@ private:
     QImage picture_;
 };
 
+// Page faults of this process so far: on this kind of virtual machine each first touch of a fresh page costs
+// microseconds, so the memory that a snapshot takes fresh from the system shows in its time.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_CaptureDesktopToJpeg(benchmark::State& state) {
     const std::string path = GetTempFilePath("desktop.jpg");
+    const long faults = MinorFaults();
     for (auto _ : state)
         if (!CaptureDesktopToJpeg(path)) state.SkipWithError("no desktop picture");
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    state.counters["faults"] =
+        benchmark::Counter(double(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CaptureDesktopToJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the heap handed back to the system before each snapshot, as a one-off snapshot in a long
+// running program meets it: every buffer of the snapshot is then fresh memory.
+void BM_CaptureDesktopToJpegColdHeap(benchmark::State& state) {
+    const std::string path = GetTempFilePath("desktop.jpg");
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const long before = MinorFaults();
+        state.ResumeTiming();
+        if (!CaptureDesktopToJpeg(path)) state.SkipWithError("no desktop picture");
+        faults += MinorFaults() - before;
+    }
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CaptureDesktopToJpegColdHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of the snapshot figure: asking the X server for the pixels, and encoding them.
 void BM_CaptureOnly(benchmark::State& state) {
@@ -74,7 +106,24 @@ void BM_CaptureOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Encoding the server's 32-bit pixels where they lie (what the snapshot does on this server), and the
+// same pixels copied to 24 bits first.
 void BM_EncodeOnly(benchmark::State& state) {
+    DesktopCapture capture;
+    capture.Start();
+    const QImage desktop = capture.Finish();
+    if (!capture.bgrx()) {
+        state.SkipWithError("the server's pixels are not blue-green-red-unused");
+        return;
+    }
+    std::vector<uint8_t> out;
+    for (auto _ : state)
+        if (!EncodeJpeg(BgrxView(desktop), JpegWriteOptions{100, true}, out))
+            state.SkipWithError("encode failed");
+}
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Encode24Only(benchmark::State& state) {
     DesktopCapture capture;
     capture.Start();
     const PixelImage pixels = PixelImageFromQImage(capture.Finish());
@@ -83,7 +132,7 @@ void BM_EncodeOnly(benchmark::State& state) {
         if (!EncodeJpeg(pixels.View(), JpegWriteOptions{100, true}, out))
             state.SkipWithError("encode failed");
 }
-BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Encode24Only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertOnly(benchmark::State& state) {
     DesktopCapture capture;

@@ -48,7 +48,10 @@ QImage DesktopCapture::Finish() {
     xcb_generic_error_t* error = nullptr;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, &error);
     std::free(error);
-    return ImageFromReply(connection_, reply, width_, height_);
+    bgrx_ = ReplyIsBgrx(connection_, reply);
+    QImage image = ImageFromReply(connection_, reply, width_, height_);
+    if (image.isNull()) bgrx_ = false;
+    return image;
 }
 
 DesktopCapture::~DesktopCapture() {
@@ -63,7 +66,10 @@ bool CaptureDesktopToJpeg(const std::string& path, std::string* error) {
         if (error) *error = "no X11 desktop to take a picture of";
         return false;
     }
-    return WriteScratchJpeg(path, PixelImageFromQImage(desktop), error);
+    // A screen's worth of 24-bit copy costs more in fresh memory than the encoder spends reading the
+    // unused bytes, so the server's own pixels are encoded where they arrived when their order allows.
+    if (capture.bgrx()) return WriteScratchJpeg(path, BgrxView(desktop), error);
+    return WriteScratchJpeg(path, PixelImageFromQImage(desktop).View(), error);
 }
 
 }  // namespace skenvara

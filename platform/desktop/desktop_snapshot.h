@@ -21,11 +21,15 @@ public:
     // GUI thread.
     void Start();
     QImage Finish();
+    // Whether the pixels that Finish gave are blue, green, red and one unused byte in memory (see
+    // ReplyIsBgrx), so that they can be encoded where they lie.
+    bool bgrx() const { return bgrx_; }
 
 private:
     xcb_connection_t* connection_ = nullptr;
     unsigned sequence_ = 0;
     bool requested_ = false;
+    bool bgrx_ = false;
     int width_ = 0;
     int height_ = 0;
 };

@@ -27,10 +27,9 @@ bool WriteScratchFile(const std::string& path, std::span<const uint8_t> data, st
     return true;
 }
 
-bool WriteScratchJpeg(const std::string& path, const PixelImage& pixels, std::string* error) {
+bool WriteScratchJpeg(const std::string& path, const PixelView& pixels, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (const ImagingStatus encoded = EncodeJpeg(pixels.View(), JpegWriteOptions{100, true}, bytes);
-        !encoded) {
+    if (const ImagingStatus encoded = EncodeJpeg(pixels, JpegWriteOptions{100, true}, bytes); !encoded) {
         if (error) *error = encoded.message();
         return false;
     }

@@ -14,7 +14,7 @@ namespace skenvara {
 // as it was and `error` (when given) says why.
 bool WriteScratchFile(const std::string& path, std::span<const uint8_t> data, std::string* error = nullptr);
 
-// Encodes 24-bit pixels as a progressive JPEG of quality 100 and writes it so.
-bool WriteScratchJpeg(const std::string& path, const PixelImage& pixels, std::string* error = nullptr);
+// Encodes pixels (any view the JPEG writer takes) as a progressive JPEG of quality 100 and writes it so.
+bool WriteScratchJpeg(const std::string& path, const PixelView& pixels, std::string* error = nullptr);
 
 }  // namespace skenvara

@@ -46,7 +46,7 @@ bool ExportWallpaperToJpeg(CWallpaperHelper& helper, const std::string& path, in
                            std::string* message) {
     PixelImage picture;
     if (!ReadWallpaperPicture(helper, picture, style, message)) return false;
-    return WriteScratchJpeg(path, picture);
+    return WriteScratchJpeg(path, picture.View());
 }
 
 bool ExportWallpaperToJpeg(const std::string& path, int& style, std::string* message) {

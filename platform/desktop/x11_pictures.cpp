@@ -15,6 +15,16 @@ int BitsPerPixel(xcb_connection_t* connection, uint8_t depth) {
     return 0;
 }
 
+const xcb_visualtype_t* FindVisual(xcb_connection_t* connection, xcb_visualid_t id) {
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem; xcb_depth_next(&depth))
+            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+                 xcb_visualtype_next(&visual))
+                if (visual.data->visual_id == id) return visual.data;
+    return nullptr;
+}
+
 // Takes `error` by reference: the reply call sets it, and arguments are evaluated in no fixed order, so a
 // copy could be taken before the call and the error leaked.
 template <typename Reply>
@@ -39,6 +49,23 @@ QImage ImageFromReply(xcb_connection_t* connection, xcb_get_image_reply_t* reply
     return QImage(
         xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32,
         [](void* answer) { std::free(answer); }, reply);
+}
+
+bool ReplyIsBgrx(xcb_connection_t* connection, const xcb_get_image_reply_t* reply) {
+    if (!connection || !reply) return false;
+    if (xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    if (BitsPerPixel(connection, reply->depth) != 32) return false;
+    const xcb_visualtype_t* visual = FindVisual(connection, reply->visual);
+    return visual &&
+           (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+            visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR) &&
+           visual->red_mask == 0xFF0000u && visual->green_mask == 0x00FF00u && visual->blue_mask == 0x0000FFu;
+}
+
+PixelView BgrxView(const QImage& image) {
+    if (image.isNull() || image.depth() != 32) return {};
+    // constBits(): the image shares the answer's buffer, and a non-const access would copy it.
+    return {image.constBits(), image.width(), image.height(), 32, size_t(image.bytesPerLine())};
 }
 
 QImage ReadRootPicture(xcb_connection_t* connection) {

@@ -14,6 +14,15 @@ namespace skenvara {
 // pixels where they arrived (a screen's worth is megabytes, not copied) and frees it with its last copy.
 QImage ImageFromReply(xcb_connection_t* connection, xcb_get_image_reply_t* reply, int width, int height);
 
+// Whether a Z-pixmap GetImage answer (of a window: it names the visual) holds 32-bit pixels whose bytes
+// are blue, green, red and one unused: a server that sends images least significant byte first, 32 bits
+// a pixel at the answer's depth, and a true-colour visual with red, green and blue in the bytes 2, 1, 0.
+bool ReplyIsBgrx(xcb_connection_t* connection, const xcb_get_image_reply_t* reply);
+
+// A 32-bit view of an image made by ImageFromReply from an answer that ReplyIsBgrx, where its pixels lie
+// (valid while the image lives); an empty view for a null image.
+PixelView BgrxView(const QImage& image);
+
 // The picture named by the root window's _XROOTPMAP_ID property (set by the programs that draw the
 // desktop background) as it shows; null when there is none or it cannot be read.
 QImage ReadRootPicture(xcb_connection_t* connection);

@@ -7,7 +7,6 @@
 #include <jerror.h>
 // clang-format on
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -172,22 +171,67 @@ struct DecoderHolder {
     DecoderHolder& operator=(const DecoderHolder&) = delete;
 };
 
+// The file is written straight into the caller's vector, reserved up front at the size of the raw 24-bit
+// pixels (more than files of them take in practice): the library's own memory destination would double
+// its buffer through fresh memory and leave a last copy to make, while reserved pages that the file never
+// reaches are never touched. A larger file still grows, by copies.
+struct VectorDestination {
+    jpeg_destination_mgr pub;
+    std::vector<uint8_t>* out;
+};
+
+constexpr size_t kDestinationStep = 64 * 1024;
+
+void GrowDestination(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    const size_t used = d->out->size();
+    bool grown = true;
+    try {
+        d->out->resize(used + kDestinationStep);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    // Outside the handler: the error exit jumps away.
+    if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    d->pub.next_output_byte = d->out->data() + used;
+    d->pub.free_in_buffer = kDestinationStep;
+}
+
+void InitDestination(j_compress_ptr cinfo) {
+    reinterpret_cast<VectorDestination*>(cinfo->dest)->out->clear();
+    GrowDestination(cinfo);
+}
+
+boolean EmptyDestination(j_compress_ptr cinfo) {
+    GrowDestination(cinfo);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    d->out->resize(d->out->size() - d->pub.free_in_buffer);
+}
+
 struct Encoder {
     jpeg_compress_struct cinfo;
     ErrorManager err;
-    unsigned char* buffer;
-    unsigned long size;
+    VectorDestination dest;
 };
 
 bool EncodePixels(Encoder& e, const PixelView& v, const PaletteEntry* palette, JSAMPROW wide_row, int quality,
                   bool progressive) {
     if (setjmp(e.err.jump)) return false;
     jpeg_create_compress(&e.cinfo);
-    jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
+    e.dest.pub.init_destination = InitDestination;
+    e.dest.pub.empty_output_buffer = EmptyDestination;
+    e.dest.pub.term_destination = TermDestination;
+    e.cinfo.dest = &e.dest.pub;
     e.cinfo.image_width = JDIMENSION(v.width);
     e.cinfo.image_height = JDIMENSION(v.height);
-    e.cinfo.input_components = 3;
-    e.cinfo.in_color_space = JCS_EXT_BGR;
+    // libjpeg-turbo reads the unused fourth byte of a 32-bit pixel past; an 8-bit row is widened to 24 bits.
+    const bool bgrx = v.bits == 32;
+    e.cinfo.input_components = bgrx ? 4 : 3;
+    e.cinfo.in_color_space = bgrx ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&e.cinfo);
     jpeg_set_quality(&e.cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&e.cinfo);
@@ -266,7 +310,7 @@ ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const Rea
 
 ImagingStatus EncodeJpeg(const PixelView& image, const JpegWriteOptions& options, std::vector<uint8_t>& out) {
     out.clear();
-    if (auto status = CheckView(image, "JPEG writer"); !status) return status;
+    if (auto status = CheckViewOrBgrx(image, "JPEG writer"); !status) return status;
     if (options.quality < 0 || options.quality > 100)
         return ImagingFail(ImagingError::InvalidArgument,
                            "JPEG writer: quality " + std::to_string(options.quality));
@@ -279,23 +323,23 @@ ImagingStatus EncodeJpeg(const PixelView& image, const JpegWriteOptions& options
         return ImagingFail(ImagingError::OutOfMemory, "JPEG writer: out of memory");
     }
 
+    // Without the reservation the file still grows, by copies.
+    try {
+        out.reserve(size_t(image.width) * size_t(image.height) * 3 + kDestinationStep);
+    } catch (const std::bad_alloc&) {
+    }
+
     Encoder e{};
     InstallErrorManager(e.err);
     e.cinfo.err = &e.err.pub;
+    e.dest.out = &out;
     const bool ok = EncodePixels(e, image, palette, wide_row.data(), options.quality, options.progressive);
     jpeg_destroy_compress(&e.cinfo);
-    ImagingStatus status;
-    if (!ok) {
-        status = ImagingFail(ImagingError::CodecFailure, std::string("JPEG writer: ") + e.err.message);
-    } else {
-        try {
-            out.assign(e.buffer, e.buffer + e.size);
-        } catch (const std::bad_alloc&) {
-            status = ImagingFail(ImagingError::OutOfMemory, "JPEG writer: out of memory");
-        }
-    }
-    std::free(e.buffer);  // jpeg_mem_dest's buffer belongs to us, finished or not
-    return status;
+    if (ok) return {};
+    out.clear();
+    return ImagingFail(
+        e.err.code == JERR_OUT_OF_MEMORY ? ImagingError::OutOfMemory : ImagingError::CodecFailure,
+        std::string("JPEG writer: ") + e.err.message);
 }
 
 }  // namespace skenvara

@@ -22,7 +22,8 @@ struct JpegWriteOptions {
     bool progressive = false;  // progressive scans (smaller files, same pixels)
 };
 
-// Encodes a 24-bit view, or an 8-bit view through its palette, as a JFIF file with no density.
+// Encodes a 24-bit or 32-bit (blue, green, red, unused) view, or an 8-bit view through its palette, as a
+// JFIF file with no density. The same pixels give the same file at 24 and at 32 bits.
 ImagingStatus EncodeJpeg(const PixelView& image, const JpegWriteOptions& options, std::vector<uint8_t>& out);
 
 }  // namespace skenvara

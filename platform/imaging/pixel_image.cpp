@@ -71,16 +71,28 @@ Palette GreyPalette() {
     return p;
 }
 
-ImagingStatus CheckView(const PixelView& view, const char* operation) {
+namespace {
+
+ImagingStatus CheckViewOf(const PixelView& view, const char* operation, bool bgrx_too) {
     if (view.pixels == nullptr || view.width <= 0 || view.height <= 0)
         return ImagingFail(ImagingError::InvalidArgument, std::string(operation) + ": no pixels");
-    if (view.bits != 8 && view.bits != 24)
+    if (view.bits != 8 && view.bits != 24 && !(bgrx_too && view.bits == 32))
         return ImagingFail(ImagingError::InvalidArgument,
                            std::string(operation) + ": " + std::to_string(view.bits) + " bits per pixel");
     if (view.width > kMaxImageSide || view.height > kMaxImageSide ||
         view.stride < size_t(view.width) * size_t(view.bits / 8))
         return ImagingFail(ImagingError::InvalidArgument, std::string(operation) + ": bad size or stride");
     return {};
+}
+
+}  // namespace
+
+ImagingStatus CheckView(const PixelView& view, const char* operation) {
+    return CheckViewOf(view, operation, false);
+}
+
+ImagingStatus CheckViewOrBgrx(const PixelView& view, const char* operation) {
+    return CheckViewOf(view, operation, true);
 }
 
 }  // namespace skenvara

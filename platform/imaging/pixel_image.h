@@ -8,7 +8,10 @@
 // - an 8-bit pixel is an index into a 256-entry palette of blue, green, red, reserved entries. Entries at
 //   and beyond palette_size are black, so any index is safe to look up.
 // Alpha channels are dropped when decoding (the colour under a transparent pixel is kept as stored).
-// Views (PixelView) may carry a larger stride, for pixels that live in someone else's buffer.
+// Views (PixelView) may carry a larger stride, for pixels that live in someone else's buffer. A view may
+// also hold 32-bit pixels: four bytes blue, green, red and one unused (a little-endian 0x00RRGGBB word),
+// as screen pictures arrive. Only the JPEG writer reads those; every other consumer refuses them, so a
+// picture in that form is encoded where it lies instead of being copied to 24 bits first.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +58,7 @@ struct PixelView {
     const uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    int bits = 24;
+    int bits = 24;  // 8, 24, or 32 (blue, green, red, unused) for the consumers that say so
     size_t stride = 0;
     const PaletteEntry* palette = nullptr;  // 256 entries, for 8 bits; null means a grey ramp
     int palette_size = 0;
@@ -102,5 +105,8 @@ Palette GreyPalette();
 
 // Checks that a view is well formed (non-null pixels, positive size, 8 or 24 bits, stride large enough).
 ImagingStatus CheckView(const PixelView& view, const char* operation);
+
+// The same, and also takes 32-bit blue-green-red-unused pixels: for the JPEG writer alone.
+ImagingStatus CheckViewOrBgrx(const PixelView& view, const char* operation);
 
 }  // namespace skenvara

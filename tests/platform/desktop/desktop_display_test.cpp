@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop_snapshot.h"
 #include "platform/desktop/wallpaper_export.h"
+#include "platform/desktop/x11_pictures.h"
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"
 #include "tests/platform/desktop/canned_runner.h"
@@ -80,6 +81,40 @@ TEST_F(DesktopDisplayTest, TheDesktopPictureShowsAWindowOnIt) {
             << probe.x << "," << probe.y << ": " << seen.name().toStdString() << " for "
             << probe.colour.name().toStdString();
     }
+}
+
+// The snapshot above encodes the server's pixels where they lie only for answers whose byte order is known.
+TEST_F(DesktopDisplayTest, OnlyAnAnswerInTheRootVisualsOrderIsTakenAsBgrx) {
+    xcb_connection_t* c = ApplicationXcbConnection();
+    ASSERT_NE(c, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const struct {
+        const char* answer;
+        uint8_t depth;
+        xcb_visualid_t visual;
+        bool bgrx;
+    } answers[] = {
+        {"the root window's (Xvfb: least significant byte first, 0xRRGGBB)", 24, screen->root_visual, true},
+        {"a pixmap's, which names no visual", 24, XCB_NONE, false},
+        {"one bit a pixel", 1, screen->root_visual, false},
+        {"an unknown visual", 24, 0x7FFFFFFF, false},
+    };
+    for (const auto& a : answers) {
+        xcb_get_image_reply_t reply{};
+        reply.depth = a.depth;
+        reply.visual = a.visual;
+        EXPECT_EQ(ReplyIsBgrx(c, &reply), a.bgrx) << a.answer;
+    }
+    EXPECT_FALSE(ReplyIsBgrx(c, nullptr));
+
+    DesktopCapture capture;
+    capture.Start();
+    const QImage desktop = capture.Finish();
+    ASSERT_FALSE(desktop.isNull());
+    EXPECT_TRUE(capture.bgrx()) << "the snapshot takes the 24-bit copy on this server";
+    const PixelView view = BgrxView(desktop);
+    EXPECT_EQ(view.pixels, desktop.constBits()) << "the view must not copy the answer";
+    EXPECT_EQ(view.bits, 32);
 }
 
 // A background picture on the root window, as desktop programs leave it: a pixmap named by _XROOTPMAP_ID.

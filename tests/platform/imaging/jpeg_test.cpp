@@ -112,6 +112,28 @@ TEST(JpegCodec, SizeWithoutDecodingAndLimits) {
     EXPECT_TRUE(ReadJpeg(file, image, {.max_pixels = 6000}));
 }
 
+// The writer grows the file in steps of its own; a file of many steps must come out whole, in place of
+// whatever the vector held.
+TEST(JpegCodec, LargeFileIsWrittenWholeOverOldContents) {
+    // A gradient with grain in its brightness, as photographs have: large at quality 100, yet kept close.
+    PixelImage source = test::Gradient24(640, 480);
+    uint32_t seed = 1;
+    for (size_t i = 0; i < source.pixels.size(); i += 3) {
+        seed = seed * 1664525u + 1013904223u;
+        for (size_t c = 0; c < 3; ++c) source.pixels[i + c] = uint8_t(source.pixels[i + c] + (seed >> 27));
+    }
+    std::vector<uint8_t> file(100, 0xFF);
+    ASSERT_TRUE(EncodeJpeg(source.View(), {.quality = 100, .progressive = true}, file));
+    ASSERT_GT(file.size(), size_t(2) * 64 * 1024) << "the picture no longer spans several steps";
+    EXPECT_EQ(file[0], 0xFF);
+    EXPECT_EQ(file[1], 0xD8);
+    EXPECT_EQ(file[file.size() - 2], 0xFF);
+    EXPECT_EQ(file.back(), 0xD9) << "the file ends with its end marker, not with spare room";
+    PixelImage image;
+    ASSERT_TRUE(ReadJpeg(file, image));
+    EXPECT_LE(test::MeanDifference(image, source), 3.0);
+}
+
 TEST(JpegCodec, WriterRefusesQualityOutOfRange) {
     std::vector<uint8_t> file;
     EXPECT_EQ(EncodeJpeg(test::Gradient24(4, 4).View(), {.quality = 101}, file).code(),
