@@ -133,16 +133,24 @@ TEST_F(WavePlayerTest, WithoutDeviceOrMutedWaitedSoundsKeepTheirLength) {
     }
 }
 
-// The voluntary context switches of this process's thread named `name`, or -1 when there is none.
-long ThreadWakeUps(const std::string& name) {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string thread_name;
-        if (!std::getline(comm, thread_name) || thread_name != name) continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+// The voluntary context switches of this process's thread named `name` once it is asleep (waited for up
+// to five seconds), or -1 when there is no such thread.
+long WakeUpsOfSleepingThread(const std::string& name) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string thread_name;
+            if (!std::getline(comm, thread_name) || thread_name != name) continue;
+            std::ifstream status(task.path() / "status");
+            bool asleep = false;
+            long switches = -1;
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("State:", 0) == 0) asleep = line.find("(sleeping)") != std::string::npos;
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) switches = std::stol(line.substr(24));
+            }
+            if (asleep) return switches;
         }
+        std::this_thread::sleep_for(milliseconds(10));
     }
     return -1;
 }
@@ -153,16 +161,16 @@ TEST_F(WavePlayerTest, WithoutDeviceTheClockSleepsUntilASoundComes) {
     AudioEnv env("no-such-driver");
     SoundOutput output;
     ASSERT_FALSE(output.has_device());
-    const long before = ThreadWakeUps("skenvara-sound");
+    const long before = WakeUpsOfSleepingThread("skenvara-sound");
     ASSERT_GE(before, 0);
     std::this_thread::sleep_for(milliseconds(300));
-    EXPECT_EQ(ThreadWakeUps("skenvara-sound"), before);
+    EXPECT_EQ(WakeUpsOfSleepingThread("skenvara-sound"), before);
 
     WavePlayer player(output);
     const auto start = steady_clock::now();
     ASSERT_TRUE(player.Play(test::MakeWave(1, 2, 44100, 16, test::NoisePcm(44100 / 5)), true, false));
     EXPECT_GE(steady_clock::now() - start, milliseconds(150));
-    EXPECT_GT(ThreadWakeUps("skenvara-sound"), before);
+    EXPECT_GT(WakeUpsOfSleepingThread("skenvara-sound"), before);
 }
 
 TEST_F(WavePlayerTest, StopEventEndsAWaitedPlay) {
