@@ -81,6 +81,7 @@ void CSceneThread::Run() {
 
 void CSceneThread::Calibrate() {
     uint32_t count = 0;
+    counting_.Set();
     while (count != 0xFFFFFFFFu && !stop_.IsSet()) ++count;
     if (count_) *count_ = count;
 }
@@ -214,6 +215,9 @@ uint32_t MeasureCalibrationCount(int duration_ms) {
     uint32_t count = 0;
     CSceneThread counter(&count);
     if (!counter.Start()) return 0;
+    // The time counts from the first step: on a busy machine the thread may start late, and a count
+    // stopped before it began would be 0.
+    counter.WaitCounting(5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, duration_ms)));
     counter.Kill();
     return count;

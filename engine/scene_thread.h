@@ -51,6 +51,8 @@ public:
     bool IsFinished() const { return exit_done_.IsSet(); }
     // Waits up to `timeout_ms` (negative: no limit) for the thread to finish.
     bool WaitFinished(int64_t timeout_ms) const { return exit_done_.Wait(timeout_ms); }
+    // Calibration: waits at most `timeout_ms` until the player counts; false when it has not begun.
+    bool WaitCounting(int64_t timeout_ms) const { return counting_.Wait(timeout_ms); }
 
     // Step mode (the preview): pause after each command that reports a step.
     void SetStepMode(bool on) { step_mode_.store(on, std::memory_order_relaxed); }
@@ -137,6 +139,7 @@ private:
     const uint64_t play_id_;
     Thread thread_;
     std::atomic<bool> started_{false};
+    ManualResetEvent counting_;
 };
 
 // Runs a calibrating player for `duration_ms` (at least 1 ms) and returns what it counted; 0 when no
