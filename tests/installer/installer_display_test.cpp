@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/no_session_bus.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -43,7 +44,8 @@ protected:
                   "fade:\t\tFalse\nunfade:\t\tFalse\nlock:\t\tFalse\nsplash:\t\tFalse\n");
         for (const std::string& path : {home_, home_ + "/.xscreensaver"})
             ASSERT_EQ(::chown(path.c_str(), user->pw_uid, grp->gr_gid), 0);
-        env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_, "USER=nobody", "LOGNAME=nobody"};
+        env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_, "USER=nobody", "LOGNAME=nobody",
+                std::string("DBUS_SESSION_BUS_ADDRESS=") + kNoSessionBusAddress};
     }
     void TearDown() override {
         if (daemon_ > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // The common ground of the made-saver display tests: a private 640 x 480 Xvfb, a connection to it, a
-// scratch folder and the environment a saver started there runs with. A saver left running is ended.
+// scratch folder and the environment a saver started there runs with. A saver left running is ended (its
+// stacks printed first when the test failed).
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -22,6 +23,7 @@ protected:
         env_ = SaverEnvironment(server_.display(), dir_.path());
     }
     void TearDown() override {
+        if (HasFailure()) PrintStacksIfRunning(saver_);
         KillAndReap(saver_);
         if (display_) XCloseDisplay(display_);
     }

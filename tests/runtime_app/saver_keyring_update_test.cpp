@@ -48,8 +48,9 @@ TEST(SaverKeyringUpdateTest, PasswordFromTheKeyringOpensTheProtectedSite) {
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    std::vector<std::string> env = SaverEnvironment(xvfb.display(), folder);
-    env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");  // the private keyring's
+    const std::vector<std::string> env =
+        SaverEnvironment(xvfb.display(), folder, bus ? bus : kNoSessionBusAddress);
     const pid_t saver = Spawn({scr, "/s"}, env);
     ASSERT_GT(saver, 0);
     const Window root = DefaultRootWindow(display);

@@ -73,6 +73,21 @@ void KillAndReap(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
+void PrintStacksIfRunning(pid_t pid) {
+    int status;
+    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != 0 || ::access("/usr/bin/gdb", X_OK) != 0) return;
+    std::fprintf(stderr, "the program (pid %d) is still running; its threads:\n", static_cast<int>(pid));
+    std::fflush(stderr);
+    const std::string command = "/usr/bin/gdb -nx -batch -p " + std::to_string(pid) +
+                                " -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(gdb could not read them)\n");
+    std::fprintf(stderr, "its child processes:\n");
+    std::fflush(stderr);
+    const std::string children =
+        "ps -o pid,stat,wchan:24,args --ppid " + std::to_string(pid) + " 1>&2 2>/dev/null";
+    if (std::system(children.c_str()) != 0) std::fprintf(stderr, "(none)\n");
+}
+
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms) {
     for (const char* x : {"100", "300"}) {
         int status = -1;
@@ -81,6 +96,7 @@ bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeo
     int status = -1;
     if (!WaitFor(saver, timeout_ms, &status)) {
         std::fprintf(stderr, "the saver was still running %d ms after the mouse moved\n", timeout_ms);
+        PrintStacksIfRunning(saver);
         KillAndReap(saver);
         return false;
     }
@@ -99,8 +115,10 @@ bool NoTemporaryFilesIn(const std::string& folder) {
     return std::system(("test -z \"$(ls -A " + folder + " | grep '^skenvara-')\"").c_str()) == 0;
 }
 
-std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder) {
+std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder,
+                                          const std::string& bus) {
     return {"DISPLAY=" + display,
+            "DBUS_SESSION_BUS_ADDRESS=" + bus,
             "HOME=" + folder,
             "XDG_CONFIG_HOME=" + folder + "/config",
             "XDG_DATA_HOME=" + folder + "/data",

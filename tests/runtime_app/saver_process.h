@@ -9,6 +9,7 @@
 
 #include "engine/item_colour.h"
 #include "tests/support/local_server.h"
+#include "tests/support/no_session_bus.h"
 #include "tests/support/xvfb_server.h"
 
 struct _XDisplay;  // Xlib's Display, kept out of this header: Xlib's macros clash with C++ names.
@@ -23,6 +24,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 bool WaitFor(pid_t pid, int timeout_ms, int* status);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
+// Prints the stacks of every thread of `pid`, when it is still running, to stderr (through gdb, where it is
+// installed): a test that timed out then shows where the program stood.
+void PrintStacksIfRunning(pid_t pid);
 // Moves the mouse across the screen (xdotool, with `env`) and waits up to `timeout_ms` for the saver
 // `saver` to end; true when it ended with status 0. A saver still running is killed and reaped.
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms);
@@ -31,8 +35,10 @@ std::string MappedFiles(pid_t pid);
 // Whether `folder` holds no temporary file of the programs (named "skenvara-...").
 bool NoTemporaryFilesIn(const std::string& folder);
 
-// The environment of a saver started by a test: the X display and every user folder inside `folder`.
-std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder);
+// The environment of a saver started by a test: the X display, every user folder inside `folder`, and
+// the session bus at `bus` (by default none).
+std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder,
+                                          const std::string& bus = kNoSessionBusAddress);
 
 // The colour (0xRRGGBB) that `window` shows at (x, y), or 0xFFFFFFFF when it cannot be read.
 uint32_t ScreenPixel(_XDisplay* display, unsigned long window, int x, int y);

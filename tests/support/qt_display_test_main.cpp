@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/support/no_session_bus.h"
 #include "tests/support/xvfb_server.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
             qputenv("DISPLAY", server->display().c_str());
             qputenv("QT_QPA_PLATFORM", "xcb");
         }
+        // The toolkit's accessibility connects to the session bus when the first window shows; where the
+        // test names no bus, it finds none at once (see no_session_bus.h).
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", skenvara::test::kNoSessionBusAddress);
     }
     int result;
     {

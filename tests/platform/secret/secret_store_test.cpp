@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/no_session_bus.h"
+
 namespace skenvara {
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(SecretStoreTest, EachOfTheThreeNamesSeparatesValues) {
 TEST(SecretStoreNoBusTest, EveryCallSaysNoService) {
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/skenvara-bus", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", test::kNoSessionBusAddress, 1);
     const SecretKey key{"skenvara-test", "Aurora", "Password"};
     EXPECT_FALSE(SecretServiceAvailable());
     std::string error, value;
