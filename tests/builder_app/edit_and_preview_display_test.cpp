@@ -83,6 +83,8 @@ TEST_F(EditOnDesktop, PaletteWaitOnTheSampleTakesTypedSecondsAndGoesLast) {
     QString typed;
     WhenShown<CWaitDlg>([&](CWaitDlg* dialog) {
         if (!QTest::qWaitForWindowActive(dialog, 30000)) ADD_FAILURE() << "the Wait dialog was not activated";
+        if (!WaitForInputFocus(static_cast<uint32_t>(dialog->winId()), 30000))
+            ADD_FAILURE() << "the window manager did not give the Wait dialog the focus";
         QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                     QStringLiteral("3")});
         for (int i = 0; i < 500 && dialog->duration_edit()->text() != QStringLiteral("3"); ++i)

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -64,6 +65,20 @@ WindowManager::WindowManager() {
 
 WindowManager::~WindowManager() {
     StopChild(pid_);
+}
+
+bool WaitForInputFocus(uint32_t window, int timeout_ms) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool focused = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!xcb_connection_has_error(c) && !focused && std::chrono::steady_clock::now() < end) {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        focused = reply && reply->focus == window;
+        std::free(reply);
+        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    xcb_disconnect(c);
+    return focused;
 }
 
 }  // namespace skenvara::test

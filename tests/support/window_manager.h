@@ -3,6 +3,8 @@
 // does: focus given to new windows, modal dialogs activated, title bars.
 #include <sys/types.h>
 
+#include <cstdint>
+
 namespace skenvara::test {
 
 class WindowManager {
@@ -18,5 +20,10 @@ private:
     pid_t pid_ = -1;
     bool running_ = false;
 };
+
+// Waits up to `timeout_ms` until the X server's input focus is on `window` (on the display DISPLAY names).
+// The toolkit counts a modal dialog active as soon as it shows, before the window manager has moved the
+// focus to it; keys typed in between go to the window that still has it.
+bool WaitForInputFocus(uint32_t window, int timeout_ms);
 
 }  // namespace skenvara::test
