@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -84,6 +85,10 @@ struct VideoFile::Impl {
     SwrContext* resampler = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    // The converter writes pixels in groups and runs past the end of a row (by a pixel at an odd width,
+    // more on some paths), also past the last one: it writes into a picture with FFmpeg's own row and end
+    // padding, which the caller's surface then views.
+    AVFrame* converted_picture = nullptr;
     int video_stream = -1;
     int audio_stream = -1;
     AVRational time_base{1, 1};
@@ -94,6 +99,7 @@ struct VideoFile::Impl {
     std::vector<uint8_t> converted;
 
     ~Impl() {
+        av_frame_free(&converted_picture);
         av_frame_free(&frame);
         av_packet_free(&packet);
         swr_free(&resampler);
@@ -240,7 +246,12 @@ bool VideoFile::Setup() {
     if (avcodec_open2(d.video, codec, nullptr) < 0) return fail("the picture decoder does not open");
     d.packet = av_packet_alloc();
     d.frame = av_frame_alloc();
-    if (!d.packet || !d.frame) return fail("out of memory");
+    d.converted_picture = av_frame_alloc();
+    if (!d.packet || !d.frame || !d.converted_picture) return fail("out of memory");
+    d.converted_picture->format = AV_PIX_FMT_BGRA;
+    d.converted_picture->width = params->width;
+    d.converted_picture->height = params->height;
+    if (av_frame_get_buffer(d.converted_picture, 0) < 0) return fail("out of memory");
     d.time_base = stream->time_base;
     d.start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const AVRational rate = av_guess_frame_rate(d.format, stream, nullptr);
@@ -271,10 +282,16 @@ VideoFile::Step VideoFile::Next(Surface& picture, double& seconds, std::vector<u
                 av_frame_unref(f);
                 continue;
             }
-            if (picture.width() != width_ || picture.height() != height_) picture = Surface(width_, height_);
-            uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
-            int strides[4] = {static_cast<int>(picture.stride_bytes()), 0, 0, 0};
-            sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+            AVFrame* out = d.converted_picture;
+            sws_scale(d.scaler, f->data, f->linesize, 0, f->height, out->data, out->linesize);
+            std::optional<Surface> view =
+                Surface::Wrap(reinterpret_cast<Pixel*>(out->data[0]), width_, height_,
+                              out->linesize[0] / static_cast<int>(sizeof(Pixel)));
+            if (!view) {
+                av_frame_unref(f);
+                return Step::Failed;
+            }
+            picture = std::move(*view);
             const int64_t stamp = f->best_effort_timestamp;
             double at = stamp != AV_NOPTS_VALUE ? static_cast<double>(stamp - d.start) * av_q2d(d.time_base)
                                                 : d.last_seconds + d.frame_seconds;

@@ -40,10 +40,11 @@ public:
     void set_threads(int threads) { threads_ = threads; }
 
     enum class Step { Picture, End, Failed };
-    // Decodes up to the next picture and writes it into `picture` (resized to the video when it is not),
-    // with its time in seconds from the start of the file in `seconds`. Sound decoded on the way is
-    // appended to `sound` (kOutputFormat PCM) when it is given. End at the end of the file; Failed when
-    // the data cannot be read any further.
+    // Decodes up to the next picture and points `picture` at it (a view of this file's own picture, at the
+    // video's size, valid until the next Next, Rewind or Close: copy it to keep it), with its time in
+    // seconds from the start of the file in `seconds`. Sound decoded on the way is appended to `sound`
+    // (kOutputFormat PCM) when it is given. End at the end of the file; Failed when the data cannot be
+    // read any further.
     Step Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound);
     // Back to the first picture, for a repeat.
     bool Rewind();

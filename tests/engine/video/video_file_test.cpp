@@ -71,7 +71,8 @@ TEST_P(VideoFileTest, PicturesEqualFfmpegsOwnFrames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, VideoFileTest, ::testing::Values(test::kMjpeg, test::kMpeg4Pcm),
+INSTANTIATE_TEST_SUITE_P(Kinds, VideoFileTest,
+                         ::testing::Values(test::kMjpeg, test::kMpeg4Pcm, test::kMjpegOdd),
                          [](const auto& kind) { return std::string(kind.param.name); });
 
 // What is not a playable video fails to open with a reason, and nothing is decoded from it.

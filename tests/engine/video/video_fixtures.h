@@ -24,6 +24,9 @@ struct VideoSpec {
 // The two kinds the player must show: MJPEG, and MPEG-4 with PCM sound.
 inline constexpr VideoSpec kMjpeg{"mjpeg", "-c:v mjpeg -q:v 5 -pix_fmt yuvj420p", 48, 32, 10, 1.0, false};
 inline constexpr VideoSpec kMpeg4Pcm{"mpeg4", "-c:v mpeg4 -c:a pcm_s16le", 64, 48, 10, 1.0, true};
+// An odd width: the conversion to 32-bit pixels writes past the end of a row there.
+inline constexpr VideoSpec kMjpegOdd{"mjpeg_odd", "-c:v mjpeg -q:v 5 -pix_fmt yuvj420p", 3, 16, 10, 1.0,
+                                     false};
 
 inline void PrintTo(const VideoSpec& v, std::ostream* out) {
     *out << v.name;
