@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -33,13 +34,18 @@ protected:
         path_ = folder_ + "/Screen Saver/Aurora.ini";
     }
     void TearDown() override { QDir(folder_).removeRecursively(); }
+    int writes_ = 0;
 
-    // A profile file with these lines under [Settings].
+    // A profile file with these lines under [Settings]. Each write gets a later time: the toolkit keeps
+    // a file it read and reads it again only when its time or size changed, and two profiles of one size
+    // written within the same millisecond would look unchanged.
     void WriteProfile(const QString& lines) {
         QDir().mkpath(folder_ + "/Screen Saver");
         QFile f(path_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(("[Settings]\n" + lines).toUtf8());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(++writes_),
+                                  QFileDevice::FileModificationTime));
     }
     QByteArray ProfileBytes() const {
         QFile f(path_);
