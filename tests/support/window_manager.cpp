@@ -24,6 +24,45 @@ bool ManagerAnnounced(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) 
     return announced;
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr);
+    const bool has = reply && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return has;
+}
+
+// The manager announces itself early in its start, and openbox drops a window's map request that comes
+// before it reads its events (about one in ten under load: the window then never shows). A probe window,
+// asked again to map until the manager has taken it (WM_STATE set), shows that new windows are handled.
+bool ManagerTakesWindows(xcb_connection_t* c, xcb_window_t root, std::chrono::steady_clock::time_point end) {
+    const xcb_atom_t wm_state = Atom(c, "WM_STATE");
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool taken = false;
+    auto next_map = std::chrono::steady_clock::now();
+    while (!taken && std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= next_map) {
+            xcb_map_window(c, probe);
+            next_map += std::chrono::milliseconds(500);
+        }
+        taken = HasProperty(c, probe, wm_state);
+        if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return taken;
+}
+
 }  // namespace
 
 WindowManager::WindowManager() {
@@ -45,21 +84,20 @@ WindowManager::WindowManager() {
         xcb_disconnect(c);
         return;
     }
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (atom && !running_ && std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool announced = false;
+    while (check != XCB_ATOM_NONE && !announced && std::chrono::steady_clock::now() < end) {
         int status;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             break;
         }
-        running_ = ManagerAnnounced(c, root, atom->atom);
-        if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        announced = ManagerAnnounced(c, root, check);
+        if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::free(atom);
+    running_ = announced && ManagerTakesWindows(c, root, end);
     xcb_disconnect(c);
 }
 

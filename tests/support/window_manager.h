@@ -9,7 +9,8 @@ namespace skenvara::test {
 
 class WindowManager {
 public:
-    // Starts openbox and waits until it has taken the screen (its check window on the root).
+    // Starts openbox and waits until it has taken the screen (its check window on the root) and manages
+    // new windows.
     WindowManager();
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
