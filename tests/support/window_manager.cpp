@@ -41,7 +41,7 @@ bool HasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) 
 }
 
 // The manager announces itself early in its start, and openbox drops a window's map request that comes
-// before it reads its events (about one in ten under load: the window then never shows). A probe window,
+// before it reads its events (often, on a loaded machine: the window then never shows). A probe window,
 // asked again to map until the manager has taken it (WM_STATE set), shows that new windows are handled.
 bool ManagerTakesWindows(xcb_connection_t* c, xcb_window_t root, std::chrono::steady_clock::time_point end) {
     const xcb_atom_t wm_state = Atom(c, "WM_STATE");
