@@ -1,59 +1,92 @@
 #include "platform/audio/pcm_converter.h"
 
-#include <SDL.h>
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
 
-#include <limits>
+#include <algorithm>
+#include <vector>
 
 namespace skenvara {
 
 namespace {
-SDL_AudioFormat SdlType(SampleType type) {
+AVSampleFormat AvType(SampleType type) {
     switch (type) {
         case SampleType::U8:
-            return AUDIO_U8;
+            return AV_SAMPLE_FMT_U8;
         case SampleType::S16:
-            return AUDIO_S16SYS;
+            return AV_SAMPLE_FMT_S16;
+        case SampleType::S32:
+            return AV_SAMPLE_FMT_S32;
         case SampleType::F32:
             break;
     }
-    return AUDIO_F32SYS;
+    return AV_SAMPLE_FMT_FLT;
+}
+
+bool Allowed(SoundFormat format) {
+    return format.rate >= kMinPcmRate && format.rate <= kMaxPcmRate && format.channels > 0 &&
+           format.channels <= kMaxPcmChannels;
 }
 }  // namespace
 
-PcmConverter::PcmConverter(SoundFormat from, SoundFormat to) {
-    stream_ = SDL_NewAudioStream(SdlType(from.type), static_cast<Uint8>(from.channels), from.rate,
-                                 SdlType(to.type), static_cast<Uint8>(to.channels), to.rate);
+PcmConverter::PcmConverter(SoundFormat from, SoundFormat to) : from_(from), to_(to) {
+    if (!Allowed(from) || !Allowed(to)) return;
+    AVChannelLayout in_layout{}, out_layout{};
+    av_channel_layout_default(&in_layout, from.channels);
+    av_channel_layout_default(&out_layout, to.channels);
+    bool made = swr_alloc_set_opts2(&resampler_, &out_layout, AvType(to.type), to.rate, &in_layout,
+                                    AvType(from.type), from.rate, 0, nullptr) == 0;
+    if (made && from.channels == 1) {
+        // Mono plays at its own level on every channel, as a wave device plays it; the resampler's own
+        // mix would lower it by 3 dB.
+        const std::vector<double> matrix(size_t(to.channels), 1.0);
+        made = swr_set_matrix(resampler_, matrix.data(), 1) == 0;
+    }
+    if (!made || swr_init(resampler_) < 0) swr_free(&resampler_);
+    av_channel_layout_uninit(&in_layout);
+    av_channel_layout_uninit(&out_layout);
 }
 
 PcmConverter::~PcmConverter() {
-    if (stream_) SDL_FreeAudioStream(stream_);
+    swr_free(&resampler_);
 }
 
-bool PcmConverter::Drain(std::vector<uint8_t>& out) {
-    const int available = SDL_AudioStreamAvailable(stream_);
-    if (available <= 0) return true;
+int PcmConverter::Convert(const uint8_t* in, int frames, std::vector<uint8_t>& out) {
+    const int room = swr_get_out_samples(resampler_, frames);
+    if (room <= 0) return room;
     const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(available));
-    const int got = SDL_AudioStreamGet(stream_, out.data() + start, available);
-    out.resize(start + static_cast<size_t>(got > 0 ? got : 0));
-    return got >= 0;
+    const size_t frame_bytes = size_t(to_.bytes_per_frame());
+    out.resize(start + size_t(room) * frame_bytes);
+    uint8_t* planes[1] = {out.data() + start};
+    const uint8_t* sources[1] = {in};
+    const int got = swr_convert(resampler_, planes, room, in ? sources : nullptr, frames);
+    out.resize(start + size_t(std::max(got, 0)) * frame_bytes);
+    return got;
 }
 
 bool PcmConverter::Put(std::span<const uint8_t> in, std::vector<uint8_t>& out) {
-    if (!stream_) return false;
-    constexpr size_t kPiece = size_t(1) << 20;
-    while (!in.empty()) {
-        const size_t n = std::min(in.size(), kPiece);
-        if (SDL_AudioStreamPut(stream_, in.data(), static_cast<int>(n)) != 0) return false;
-        if (!Drain(out)) return false;
-        in = in.subspan(n);
+    if (!resampler_) return false;
+    // In pieces, so that what the resampler takes at once stays small.
+    constexpr size_t kPieceFrames = size_t(1) << 16;
+    const size_t frame_bytes = size_t(from_.bytes_per_frame());
+    for (size_t frames = in.size() / frame_bytes, at = 0; frames > 0;) {
+        const size_t n = std::min(frames, kPieceFrames);
+        if (Convert(in.data() + at, int(n), out) < 0) return false;
+        at += n * frame_bytes;
+        frames -= n;
     }
     return true;
 }
 
 bool PcmConverter::Flush(std::vector<uint8_t>& out) {
-    if (!stream_ || SDL_AudioStreamFlush(stream_) != 0) return false;
-    return Drain(out);
+    if (!resampler_) return false;
+    for (;;) {
+        const int got = Convert(nullptr, 0, out);
+        if (got < 0) return false;
+        if (got == 0) return true;
+    }
 }
 
 std::vector<uint8_t> ConvertPcm(std::span<const uint8_t> in, SoundFormat from, SoundFormat to) {

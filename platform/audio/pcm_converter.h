@@ -1,15 +1,22 @@
 #pragma once
-// Converts PCM from one format to another (rate, channels, sample type) through SDL's audio stream, in
-// pieces: what goes in may come out later, and Flush hands over the rest.
+// Converts PCM from one format to another (rate, channels, sample type) with FFmpeg's resampler, in
+// pieces: what goes in may come out later, and Flush hands over the rest, so that the whole comes out at
+// the length the rates give.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "platform/audio/sound_format.h"
 
-struct _SDL_AudioStream;
+struct SwrContext;
 
 namespace skenvara {
+
+// The rates the converter takes. Below, a few samples resample into minutes of sound; above, a damaged
+// header's rate of millions makes the resampler build filters for seconds and hundreds of megabytes.
+constexpr int kMinPcmRate = 1000;
+constexpr int kMaxPcmRate = 384000;
+constexpr int kMaxPcmChannels = 32;
 
 class PcmConverter {
 public:
@@ -18,16 +25,19 @@ public:
     PcmConverter(const PcmConverter&) = delete;
     PcmConverter& operator=(const PcmConverter&) = delete;
 
-    // False when SDL cannot convert between the two formats.
-    bool ok() const { return stream_ != nullptr; }
-    // Appends to `out` what `in` converts to so far; false on a failure.
+    // False when the formats are outside what the converter takes.
+    bool ok() const { return resampler_ != nullptr; }
+    // Appends to `out` what `in` (whole frames) converts to so far; false on a failure.
     bool Put(std::span<const uint8_t> in, std::vector<uint8_t>& out);
     // Appends the rest.
     bool Flush(std::vector<uint8_t>& out);
 
 private:
-    bool Drain(std::vector<uint8_t>& out);
-    ::_SDL_AudioStream* stream_ = nullptr;
+    // Converts `frames` frames at `in` (none and null to flush) onto the end of `out`; the frames written.
+    int Convert(const uint8_t* in, int frames, std::vector<uint8_t>& out);
+
+    SoundFormat from_, to_;
+    ::SwrContext* resampler_ = nullptr;
 };
 
 // Converts a whole sound at once; empty when it cannot.

@@ -4,7 +4,7 @@
 
 namespace skenvara {
 
-enum class SampleType : uint8_t { U8, S16, F32 };
+enum class SampleType : uint8_t { U8, S16, S32, F32 };
 
 struct SoundFormat {
     int rate = 44100;
