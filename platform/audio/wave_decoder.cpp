@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/audio/pcm_converter.h"
@@ -9,6 +12,7 @@
 namespace skenvara {
 
 namespace {
+
 std::optional<SoundFormat> FormatOf(const SDL_AudioSpec& spec) {
     SoundFormat format;
     format.rate = spec.freq;
@@ -20,15 +24,71 @@ std::optional<SoundFormat> FormatOf(const SDL_AudioSpec& spec) {
         case AUDIO_S16SYS:
             format.type = SampleType::S16;
             break;
+        case AUDIO_S32SYS:  // 24-bit samples too: SDL's reader widens them
+            format.type = SampleType::S32;
+            break;
         case AUDIO_F32SYS:
             format.type = SampleType::F32;
             break;
         default:
             return std::nullopt;  // SDL's reader yields only these on this machine's byte order
     }
-    if (format.rate <= 0 || format.channels <= 0) return std::nullopt;
     return format;
 }
+
+uint32_t Le(std::span<const uint8_t> bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + size_t(i)];
+    return value;
+}
+
+bool HasId(std::span<const uint8_t> bytes, size_t at, const char* id) {
+    return std::memcmp(bytes.data() + at, id, 4) == 0;
+}
+
+// The format tag of a "fmt " chunk, the extensible form's sub-format resolved; 0 when unknown.
+uint32_t FormatTag(std::span<const uint8_t> fmt) {
+    const uint32_t tag = Le(fmt, 0, 2);
+    if (tag != 0xFFFE) return tag;
+    // The sub-format is a GUID whose first field is the plain tag and whose rest is fixed.
+    static constexpr uint8_t kGuidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (fmt.size() < 40 || std::memcmp(fmt.data() + 26, kGuidTail, sizeof kGuidTail) != 0) return 0;
+    return Le(fmt, 24, 2);
+}
+
+// SDL's reader refuses 64-bit float samples; such a wave is read here (its first "fmt " chunk and the first
+// "data" chunk after it, cut to what the file holds) and narrowed to 32-bit float for the converter.
+std::optional<std::vector<uint8_t>> DecodeDoubleWave(std::span<const uint8_t> wave, SoundFormat to) {
+    if (wave.size() < 12 || !HasId(wave, 0, "RIFF") || !HasId(wave, 8, "WAVE")) return std::nullopt;
+    std::span<const uint8_t> fmt, data;
+    for (size_t pos = 12; pos + 8 <= wave.size() && data.empty();) {
+        const size_t length = Le(wave, pos + 4, 4);
+        const std::span<const uint8_t> body =
+            wave.subspan(pos + 8, std::min<size_t>(length, wave.size() - pos - 8));
+        if (HasId(wave, pos, "fmt ") && fmt.empty()) fmt = body;
+        if (HasId(wave, pos, "data") && !fmt.empty()) data = body;
+        pos += 8 + length + (length & 1);
+    }
+    if (fmt.size() < 16 || FormatTag(fmt) != 3 || Le(fmt, 14, 2) != 64) return std::nullopt;
+    const uint32_t channels = Le(fmt, 2, 2), rate = Le(fmt, 4, 4);
+    if (channels == 0 || Le(fmt, 12, 2) != channels * 8 || rate > uint32_t(kMaxPcmRate)) return std::nullopt;
+    const size_t samples = data.size() / (channels * 8) * channels;
+    if (samples == 0) return std::nullopt;
+    std::vector<float> narrowed(samples);
+    for (size_t i = 0; i < samples; ++i) {
+        double sample;
+        std::memcpy(&sample, data.data() + 8 * i, 8);
+        // Past full scale it clips anyway; a NaN becomes silence rather than an undefined conversion.
+        narrowed[i] = std::isnan(sample) ? 0.0f : static_cast<float>(std::clamp(sample, -1.0, 1.0));
+    }
+    std::vector<uint8_t> pcm =
+        ConvertPcm({reinterpret_cast<const uint8_t*>(narrowed.data()), samples * sizeof(float)},
+                   {int(rate), int(channels), SampleType::F32}, to);
+    if (pcm.empty()) return std::nullopt;
+    return pcm;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> DecodeWave(std::span<const uint8_t> wave, SoundFormat to) {
@@ -38,7 +98,7 @@ std::optional<std::vector<uint8_t>> DecodeWave(std::span<const uint8_t> wave, So
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return std::nullopt;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return DecodeDoubleWave(wave, to);
     std::optional<std::vector<uint8_t>> result;
     if (const auto from = FormatOf(spec); from && length > 0) {
         std::vector<uint8_t> pcm = ConvertPcm({samples, length}, *from, to);

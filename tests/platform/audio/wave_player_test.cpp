@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include "platform/audio/wave_decoder.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
 
@@ -35,9 +36,12 @@ protected:
     std::string dir_;
 };
 
-std::vector<uint8_t> SoxWave(const std::string& dir, const std::string& options) {
+// A 440 Hz tone at half of full scale, made by sox with `options` (rate, channels, encoding); empty when
+// sox is missing.
+std::vector<uint8_t> SoxWave(const std::string& dir, const std::string& options, double seconds = 0.2) {
     const std::string path = dir + "/sox.wav";
-    const std::string command = "sox -n " + options + " " + path + " synth 0.2 sine 440 2>/dev/null";
+    const std::string command = "sox -n " + options + " " + path + " synth " + std::to_string(seconds) +
+                                " sine 440 vol 0.5 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     return test::ReadAll(path);
 }
@@ -46,13 +50,104 @@ bool Contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& 
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-// Each wave is played waited on the disk driver; the device file must hold exactly what was expected.
-TEST_F(WavePlayerTest, WavesReachTheDeviceAsSdlConvertsThem) {
+// Plays `wave` waited on a fresh output on the disk driver; what the device got, and Play's result.
+std::vector<uint8_t> PlayToDevice(const std::string& device_file, const std::vector<uint8_t>& wave,
+                                  bool* played) {
+    {
+        AudioEnv env("disk", device_file);
+        SoundOutput output;
+        EXPECT_TRUE(output.has_device());
+        WavePlayer player(output);
+        *played = player.Play(wave, true, false);
+    }
+    return test::ReadAll(device_file);
+}
+
+// The left channel of a tone as the device got it (16-bit stereo at 44.1 kHz): from its first to its
+// last clearly sounding frame (codecs leave a faint tail), how often it rises through the middle (with
+// some hysteresis, so that dither does not count), and its peak.
+struct ToneSeen {
+    double seconds = 0;
+    double cycles_per_second = 0;
+    int peak = 0;
+};
+
+ToneSeen Analyse(const std::vector<uint8_t>& pcm) {
+    std::vector<int> left;
+    for (size_t i = 0; i + 4 <= pcm.size(); i += 4) {
+        int16_t s;
+        std::memcpy(&s, &pcm[i], 2);
+        left.push_back(s);
+    }
+    constexpr int kHysteresis = 3000;
+    const auto sounding = [](int s) { return std::abs(s) > kHysteresis; };
+    const auto first = std::find_if(left.begin(), left.end(), sounding);
+    const auto last = std::find_if(left.rbegin(), left.rend(), sounding).base();
+    ToneSeen seen;
+    if (first >= last) return seen;
+    seen.seconds = double(last - first) / 44100;
+    int rises = 0;
+    bool low = false;
+    for (auto it = first; it != last; ++it) {
+        seen.peak = std::max(seen.peak, std::abs(*it));
+        if (*it < -kHysteresis) low = true;
+        if (low && *it > kHysteresis) {
+            ++rises;
+            low = false;
+        }
+    }
+    seen.cycles_per_second = rises / seen.seconds;
+    return seen;
+}
+
+bool IsExtensible(const std::vector<uint8_t>& wave) {
+    return wave.size() > 22 && wave[20] == 0xFE && wave[21] == 0xFF;
+}
+
+// Every integer width and float, each as sox writes it and in the other layout (plain or extensible),
+// and the compressed encodings: each must reach the device as the tone it holds, at its length, pitch
+// and level.
+TEST_F(WavePlayerTest, EveryEncodingReachesTheDeviceAsItsTone) {
+    struct Encoding {
+        const char* name;
+        const char* sox;
+        bool both_layouts;
+    } encodings[] = {
+        {"8-bit", "-r 22050 -c 1 -b 8 -e unsigned-integer", true},
+        {"16-bit", "-r 44100 -c 2 -b 16", true},
+        {"24-bit", "-r 48000 -c 2 -b 24", true},
+        {"32-bit", "-r 44100 -c 1 -b 32", true},
+        {"32-bit float", "-r 32000 -c 2 -b 32 -e floating-point", true},
+        {"64-bit float", "-r 44100 -c 1 -b 64 -e floating-point", true},
+        {"IMA ADPCM", "-r 22050 -c 1 -e ima-adpcm", false},
+        {"MS ADPCM", "-r 11025 -c 2 -e ms-adpcm", false},
+        {"mu-law", "-r 8000 -c 1 -e u-law", false},
+        {"A-law", "-r 8000 -c 1 -e a-law", false},
+    };
+    constexpr double kSeconds = 0.3;
+    for (const Encoding& encoding : encodings) {
+        const std::vector<uint8_t> written = SoxWave(dir_, encoding.sox, kSeconds);
+        ASSERT_FALSE(written.empty()) << "sox could not make the " << encoding.name << " fixture";
+        std::vector<std::vector<uint8_t>> waves{written};
+        if (encoding.both_layouts) waves.push_back(test::SwapFormatLayout(written));
+        for (const std::vector<uint8_t>& wave : waves) {
+            SCOPED_TRACE(std::string(encoding.name) + (IsExtensible(wave) ? " extensible" : " plain"));
+            bool played = false;
+            const ToneSeen seen = Analyse(PlayToDevice(File("out.raw"), wave, &played));
+            EXPECT_TRUE(played);
+            // The whole tone, to its last frame: SDL's resampler alone drops the last 512 frames it is given.
+            EXPECT_NEAR(seen.seconds, kSeconds, 0.01);
+            EXPECT_NEAR(seen.cycles_per_second, 440, 10);
+            // Half of full scale is 16,384; the compressed encodings are off by some steps.
+            EXPECT_NEAR(seen.peak, 16384, 1500);
+        }
+    }
+}
+
+// A wave in the output's format reaches the device byte for byte; what cannot be read plays nothing and
+// says so.
+TEST_F(WavePlayerTest, WavesReachTheDeviceExactlyOrAreRefused) {
     const std::vector<uint8_t> noise = test::NoisePcm(4410);
-    std::vector<uint8_t> eight_bit(2205);
-    for (size_t i = 0; i < eight_bit.size(); ++i) eight_bit[i] = static_cast<uint8_t>(i * 7 % 250 + 3);
-    std::vector<uint8_t> mu_law(4000);
-    for (size_t i = 0; i < mu_law.size(); ++i) mu_law[i] = static_cast<uint8_t>(i % 120);
     const std::vector<uint8_t> good = test::MakeWave(1, 2, 44100, 16, noise);
     struct Case {
         const char* name;
@@ -60,32 +155,23 @@ TEST_F(WavePlayerTest, WavesReachTheDeviceAsSdlConvertsThem) {
         bool plays;
     } cases[] = {
         {"16-bit stereo in the output's format", good, true},
-        {"8-bit mono 22,050 Hz", test::MakeWave(1, 1, 22050, 8, eight_bit), true},
-        {"IMA ADPCM", SoxWave(dir_, "-r 22050 -c 1 -e ima-adpcm"), true},
-        {"mu-law", test::MakeWave(7, 1, 8000, 8, mu_law), true},
         {"truncated header", {good.begin(), good.begin() + 30}, false},
         {"not RIFF", std::vector<uint8_t>(noise.begin(), noise.begin() + 400), false},
+        {"GSM, which no reader decodes", SoxWave(dir_, "-r 8000 -c 1 -e gsm-full-rate"), false},
+        // Resampled to the output's rate, three samples would make three seconds.
+        {"three samples at 1 Hz", test::MakeWave(1, 1, 1, 16, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}), false},
+        {"64-bit float at 1 Hz", test::MakeWave(3, 1, 1, 64, std::vector<uint8_t>(24, 0x3F)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.wave.empty()) << "the fixture could not be made (is sox installed?)";
-        const std::string device_file = File("out.raw");
-        {
-            AudioEnv env("disk", device_file);
-            SoundOutput output;
-            ASSERT_TRUE(output.has_device());
-            WavePlayer player(output);
-            EXPECT_EQ(player.Play(c.wave, true, false), c.plays);
-            std::this_thread::sleep_for(milliseconds(60));
-        }
-        const std::vector<uint8_t> written = test::ReadAll(device_file);
-        ASSERT_FALSE(written.empty());
-        if (!c.plays) {
+        bool played = false;
+        const std::vector<uint8_t> written = PlayToDevice(File("out.raw"), c.wave, &played);
+        EXPECT_EQ(played, c.plays);
+        if (c.plays)
+            EXPECT_TRUE(Contains(written, noise));
+        else
             EXPECT_EQ(test::NonZeroBytes(written), 0u);
-            continue;
-        }
-        const auto expected = std::string(c.name).starts_with("16-bit") ? noise : *DecodeWave(c.wave);
-        EXPECT_TRUE(Contains(written, expected));
     }
 }
 
