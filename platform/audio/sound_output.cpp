@@ -111,6 +111,10 @@ void DeviceCallback(void* user, Uint8* stream, int len) {
 
 SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
+    // Audio brings up SDL's events, which would take SIGINT and SIGTERM for a quit event that nobody here
+    // reads: the program would then outlive a logout or a kill. Ending on a signal is the program's own
+    // business.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         impl_->sdl_audio = true;
         SDL_AudioSpec want{};

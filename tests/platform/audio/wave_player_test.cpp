@@ -1,6 +1,7 @@
 #include "platform/audio/wave_player.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -276,6 +277,21 @@ TEST_F(WavePlayerTest, StopEventEndsAWaitedPlay) {
     // Far inside the minute the sound lasts, also on a loaded machine.
     EXPECT_LT(steady_clock::now() - start, seconds(20));
     stopper.join();
+}
+
+// Opening audio brings up SDL's events, which by default take SIGTERM for a quit event: the builder then
+// outlived a logout. With audio open the process must still end on SIGTERM.
+TEST(SoundOutputDeathTest, AProcessWithAudioOpenStillEndsOnSigterm) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AudioEnv env("dummy");
+            SoundOutput output;
+            // Ends the process here, unless a handler takes the signal and lets it go on to exit 0.
+            ::kill(::getpid(), SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace
