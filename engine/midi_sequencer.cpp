@@ -4,6 +4,9 @@
 #include <fluidsynth.h>
 #include <unistd.h>
 
+#include "engine/midi_file.h"
+#include "platform/file_io.h"
+
 namespace skenvara {
 
 std::string MidiSoundFontPath() {
@@ -28,7 +31,7 @@ struct MidiSequencer::Voice : SoundVoice {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
-    std::string path;
+    std::shared_ptr<const ByteBuffer> song;
     bool loop = false;
     bool playing = false;
     std::function<void()> ended;
@@ -57,7 +60,8 @@ struct MidiSequencer::Voice : SoundVoice {
     bool StartSong() {
         if (player) delete_fluid_player(player);
         player = new_fluid_player(synth);
-        if (!player || fluid_player_add(player, path.c_str()) != FLUID_OK) return false;
+        // The player copies the song.
+        if (!player || fluid_player_add_mem(player, song->data(), song->size()) != FLUID_OK) return false;
         fluid_synth_system_reset(synth);
         return fluid_player_play(player) == FLUID_OK;
     }
@@ -88,7 +92,10 @@ MidiSequencer::~MidiSequencer() {
 
 bool MidiSequencer::Load(const std::string& path) {
     Stop();
-    if (!fluid_is_midifile(path.c_str())) return false;
+    // Read once and checked here: the player would read the file only when it plays, and play what it
+    // cannot read as silence.
+    auto song = std::make_shared<ByteBuffer>();
+    if (!ReadFileBytes(path, *song, nullptr, kMaxMidiFileBytes) || !IsPlayableMidiFile(*song)) return false;
     auto voice = std::make_shared<Voice>();
     // The synthesizer loaded before is taken over: loading the SoundFont takes long enough to be heard as
     // a gap when a looping song is opened again for its next play.
@@ -99,7 +106,7 @@ bool MidiSequencer::Load(const std::string& path) {
     }
     voice_ = voice;
     if (voice->MakeSynth()) {
-        voice->path = path;
+        voice->song = std::move(song);
         return true;
     }
     voice_.reset();
@@ -116,7 +123,7 @@ bool MidiSequencer::Play(bool loop, std::function<void()> ended) {
         std::lock_guard old_lock(voice_->mutex);
         std::swap(voice->settings, voice_->settings);
         std::swap(voice->synth, voice_->synth);
-        voice->path = voice_->path;
+        voice->song = voice_->song;
     }
     voice_ = voice;
     {

@@ -22,7 +22,8 @@ public:
     MidiSequencer(const MidiSequencer&) = delete;
     MidiSequencer& operator=(const MidiSequencer&) = delete;
 
-    // Loads the song; false when the synthesizer, the SoundFont or the file cannot be loaded.
+    // Loads the song; false when the synthesizer or the SoundFont cannot be loaded, or the file cannot be
+    // read or is not a MIDI file that the synthesizer's player can play (IsPlayableMidiFile).
     bool Load(const std::string& path);
     // Plays from the start, looping when asked; `ended` (may be empty) runs on the output's thread when
     // a play that does not loop ends by itself. False when nothing is loaded or no output can play.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -70,8 +71,13 @@ TEST_F(MidiTest, FailedOpensAndCloseClearTheDeviceAndTheFileGoesWithTheDevice) {
         EXPECT_EQ(device.Open(folder_.File("missing.mid"), false), kMciErrFileNotFound);
         EXPECT_EQ(device.GetDeviceId(), 0u);
         EXPECT_EQ(device.last_error(), kMciErrFileNotFound);
-        // Not a MIDI file.
+        // Not a MIDI file, and a MIDI file cut inside an event, which would play as silence.
         EXPECT_EQ(device.Open(folder_.File("note.py"), false), kMciErrInvalidFile);
+        const std::vector<uint8_t> song = SoundFolder::Read(note_);
+        const std::string cut = folder_.File("cut.mid");
+        std::ofstream(cut, std::ios::binary)
+            .write(reinterpret_cast<const char*>(song.data()), std::streamsize(song.size() - 6));
+        EXPECT_EQ(device.Open(cut, false), kMciErrInvalidFile);
         EXPECT_EQ(device.Play(), kMciErrInvalidDeviceId);
         ASSERT_EQ(device.Open(note_, false), kMciOk);
         EXPECT_EQ(device.Close(), kMciOk);
