@@ -16,6 +16,14 @@ std::string MidiSoundFontPath() {
 }
 
 namespace {
+// Levels, measured with TimGM6mb: at FluidSynth's defaults (gain 0.2, chorus level 2) a General MIDI band
+// at full velocity peaked at -11.6 dBFS and a piano note at velocity 100 at -32 dBFS, far under waves and
+// MP3 at -6 dBFS. At gain 0.4 the band peaks at -5.6 dBFS and ten piano notes struck together at -12 dBFS.
+// The chorus goes down because the font's string ensemble sends all of itself to it: six string notes at
+// full velocity, -0.3 dBFS at the defaults, clipped at this gain with the chorus at 2; at 0.5, -4 dBFS.
+constexpr double kSynthGain = 0.4;
+constexpr double kChorusLevel = 0.5;
+
 // FluidSynth loads a SoundFont with an OpenMP team; for a font of a few megabytes one thread is enough,
 // and it leaves no idle team threads behind in the process. Reached through the loaded library, so that
 // nothing links against the OpenMP runtime itself.
@@ -51,6 +59,8 @@ struct MidiSequencer::Voice : SoundVoice {
         fluid_settings_setnum(settings, "synth.sample-rate", kOutputFormat.rate);
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_settings_setint(settings, "synth.lock-memory", 0);
+        fluid_settings_setnum(settings, "synth.gain", kSynthGain);
+        fluid_settings_setnum(settings, "synth.chorus.level", kChorusLevel);
         synth = new_fluid_synth(settings);
         LoadOnThisThreadOnly();
         return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;

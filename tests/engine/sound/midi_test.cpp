@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -205,6 +209,97 @@ TEST_F(MidiTest, ALateNoticeCannotRestartAStoppedSong) {
     EXPECT_EQ(device.Stop(), kMciOk);  // the stop comes before the window answers
     EXPECT_FALSE(device.PlayAgain(ended_again));
     EXPECT_EQ(device.GetMode(), kMciModeStop);
+}
+
+// Peak level in dBFS and clipped samples of 16-bit PCM.
+struct Level {
+    double peak_db = -200;
+    size_t clipped = 0;
+};
+
+Level Measure(const std::vector<uint8_t>& pcm) {
+    int peak = 0;
+    Level level;
+    for (size_t i = 0; i + 2 <= pcm.size(); i += 2) {
+        int16_t s;
+        std::memcpy(&s, &pcm[i], 2);
+        peak = std::max(peak, std::abs(int(s)));
+        level.clipped += s == 32767 || s == -32768;
+    }
+    if (peak > 0) level.peak_db = 20 * std::log10(peak / 32768.0);
+    return level;
+}
+
+// Waits until the file at `path` holds `bytes` bytes; false after `timeout`.
+bool WaitForBytes(const std::string& path, uintmax_t bytes, milliseconds timeout) {
+    const auto deadline = steady_clock::now() + timeout;
+    std::error_code error;
+    while (std::filesystem::file_size(path, error) < bytes || error) {
+        if (steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
+// Through the disk driver: a General MIDI band at full velocity peaks near the level at which waves and
+// MP3 play (-6 dBFS), and full chords stay audible without clipping.
+TEST_F(MidiTest, FullVelocityBandPeaksNearTheOtherMediaAndFullChordsDoNotClip) {
+    const std::string band = R"(m.addProgramChange(0, 0, 0, 0)
+m.addProgramChange(1, 1, 0, 33)
+m.addProgramChange(2, 2, 0, 61)
+m.addProgramChange(4, 3, 0, 24)
+for bar in range(2):
+    t = bar * 2
+    for n in (60, 64, 67): m.addNote(0, 0, n + bar * 5, t, 2, 127)
+    m.addNote(1, 1, 36 + bar * 5, t, 2, 127)
+    for n in (72, 76): m.addNote(2, 2, n, t, 1, 127)
+    for k in range(4):
+        m.addNote(3, 9, 36 if k % 2 == 0 else 38, t + k * 0.5, 0.5, 127)
+        m.addNote(3, 9, 42, t + k * 0.5, 0.25, 127)
+        m.addNote(4, 3, 52 + k * 2, t + k * 0.5, 0.5, 127)
+)";
+    const std::string piano = R"(for n in (36, 43, 48, 52, 55, 60, 64, 67, 72, 76):
+    m.addNote(0, 0, n, 0, 2, 127)
+)";
+    const std::string strings = R"(m.addProgramChange(0, 0, 0, 48)
+for n in (48, 55, 60, 64, 67, 72):
+    m.addNote(0, 0, n, 0, 2, 127)
+)";
+    struct Song {
+        const char* name;
+        int tracks;
+        std::string body;
+        double seconds;  // to play: the notes and their release (the player ends a song 2 s after them)
+        double min_db, max_db;
+    } songs[] = {
+        {"band", 5, band, 2.5, -9, -3},
+        {"ten piano notes", 1, piano, 1.5, -20, 0},
+        {"six string notes", 1, strings, 1.5, -20, 0},
+    };
+    for (const Song& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::string midi = folder_.Midi("song", song.tracks, song.body);
+        ASSERT_FALSE(midi.empty());
+        const std::string device_file = folder_.File("song.raw");
+        {
+            test::AudioEnv disk("disk", device_file);
+            SoundOutput output;
+            ASSERT_TRUE(output.has_device());
+            CMidiFileDevice device(&output);
+            ASSERT_EQ(device.Open(midi, false), kMciOk);
+            std::error_code error;
+            const uintmax_t before = std::filesystem::file_size(device_file, error);
+            ASSERT_EQ(device.Play(), kMciOk);
+            const auto bytes = uintmax_t(song.seconds * 44100) * 4;
+            ASSERT_TRUE(WaitForBytes(device_file, before + bytes, milliseconds(30000)));
+        }
+        const Level level = Measure(SoundFolder::Read(device_file));
+        std::printf("MIDI level, %s: peak %.1f dBFS, %zu samples clipped\n", song.name, level.peak_db,
+                    level.clipped);
+        EXPECT_GE(level.peak_db, song.min_db);
+        EXPECT_LE(level.peak_db, song.max_db);
+        EXPECT_EQ(level.clipped, 0u);
+    }
 }
 
 }  // namespace

@@ -48,14 +48,19 @@ public:
 
     // One note of `seconds` as a MIDI file; "" when python3-midiutil is missing.
     std::string MidiNote(const std::string& name, double seconds) const {
-        const std::string mid = File(name + ".mid");
         // At 120 beats a minute a beat lasts half a second.
+        return Midi(name, 1, "m.addNote(0, 0, 60, 0, " + std::to_string(seconds * 2) + ", 100)\n");
+    }
+
+    // A MIDI file of `tracks` tracks at 120 beats a minute that python3-midiutil writes from `body`, lines
+    // that add to the MIDIFile `m`; "" when python3-midiutil is missing.
+    std::string Midi(const std::string& name, int tracks, const std::string& body) const {
+        const std::string mid = File(name + ".mid");
         const std::string py = File(name + ".py");
         std::ofstream(py) << "from midiutil import MIDIFile\n"
-                          << "m = MIDIFile(1)\n"
+                          << "m = MIDIFile(" << tracks << ")\n"
                           << "m.addTempo(0, 0, 120)\n"
-                          << "m.addNote(0, 0, 60, 0, " << seconds * 2 << ", 100)\n"
-                          << "with open('" << mid << "', 'wb') as f:\n"
+                          << body << "with open('" << mid << "', 'wb') as f:\n"
                           << "    m.writeFile(f)\n";
         return Run("/usr/bin/python3 " + py) ? mid : "";
     }
