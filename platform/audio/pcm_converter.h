@@ -12,11 +12,12 @@ struct SwrContext;
 
 namespace skenvara {
 
-// The rates the converter takes. Below, a few samples resample into minutes of sound; above, a damaged
-// header's rate of millions makes the resampler build filters for seconds and hundreds of megabytes.
+// The formats the converter takes. Below the lowest rate a few samples resample into minutes of sound;
+// above the highest, a damaged header's rate of millions makes the resampler build filters for seconds
+// and hundreds of megabytes. Past eight channels the resampler knows no layout to mix down from.
 constexpr int kMinPcmRate = 1000;
 constexpr int kMaxPcmRate = 384000;
-constexpr int kMaxPcmChannels = 32;
+constexpr int kMaxPcmChannels = 8;
 
 class PcmConverter {
 public:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/audio/pcm_converter.h"
 
@@ -57,18 +58,60 @@ uint32_t FormatTag(std::span<const uint8_t> fmt) {
     return Le(fmt, 24, 2);
 }
 
+// A chunk after the RIFF header: where its header is, the length that it declares and its body, cut to
+// what the file holds.
+struct Chunk {
+    size_t pos;
+    uint32_t declared;
+    std::span<const uint8_t> body;
+};
+
+bool IsRiff(std::span<const uint8_t> wave) {
+    return wave.size() >= 12 && HasId(wave, 0, "RIFF") && HasId(wave, 8, "WAVE");
+}
+
+// The chunks of a wave file in order, up to the end of its bytes; none when it is not one. SDL's reader
+// also takes the chunks without the RIFF header, after a bare "WAVE".
+std::vector<Chunk> Chunks(std::span<const uint8_t> wave) {
+    std::vector<Chunk> chunks;
+    const bool bare = !IsRiff(wave) && wave.size() >= 4 && HasId(wave, 0, "WAVE");
+    if (!IsRiff(wave) && !bare) return chunks;
+    for (size_t pos = bare ? 4 : 12; pos + 8 <= wave.size();) {
+        const uint32_t declared = Le(wave, pos + 4, 4);
+        chunks.push_back(
+            {pos, declared, wave.subspan(pos + 8, std::min<size_t>(declared, wave.size() - pos - 8))});
+        pos += 8 + size_t(declared) + (declared & 1);
+    }
+    return chunks;
+}
+
+// SDL's reader allocates the length that a chunk declares before it reads what is there: a data chunk
+// declaring 2 GB in a file of a hundred bytes took 2 GB. Writers that stream leave such lengths in real
+// files (0xFFFFFFFF), so the lengths are cut to what the file holds, in a copy for SDL; empty when none
+// needs it.
+std::vector<uint8_t> CutToFile(std::span<const uint8_t> wave, const std::vector<Chunk>& chunks) {
+    std::vector<uint8_t> cut;
+    const auto put = [&](size_t at, size_t value) {
+        if (cut.empty()) cut.assign(wave.begin(), wave.end());
+        for (int i = 0; i < 4; ++i) cut[at + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    if (IsRiff(wave) && Le(wave, 4, 4) > wave.size() - 8) put(4, wave.size() - 8);
+    for (const Chunk& chunk : chunks)
+        if (chunk.declared > chunk.body.size()) put(chunk.pos + 4, chunk.body.size());
+    return cut;
+}
+
 // SDL's reader refuses 64-bit float samples; such a wave is read here (its first "fmt " chunk and the first
-// "data" chunk after it, cut to what the file holds) and narrowed to 32-bit float for the converter.
-std::optional<std::vector<uint8_t>> DecodeDoubleWave(std::span<const uint8_t> wave, SoundFormat to) {
-    if (wave.size() < 12 || !HasId(wave, 0, "RIFF") || !HasId(wave, 8, "WAVE")) return std::nullopt;
+// "data" chunk after it) and narrowed to 32-bit float for the converter.
+std::optional<std::vector<uint8_t>> DecodeDoubleWave(std::span<const uint8_t> wave,
+                                                     const std::vector<Chunk>& chunks, SoundFormat to) {
     std::span<const uint8_t> fmt, data;
-    for (size_t pos = 12; pos + 8 <= wave.size() && data.empty();) {
-        const size_t length = Le(wave, pos + 4, 4);
-        const std::span<const uint8_t> body =
-            wave.subspan(pos + 8, std::min<size_t>(length, wave.size() - pos - 8));
-        if (HasId(wave, pos, "fmt ") && fmt.empty()) fmt = body;
-        if (HasId(wave, pos, "data") && !fmt.empty()) data = body;
-        pos += 8 + length + (length & 1);
+    for (const Chunk& chunk : chunks) {
+        if (HasId(wave, chunk.pos, "fmt ") && fmt.empty()) fmt = chunk.body;
+        if (HasId(wave, chunk.pos, "data") && !fmt.empty()) {
+            data = chunk.body;
+            break;
+        }
     }
     if (fmt.size() < 16 || FormatTag(fmt) != 3 || Le(fmt, 14, 2) != 64) return std::nullopt;
     const uint32_t channels = Le(fmt, 2, 2), rate = Le(fmt, 4, 4);
@@ -93,12 +136,15 @@ std::optional<std::vector<uint8_t>> DecodeDoubleWave(std::span<const uint8_t> wa
 
 std::optional<std::vector<uint8_t>> DecodeWave(std::span<const uint8_t> wave, SoundFormat to) {
     if (wave.empty() || wave.size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
-    SDL_RWops* rw = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
+    const std::vector<Chunk> chunks = Chunks(wave);
+    const std::vector<uint8_t> cut = CutToFile(wave, chunks);
+    const std::span<const uint8_t> input = cut.empty() ? wave : std::span<const uint8_t>(cut);
+    SDL_RWops* rw = SDL_RWFromConstMem(input.data(), static_cast<int>(input.size()));
     if (!rw) return std::nullopt;
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return DecodeDoubleWave(wave, to);
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return DecodeDoubleWave(wave, chunks, to);
     std::optional<std::vector<uint8_t>> result;
     if (const auto from = FormatOf(spec); from && length > 0) {
         std::vector<uint8_t> pcm = ConvertPcm({samples, length}, *from, to);

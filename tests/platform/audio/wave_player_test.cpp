@@ -150,12 +150,16 @@ TEST_F(WavePlayerTest, EveryEncodingReachesTheDeviceAsItsTone) {
 TEST_F(WavePlayerTest, WavesReachTheDeviceExactlyOrAreRefused) {
     const std::vector<uint8_t> noise = test::NoisePcm(4410);
     const std::vector<uint8_t> good = test::MakeWave(1, 2, 44100, 16, noise);
+    // As a writer to a pipe leaves it: no lengths known.
+    std::vector<uint8_t> streamed = good;
+    for (size_t at : {4, 40}) std::fill_n(streamed.begin() + long(at), 4, 0xFF);
     struct Case {
         const char* name;
         std::vector<uint8_t> wave;
         bool plays;
     } cases[] = {
         {"16-bit stereo in the output's format", good, true},
+        {"lengths past the end of the file", streamed, true},
         {"truncated header", {good.begin(), good.begin() + 30}, false},
         {"not RIFF", std::vector<uint8_t>(noise.begin(), noise.begin() + 400), false},
         {"GSM, which no reader decodes", SoxWave(dir_, "-r 8000 -c 1 -e gsm-full-rate"), false},
