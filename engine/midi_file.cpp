@@ -75,7 +75,9 @@ int FixedMetaLength(uint8_t type) {
 // that its chunk declares (`cut` clear).
 bool IsPlayableTrack(std::span<const uint8_t> bytes, bool cut) {
     TrackReader track(bytes);
-    uint8_t running = 0;  // the last channel status; the player keeps it across meta events
+    // The last channel status. System exclusive and meta events end it, as the file format has it: the
+    // player would take them for the running status and read the next data byte as one of them.
+    uint8_t running = 0;
     while (!track.at_end()) {
         if (!track.Number()) return false;  // delta time
         const auto next = track.Peek();
@@ -94,10 +96,11 @@ bool IsPlayableTrack(std::span<const uint8_t> bytes, bool cut) {
         if (status == 0xF0) {
             const auto length = track.Number();
             if (!length || !track.Bytes(*length)) return false;
-            running = 0;  // the player takes no running status after a system exclusive message
+            running = 0;
             continue;
         }
         if (status != 0xFF) return false;  // no running status, an escape (0xF7) or a real-time byte
+        running = 0;
         const auto type = track.Byte();
         const auto length = type ? track.Number() : std::nullopt;
         const auto body = length ? track.Bytes(*length) : std::nullopt;

@@ -28,10 +28,7 @@ TEST(MidiFileTest, AcceptsWhatThePlayerPlaysAndRefusesTheRest) {
         bool playable;
     } cases[] = {
         {"one note", song, true},
-        {"running status, also after a meta event",
-         OneTrack(
-             Cat({Vlq(0), {0x90, 0x3C, 0x64}, Vlq(0), {0xFF, 0x01, 0x01, 'a'}, Vlq(96), {0x3C, 0x00}, eot})),
-         true},
+        {"running status", OneTrack(Cat({Vlq(0), {0x90, 0x3C, 0x64}, Vlq(96), {0x3C, 0x00}, eot})), true},
         {"no end-of-track event", OneTrack(note), true},
         {"the last track declared longer than the file",
          Cat({MidiHeader(0, 1, 96), MidiTrack(Cat({note, eot}), 1000)}), true},
@@ -63,6 +60,11 @@ TEST(MidiFileTest, AcceptsWhatThePlayerPlaysAndRefusesTheRest) {
         {"an event past its track's declared end",
          Cat({MidiHeader(0, 1, 96), MidiTrack(Cat({note, eot}), 6), {0x00}}), false},
         {"a data byte first", OneTrack(Cat({Vlq(0), {0x3C, 0x64}, eot})), false},
+        // The player would read the data bytes as another meta event.
+        {"running status after a meta event",
+         OneTrack(
+             Cat({Vlq(0), {0x90, 0x3C, 0x64}, Vlq(0), {0xFF, 0x01, 0x01, 'a'}, Vlq(96), {0x3C, 0x02}, eot})),
+         false},
         {"running status after system exclusive",
          OneTrack(Cat({Vlq(0), {0x90, 0x3C, 0x64}, Vlq(0), {0xF0, 0x01, 0xF7}, Vlq(96), {0x3C, 0x00}, eot})),
          false},
