@@ -17,6 +17,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as for libFuzzer: set-up that a fuzzer needs once before its first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "replay: no inputs found in the %d path(s) given\n", argc - 1);
         return 1;
     }
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::vector<char> bytes;
     for (const fs::path& path : inputs) {
         if (!ReadInput(path, bytes)) {
