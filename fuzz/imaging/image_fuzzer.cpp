@@ -42,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PixelImage small;
         (void)ResizeBilinear(image.View(), image.width / 3 + 1, image.height * 2 % 97 + 1, small);
     }
+    // Shown smaller, under a limit of decoded pixels: the scale choice of the readers that scale, and the
+    // limit of the others.
+    PixelImage scaled;
+    const ImagingStatus status = Read(bytes, scaled,
+                                      {.max_side = 4096,
+                                       .max_pixels = 4u << 20,
+                                       .max_decoded_pixels = 1u << 18,
+                                       .cover_width = 300,
+                                       .cover_height = 200});
+    if (status && uint64_t(scaled.width) * uint64_t(scaled.height) > (1u << 18)) __builtin_trap();
     ImageSize image_size;
     (void)Size(bytes, image_size);
     return 0;

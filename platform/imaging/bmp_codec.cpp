@@ -177,12 +177,14 @@ ImagingStatus CheckPixelBytes(std::span<const uint8_t> data, const BmpHeader& h)
     return {};
 }
 
-ImagingStatus DecodeUncompressed(std::span<const uint8_t> data, const BmpHeader& h, PixelImage& image) {
+ImagingStatus DecodeUncompressed(std::span<const uint8_t> data, const BmpHeader& h, PixelImage& image,
+                                 const CancelCheck& cancel) {
     const int width = int(h.width), height = int(h.height);
     const uint64_t stride = RowStride(h);
 
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (int file_row = 0; file_row < height; ++file_row) {
+        if (auto status = CheckCancel(cancel, "BMP"); !status) return status;
         const uint8_t* src = data.data() + h.pixel_offset + size_t(file_row) * stride;
         uint8_t* dst = image.Row(h.top_down ? file_row : height - 1 - file_row);
         switch (h.bpp) {
@@ -223,7 +225,8 @@ ImagingStatus DecodeUncompressed(std::span<const uint8_t> data, const BmpHeader&
 
 // RLE4/RLE8: pairs of (count, index) runs and escapes (end of line, end of bitmap, delta, literal runs).
 // Pixels that runs or deltas put outside the image are dropped; pixels never written stay index 0.
-ImagingStatus DecodeRle(std::span<const uint8_t> data, const BmpHeader& h, PixelImage& image) {
+ImagingStatus DecodeRle(std::span<const uint8_t> data, const BmpHeader& h, PixelImage& image,
+                        const CancelCheck& cancel) {
     const int64_t width = h.width, height = h.height;
     const bool four = h.compression == kRle4;
     const uint8_t* d = data.data();
@@ -234,7 +237,13 @@ ImagingStatus DecodeRle(std::span<const uint8_t> data, const BmpHeader& h, Pixel
         if (x < width) image.Row(int(height - 1 - y))[x] = index;
         ++x;
     };
+    // Asked every so many codes rather than per row: deltas and literal runs may fill rows in any order.
+    constexpr unsigned kCodesPerCheck = 4096;
+    unsigned codes = 0;
     while (y < height) {
+        if (++codes % kCodesPerCheck == 0) {
+            if (auto status = CheckCancel(cancel, "BMP"); !status) return status;
+        }
         if (end - p < 2) return Fail(ImagingError::Truncated, "run-length data ends before the image does");
         uint8_t count = d[p], value = d[p + 1];
         p += 2;
@@ -286,6 +295,7 @@ ImagingStatus ReadBmp(std::span<const uint8_t> data, PixelImage& out, const Read
     BmpHeader h;
     if (auto status = ParseHeader(data, h); !status) return status;
     if (auto status = CheckImageSize(h.width, h.height, options, "BMP"); !status) return status;
+    if (auto status = CheckDecodedSize(h.width, h.height, options, "BMP"); !status) return status;
     const bool indexed = h.bpp <= 8;
     if (options.bits == 8 && !indexed)
         return Fail(ImagingError::NotPaletted,
@@ -301,11 +311,11 @@ ImagingStatus ReadBmp(std::span<const uint8_t> data, PixelImage& out, const Read
         return status;
     if (indexed) ReadPalette(data, h, image);
     ImagingStatus status = h.compression == kRle4 || h.compression == kRle8
-                               ? DecodeRle(data, h, image)
-                               : DecodeUncompressed(data, h, image);
+                               ? DecodeRle(data, h, image, options.cancel)
+                               : DecodeUncompressed(data, h, image, options.cancel);
     if (!status) return status;
     if (options.bits == 24) {
-        if (auto expanded = ExpandTo24Bits(image); !expanded) return expanded;
+        if (auto expanded = ExpandTo24Bits(image, options.cancel); !expanded) return expanded;
     }
     out = std::move(image);
     return {};

@@ -50,8 +50,8 @@ void Vertical(const uint16_t* __restrict top, const uint16_t* __restrict bottom,
 }
 
 template <int C>
-void Resize(const PixelView& src, uint8_t* dst, int dst_width, int dst_height, size_t dst_stride,
-            const std::vector<Tap>& xs, const std::vector<Tap>& ys) {
+ImagingStatus Resize(const PixelView& src, uint8_t* dst, int dst_width, int dst_height, size_t dst_stride,
+                     const std::vector<Tap>& xs, const std::vector<Tap>& ys, const CancelCheck& cancel) {
     const size_t row = size_t(dst_width) * C;
     std::vector<uint16_t> buffers[2] = {std::vector<uint16_t>(row), std::vector<uint16_t>(row)};
     int held[2] = {-1, -1};
@@ -65,12 +65,14 @@ void Resize(const PixelView& src, uint8_t* dst, int dst_width, int dst_height, s
         return buffers[slot].data();
     };
     for (int y = 0; y < dst_height; ++y) {
+        if (auto status = CheckCancel(cancel, "resize"); !status) return status;
         const Tap& t = ys[size_t(y)];
         const int y0 = int(t.first), y1 = int(t.second);
         const uint16_t* top = fetch(y0, y1);
         const uint16_t* bottom = fetch(y1, y0);
         Vertical(top, bottom, t.weight, row, dst + size_t(y) * dst_stride);
     }
+    return {};
 }
 
 // Maps colours to the nearest palette entry (squared distance, lowest index on ties), remembering recent
@@ -111,7 +113,8 @@ private:
 };
 
 ImagingStatus ResizePaletted(const PixelView& src, uint8_t* dst, int dst_width, int dst_height,
-                             size_t dst_stride, const std::vector<Tap>& xs, const std::vector<Tap>& ys) {
+                             size_t dst_stride, const std::vector<Tap>& xs, const std::vector<Tap>& ys,
+                             const CancelCheck& cancel) {
     // Colours are interpolated at 24 bits, so `xs` steps three bytes a pixel.
     std::vector<uint8_t> wide, resized;
     try {
@@ -121,6 +124,7 @@ ImagingStatus ResizePaletted(const PixelView& src, uint8_t* dst, int dst_width, 
         return ImagingFail(ImagingError::OutOfMemory, "resize: out of memory");
     }
     for (int y = 0; y < src.height; ++y) {
+        if (auto status = CheckCancel(cancel, "resize"); !status) return status;
         const uint8_t* s = src.Row(y);
         uint8_t* d = wide.data() + size_t(y) * size_t(src.width) * 3;
         for (int x = 0; x < src.width; ++x, d += 3) {
@@ -129,9 +133,13 @@ ImagingStatus ResizePaletted(const PixelView& src, uint8_t* dst, int dst_width, 
         }
     }
     const PixelView wide_view{wide.data(), src.width, src.height, 24, size_t(src.width) * 3, nullptr, 0};
-    Resize<3>(wide_view, resized.data(), dst_width, dst_height, size_t(dst_width) * 3, xs, ys);
+    if (auto status = Resize<3>(wide_view, resized.data(), dst_width, dst_height, size_t(dst_width) * 3, xs,
+                                ys, cancel);
+        !status)
+        return status;
     auto nearest = std::make_unique<NearestEntry>(src.palette, src.palette_size > 0 ? src.palette_size : 256);
     for (int y = 0; y < dst_height; ++y) {
+        if (auto status = CheckCancel(cancel, "resize"); !status) return status;
         const uint8_t* s = resized.data() + size_t(y) * size_t(dst_width) * 3;
         uint8_t* d = dst + size_t(y) * dst_stride;
         for (int x = 0; x < dst_width; ++x, s += 3) d[x] = nearest->Find(s[0], s[1], s[2]);
@@ -142,7 +150,7 @@ ImagingStatus ResizePaletted(const PixelView& src, uint8_t* dst, int dst_width, 
 }  // namespace
 
 ImagingStatus ResizeBilinear(const PixelView& src, uint8_t* dst, int dst_width, int dst_height,
-                             size_t dst_stride) {
+                             size_t dst_stride, const CancelCheck& cancel) {
     if (auto status = CheckView(src, "resize"); !status) return status;
     const int channels = src.bits / 8;
     if (dst == nullptr || dst_width <= 0 || dst_height <= 0 || dst_width > kMaxImageSide ||
@@ -159,20 +167,16 @@ ImagingStatus ResizeBilinear(const PixelView& src, uint8_t* dst, int dst_width, 
         const bool paletted = channels == 1 && src.palette != nullptr;
         const std::vector<Tap> xs = MakeTaps(src.width, dst_width, paletted ? 3 : uint32_t(channels));
         const std::vector<Tap> ys = MakeTaps(src.height, dst_height, 1);
-        if (channels == 3) {
-            Resize<3>(src, dst, dst_width, dst_height, dst_stride, xs, ys);
-        } else if (paletted) {
-            return ResizePaletted(src, dst, dst_width, dst_height, dst_stride, xs, ys);
-        } else {
-            Resize<1>(src, dst, dst_width, dst_height, dst_stride, xs, ys);
-        }
+        if (channels == 3) return Resize<3>(src, dst, dst_width, dst_height, dst_stride, xs, ys, cancel);
+        if (paletted) return ResizePaletted(src, dst, dst_width, dst_height, dst_stride, xs, ys, cancel);
+        return Resize<1>(src, dst, dst_width, dst_height, dst_stride, xs, ys, cancel);
     } catch (const std::bad_alloc&) {
         return ImagingFail(ImagingError::OutOfMemory, "resize: out of memory");
     }
-    return {};
 }
 
-ImagingStatus ResizeBilinear(const PixelView& src, int dst_width, int dst_height, PixelImage& out) {
+ImagingStatus ResizeBilinear(const PixelView& src, int dst_width, int dst_height, PixelImage& out,
+                             const CancelCheck& cancel) {
     out = PixelImage{};
     if (auto status = CheckView(src, "resize"); !status) return status;
     if (dst_width <= 0 || dst_height <= 0 || dst_width > kMaxImageSide || dst_height > kMaxImageSide)
@@ -181,7 +185,7 @@ ImagingStatus ResizeBilinear(const PixelView& src, int dst_width, int dst_height
             "resize: bad target of " + std::to_string(dst_width) + "x" + std::to_string(dst_height));
     PixelImage image;
     if (auto status = AllocatePixels(image, dst_width, dst_height, src.bits); !status) return status;
-    if (auto status = ResizeBilinear(src, image.pixels.data(), dst_width, dst_height, image.Stride());
+    if (auto status = ResizeBilinear(src, image.pixels.data(), dst_width, dst_height, image.Stride(), cancel);
         !status)
         return status;
     if (src.bits == 8) {

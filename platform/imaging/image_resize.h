@@ -12,11 +12,13 @@ namespace skenvara {
 // Resizes `src` into dst_width x dst_height pixels at `dst` (rows dst_stride bytes apart), in the bit
 // depth of `src`. An 8-bit source with a palette is interpolated in colour and each result mapped to the
 // nearest palette entry (the destination uses the source's palette); without a palette the 8-bit values
-// are interpolated as grey levels.
+// are interpolated as grey levels. `cancel` is asked between rows (Cancelled; the target is then partly
+// written).
 ImagingStatus ResizeBilinear(const PixelView& src, uint8_t* dst, int dst_width, int dst_height,
-                             size_t dst_stride);
+                             size_t dst_stride, const CancelCheck& cancel = {});
 
 // The same into a new image, which keeps the source's palette.
-ImagingStatus ResizeBilinear(const PixelView& src, int dst_width, int dst_height, PixelImage& out);
+ImagingStatus ResizeBilinear(const PixelView& src, int dst_width, int dst_height, PixelImage& out,
+                             const CancelCheck& cancel = {});
 
 }  // namespace skenvara

@@ -22,6 +22,7 @@ enum class ImagingError : int {
     TooLarge = 10,      // the image is bigger than the reader's limits
     Unsupported = 11,   // a valid variant that this layer does not read (e.g. embedded PNG in a BMP)
     CodecFailure = 12,  // libjpeg or libpng refused the data; the text is the library's
+    Cancelled = 13,     // the caller's cancel check said stop before the pixels were complete
     NotPaletted = 28,   // 8-bit pixels were asked of an image with more than 256 colours
 };
 

@@ -7,7 +7,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -26,7 +28,12 @@ struct ErrorManager {
     std::jmp_buf jump;
     int code;
     char message[JMSG_LENGTH_MAX];
+    const CancelCheck* cancel;  // asked between rows and scans; null when nothing stops the decoding
 };
+
+// Codes of our own beside libjpeg's message codes.
+constexpr int kOwnFailure = -1;
+constexpr int kStopped = -2;
 
 void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -51,25 +58,39 @@ void InstallErrorManager(ErrorManager& err) {
     err.pub.output_message = OnOutput;
     err.code = 0;
     err.message[0] = '\0';
+    err.cancel = nullptr;
 }
 
+// Marks the decoding stopped when the cancel check says so; the caller then leaves the library.
+bool StopAsked(ErrorManager& err) {
+    if (!err.cancel || !Cancelled(*err.cancel)) return false;
+    err.code = kStopped;
+    std::snprintf(err.message, sizeof err.message, "stopped");
+    return true;
+}
+
+// Called for every row of coefficients read; a multi-scan file reads them all (into its whole-image buffer)
+// before the first row of pixels comes out.
 void OnProgress(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (d->input_scan_number > kMaxScans) {
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        err->code = -1;
+        err->code = kOwnFailure;
         std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
         std::longjmp(err->jump, 1);
     }
+    if (StopAsked(*err)) std::longjmp(err->jump, 1);
 }
 
 ImagingStatus FailFrom(const ErrorManager& err) {
     ImagingError code = ImagingError::CodecFailure;
-    if (err.code == JWRN_JPEG_EOF)
+    if (err.code == kStopped)
+        code = ImagingError::Cancelled;
+    else if (err.code == JWRN_JPEG_EOF)
         code = ImagingError::Truncated;
-    else if (err.code == JERR_IMAGE_TOO_BIG)
-        code = ImagingError::TooLarge;
+    else if (err.code == JERR_IMAGE_TOO_BIG || err.code == JERR_NO_BACKING_STORE)
+        code = ImagingError::TooLarge;  // the second: the whole-image buffer passes the memory limit
     else if (err.code == JERR_NO_SOI)
         code = ImagingError::UnknownFormat;
     return ImagingFail(code, std::string("JPEG: ") + err.message);
@@ -83,30 +104,45 @@ struct Decoder {
 
 // The smallest of libjpeg's scales n/8 whose output still covers cover_width x cover_height; the whole
 // size when a side is to be shown at its own length. Scaling in the inverse DCT costs a fraction of a full
-// decode and its memory, which a picture shown at screen size never needs.
-void ChooseScale(jpeg_decompress_struct& c, int cover_width, int cover_height) {
+// decode and its memory, which a picture shown at screen size never needs. When that scale gives more than
+// `max_pixels`, a smaller one that does not (the caller enlarges it a little); without a cover size the
+// pixels are shown as they are and the scale stays whole.
+void ChooseScale(jpeg_decompress_struct& c, int cover_width, int cover_height, uint64_t max_pixels) {
     if (cover_width <= 0 || cover_height <= 0) return;
-    for (unsigned n = 1; n < 8; ++n) {
-        const uint64_t w = (uint64_t(c.image_width) * n + 7) / 8, h = (uint64_t(c.image_height) * n + 7) / 8;
-        if (w >= uint64_t(cover_width) && h >= uint64_t(cover_height)) {
-            c.scale_num = n;
-            c.scale_denom = 8;
-            return;
-        }
+    auto side = [](JDIMENSION length, unsigned n) { return (uint64_t(length) * n + 7) / 8; };
+    unsigned n = 1;
+    while (n < 8 && (side(c.image_width, n) < uint64_t(cover_width) ||
+                     side(c.image_height, n) < uint64_t(cover_height)))
+        ++n;
+    while (n > 1 && side(c.image_width, n) * side(c.image_height, n) > max_pixels) --n;
+    if (n < 8) {
+        c.scale_num = n;
+        c.scale_denom = 8;
     }
 }
 
+struct HeaderRequest {
+    bool grey_out = false;
+    int cover_width = 0;
+    int cover_height = 0;
+    uint64_t max_pixels = kMaxImagePixels;
+};
+
 // Reads the headers and fixes the output colour space (BGR, grey or CMYK for our own conversion) and scale.
-bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out, int cover_width = 0,
-                  int cover_height = 0) {
+// libjpeg's own memory (the whole-image buffer of a progressive file, which does not shrink with the
+// scale) is held to four bytes for each pixel that may be returned.
+bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, const HeaderRequest& request) {
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
+    const uint64_t work_bytes = request.max_pixels * 4;
+    d.cinfo.mem->max_memory_to_use =
+        long(std::min<uint64_t>(work_bytes, uint64_t(std::numeric_limits<long>::max())));
     d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
     switch (d.cinfo.jpeg_color_space) {
         case JCS_GRAYSCALE:
-            d.cinfo.out_color_space = grey_out ? JCS_GRAYSCALE : JCS_EXT_BGR;
+            d.cinfo.out_color_space = request.grey_out ? JCS_GRAYSCALE : JCS_EXT_BGR;
             break;
         case JCS_CMYK:
         case JCS_YCCK:
@@ -116,14 +152,14 @@ bool DecodeHeader(Decoder& d, const uint8_t* data, size_t size, bool grey_out, i
             d.cinfo.out_color_space = JCS_EXT_BGR;
             break;
     }
-    ChooseScale(d.cinfo, cover_width, cover_height);
+    ChooseScale(d.cinfo, request.cover_width, request.cover_height, request.max_pixels);
     jpeg_calc_output_dimensions(&d.cinfo);
     return true;
 }
 
 // A memory source never suspends, so a read of no rows means the library is stuck.
 bool Stalled(ErrorManager& err) {
-    err.code = -1;
+    err.code = kOwnFailure;
     std::snprintf(err.message, sizeof err.message, "decoder returned no rows");
     return false;
 }
@@ -133,8 +169,10 @@ bool DecodePixels(Decoder& d, JSAMPROW* rows, JSAMPROW cmyk_row) {
     if (setjmp(d.err.jump)) return false;
     jpeg_start_decompress(&d.cinfo);
     const JDIMENSION height = d.cinfo.output_height, width = d.cinfo.output_width;
+    // Each read gives at most one row of blocks: the cancel check is asked that often.
     if (cmyk_row == nullptr) {
         while (d.cinfo.output_scanline < height) {
+            if (StopAsked(d.err)) return false;
             if (jpeg_read_scanlines(&d.cinfo, rows + d.cinfo.output_scanline,
                                     height - d.cinfo.output_scanline) == 0)
                 return Stalled(d.err);
@@ -143,6 +181,7 @@ bool DecodePixels(Decoder& d, JSAMPROW* rows, JSAMPROW cmyk_row) {
         // Adobe writes CMYK inverted (0 = full ink); others write it plain.
         const bool inverted = d.cinfo.saw_Adobe_marker;
         while (d.cinfo.output_scanline < height) {
+            if (StopAsked(d.err)) return false;
             JSAMPROW dst = rows[d.cinfo.output_scanline];
             if (jpeg_read_scanlines(&d.cinfo, &cmyk_row, 1) != 1) return Stalled(d.err);
             const uint8_t* s = cmyk_row;
@@ -262,7 +301,7 @@ bool EncodePixels(Encoder& e, const PixelView& v, const PaletteEntry* palette, J
 ImagingStatus ReadJpegSize(std::span<const uint8_t> data, ImageSize& size) {
     size = {};
     DecoderHolder h;
-    if (!DecodeHeader(h.d, data.data(), data.size(), false)) return FailFrom(h.d.err);
+    if (!DecodeHeader(h.d, data.data(), data.size(), HeaderRequest{})) return FailFrom(h.d.err);
     if (auto status = CheckImageSize(h.d.cinfo.image_width, h.d.cinfo.image_height, ReadOptions{}, "JPEG");
         !status)
         return status;
@@ -277,12 +316,15 @@ ImagingStatus ReadJpeg(std::span<const uint8_t> data, PixelImage& out, const Rea
                            "JPEG: cannot read to " + std::to_string(options.bits) + " bits");
     DecoderHolder h;
     jpeg_decompress_struct& cinfo = h.d.cinfo;
-    if (!DecodeHeader(h.d, data.data(), data.size(), options.bits == 8, options.cover_width,
-                      options.cover_height))
-        return FailFrom(h.d.err);
+    const HeaderRequest request{options.bits == 8, options.cover_width, options.cover_height,
+                                options.max_decoded_pixels};
+    if (!DecodeHeader(h.d, data.data(), data.size(), request)) return FailFrom(h.d.err);
     // The file's own size is held to the limits, whatever the scale it is decoded at.
     if (auto status = CheckImageSize(cinfo.image_width, cinfo.image_height, options, "JPEG"); !status)
         return status;
+    if (auto status = CheckDecodedSize(cinfo.output_width, cinfo.output_height, options, "JPEG"); !status)
+        return status;
+    h.d.err.cancel = &options.cancel;
     if (options.bits == 8 && cinfo.out_color_space != JCS_GRAYSCALE)
         return ImagingFail(ImagingError::NotPaletted, "JPEG: colour image has no 256-colour palette");
 

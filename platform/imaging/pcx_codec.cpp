@@ -114,6 +114,7 @@ ImagingStatus ReadPcx(std::span<const uint8_t> data, PixelImage& out, const Read
                            "PCX: cannot read to " + std::to_string(options.bits) + " bits");
     PcxHeader h;
     if (auto status = ParseHeader(data, h, options); !status) return status;
+    if (auto status = CheckDecodedSize(h.width, h.height, options, "PCX"); !status) return status;
     const bool indexed = h.bpp == 1 || h.planes == 1;
     if (options.bits == 8 && !indexed)
         return Fail(ImagingError::NotPaletted, "24-bit image has no 256-colour palette");
@@ -158,6 +159,7 @@ ImagingStatus ReadPcx(std::span<const uint8_t> data, PixelImage& out, const Read
     PlaneStream stream(data.data() + kHeaderSize, pixel_end - kHeaderSize, h.rle);
     const int width = image.width;
     for (int y = 0; y < image.height; ++y) {
+        if (auto status = CheckCancel(options.cancel, "PCX"); !status) return status;
         if (!stream.Line(line.data(), line_bytes))
             return Fail(ImagingError::Truncated, "file ends in the pixels");
         uint8_t* dst = image.Row(y);
@@ -179,7 +181,7 @@ ImagingStatus ReadPcx(std::span<const uint8_t> data, PixelImage& out, const Read
         }
     }
     if (options.bits == 24) {
-        if (auto status = ExpandTo24Bits(image); !status) return status;
+        if (auto status = ExpandTo24Bits(image, options.cancel); !status) return status;
     }
     out = std::move(image);
     return {};

@@ -19,6 +19,20 @@ ImagingStatus CheckImageSize(int64_t width, int64_t height, const ReadOptions& o
     return {};
 }
 
+ImagingStatus CheckDecodedSize(int64_t width, int64_t height, const ReadOptions& options,
+                               const char* format) {
+    if (width > 0 && height > 0 && uint64_t(width) * uint64_t(height) > options.max_decoded_pixels)
+        return ImagingFail(ImagingError::TooLarge, std::string(format) + ": " + std::to_string(width) + "x" +
+                                                       std::to_string(height) +
+                                                       " pixels are more than may be decoded at once");
+    return {};
+}
+
+ImagingStatus CheckCancel(const CancelCheck& cancel, const char* format) {
+    if (Cancelled(cancel)) return ImagingFail(ImagingError::Cancelled, std::string(format) + ": stopped");
+    return {};
+}
+
 namespace {
 thread_local uint64_t g_largest_allocation = 0;
 }
@@ -48,18 +62,20 @@ ImagingStatus AllocatePixels(PixelImage& image, int width, int height, int bits)
     return {};
 }
 
-ImagingStatus ExpandTo24Bits(PixelImage& image) {
+ImagingStatus ExpandTo24Bits(PixelImage& image, const CancelCheck& cancel) {
     if (image.bits != 8) return {};
     PixelImage wide;
     if (auto status = AllocatePixels(wide, image.width, image.height, 24); !status) return status;
-    const uint8_t* src = image.pixels.data();
-    uint8_t* dst = wide.pixels.data();
-    const size_t count = size_t(image.width) * size_t(image.height);
-    for (size_t i = 0; i < count; ++i, dst += 3) {
-        const PaletteEntry& e = image.palette[src[i]];
-        dst[0] = e.blue;
-        dst[1] = e.green;
-        dst[2] = e.red;
+    for (int y = 0; y < image.height; ++y) {
+        if (auto status = CheckCancel(cancel, "palette expansion"); !status) return status;
+        const uint8_t* src = image.Row(y);
+        uint8_t* dst = wide.Row(y);
+        for (int x = 0; x < image.width; ++x, dst += 3) {
+            const PaletteEntry& e = image.palette[src[x]];
+            dst[0] = e.blue;
+            dst[1] = e.green;
+            dst[2] = e.red;
+        }
     }
     image = std::move(wide);
     return {};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/imaging/imaging_error.h"
+#include "platform/sync/cancel_check.h"
 
 namespace skenvara {
 
@@ -38,13 +39,20 @@ constexpr uint64_t kMaxImagePixels = uint64_t(256) << 20;  // 256 megapixels
 
 struct ReadOptions {
     int bits = 24;  // 24, or 8 for palette (or grey) images; 8 from a true-colour image is NotPaletted
+    // Limits of the image's own size, as its header gives it.
     int max_side = kMaxImageSide;
     uint64_t max_pixels = kMaxImagePixels;
+    // The most pixels the read may return (and, for JPEG, four bytes each of working memory). Only JPEG
+    // returns fewer pixels than its own size, so for the other formats this is one more limit of the
+    // header's size; a JPEG beyond it is decoded at a smaller scale when a cover size allows one.
+    uint64_t max_decoded_pixels = kMaxImagePixels;
     // The pixels will be shown no larger than this (0: at their own size on that side). A reader that can
-    // decode at a reduced scale (JPEG) may return the smallest scale that still covers it on both sides;
-    // the others return the image's own size.
+    // decode at a reduced scale (JPEG) may return the smallest scale that still covers it on both sides,
+    // or a smaller one when that one passes max_decoded_pixels; the others return the image's own size.
     int cover_width = 0;
     int cover_height = 0;
+    // Asked between rows (and between a JPEG's scans): when it says stop, the read fails with Cancelled.
+    CancelCheck cancel = {};
 };
 
 struct ImageSize {
@@ -85,8 +93,13 @@ struct PixelImage {
     }
 };
 
-// Checks width and height against the options' limits (names the format in the error text).
+// Checks an image's own width and height against the options' limits (names the format in the error
+// text).
 ImagingStatus CheckImageSize(int64_t width, int64_t height, const ReadOptions& options, const char* format);
+// Checks the size of the pixels a read is about to return against max_decoded_pixels (TooLarge).
+ImagingStatus CheckDecodedSize(int64_t width, int64_t height, const ReadOptions& options, const char* format);
+// Cancelled when the options' cancel check says stop.
+ImagingStatus CheckCancel(const CancelCheck& cancel, const char* format);
 
 // Sizes `image` for width x height at `bits` (8 or 24), zero-filled; OutOfMemory when that fails. The size
 // must have passed CheckImageSize.
@@ -98,7 +111,7 @@ uint64_t LargestPixelAllocation();
 void ResetLargestPixelAllocation();
 
 // Turns an 8-bit image into 24 bits through its palette (a 24-bit image is left as it is).
-ImagingStatus ExpandTo24Bits(PixelImage& image);
+ImagingStatus ExpandTo24Bits(PixelImage& image, const CancelCheck& cancel = {});
 
 // A grey ramp: entry i is (i, i, i).
 Palette GreyPalette();

@@ -33,6 +33,8 @@ struct Reader {
     size_t size = 0;
     size_t pos = 0;
     bool truncated = false;
+    const CancelCheck* cancel = nullptr;
+    bool cancelled = false;
     char message[200] = {};
     // What the header said, and what the transforms make of it.
     png_uint_32 width = 0, height = 0;
@@ -65,6 +67,15 @@ void OnError(png_structp png, png_const_charp message) {
 }
 
 void OnWarning(png_structp, png_const_charp) {}
+
+// Called after each row of each pass.
+void OnRow(png_structp png, png_uint_32, int) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (r->cancel && Cancelled(*r->cancel)) {
+        r->cancelled = true;
+        png_error(png, "stopped");
+    }
+}
 
 // Reads the header and sets the transforms for 24-bit BGR (or 8-bit indices / grey levels).
 bool ReadHeader(Reader& r, int max_side, bool eight_bits) {
@@ -106,12 +117,14 @@ bool ReadHeader(Reader& r, int max_side, bool eight_bits) {
 
 bool ReadRows(Reader& r, png_bytepp rows) {
     if (setjmp(png_jmpbuf(r.png))) return false;
+    png_set_read_status_fn(r.png, OnRow);
     png_read_image(r.png, rows);
     // The chunks after the image data are not needed; a file cut after its last pixel still reads.
     return true;
 }
 
 ImagingStatus FailFrom(const Reader& r) {
+    if (r.cancelled) return ImagingFail(ImagingError::Cancelled, "PNG: stopped");
     if (r.truncated) return ImagingFail(ImagingError::Truncated, "PNG: file ends early");
     return ImagingFail(ImagingError::CodecFailure, std::string("PNG: ") + r.message);
 }
@@ -130,6 +143,7 @@ ImagingStatus Open(Reader& r, std::span<const uint8_t> data, const ReadOptions& 
         const uint32_t width = be32(16), height = be32(20);
         if (width != 0 && height != 0) {
             if (auto status = CheckImageSize(width, height, options, "PNG"); !status) return status;
+            if (auto status = CheckDecodedSize(width, height, options, "PNG"); !status) return status;
             // Deflate expands at most about 1032:1, so a file this short cannot hold the pixels it claims:
             // refuse before a buffer of their size is made.
             const uint64_t bits = uint64_t(width) * height * BitsPerPixel(data[24], data[25]);
@@ -169,6 +183,7 @@ ImagingStatus ReadPng(std::span<const uint8_t> data, PixelImage& out, const Read
     if (auto status = Open(r, data, options); !status) return status;
     if (!ReadHeader(r, options.max_side, eight)) return FailFrom(r);
     if (auto status = CheckImageSize(r.width, r.height, options, "PNG"); !status) return status;
+    if (auto status = CheckDecodedSize(r.width, r.height, options, "PNG"); !status) return status;
     const bool palette = r.color_type == PNG_COLOR_TYPE_PALETTE;
     if (eight && !palette && (r.color_type & PNG_COLOR_MASK_COLOR))
         return ImagingFail(ImagingError::NotPaletted, "PNG: true-colour image has no 256-colour palette");
@@ -186,6 +201,7 @@ ImagingStatus ReadPng(std::span<const uint8_t> data, PixelImage& out, const Read
         return ImagingFail(ImagingError::OutOfMemory, "PNG: out of memory");
     }
     for (int y = 0; y < image.height; ++y) rows[size_t(y)] = image.Row(y);
+    r.cancel = &options.cancel;
     if (!ReadRows(r, rows.data())) return FailFrom(r);
 
     if (eight && palette) {

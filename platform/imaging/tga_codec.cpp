@@ -181,6 +181,7 @@ ImagingStatus ReadTga(std::span<const uint8_t> data, PixelImage& out, const Read
     TgaHeader h;
     if (auto status = ParseHeader(data, h); !status) return status;
     if (auto status = CheckImageSize(h.width, h.height, options, "TGA"); !status) return status;
+    if (auto status = CheckDecodedSize(h.width, h.height, options, "TGA"); !status) return status;
     const bool indexed = h.kind != Kind::TrueColour;
     if (options.bits == 8 && !indexed)
         return Fail(ImagingError::NotPaletted, "true-colour image has no 256-colour palette");
@@ -222,6 +223,7 @@ ImagingStatus ReadTga(std::span<const uint8_t> data, PixelImage& out, const Read
     PixelStream stream(data.data() + h.pixel_offset, data.size() - h.pixel_offset, h.pixel_bytes, h.rle);
     const int width = h.width;
     for (int file_row = 0; file_row < h.height; ++file_row) {
+        if (auto status = CheckCancel(options.cancel, "TGA"); !status) return status;
         if (!stream.Read(row.data(), size_t(width)))
             return Fail(ImagingError::Truncated, "file ends in the pixels");
         uint8_t* dst = image.Row(h.top_down ? file_row : h.height - 1 - file_row);
@@ -240,7 +242,7 @@ ImagingStatus ReadTga(std::span<const uint8_t> data, PixelImage& out, const Read
         }
     }
     if (options.bits == 24) {
-        if (auto status = ExpandTo24Bits(image); !status) return status;
+        if (auto status = ExpandTo24Bits(image, options.cancel); !status) return status;
     }
     out = std::move(image);
     return {};

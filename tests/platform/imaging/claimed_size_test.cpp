@@ -1,7 +1,8 @@
 // Headers that claim more pixels than their file can hold are refused before a buffer of that size is made
 // (a PNG of a hundred bytes claiming 16384 x 16384 once cost 805 MB on every attempt); files that really are
 // that compressible still read. JPEG is left out: its entropy coding (end-of-band runs) and libjpeg's filling
-// of missing data put no bound on the pixels of a short file.
+// of missing data put no bound on the pixels of a short file. What bounds a JPEG is the limit of decoded
+// pixels: it is decoded at a scale within it, or refused.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -137,6 +138,78 @@ TEST(ClaimedSize, JpegIsDecodedAtTheSmallestScaleThatCoversTheOutput) {
         ASSERT_TRUE(ReadJpeg(file, image, options));
         EXPECT_EQ(image.width, r.width) << r.cover_width << "x" << r.cover_height;
         EXPECT_EQ(image.height, r.height) << r.cover_width << "x" << r.cover_height;
+    }
+}
+
+}  // namespace
+}  // namespace skenvara
+
+namespace skenvara {
+namespace {
+
+// A 16 x 16 JPEG claiming 8192 x 8192 (the sizes pass every limit of the file's own size) under a limit of
+// 2048 x 2048 decoded pixels: decoded at the scale that covers the output when that fits, at a smaller one
+// when it does not, and refused, before its pixels are allocated, when it is to be shown at its own size.
+TEST(ClaimedSize, JpegIsDecodedWithinTheLimitOfDecodedPixels) {
+    const Bytes jpeg = test::MakeJpegClaiming(test::Gradient24(16, 16), 8192, 8192);
+    struct Row {
+        int cover_width, cover_height, width, height;
+    };
+    for (const Row r : {
+             Row{0, 0, 0, 0},              // its own size is beyond the limit
+             Row{1000, 700, 1024, 1024},   // 1/8 covers it
+             Row{2000, 1500, 2048, 2048},  // 2/8 covers it, at the limit exactly
+             Row{3000, 3000, 2048, 2048},  // 3/8 would pass the limit: 2/8, enlarged by the caller
+         }) {
+        SCOPED_TRACE(testing::Message() << r.cover_width << "x" << r.cover_height);
+        ResetLargestPixelAllocation();
+        PixelImage image;
+        ReadOptions options;
+        options.max_decoded_pixels = 2048 * 2048;
+        options.cover_width = r.cover_width;
+        options.cover_height = r.cover_height;
+        const ImagingStatus status = ReadJpeg(jpeg, image, options);
+        if (r.width == 0) {
+            EXPECT_EQ(status.code(), ImagingError::TooLarge) << status.message();
+            EXPECT_TRUE(image.empty());
+            EXPECT_EQ(LargestPixelAllocation(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(status) << status.message();
+        EXPECT_EQ(image.width, r.width);
+        EXPECT_EQ(image.height, r.height);
+    }
+}
+
+// A progressive JPEG keeps every coefficient of its own size in memory, whatever the scale: one claiming
+// 16384 x 16384 would take 768 MiB of them. libjpeg's memory is held to four bytes a decodable pixel, so
+// it is refused before that buffer is made.
+TEST(ClaimedSize, ProgressiveJpegBeyondTheMemoryLimitIsRefused) {
+    const Bytes jpeg = test::MakeJpegClaiming(test::Gradient24(16, 16), 16384, 16384, true);
+    PixelImage image;
+    ReadOptions options;
+    options.max_decoded_pixels = 64 << 20;
+    options.cover_width = 1920;
+    options.cover_height = 1080;
+    const ImagingStatus status = ReadJpeg(jpeg, image, options);
+    EXPECT_EQ(status.code(), ImagingError::TooLarge) << status.message();
+    EXPECT_TRUE(image.empty());
+}
+
+TEST(ClaimedSize, EveryReaderHoldsItsOwnSizeToTheLimitOfDecodedPixels) {
+    const PixelImage colour = test::Pattern24(64, 48);
+    const PixelImage indexed = test::Pattern8(64, 48, 16);
+    PixelImage unused;
+    const std::vector<std::pair<Reader, Bytes>> files = {
+        {ReadBmp, test::MakeBmp(colour, {})},
+        {ReadTga, test::MakeTga(colour, {})},
+        {ReadPcx, test::MakePcx(indexed, 8, 1)},
+        {ReadPng, test::MakePng({2, 8}, 64, 48, &unused)},
+    };
+    for (const auto& [read, bytes] : files) {
+        PixelImage image;
+        EXPECT_EQ(read(bytes, image, {.max_decoded_pixels = 64 * 48 - 1}).code(), ImagingError::TooLarge);
+        EXPECT_TRUE(read(bytes, image, {.max_decoded_pixels = 64 * 48}));
     }
 }
 

@@ -110,6 +110,12 @@ void AddJpeg(std::vector<Seed>& seeds) {
     PixelImage grey = Indexed(17, 9, 256);
     seeds.push_back({"jpeg", "grey.jpg", test::MakeGreyJpeg(grey, 85), false});
     seeds.push_back({"jpeg", "cmyk.jpg", test::MakeCmykJpeg(16, 8, 200, 100, 50, 255), false});
+    // 16 x 16 pixels whose frame header claims 1024 x 1024: the decoder fills in what the file lacks, and
+    // mutations of the claim reach the limits of size and the choice of scale.
+    seeds.push_back(
+        {"jpeg", "claiming.jpg", test::MakeJpegClaiming(test::Gradient24(16, 16), 1024, 1024), true});
+    seeds.push_back({"jpeg", "claiming_progressive.jpg",
+                     test::MakeJpegClaiming(test::Gradient24(16, 16), 1024, 1024, true), false});
 }
 
 void AddPcx(std::vector<Seed>& seeds) {

@@ -463,7 +463,7 @@ std::vector<uint8_t> MakePng(const PngCase& c, int w, int h, PixelImage* expecte
 namespace {
 
 std::vector<uint8_t> CompressJpeg(int w, int h, int components, J_COLOR_SPACE space, const uint8_t* pixels,
-                                  int quality) {
+                                  int quality, bool progressive = false) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -475,6 +475,7 @@ std::vector<uint8_t> CompressJpeg(int w, int h, int components, J_COLOR_SPACE sp
     cinfo.input_components = components, cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels + size_t(cinfo.next_scanline) * size_t(w * components));
@@ -497,6 +498,20 @@ std::vector<uint8_t> MakeCmykJpeg(int w, int h, uint8_t c, uint8_t m, uint8_t y,
     std::vector<uint8_t> pixels;
     for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {c, m, y, k});
     return CompressJpeg(w, h, 4, JCS_CMYK, pixels.data(), 95);
+}
+
+std::vector<uint8_t> MakeJpegClaiming(const PixelImage& colour, int claimed_width, int claimed_height,
+                                      bool progressive) {
+    std::vector<uint8_t> file =
+        CompressJpeg(colour.width, colour.height, 3, JCS_EXT_BGR, colour.pixels.data(), 90, progressive);
+    // The frame header: FF C0 (baseline) or FF C2 (progressive), length, precision, height, width.
+    for (size_t i = 2; i + 9 <= file.size(); ++i) {
+        if (file[i] != 0xFF || (file[i + 1] != 0xC0 && file[i + 1] != 0xC2)) continue;
+        file[i + 5] = uint8_t(claimed_height >> 8), file[i + 6] = uint8_t(claimed_height);
+        file[i + 7] = uint8_t(claimed_width >> 8), file[i + 8] = uint8_t(claimed_width);
+        return file;
+    }
+    throw std::runtime_error("no frame header in the JPEG");
 }
 
 std::string TempDir() {

@@ -66,6 +66,10 @@ std::vector<uint8_t> MakePng(const PngCase& c, int width, int height, PixelImage
 // JPEG through libjpeg directly: grey (8-bit levels) or Adobe CMYK of one flat colour.
 std::vector<uint8_t> MakeGreyJpeg(const PixelImage& grey, int quality);
 std::vector<uint8_t> MakeCmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+// A JPEG of the 24-bit `colour` whose frame header then claims claimed_width x claimed_height: its data
+// hold the blocks of the small picture only, and a decoder fills the rest.
+std::vector<uint8_t> MakeJpegClaiming(const PixelImage& colour, int claimed_width, int claimed_height,
+                                      bool progressive = false);
 
 // A fresh temporary folder (removed by the caller) and file helpers.
 std::string TempDir();
