@@ -5,6 +5,7 @@
 
 #include "engine/image_text.h"
 #include "engine/notifier.h"
+#include "engine/picture_budget.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
 #include "platform/text/font.h"
@@ -13,11 +14,12 @@
 
 namespace skenvara {
 
-std::optional<Surface> SurfaceFromPixels(const PixelImage& image) {
+std::optional<Surface> SurfaceFromPixels(const PixelImage& image, const CancelCheck& cancel) {
     if (image.empty() || image.bits != 24 || image.width <= 0 || image.height <= 0) return std::nullopt;
     std::optional<Surface> out = Surface::Create(image.width, image.height);
     if (!out) return std::nullopt;
     for (int y = 0; y < image.height; ++y) {
+        if (!CheckCancel(cancel, "bitmap")) return std::nullopt;
         const uint8_t* src = image.Row(y);
         Pixel* dst = out->row(y);
         for (int x = 0; x < image.width; ++x, src += 3) dst[x] = MakePixel(src[2], src[1], src[0]);
@@ -35,7 +37,7 @@ TextStyle TextStyleOf(const CImageText& item) {
     return style;
 }
 
-bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover) {
+bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover, const CancelCheck& cancel) {
     out = PixelImage{};
     const ImageType type = DetectImageType(data);
     if (type == ImageType::Unknown) {
@@ -45,8 +47,10 @@ bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover) {
     }
     try {
         ReadOptions options;
+        options.max_decoded_pixels = kPictureBudgetPixels;
         options.cover_width = cover.cx;
         options.cover_height = cover.cy;
+        options.cancel = cancel;
         if (ReadImageAs(type, data, out, options)) return true;
     } catch (const std::bad_alloc&) {
         (void)ImagingFail(ImagingError::OutOfMemory, "out of memory decoding an image");
@@ -71,14 +75,14 @@ void CBitmapMaker::Free(bool keep_decoded) {
 
 bool CBitmapMaker::LoadFromMemory(std::span<const uint8_t> data, Size cover) {
     FreeAll();
-    return DecodeImage(data, decoded_, cover);
+    return DecodeImage(data, decoded_, cover, cancel_);
 }
 
 bool CBitmapMaker::LoadFromFile(const std::string& path) {
     FreeAll();
     ByteBuffer bytes;
     if (!ReadImageFileBytes(path, bytes)) return false;
-    return DecodeImage(bytes, decoded_);
+    return DecodeImage(bytes, decoded_, {0, 0}, cancel_);
 }
 
 bool CBitmapMaker::LoadFromSurface(const Surface& bitmap) {
@@ -111,11 +115,11 @@ bool CBitmapMaker::LoadFromSurface(const Surface& bitmap) {
     return true;
 }
 
-bool CBitmapMaker::GetImageSize(std::span<const uint8_t> data, Size* size) {
+bool CBitmapMaker::GetImageSize(std::span<const uint8_t> data, Size* size, const CancelCheck& cancel) {
     // Every pixel is still decoded, so that damage shows, but at the smallest scale the format allows;
     // the size is then the file's own, from its header.
     PixelImage image;
-    bool ok = DecodeImage(data, image, Size{1, 1});
+    bool ok = DecodeImage(data, image, Size{1, 1}, cancel);
     Size found{image.width, image.height};
     if (ok) {
         ImageSize own;
@@ -132,11 +136,13 @@ bool CBitmapMaker::Resample(int width, int height) {
         (void)ImagingFail(ImagingError::InvalidArgument, "resample to an empty size");
         return false;
     }
+    ReadOptions limits;
+    limits.max_decoded_pixels = kPictureBudgetPixels;
     try {
         PixelImage out;
-        if (!CheckImageSize(width, height, ReadOptions{}, "resample") ||
-            !AllocatePixels(out, width, height, 24) ||
-            !ResizeBilinear(decoded_.View(), out.pixels.data(), width, height, out.Stride()))
+        if (!CheckImageSize(width, height, limits, "resample") ||
+            !CheckDecodedSize(width, height, limits, "resample") || !AllocatePixels(out, width, height, 24) ||
+            !ResizeBilinear(decoded_.View(), out.pixels.data(), width, height, out.Stride(), cancel_))
             return false;
         resampled_ = std::move(out);
     } catch (const std::bad_alloc&) {
@@ -153,7 +159,7 @@ Size CBitmapMaker::FitSize(int width, int height, Size box) {
 
 std::optional<Surface> CBitmapMaker::CreateHBitmap(bool use_decoded) const {
     try {
-        return SurfaceFromPixels(use_decoded ? decoded_ : resampled_);
+        return SurfaceFromPixels(use_decoded ? decoded_ : resampled_, cancel_);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -172,15 +178,19 @@ std::optional<Surface> CBitmapMaker::CreateBitmapFromMemory(std::span<const uint
 
 std::optional<Surface> CBitmapMaker::CreateBitmap(Size* size, int width, int height) {
     if (decoded_.empty()) return std::nullopt;
+    const Size decoded = GetSize();
     std::optional<Surface> out;
     if (width != 0 || height != 0) {
         // A side left at 0 keeps the picture's own length, rather than failing the whole picture.
-        if (Resample(width != 0 ? width : decoded_.width, height != 0 ? height : decoded_.height))
+        if (Resample(width != 0 ? width : decoded_.width, height != 0 ? height : decoded_.height)) {
+            // Not needed any more: the bitmap is made without the decoded pixels beside it.
+            decoded_ = PixelImage{};
             out = CreateHBitmap(false);
+        }
     } else {
         out = CreateHBitmap(true);
     }
-    if (out && size != nullptr) *size = GetSize();
+    if (out && size != nullptr) *size = decoded;
     FreeAll();
     return out;
 }

@@ -18,6 +18,7 @@
 #include "platform/canvas/surface.h"
 #include "platform/imaging/pixel_image.h"
 #include "platform/log_font.h"
+#include "platform/sync/cancel_check.h"
 
 namespace skenvara {
 
@@ -43,10 +44,15 @@ TextStyle TextStyleOf(const CImageText& item);
 
 // Decodes image bytes to 24-bit pixels. An unknown type shows kUnsupportedImageMessage; a known type that
 // fails to decode fails silently. Either way `out` is left empty and false returned. With a `cover` size
-// the pixels may come at a reduced scale that still covers it (see ReadOptions).
-bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover = {0, 0});
-// A bitmap of 24-bit pixels; nullopt when they are missing or too large for a surface.
-std::optional<Surface> SurfaceFromPixels(const PixelImage& image);
+// the pixels may come at a reduced scale that still covers it (see ReadOptions). No more pixels are decoded
+// than one picture may take (kPictureBudgetPixels): a larger image is refused, or, when a cover size
+// allows, decoded at a smaller scale. `cancel` is asked between rows; a stopped decoding fails with the
+// Cancelled imaging error.
+bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover = {0, 0},
+                 const CancelCheck& cancel = {});
+// A bitmap of 24-bit pixels; nullopt when they are missing, too large for a surface, or the copy is
+// cancelled.
+std::optional<Surface> SurfaceFromPixels(const PixelImage& image, const CancelCheck& cancel = {});
 
 class CBitmapMaker {
 public:
@@ -65,7 +71,7 @@ public:
     // Reads a bitmap's pixels (its size, 3 bytes a pixel); the byte count becomes the decoded buffer's size.
     bool LoadFromSurface(const Surface& bitmap);
     // Decodes only to learn the size; the maker is not touched. False (size 0 x 0) when it does not decode.
-    static bool GetImageSize(std::span<const uint8_t> data, Size* size);
+    static bool GetImageSize(std::span<const uint8_t> data, Size* size, const CancelCheck& cancel = {});
     Size GetSize() const { return Size{decoded_.width, decoded_.height}; }
     Size GetResampledSize() const { return Size{resampled_.width, resampled_.height}; }
     const PixelImage& decoded() const { return decoded_; }
@@ -73,9 +79,12 @@ public:
     size_t byte_count() const { return byte_count_; }
 
     // Resizes the decoded pixels to width x height into the resampled buffer (replacing it). False without
-    // decoded pixels, for a size that is not positive or passes the imaging limits, or out of memory;
-    // the resampled buffer is then empty.
+    // decoded pixels, for a size that is not positive, passes the imaging limits or more than one picture
+    // may take, out of memory, or when cancelled; the resampled buffer is then empty.
     bool Resample(int width, int height);
+    // Asked by the decoding, resampling and bitmap making of this maker between rows, until replaced;
+    // whatever it refers to must outlive that use.
+    void set_cancel(CancelCheck cancel) { cancel_ = std::move(cancel); }
     // The size rule of FitSizeInBox (never enlarged).
     static Size FitSize(int width, int height, Size box);
     // Frees the resampled pixels, and unless keep_decoded also the decoded ones.
@@ -128,6 +137,7 @@ private:
     PixelImage decoded_;
     PixelImage resampled_;
     size_t byte_count_ = 0;
+    CancelCheck cancel_;
 };
 
 }  // namespace skenvara

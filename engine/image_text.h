@@ -93,7 +93,8 @@ public:
     // Letter by letter: draws the text up to and including the character at `position` (line breaks
     // skipped) and moves `position` past it. True while letters remain.
     bool DrawTextStep(DeviceContext& dc, CSceneThread& player, size_t& position);
-    // The background under the picture, kept for Hide.
+    // The background under the picture, kept for Hide: the part of it that lies on the window, since
+    // only that can come back (a picture far larger than the window keeps no more than the window).
     void SaveBackground(const DeviceContext& dc, int x, int y, Size size);
     void ReleaseBackground() { saved_background.reset(); }
     // Copies the saved background back at the saved-area position; false when none is kept.
@@ -129,6 +130,7 @@ public:
     // Not copied: the drawing state of one play.
     std::unique_ptr<CBitmapMaker> maker = std::make_unique<CBitmapMaker>();
     std::optional<Surface> saved_background;  // what was under the picture
+    Point saved_offset;                       // where it lies from the saved area's corner
     std::optional<Surface> snapshot;          // the screen while a move runs
 
 private:
@@ -144,8 +146,9 @@ private:
     bool PictureKeyIs(Size out) const {
         return picture_bytes_ == image.data() && picture_size_ == image.size() && picture_out_ == out;
     }
-    // Makes (or finds) the picture for `out`; null after a failure, which is reported once a play.
-    const Surface* Picture(Size out, uint64_t play);
+    // Makes (or finds) the picture for `out`; null after a failure, which is reported once a play. The
+    // player's stop ends the making.
+    const Surface* Picture(Size out, CSceneThread& player);
 
     std::optional<Surface> picture_cache_;
     uint64_t picture_failed_in_ = 0;  // the play that failed to make it; 0 for none

@@ -6,6 +6,7 @@
 #include "engine/effect_names.h"
 #include "engine/image_text.h"
 #include "engine/notifier.h"
+#include "engine/picture_budget.h"
 #include "engine/scene_thread.h"
 #include "engine/transition_painter.h"
 #include "platform/imaging/pixel_image.h"
@@ -115,7 +116,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     } else if (IsText()) {
         made = maker->CreateBitmap(nullptr, 0, 0);
     } else {
-        picture = Picture(out, player.play_id());
+        picture = Picture(out, player);
         if (!picture) return false;
     }
     if (made) picture = &*made;
@@ -156,7 +157,8 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     return true;
 }
 
-const Surface* CImageText::Picture(Size out, uint64_t play) {
+const Surface* CImageText::Picture(Size out, CSceneThread& player) {
+    const uint64_t play = player.play_id();
     if (PictureKeyIs(out)) {
         if (picture_cache_) return &*picture_cache_;
         if (picture_failed_in_ == play) return nullptr;
@@ -165,14 +167,23 @@ const Surface* CImageText::Picture(Size out, uint64_t play) {
     picture_bytes_ = image.data();
     picture_size_ = image.size();
     picture_out_ = out;
-    // A size that no bitmap may have is refused before the bytes are decoded.
+    // A size that no bitmap may have, or a bitmap larger than one picture may take, is refused before the
+    // bytes are decoded; a picture of unknown size is held to the same by the decoder.
     const Size shown_size{out.cx ? out.cx : bitmap_width, out.cy ? out.cy : bitmap_height};
     const bool known = shown_size.cx > 0 && shown_size.cy > 0;
-    if (!known || CheckImageSize(shown_size.cx, shown_size.cy, ReadOptions{}, "picture"))
+    ReadOptions limits;
+    limits.max_decoded_pixels = kPictureBudgetPixels;
+    if (!known || (CheckImageSize(shown_size.cx, shown_size.cy, limits, "picture") &&
+                   CheckDecodedSize(shown_size.cx, shown_size.cy, limits, "picture"))) {
+        maker->set_cancel(CancelOn(player.stop_event()));
         picture_cache_ = maker->CreateBitmapFromMemory(image, nullptr, out.cx, out.cy);
+        maker->set_cancel({});
+    }
     picture_failed_in_ = picture_cache_ ? 0 : play;
     if (!picture_cache_) {
-        GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
+        // A stop ends the decoding half way: the play ends, and the picture is not at fault.
+        if (!player.StopRequested())
+            GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
         return nullptr;
     }
     return &*picture_cache_;
@@ -257,13 +268,16 @@ bool CImageText::DrawTextStep(DeviceContext& dc, CSceneThread& player, size_t& p
 }
 
 void CImageText::SaveBackground(const DeviceContext& dc, int x, int y, Size size) {
-    saved_background = dc.Capture(Rect{x, y, x + std::max(size.cx, 0), y + std::max(size.cy, 0)});
+    const Rect area =
+        Rect{x, y, x + std::max(size.cx, 0), y + std::max(size.cy, 0)}.Intersect(dc.GetClipBox());
+    saved_offset = area.IsEmpty() ? Point{0, 0} : Point{area.left - x, area.top - y};
+    saved_background = dc.Capture(area);
 }
 
 bool CImageText::RestoreBackground(DeviceContext& dc) {
     if (!saved_background) return false;
-    dc.BitBlt(saved_area.current_x, saved_area.current_y, saved_background->width(),
-              saved_background->height(), *saved_background, 0, 0, kSrcCopy);
+    dc.BitBlt(saved_area.current_x + saved_offset.x, saved_area.current_y + saved_offset.y,
+              saved_background->width(), saved_background->height(), *saved_background, 0, 0, kSrcCopy);
     return true;
 }
 

@@ -4,17 +4,24 @@
 // scene of many large pictures would so hold them all. When a draw takes the total past the budget, the
 // items drawn longest ago let go of theirs, to be made again when they are next drawn. Player thread only.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace skenvara {
 
 class CImageText;
 
+// What the pictures of one play may keep, and what one picture may take while it is made: its bitmap,
+// and each buffer of pixels on the way there. 256 MiB is a bitmap of 8192 x 8192 (the largest video
+// picture), or twice a picture that fills an 8K screen (7680 x 4320, 127 MiB); a header that claims more
+// is refused or decoded at a smaller scale instead of costing gigabytes.
+constexpr size_t kPictureBudgetBytes = size_t{256} << 20;
+// The same in pixels: a pixel of a bitmap takes four bytes (a decoded one three).
+constexpr uint64_t kPictureBudgetPixels = kPictureBudgetBytes / 4;
+
 class PictureBudget {
 public:
-    static constexpr size_t kDefaultBytes = size_t{256} << 20;
-
-    explicit PictureBudget(size_t limit = kDefaultBytes) : limit_(limit) {}
+    explicit PictureBudget(size_t limit = kPictureBudgetBytes) : limit_(limit) {}
     PictureBudget(const PictureBudget&) = delete;
     PictureBudget& operator=(const PictureBudget&) = delete;
 

@@ -77,9 +77,10 @@ TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
 }
 
-// A picture at the decoder's size limit, from a file of a few hundred bytes, is shown and moved; the saver
-// then ends on a key like any other and takes its temporary folder with it.
-TEST_F(SaverDisplayTest, APictureAtTheSizeLimitIsShownAndMovedAndTheSaverEndsCleanly) {
+// A file of a few hundred bytes claiming a picture at the decoder's size limit (1 GiB as a bitmap) is more
+// than one picture may take: it is refused before its pixels are made, the scene goes on past its show and
+// move, and the saver then ends on a key like any other and takes its temporary folder with it.
+TEST_F(SaverDisplayTest, APictureBeyondThePictureBudgetIsRefusedAndTheSaverEndsCleanly) {
     const std::vector<uint8_t> jpeg = skenvara::MakeClaimingJpeg(16384);
     ASSERT_FALSE(jpeg.empty());
     WritePictureProject(project_, jpeg, 40, 24, kColour);
@@ -99,6 +100,9 @@ TEST_F(SaverDisplayTest, APictureAtTheSizeLimitIsShownAndMovedAndTheSaverEndsCle
     }
     std::printf("saver's peak memory with a %zu-byte 16384 x 16384 JPEG: %s\n", jpeg.size(), peak.c_str());
     RecordProperty("peak_memory", peak);
+    // The program itself takes a few hundred MiB at most; the picture would have taken gigabytes.
+    ASSERT_FALSE(peak.empty());
+    EXPECT_LT(std::stoll(peak), 1ll << 20) << peak;  // 1 GiB in kB, leaving room for a sanitizer
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Tool({"/usr/bin/xdotool", "key", "a"});
     ExpectExitZero();
