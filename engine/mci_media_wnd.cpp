@@ -13,7 +13,7 @@ CMciMediaWnd::~CMciMediaWnd() {
 
 void CMciMediaWnd::CreateAndPlay(int repeat, int x, int y, PlayerWindow& parent, const std::string& path) {
     media_path = path;
-    playback_ = std::make_unique<VideoPlayback>(parent, sound_);
+    playback_ = std::make_unique<VideoPlayback>(parent, sound_, stop_);
     position_ = Point{x, y};
     Open();
     MoveTo(x, y, video_width, video_height);

@@ -6,8 +6,8 @@
 
 namespace skenvara {
 
-PlayerMedia::PlayerMedia(SoundOutput* output, PlayerWindow* window)
-    : mp3_(output), midi_(output), output_(output), window_(window) {
+PlayerMedia::PlayerMedia(SoundOutput* output, PlayerWindow* window, const ManualResetEvent* stop)
+    : mp3_(output), midi_(output), output_(output), window_(window), stop_(stop) {
     if (output) wave_ = std::make_unique<WavePlayer>(*output);
     RenewVideo();
 }
@@ -16,7 +16,7 @@ void PlayerMedia::RenewVideo() {
     StopVideo();
     video_.reset();
     if (!window_) return;
-    auto video = std::make_unique<CPlayerWnd>(output_);
+    auto video = std::make_unique<CPlayerWnd>(output_, stop_);
     if (video->Create(*window_)) video_ = std::move(video);
 }
 

@@ -17,8 +17,9 @@ namespace skenvara {
 class PlayerMedia {
 public:
     // `output` may be null: sounds are then skipped and the scene goes on. Without a `window` there is no
-    // video window, and videos that do not wait are skipped.
-    PlayerMedia(SoundOutput* output, PlayerWindow* window);
+    // video window, and videos that do not wait are skipped. `stop` (may be null) is the player's stop
+    // event, which ends the video window's opening and decoding of a file.
+    PlayerMedia(SoundOutput* output, PlayerWindow* window, const ManualResetEvent* stop = nullptr);
     ~PlayerMedia() { StopAll(); }
     PlayerMedia(const PlayerMedia&) = delete;
     PlayerMedia& operator=(const PlayerMedia&) = delete;
@@ -53,6 +54,7 @@ private:
     CMidiFileDevice midi_;
     SoundOutput* output_;
     PlayerWindow* window_;
+    const ManualResetEvent* stop_;
     std::unique_ptr<CPlayerWnd> video_;
 };
 

@@ -2,10 +2,11 @@
 
 namespace skenvara {
 
-CPlayerWnd::CPlayerWnd(SoundOutput* sound) : sound_(sound) {}
+CPlayerWnd::CPlayerWnd(SoundOutput* sound, const ManualResetEvent* player_stop)
+    : sound_(sound), player_stop_(player_stop) {}
 
 bool CPlayerWnd::Create(PlayerWindow& parent) {
-    playback_ = std::make_unique<VideoPlayback>(parent, sound_);
+    playback_ = std::make_unique<VideoPlayback>(parent, sound_, player_stop_);
     return true;
 }
 

@@ -35,7 +35,9 @@ struct PlayerCommand {
 
 class CPlayerWnd {
 public:
-    explicit CPlayerWnd(SoundOutput* sound);
+    // `player_stop` (may be null): the stop event of the player whose video this window plays; it ends
+    // the opening and decoding of a file at once.
+    explicit CPlayerWnd(SoundOutput* sound, const ManualResetEvent* player_stop = nullptr);
     CPlayerWnd(const CPlayerWnd&) = delete;
     CPlayerWnd& operator=(const CPlayerWnd&) = delete;
 
@@ -71,6 +73,7 @@ public:
 
 private:
     SoundOutput* sound_;
+    const ManualResetEvent* player_stop_;
     std::unique_ptr<VideoPlayback> playback_;
     std::string media_path_;
     int video_width_ = 0;

@@ -28,7 +28,7 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       settings_(settings),
       hosts_(hosts),
       mode_(Mode::Play),
-      media_(hosts.sound, &window),
+      media_(hosts.sound, &window, &stop_),
       pages_(hosts.web),
       play_id_(++g_plays) {
     media_.midi().SetNotifyWindow(hosts.mci_notify);

@@ -6,10 +6,14 @@
 
 namespace skenvara {
 
-VideoPlayback::VideoPlayback(PlayerWindow& window, SoundOutput* sound) : window_(window), sound_(sound) {}
+VideoPlayback::VideoPlayback(PlayerWindow& window, SoundOutput* sound, const ManualResetEvent* player_stop)
+    : window_(window), sound_(sound), player_stop_(player_stop) {}
 
 bool VideoPlayback::Open(const std::string& path) {
     Close();
+    // Opening runs on the caller's thread, and only the player's stop ends it (the play's own stop event
+    // is still set from the Close).
+    file_.set_cancel(player_stop_ ? CancelOn(*player_stop_) : CancelCheck{});
     if (!file_.Open(path)) {
         error_ = file_.error();
         return false;
@@ -36,6 +40,7 @@ bool VideoPlayback::Play(bool repeat, bool mute) {
     voice_ = voice;
     stop_.Reset();
     ended_.Reset();
+    file_.set_cancel([this] { return stop_.IsSet() || (player_stop_ && player_stop_->IsSet()); });
     if (!thread_.Start([this, repeat, voice] { Run(repeat, voice); })) {
         ended_.Set();
         return false;

@@ -20,8 +20,10 @@ class SoundOutput;
 
 class VideoPlayback {
 public:
-    // `sound` may be null: the video then plays silently.
-    VideoPlayback(PlayerWindow& window, SoundOutput* sound);
+    // `sound` may be null: the video then plays silently. `player_stop` (may be null) is the stop event of
+    // the player that plays the video: once set, opening the file and decoding its pictures give up at the
+    // next packet or band of rows.
+    VideoPlayback(PlayerWindow& window, SoundOutput* sound, const ManualResetEvent* player_stop = nullptr);
     ~VideoPlayback() { Close(); }
     VideoPlayback(const VideoPlayback&) = delete;
     VideoPlayback& operator=(const VideoPlayback&) = delete;
@@ -51,6 +53,7 @@ private:
 
     PlayerWindow& window_;
     SoundOutput* sound_;
+    const ManualResetEvent* player_stop_;
     VideoFile file_;
     std::string error_;
     int width_ = 0;

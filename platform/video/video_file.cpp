@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -21,6 +22,10 @@ namespace skenvara {
 namespace {
 
 constexpr int kIoBufferBytes = 64 * 1024;
+
+// Rows of a picture converted between two looks at the cancel check: the first conversion of a picture of
+// the largest size writes 256 MiB of fresh memory, which takes seconds on a slow machine.
+constexpr int kConvertBandRows = 256;
 
 // FFmpeg's own log would write every complaint about a broken file to stderr; failures come back here.
 void QuietLibraries() {
@@ -76,6 +81,7 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
 }  // namespace
 
 struct VideoFile::Impl {
+    const CancelCheck* cancel = nullptr;  // the file's, asked by the container's reads through Interrupted
     MemorySource memory;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -113,6 +119,30 @@ struct VideoFile::Impl {
         }
     }
 
+    // Converts `f` into the picture in bands of rows, asking `cancel` before each; false when it said stop.
+    bool Convert(const AVFrame* f, const CancelCheck& cancel) {
+        AVFrame* out = converted_picture;
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+        // A palette (the second plane) or a bit stream is no band of rows: such pictures go whole.
+        if (!desc ||
+            (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL))) {
+            if (Cancelled(cancel)) return false;
+            sws_scale(scaler, f->data, f->linesize, 0, f->height, out->data, out->linesize);
+            return true;
+        }
+        for (int y = 0; y < f->height; y += kConvertBandRows) {
+            if (Cancelled(cancel)) return false;
+            const uint8_t* band[AV_NUM_DATA_POINTERS] = {};
+            for (int i = 0; i < 4 && f->data[i]; ++i) {
+                const int shift = i == 1 || i == 2 ? desc->log2_chroma_h : 0;
+                band[i] = f->data[i] + static_cast<ptrdiff_t>(y >> shift) * f->linesize[i];
+            }
+            sws_scale(scaler, band, f->linesize, y, std::min(kConvertBandRows, f->height - y), out->data,
+                      out->linesize);
+        }
+        return true;
+    }
+
     // Decodes what `packet` holds of the sound stream and appends it in the output's format.
     void DecodeSound(std::vector<uint8_t>& out) {
         if (avcodec_send_packet(audio, packet) < 0) return;
@@ -138,6 +168,21 @@ struct VideoFile::Impl {
     // many seconds, so such sound is left out as unreadable.
     static constexpr int kMaxSoundRate = 384000;
     static constexpr int kMaxSoundChannels = 32;
+
+    // The container's interrupt callback: a read or a probe that it stops fails at once.
+    static int Interrupted(void* opaque) {
+        const auto* impl = static_cast<const Impl*>(opaque);
+        return impl->cancel && Cancelled(*impl->cancel) ? 1 : 0;
+    }
+
+    // A context for the container, with the cancel check as its interrupt; null when out of memory.
+    bool MakeFormat() {
+        format = avformat_alloc_context();
+        if (!format) return false;
+        format->interrupt_callback.callback = Interrupted;
+        format->interrupt_callback.opaque = this;
+        return true;
+    }
 
     bool OpenSound() {
         const AVCodec* codec = nullptr;
@@ -184,13 +229,24 @@ double VideoFile::frame_seconds() const {
     return impl_ ? impl_->frame_seconds : 0;
 }
 
+void VideoFile::set_cancel(CancelCheck cancel) {
+    cancel_ = std::move(cancel);
+}
+
 bool VideoFile::Open(const std::string& path) {
     Close();
     QuietLibraries();
     impl_ = std::make_unique<Impl>();
+    impl_->cancel = &cancel_;
+    if (!impl_->MakeFormat()) {
+        error_ = "out of memory";
+        impl_.reset();
+        return false;
+    }
+    // On failure the library frees the context it was given.
     const int result = avformat_open_input(&impl_->format, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        error_ = path + ": " + ErrorText(result);
+        error_ = path + ": " + (Cancelled(cancel_) ? std::string("stopped") : ErrorText(result));
         impl_.reset();
         return false;
     }
@@ -202,13 +258,13 @@ bool VideoFile::OpenMemory(std::span<const uint8_t> bytes) {
     QuietLibraries();
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
+    d.cancel = &cancel_;
     d.memory.bytes = bytes;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
     if (buffer)
         d.io = avio_alloc_context(buffer, kIoBufferBytes, 0, &d.memory, ReadMemory, nullptr, SeekMemory);
     if (!d.io) av_free(buffer);
-    d.format = avformat_alloc_context();
-    if (!d.io || !d.format) {
+    if (!d.io || !d.MakeFormat()) {
         error_ = "out of memory";
         impl_.reset();
         return false;
@@ -218,7 +274,7 @@ bool VideoFile::OpenMemory(std::span<const uint8_t> bytes) {
     // On failure the library frees the context it was given.
     const int result = avformat_open_input(&d.format, nullptr, nullptr, nullptr);
     if (result < 0) {
-        error_ = ErrorText(result);
+        error_ = Cancelled(cancel_) ? std::string("stopped") : ErrorText(result);
         impl_.reset();
         return false;
     }
@@ -232,7 +288,18 @@ bool VideoFile::Setup() {
         impl_.reset();
         return false;
     };
-    if (avformat_find_stream_info(d.format, nullptr) < 0) return fail("no stream can be read");
+    // The probe decodes pictures to learn what the headers leave open: every stream's decoder is told the
+    // size limit first, so that a header claiming a larger picture fails there instead of allocating it.
+    std::vector<AVDictionary*> options(d.format->nb_streams, nullptr);
+    // One decoder thread: each further one would hold pictures of its own.
+    for (AVDictionary*& o : options) {
+        av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+        av_dict_set_int(&o, "threads", 1, 0);
+    }
+    const int probed = avformat_find_stream_info(d.format, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    if (Cancelled(cancel_)) return fail("stopped");
+    if (probed < 0) return fail("no stream can be read");
     const AVCodec* codec = nullptr;
     d.video_stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (d.video_stream < 0 || !codec) return fail("no picture that can be decoded");
@@ -243,6 +310,8 @@ bool VideoFile::Setup() {
     d.video = avcodec_alloc_context3(codec);
     if (!d.video || avcodec_parameters_to_context(d.video, params) < 0) return fail("out of memory");
     d.video->thread_count = threads_;
+    // A header later in the stream may name another size: the decoder refuses one beyond the limit.
+    d.video->max_pixels = kMaxPixels;
     if (avcodec_open2(d.video, codec, nullptr) < 0) return fail("the picture decoder does not open");
     d.packet = av_packet_alloc();
     d.frame = av_frame_alloc();
@@ -267,6 +336,10 @@ VideoFile::Step VideoFile::Next(Surface& picture, double& seconds, std::vector<u
     if (!impl_) return Step::Failed;
     Impl& d = *impl_;
     for (;;) {
+        if (Cancelled(cancel_)) {
+            error_ = "stopped";
+            return Step::Failed;
+        }
         const int received = avcodec_receive_frame(d.video, d.frame);
         if (received == AVERROR_EOF) return Step::End;
         if (received == 0) {
@@ -282,8 +355,12 @@ VideoFile::Step VideoFile::Next(Surface& picture, double& seconds, std::vector<u
                 av_frame_unref(f);
                 continue;
             }
+            if (!d.Convert(f, cancel_)) {
+                av_frame_unref(f);
+                error_ = "stopped";
+                return Step::Failed;
+            }
             AVFrame* out = d.converted_picture;
-            sws_scale(d.scaler, f->data, f->linesize, 0, f->height, out->data, out->linesize);
             std::optional<Surface> view =
                 Surface::Wrap(reinterpret_cast<Pixel*>(out->data[0]), width_, height_,
                               out->linesize[0] / static_cast<int>(sizeof(Pixel)));

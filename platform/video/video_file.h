@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "platform/canvas/surface.h"
+#include "platform/sync/cancel_check.h"
 
 namespace skenvara {
 
 class VideoFile {
 public:
-    // Pictures larger than this on either side are refused.
+    // Pictures larger than this on either side, or of more pixels than a square of it, are refused: by the
+    // decoder itself as soon as a stream's header names the size, before it makes a picture of it.
     static constexpr int kMaxSide = 8192;
+    static constexpr int64_t kMaxPixels = int64_t{kMaxSide} * kMaxSide;
 
     VideoFile();
     ~VideoFile();
@@ -38,13 +41,17 @@ public:
     double frame_seconds() const;
     // Decoder threads of the picture stream (1 by default; 0 lets the decoder choose); before Open.
     void set_threads(int threads) { threads_ = threads; }
+    // Asked while the file is opened and probed, between its reads and packets, and between bands of
+    // rows of a picture's conversion: once it says stop, Open fails and Next gives Failed. Set before
+    // Open, or while no call runs; whatever it refers to must outlive its use.
+    void set_cancel(CancelCheck cancel);
 
     enum class Step { Picture, End, Failed };
     // Decodes up to the next picture and points `picture` at it (a view of this file's own picture, at the
     // video's size, valid until the next Next, Rewind or Close: copy it to keep it), with its time in
     // seconds from the start of the file in `seconds`. Sound decoded on the way is appended to `sound`
     // (kOutputFormat PCM) when it is given. End at the end of the file; Failed when the data cannot be
-    // read any further.
+    // read any further, or when the cancel check said stop.
     Step Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound);
     // Back to the first picture, for a repeat.
     bool Rewind();
@@ -54,6 +61,7 @@ private:
     bool Setup();
 
     std::unique_ptr<Impl> impl_;
+    CancelCheck cancel_;
     std::string error_;
     int width_ = 0;
     int height_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sync/thread.h"
+#include "tests/engine/video/h264_size_patch.h"
 #include "tests/engine/video/video_fixtures.h"
+#include "tests/support/peak_memory.h"
 
 namespace skenvara {
 namespace {
@@ -120,6 +123,81 @@ TEST(VideoFileBadInputTest, TruncatedFileEndsAfterWhatItHolds) {
     EXPECT_NE(d.last, VideoFile::Step::Picture);
     EXPECT_GT(d.pictures.size(), 0u);
     EXPECT_LT(d.pictures.size(), 10u);
+}
+
+// Streams whose sequence header claims pictures of 16000 x 16000 (1.3 GB as the decoder would make them)
+// while their slices hold 64 x 64: refused when the file is opened, or, when the claim comes after pictures
+// of the right size, no picture is made of it. Nothing of that size is allocated either way.
+TEST(VideoClaimTest, HeaderClaimingAHugePictureMakesNoPictureOfIt) {
+    SoundFolder folder;
+    const std::string raw = test::MakeH264(folder, "small", 64, 64, 3);
+    // Longer than the opening's probe reads, so that the claim reaches the decoder only.
+    const std::string longer = test::MakeH264(folder, "longer", 64, 64, 300);
+    ASSERT_FALSE(raw.empty() || longer.empty()) << "ffmpeg (with libx264) is missing";
+    const std::vector<uint8_t> claiming = test::PatchH264Size(SoundFolder::Read(raw), 16000, 16000);
+    ASSERT_FALSE(claiming.empty());
+    std::vector<uint8_t> later = SoundFolder::Read(longer);
+    later.insert(later.end(), claiming.begin(), claiming.end());
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool opens;
+    };
+    for (const Case& c : {Case{"claiming from the start", claiming, false},
+                          Case{"claiming after 300 pictures", later, true}}) {
+        SCOPED_TRACE(c.name);
+        test::PeakMemory peak;
+        VideoFile file;
+        ASSERT_EQ(file.OpenMemory(c.bytes), c.opens) << file.error();
+        if (c.opens) {
+            const Decoded d = DecodeAll(file);
+            EXPECT_EQ(d.pictures.size(), 300u);
+            for (const Surface& picture : d.pictures) EXPECT_EQ(picture.width(), 64);
+        }
+        std::printf("%s: the peak grew by %llu MiB\n", c.name,
+                    static_cast<unsigned long long>(peak.GrowthMiB()));
+        EXPECT_LT(peak.GrowthMiB(), 256u * test::kShadowFactor);
+    }
+}
+
+// The cancel check ends the opening at once, and a conversion under way between its bands of rows: a stop
+// set from another thread while a large picture is converted ends Next with Failed.
+TEST(VideoStopTest, CancelEndsOpeningAndConversion) {
+    SoundFolder folder;
+    const std::string avi = test::MakeAvi(folder, test::kMjpeg);
+    ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
+    VideoFile stopped_early;
+    stopped_early.set_cancel([] { return true; });
+    EXPECT_FALSE(stopped_early.Open(avi));
+    EXPECT_NE(stopped_early.error().find("stopped"), std::string::npos) << stopped_early.error();
+
+    // 4096 x 4096: sixteen bands of rows, whose first conversion writes 64 MiB of fresh memory.
+    const std::string large = test::MakeH264(folder, "large", 4096, 4096, 2, "color");
+    ASSERT_FALSE(large.empty());
+    ManualResetEvent converting, stop;
+    int asked = 0;  // the decoding thread's
+    VideoFile file;
+    file.set_cancel([&] {
+        // Once at the loop's turns, then before each band: the fourth question comes from the conversion.
+        if (++asked == 4) converting.Set();
+        return stop.IsSet();
+    });
+    ASSERT_TRUE(file.Open(large)) << file.error();
+    asked = 0;
+    converting.Reset();
+    VideoFile::Step step = VideoFile::Step::Picture;
+    Thread decoder;
+    ASSERT_TRUE(decoder.Start([&] {
+        Surface picture(1, 1);
+        double at = 0;
+        step = file.Next(picture, at, nullptr);
+    }));
+    ASSERT_TRUE(converting.Wait(20000));
+    stop.Set();
+    decoder.Join();
+    EXPECT_EQ(step, VideoFile::Step::Failed);
+    EXPECT_EQ(file.error(), "stopped");
+    EXPECT_LT(asked, 16 + 4);  // not every band was converted
 }
 
 }  // namespace

@@ -221,6 +221,22 @@ TEST_F(VideoPlayTest, KillEndsAWaitedVideoAtOnce) {
     ExpectSceneAloneAndNoFile();
 }
 
+// The player's stop event reaches the video's own work: a play under way ends by itself once it is set
+// (before the player comes to stop the video), and no file is opened any more.
+TEST_F(VideoPlayTest, PlayerStopEndsPlayingAndOpening) {
+    ManualResetEvent player_stop;
+    VideoPlayback playback(window, nullptr, &player_stop);
+    ASSERT_TRUE(playback.Open(avi)) << playback.error();
+    playback.MoveTo(kAt);
+    ASSERT_TRUE(playback.Play(/*repeat=*/true, /*mute=*/true));
+    ASSERT_TRUE(window.WaitShown(1, seconds(20)));
+    player_stop.Set();
+    EXPECT_TRUE(playback.ended_event().Wait(10000));
+    playback.Close();
+    EXPECT_FALSE(playback.Open(avi));
+    EXPECT_NE(playback.error().find("stopped"), std::string::npos) << playback.error();
+}
+
 // Bytes that are no video play nothing, waited or not, and the scene goes on.
 TEST_F(VideoPlayTest, BadFilesPlayNothing) {
     std::vector<uint8_t> cut = SoundFolder::Read(avi);
