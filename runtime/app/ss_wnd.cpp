@@ -236,6 +236,7 @@ void SSWnd::SetDownloadWait(bool on) {
     QMetaObject::invokeMethod(
         this,
         [this, on] {
+            waiting_for_scene_ = on;
             if (on) {
                 PaintProgress();
                 progress_timer_.start(kProgressPaintMs);
@@ -355,15 +356,22 @@ void SSWnd::OnUpdateTimer() {
         update_timer_.start(kUpdateTimerMs);
         if (profile.GetInt("Settings", "LastUpdate", 0) == 0)
             profile.WriteInt("Settings", "LastUpdate", static_cast<int>(now));
-        app_.controller().Stop(false);
-        app_.controller().Start(app_.base_url());
+        StartUpdateRun(now);
         return;
     }
-    const int64_t last = profile.GetInt("Settings", "LastUpdate", 0);
-    if (IsUpdateExpired(now, last, app_.update_interval())) {
-        app_.controller().Stop(false);
-        app_.controller().Start(app_.base_url());
-    }
+    UpdateTiming timing;
+    timing.now = now;
+    timing.last_update = profile.GetInt("Settings", "LastUpdate", 0);
+    timing.last_start = last_run_start_;
+    timing.interval_minutes = app_.update_interval();
+    timing.waiting_for_scene = waiting_for_scene_;
+    timing.retry_seconds = profile.GetInt("Settings", "ServerRetrySeconds", kServerRetrySeconds);
+    if (IsUpdateDue(timing)) StartUpdateRun(now);
+}
+
+void SSWnd::StartUpdateRun(int64_t now) {
+    app_.controller().Stop(false);
+    if (app_.controller().Start(app_.base_url())) last_run_start_ = now;
 }
 
 void SSWnd::PaintProgress() {

@@ -28,6 +28,9 @@ class SSWnd : public QWidget, public BackBufferWindow, public MciNotifyTarget {
 public:
     static constexpr int kUpdateTimerMs = 5000;
     static constexpr int kProgressPaintMs = 500;
+    // While the download screen waits, a run that could not reach the server is tried again after this
+    // many seconds (the profile's "ServerRetrySeconds" replaces it).
+    static constexpr int kServerRetrySeconds = 60;
 
     // `size` is the back buffer's (the screen area the scene plays on). `inputs` false: the window of a
     // screen saver daemon, which ends the saver itself.
@@ -79,10 +82,14 @@ private:
     void StopPresentingDirectly();
     void RequestClose();
     void OnUpdateTimer();
+    // Cleans up a finished run and starts the next one.
+    void StartUpdateRun(int64_t now);
     void PaintProgress();
 
     CRuntimeApp& app_;
     bool download_first_;
+    bool waiting_for_scene_ = false;  // the download screen is painted
+    int64_t last_run_start_ = 0;      // seconds since 1970; 0 before the first run
     bool inputs_;
     bool newer_format_ = false;
     bool torn_down_ = false;

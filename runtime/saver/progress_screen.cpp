@@ -52,6 +52,8 @@ std::string CDownloadProgressScreen::StatusText() const {
             return "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new "
                    "data "
                    "will be downloaded.";
+        case kStatusUnreachable:
+            return "The server cannot be reached, will try again in a minute";
         case -6:
             return "Redirecting to:" + status_text_ + ", please wait...";
         case -5:

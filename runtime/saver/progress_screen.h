@@ -12,6 +12,8 @@ class CDownloadProgressScreen {
 public:
     static constexpr int kBarWidth = 600;
     static constexpr int kBarHeight = 40;
+    // The status of a run that could not reach the server (it is tried again).
+    static constexpr int kStatusUnreachable = -7;
 
     std::atomic<int> object_count{0};
     std::atomic<int> object_number{0};  // 1-based; 0 before the first object

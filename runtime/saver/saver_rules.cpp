@@ -1,5 +1,6 @@
 #include "runtime/saver/saver_rules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -86,6 +87,11 @@ Credentials ResolveAuthorisation(int use_auth, const std::optional<std::string>&
 
 bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes) {
     return (now - last_update) / 60 >= interval_minutes;
+}
+
+bool IsUpdateDue(const UpdateTiming& t) {
+    if (t.waiting_for_scene && t.last_start != 0 && t.now - t.last_start >= t.retry_seconds) return true;
+    return IsUpdateExpired(t.now, std::max(t.last_update, t.last_start), t.interval_minutes);
 }
 
 namespace {

@@ -56,6 +56,21 @@ Credentials ResolveAuthorisation(int use_auth, const std::optional<std::string>&
 // Whole minutes since the last update check have reached the interval.
 bool IsUpdateExpired(int64_t now, int64_t last_update, int interval_minutes);
 
+// What the saver window's update timer knows when it ticks (times in seconds since 1970).
+struct UpdateTiming {
+    int64_t now = 0;
+    int64_t last_update = 0;  // the profile's LastUpdate
+    int64_t last_start = 0;   // when the window last started a run; 0 for none
+    int interval_minutes = 0;
+    bool waiting_for_scene = false;  // the download screen is up: nothing else is shown
+    int retry_seconds = 60;
+};
+// Whether the tick starts a run: once the interval has passed since the later of the last update and the
+// last run started, so that a run that could not reach the server is tried again at the next update
+// time; and, while the download screen waits, also retry_seconds after the last run started. (A run that
+// completed wrote a later LastUpdate; one that failed otherwise is refused by the controller.)
+bool IsUpdateDue(const UpdateTiming& timing);
+
 // What run mode asks of the program while it decides how to start a player type.
 class SaverStarter {
 public:

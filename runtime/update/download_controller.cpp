@@ -72,6 +72,10 @@ void CDownloadThread::OnFailure(const CZorvException& e) {
         idle_event_.Set();
         return;
     }
+    if (code == kRunInternetError) {
+        if (CDownloadProgressScreen* p = host_.UpdateProgress())
+            p->SetStatus(CDownloadProgressScreen::kStatusUnreachable, {});
+    }
     // A pause before the next attempt may start; a stop request ends it at once.
     if (!download_stop_.IsSet()) stop_event_.Wait(kFailurePauseMs);
     if (code != kRunInternetError && code != kRunRedirect)
@@ -80,6 +84,9 @@ void CDownloadThread::OnFailure(const CZorvException& e) {
         host_.FollowRedirect(updater_.redirect_base(), updater_.redirect_script());
         idle_event_.Set();
     }
+    // A server that could not be reached may come back: the window's timer starts the next run when it
+    // is due (a saver that waits for its first scene would otherwise wait for good).
+    if (code == kRunInternetError) idle_event_.Set();
 }
 
 CDownloadController::CDownloadController(UpdateHost& host) : host_(host) {}

@@ -2,7 +2,8 @@
 // The update run on its own thread. CDownloadController starts and stops one CDownloadThread at a time;
 // the thread runs one CScriptUpdater and then tells the program what to do: restart the player on a new
 // scene, follow a redirect at the next tick, or note that nothing changed. A failed run blocks further
-// runs of the session (the session status), except a redirect.
+// runs of the session (the session status), except a redirect and a run that could not reach the server,
+// which the window's timer starts again when it is due.
 #include <atomic>
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/runtime/update/update_test_support.h"
@@ -14,15 +15,17 @@
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace skenvara::test {
 namespace {
 
-TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
-    SiteServer site;
-    if (!site.skip_reason().empty()) GTEST_SKIP() << site.skip_reason();
-    XvfbServer xvfb(640, 480);
-    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+// The site's scene: one Cls of this colour.
+constexpr uint32_t kSiteColour = 0x40A060;
+
+// Publishes the site's scene as /site/ of `site`, and makes the web-only screen saver `name` for it in
+// `folder` (with its profile folder); returns its path, "" when it could not be made.
+std::string WebSaverOfTheSite(SiteServer& site, const std::string& folder, const std::string& name) {
     {
         ScopedEnvironment engine_env;
         SiteScene scene;
@@ -30,15 +33,37 @@ TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
         scene.with_image = false;
         scene.with_text = false;
         std::string error;
-        ASSERT_TRUE(site.Publish("site", scene, &error)) << error;
+        if (!site.Publish("site", scene, &error)) {
+            ADD_FAILURE() << error;
+            return {};
+        }
     }
-    const std::string folder = site.dir() / "saver";
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder + "/config/Velquorin/Screen Saver");
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     const std::string project = folder + "/cls.vdq";
     WriteClsProject(project, MakeRgb(1, 2, 3));  // not carried: the web-only type plays what it downloads
-    const std::string scr =
-        MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, "Web", 1, site.url("/site/promo.html"));
+    return MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, name, 1, site.url("/site/promo.html"));
+}
+
+// Presses a key (once the window has taken the keyboard) and expects the saver to end with status 0.
+void ExpectEndsOnAKey(pid_t saver, const std::vector<std::string>& env) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
+    int status = -1;
+    EXPECT_TRUE(WaitFor(key, 5000, &status));
+    status = -1;
+    EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    KillAndReap(saver);
+}
+
+TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
+    SiteServer site;
+    if (!site.skip_reason().empty()) GTEST_SKIP() << site.skip_reason();
+    XvfbServer xvfb(640, 480);
+    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+    const std::string folder = site.dir() / "saver";
+    const std::string scr = WebSaverOfTheSite(site, folder, "Web");
     ASSERT_FALSE(scr.empty());
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
@@ -57,8 +82,8 @@ TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
         15000))
         << std::hex << ScreenPixel(display, root, left, top);
     // The first update starts at the first timer tick (5 s); then the fetched scene plays.
-    EXPECT_TRUE(WaitForPixels(display, root,
-                              {{10, 10, 0x40A060}, {630, 470, 0x40A060}, {left, top, 0x40A060}}, 30000))
+    EXPECT_TRUE(WaitForPixels(
+        display, root, {{10, 10, kSiteColour}, {630, 470, kSiteColour}, {left, top, kSiteColour}}, 30000))
         << std::hex << ScreenPixel(display, root, 10, 10);
     const auto log = site.TakeAccessLog("promo.html");
     bool page_fetched = false;
@@ -67,14 +92,56 @@ TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
     // The scene went into the cache as its first version.
     EXPECT_TRUE(std::filesystem::exists(folder + "/data/skenvara/cache/Web/Version000/Web.vdq"));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
-    int status = -1;
-    EXPECT_TRUE(WaitFor(key, 5000, &status));
-    status = -1;
-    EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    KillAndReap(saver);
+    ExpectEndsOnAKey(saver, env);
+    XCloseDisplay(display);
+}
+
+// Whether `window` shows a pure red pixel (the status line's colour) in rows [top, bottom).
+bool ShowsRedBetween(Display* display, Window window, int width, int top, int bottom) {
+    XImage* image =
+        XGetImage(display, window, 0, top, unsigned(width), unsigned(bottom - top), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool red = false;
+    for (int y = 0; y < bottom - top && !red; ++y)
+        for (int x = 0; x < width && !red; ++x) red = (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFF0000;
+    XDestroyImage(image);
+    return red;
+}
+
+// A web-only saver started while its server is down: the download screen says that the server cannot be
+// reached and the run is tried again (after a second here: the profile shortens the minute), so that the
+// scene plays as soon as the server answers.
+TEST(SaverUpdateDisplayTest, FirstDownloadIsTriedAgainUntilTheServerAnswers) {
+    SiteServer site(false, {}, /*start=*/false);
+    if (!site.skip_reason().empty()) GTEST_SKIP() << site.skip_reason();
+    XvfbServer xvfb(800, 600);
+    ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+    const std::string folder = site.dir() / "saver";
+    const std::string scr = WebSaverOfTheSite(site, folder, "Late");
+    ASSERT_FALSE(scr.empty());
+    std::ofstream(folder + "/config/Velquorin/Screen Saver/Late.ini") << "[Settings]\nServerRetrySeconds=1\n";
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::vector<std::string> env = SaverEnvironment(xvfb.display(), folder);
+    const pid_t saver = Spawn({scr, "/s"}, env);
+    ASSERT_GT(saver, 0);
+    const Window root = DefaultRootWindow(display);
+    // The status line, red, about 230 pixels below the middle, once the first run has failed.
+    bool said = false;
+    for (int i = 0; i < 1500 && !said; ++i) {
+        said = ShowsRedBetween(display, root, 800, 300 + 200, 600);
+        if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(said) << "the download screen does not say that the server cannot be reached";
+    ASSERT_TRUE(site.Start()) << site.skip_reason();
+    EXPECT_TRUE(WaitForPixels(display, root, {{10, 10, kSiteColour}, {790, 590, kSiteColour}}, 30000))
+        << std::hex << ScreenPixel(display, root, 10, 10);
+    bool page_fetched = false;
+    for (const auto& line : site.TakeAccessLog("promo.html"))
+        page_fetched |= line == "GET /site/promo.html 200";
+    EXPECT_TRUE(page_fetched);
+    ExpectEndsOnAKey(saver, env);
     XCloseDisplay(display);
 }
 

@@ -90,6 +90,29 @@ TEST(IntervalTest, UnitsExpiryAndOverflow) {
     EXPECT_TRUE(IsUpdateExpired(1000, 1000, 0));
 }
 
+// When the update timer starts a run. A run that reached the server wrote LastUpdate; one that could not
+// left only its start time.
+TEST(IntervalTest, UpdateDueAfterAnUnreachableServer) {
+    struct Row {
+        const char* why;
+        UpdateTiming timing;
+        bool due;
+    };
+    const int64_t t0 = 1'700'000'000;
+    const Row rows[] = {
+        {"interval passed since the last update", {t0 + 600, t0, 0, 10, false, 60}, true},
+        {"interval not yet passed", {t0 + 599, t0, 0, 10, false, 60}, false},
+        {"a failed run counts from its start", {t0 + 900, t0, t0 + 500, 10, false, 60}, false},
+        {"the interval after the failed run", {t0 + 1100, t0, t0 + 500, 10, false, 60}, true},
+        {"waiting for a first scene: a minute after the failed run", {t0 + 60, t0, t0, 10, true, 60}, true},
+        {"waiting, less than a minute", {t0 + 59, t0, t0, 10, true, 60}, false},
+        {"waiting, with a shorter retry", {t0 + 2, t0, t0, 10, true, 1}, true},
+        {"waiting, no run started yet", {t0 + 60, t0, 0, 10, true, 60}, false},
+        {"shown scene: no quicker retry", {t0 + 60, t0, t0, 10, false, 60}, false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(IsUpdateDue(r.timing), r.due) << r.why;
+}
+
 // Records what the decisions ask for.
 class FakeStarter : public SaverStarter {
 public:
@@ -289,7 +312,9 @@ TEST(ProgressScreenTest, TextsAndBars) {
         {-6, "http://a/b", "Redirecting to:http://a/b, please wait..."},
         {404, "x.jpg", "File: x.jpg does not exist on server [404]"},
         {-1, "", "Failed to download script file, check remote files"},
-        {-7, "", ""},
+        {CDownloadProgressScreen::kStatusUnreachable, "",
+         "The server cannot be reached, will try again in a minute"},
+        {-8, "", ""},
         {-100, "",
          "Warning! 'Do not check for updates' option enabled (check SCR settings dialog). No new data will "
          "be downloaded."},

@@ -152,15 +152,26 @@ TEST_F(DownloadControllerTest, FailedRunBlocksTheSession) {
     EXPECT_TRUE(host_.TakeCalls().empty());
 }
 
-TEST_F(DownloadControllerTest, InternetErrorPausesAndBlocksWithoutSessionStatus) {
+// A server that cannot be reached (one that comes up later): the run says so on the download screen and,
+// after its pause, lets the next run start; that one finds the server and plays what it fetched.
+TEST_F(DownloadControllerTest, UnreachableServerIsTriedAgainOnceItAnswers) {
+    SiteServer later(false, {}, /*start=*/false);
+    ASSERT_TRUE(later.Publish("site", SiteScene{}));
     CDownloadController c(host_);
-    ASSERT_TRUE(c.Start("http://127.0.0.1:" + std::to_string(test::FreePort()) + "/site"));
-    // The thread ends after its pause; the idle event stays unset, so no further run starts.
-    EXPECT_FALSE(c.WaitIdle(4500));
+    ASSERT_TRUE(c.Start(later.url("/site")));
+    EXPECT_TRUE(c.WaitIdle(10000));
     EXPECT_EQ(c.last_run_code(), kRunInternetError);
-    EXPECT_FALSE(c.Start(site_.url("/site")));
-    c.Stop(true);
+    EXPECT_EQ(host_.progress.status_code(), CDownloadProgressScreen::kStatusUnreachable);
+    EXPECT_EQ(host_.progress.StatusText(), "The server cannot be reached, will try again in a minute");
     EXPECT_EQ(host_.profile.GetInt("Settings", "SessionStatus", 0), 0);
+    EXPECT_TRUE(host_.TakeCalls().empty());
+
+    ASSERT_TRUE(later.Start()) << later.skip_reason();
+    c.Stop(false);
+    RunToEnd(c, later.url("/site"));
+    EXPECT_EQ(c.last_run_code(), -1);
+    EXPECT_EQ(host_.progress.status_code(), 0);
+    EXPECT_EQ(host_.TakeCalls(), (std::vector<std::string>{"interval 5", "restart " + ScenePath(0)}));
 }
 
 TEST_F(DownloadControllerTest, RedirectIsFollowedAtMostThreeTimesPerSession) {

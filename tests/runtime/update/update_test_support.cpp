@@ -32,7 +32,7 @@ void BuildSiteScene(CCommandList& list, const SiteScene& scene) {
     }
 }
 
-SiteServer::SiteServer(bool tls, const std::string& extra_config) : tls_(tls) {
+SiteServer::SiteServer(bool tls, const std::string& extra_config, bool start) : tls_(tls) {
     const std::string lighttpd = FindProgram("lighttpd");
     const std::string htpasswd = FindProgram("htpasswd");
     if (lighttpd.empty() || htpasswd.empty()) {
@@ -77,10 +77,19 @@ SiteServer::SiteServer(bool tls, const std::string& extra_config) : tls_(tls) {
     port_ = FreePort();
     WriteFile(dir_ / "lighttpd.conf",
               LighttpdConfig(dir_ / "www", port_, dir_.path(), dir_ / "htpasswd", extra));
-    server_.emplace(std::vector<std::string>{lighttpd, "-D", "-f", dir_ / "lighttpd.conf"},
+    lighttpd_ = lighttpd;
+    if (start) Start();
+}
+
+bool SiteServer::Start() {
+    if (server_) return skip_.empty();
+    if (lighttpd_.empty()) return false;
+    server_.emplace(std::vector<std::string>{lighttpd_, "-D", "-f", dir_ / "lighttpd.conf"},
                     dir_ / "lighttpd.out");
     std::string why;
-    if (!server_->WaitForPort(port_, &why)) skip_ = "lighttpd did not start: " + why;
+    if (server_->WaitForPort(port_, &why)) return true;
+    skip_ = "lighttpd did not start: " + why;
+    return false;
 }
 
 std::string SiteServer::url(const std::string& path) const {

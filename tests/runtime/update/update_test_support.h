@@ -31,10 +31,14 @@ void BuildSiteScene(CCommandList& list, const SiteScene& scene);
 
 // lighttpd serving `root` (www/) of a scratch folder, with "/private/" behind alice:s3cret, an access
 // log ("METHOD URI STATUS" per line), and optionally TLS with a self-signed certificate. `extra_config`
-// is appended to lighttpd's configuration (mod_setenv is loaded for it).
+// is appended to lighttpd's configuration (mod_setenv is loaded for it). With `start` false the port is
+// chosen and the files may be published, but nothing answers until Start (a server that comes up after
+// its client).
 class SiteServer {
 public:
-    explicit SiteServer(bool tls = false, const std::string& extra_config = {});
+    explicit SiteServer(bool tls = false, const std::string& extra_config = {}, bool start = true);
+    // Starts lighttpd unless it runs; false, with skip_reason() saying why, when it does not come up.
+    bool Start();
     // Empty when the server is up; otherwise why the test must be skipped.
     const std::string& skip_reason() const { return skip_; }
     std::string url(const std::string& path) const;
@@ -52,6 +56,7 @@ private:
     std::string skip_;
     bool tls_ = false;
     int port_ = 0;
+    std::string lighttpd_;  // the program, once the configuration is written
     size_t log_offset_ = 0;
     std::optional<ChildProcess> server_;
 };
