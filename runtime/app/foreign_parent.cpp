@@ -30,7 +30,6 @@ bool ForeignParent::eventFilter(QObject* watched, QEvent* event) {
         widget_->windowHandle()->parent() != foreign_) {
         PutBack();
         ++adoptions_;
-        emit windowRemade();
     }
     return QObject::eventFilter(watched, event);
 }

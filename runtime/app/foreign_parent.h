@@ -20,12 +20,8 @@ public:
     // keeps it there for the widget's life (this object is the widget's child).
     static ForeignParent* Adopt(QWidget* widget, WId foreign, QSize size);
 
-    // Set when a native window of the widget was made anew and put back (for tests).
+    // How often a native window of the widget was made anew and put back (for tests).
     int adoptions() const { return adoptions_; }
-
-signals:
-    // The widget's native window was made anew (and is inside the foreign window again).
-    void windowRemade();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,8 +66,7 @@ TEST(WindowRemadeTest, AWidgetInAnotherProgramsWindowStaysThere) {
 // Whether another client could take the keyboard now.
 bool KeyboardFree(xcb_connection_t* other, xcb_window_t root) {
     xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        other,
-        xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        other, xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr);
     const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
