@@ -108,13 +108,13 @@ bool CMediaPreviewDlg::Prepare(const CMedia& media) {
         extension = ".avi";
     } else if (kind_ == kMediaFlash) {
         // Said before anything is written: without a player there is nothing to show.
+        if (!IsFlashInstalled()) {
+            ShowStopMessage(LoadString(strings::builder::kMediaPreviewNoFlash));
+            return false;
+        }
         if (WebEngineRefusedHere()) {
             GetNotifier().MessageBox(LoadString(strings::builder::kPagesNotShownAsRoot),
                                      MessageIcon::Exclamation, MessageButtons::Ok);
-            return false;
-        }
-        if (!IsFlashInstalled()) {
-            ShowStopMessage(LoadString(strings::builder::kMediaPreviewNoFlash));
             return false;
         }
         extension = ".swf";

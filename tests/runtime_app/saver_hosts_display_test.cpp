@@ -258,13 +258,14 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
         {"Flash Play of INT_MAX x INT_MAX",
          [&](SceneBuilder& scene) { play(scene, MakeSwf({.background = kMagenta}), INT_MAX, INT_MAX); },
          kMagenta, true},
+        // What a movie with such a frame shows is Ruffle's affair: the scene goes on once it has played.
         {"movie whose header claims 0x7FFFFFFF twips",
-         [&](SceneBuilder& scene) {
-             play(scene,
-                  MakeSwf({.background = kMagenta, .frame_twips_x = 0x7FFFFFFF, .frame_twips_y = 0x7FFFFFFF}),
-                  0, 0);
+         [](SceneBuilder& scene) {
+             scene.Play(scene.Movie(MakeSwf(
+                 {.background = kMagenta, .frame_twips_x = 0x7FFFFFFF, .frame_twips_y = 0x7FFFFFFF})));
+             scene.Cls(kGreen);
          },
-         0, true},
+         kGreen, true},
         {"movie of 16384 x 16384",
          [&](SceneBuilder& scene) {
              play(scene, MakeSwf({.width = 16384, .height = 16384, .background = kMagenta}), 0, 0);
@@ -296,17 +297,9 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
         ASSERT_FALSE(scr.empty());
         saver_ = Spawn({scr, "/s"}, env_);
         ASSERT_GT(saver_, 0);
-        if (c.ready != 0) {
-            ASSERT_TRUE(WaitForPixel(display_, root(), 10, 10, c.ready, 60000))
-                << std::hex << ScreenPixel(display_, root(), 10, 10);
-        } else {
-            // What a movie with such a frame shows is Ruffle's affair; the movie's page is there.
-            ASSERT_TRUE(WaitForPixel(display_, root(), 10, 10, kBlue, 60000));
-            const auto end = steady_clock::now() + 60s;
-            while (ScreenPixel(display_, root(), 10, 10) == kBlue && steady_clock::now() < end)
-                std::this_thread::sleep_for(10ms);
-            ASSERT_NE(ScreenPixel(display_, root(), 10, 10), kBlue);
-        }
+        // A movie that Ruffle cannot read ends at the host's read limit, half a minute on.
+        ASSERT_TRUE(WaitForPixel(display_, root(), 10, 10, c.ready, 90000))
+            << std::hex << ScreenPixel(display_, root(), 10, 10);
         const Ending e = EndOnKey(saver_, display_, env_, 10000);
         saver_ = -1;
         std::printf("%s: window gone after %ld ms, ended after %ld ms, peak memory %ld MiB\n", c.name,
