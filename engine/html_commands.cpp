@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/environment.h"
+#include "engine/host_rect.h"
 #include "engine/notifier.h"
 #include "engine/scene_thread.h"
 #include "platform/string_table.h"
@@ -119,13 +120,14 @@ std::string PageAddress(const std::string& url, bool runtime) {
 
 bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     Rect rect;
+    const Size window = AreaOf(player.window());
     if (fullscreen) {
         const Size screen = Env().ScreenSize();
         display.Solve(screen.cx, screen.cy);
-        rect = Rect{0, 0, screen.cx, screen.cy};
+        rect = HostRect(0, 0, screen.cx, screen.cy, window);
     } else {
         display.Solve(display.end_x, display.end_y);
-        rect = Rect::FromSize(display.start_x, display.start_y, display.end_x, display.end_y);
+        rect = HostRect(display.start_x, display.start_y, display.end_x, display.end_y, window);
     }
     PlayerPages& pages = player.pages();
     pages.ReleaseSavedArea();
@@ -138,8 +140,10 @@ bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
         pages.KillPage();
         player.Sleep(runtime ? 100 : 5000);
     }
-    WebHosts* web = pages.hosts();
-    if (!web || player.StopRequested()) return true;
+    // A page of no size shows nothing: no host is made for it.
+    if (rect.IsEmpty() || player.StopRequested()) return true;
+    WebHosts* web = pages.ShowingHosts();
+    if (!web) return true;
     if (is_url) {
         pages.SetPage(web->ShowPage(rect, PageAddress(name, IsRuntime()), {}), {});
         return true;

@@ -1,5 +1,6 @@
 // Playing and stopping a Media's sound and video on the player's media, and the Play and Stop commands.
 #include "engine/environment.h"
+#include "engine/host_rect.h"
 #include "engine/mci_media_wnd.h"
 #include "engine/media.h"
 #include "engine/scene_thread.h"
@@ -53,7 +54,7 @@ constexpr int kFlashSwitchWaitMs = 500;
 void PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
                int timer) {
     PlayerPages& pages = player.pages();
-    WebHosts* web = pages.hosts();
+    WebHosts* web = pages.ShowingHosts();
     if (!web || !web->IsFlashInstalled()) return;
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
     TempDataFileResult file =
@@ -138,19 +139,22 @@ bool CPlay::Execute(DeviceContext&, int&, CSceneThread& player) {
     if (!media) return true;
     CPlayWaitParam& w = param.wait;
     Rect rect;
+    const Size window = AreaOf(player.window());
     if (media->kind == kMediaFlash) {
         if (w.width == 0 && w.height == 0) media->GetFlashFrameSize(w.width, w.height);
         const Size screen = Env().ScreenSize();
         if (w.fullscreen) {
-            rect = Rect{0, 0, screen.cx, screen.cy};
+            rect = HostRect(0, 0, screen.cx, screen.cy, window);
         } else {
             auto half = [](int length) { return length / 2 != 0 ? length / 2 : 1; };
-            const int x = w.x_mode == 1 ? screen.cx / 2 - half(w.width) : w.x;
-            const int y = w.y_mode == 1 ? screen.cy / 2 - half(w.height) : w.y;
-            rect = Rect::FromSize(x, y, w.width, w.height);
+            const int64_t x = w.x_mode == 1 ? int64_t{screen.cx / 2} - half(w.width) : w.x;
+            const int64_t y = w.y_mode == 1 ? int64_t{screen.cy / 2} - half(w.height) : w.y;
+            rect = HostRect(x, y, w.width, w.height, window);
         }
     } else {
-        rect = Rect::FromSize(w.x, w.y, w.width, w.height);
+        // A video shows at its own size: only its corner counts.
+        const Point at = HostPosition(w.x, w.y, window);
+        rect = Rect{at.x, at.y, at.x, at.y};
     }
     const int timer = w.timed ? w.timed_milliseconds : -1;
     if (!w.wait) {

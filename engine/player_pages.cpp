@@ -4,6 +4,9 @@
 
 #include "engine/command_list.h"
 #include "engine/media.h"
+#include "engine/notifier.h"
+#include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -15,6 +18,16 @@ bool SceneNeedsWebHosts(const CCommandList& commands) {
             return true;
     }
     return false;
+}
+
+WebHosts* PlayerPages::ShowingHosts() {
+    if (!hosts_ || hosts_->CanShow()) return hosts_;
+    if (!refusal_told_) {
+        refusal_told_ = true;
+        GetNotifier().MessageBox(LoadString(strings::builder::kPagesNotShownAsRoot), MessageIcon::Exclamation,
+                                 MessageButtons::Ok);
+    }
+    return nullptr;
 }
 
 void PlayerPages::SetPage(std::unique_ptr<HtmlPage> page, std::string file) {

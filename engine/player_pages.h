@@ -24,6 +24,9 @@ public:
     PlayerPages& operator=(const PlayerPages&) = delete;
 
     WebHosts* hosts() const { return hosts_; }
+    // The hosts when pages and movies can be shown; null when there are none, or when they cannot show
+    // anything here, which the first ask of a play tells the user.
+    WebHosts* ShowingHosts();
 
     HtmlPage* page() const { return page_.get(); }
     // Takes the shown page and the temporary file it shows ("" for none).
@@ -59,6 +62,7 @@ private:
     Rect saved_rect_;
     std::unique_ptr<FlashMovie> flash_;
     std::shared_ptr<ManualResetEvent> flash_ended_;
+    bool refusal_told_ = false;
 };
 
 }  // namespace skenvara

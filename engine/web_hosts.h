@@ -44,6 +44,9 @@ class WebHosts {
 public:
     virtual ~WebHosts() = default;
 
+    // Whether pages and movies can be shown in this process at all (not as root, where the web engine
+    // does not start): when not, the player skips them and says so once a play.
+    virtual bool CanShow() const { return true; }
     // Whether Flash movies can play here.
     virtual bool IsFlashInstalled() const = 0;
     // Opens a window at `rect` over the player's window that shows the web page at `url`, or, when `url`

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "engine/host_rect.h"
+
 namespace skenvara {
 
 bool CFlashHostWnd::CreateHost(const QRect& rect, QWidget* parent, int play_time, bool enabled) {
@@ -21,10 +23,13 @@ bool CFlashHostWnd::CreateHost(const QRect& rect, QWidget* parent, int play_time
     play_time_ = play_time;
     if (rect.isEmpty()) {
         // A movie without a readable size in its header gets the size Ruffle reads.
+        // The size is the movie's word: kept near the window like every scene rectangle.
         connect(flash, &CShockwaveFlash::movieRead, this, [this] {
             const FlashMetadata& m = flash_->metadata();
-            resize(m.width, m.height);
-            flash_->setGeometry(0, 0, m.width, m.height);
+            const QSize area = parentWidget() ? parentWidget()->size() : QSize();
+            const Rect r = HostRect(x(), y(), m.width, m.height, Size{area.width(), area.height()});
+            setGeometry(r.left, r.top, r.Width(), r.Height());
+            flash_->setGeometry(0, 0, r.Width(), r.Height());
         });
     }
     show();

@@ -52,7 +52,7 @@ QWebEngineProfile* SafeWebProfile() {
     return profile;
 }
 
-LocalFileGuard::LocalFileGuard(QStringList files, QStringList folders, QObject* parent)
+LocalFileGuard::LocalFileGuard(QStringList files, QStringList folders, bool network, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent),
       files_([&] {
           for (QString& f : files) f = Canonical(f);
@@ -61,10 +61,14 @@ LocalFileGuard::LocalFileGuard(QStringList files, QStringList folders, QObject* 
       folders_([&] {
           for (QString& f : folders) f = Canonical(f) + '/';
           return folders;
-      }()) {}
+      }()),
+      network_(network) {}
 
 bool LocalFileGuard::Allows(const QUrl& url) const {
-    if (url.scheme().compare("file", Qt::CaseInsensitive) != 0) return true;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp")
+        return network_;
+    if (scheme != "file") return true;
     // Resolved, so that neither "..", nor a link, nor a second spelling leads out of what is allowed.
     const QString path = Canonical(url.toLocalFile());
     if (files_.contains(path)) return true;

@@ -16,16 +16,19 @@ namespace skenvara {
 // the application).
 QWebEngineProfile* SafeWebProfile();
 
-// Refuses every file: request but the allowed files and the files inside the allowed folders.
+// Refuses every file: request but the allowed files and the files inside the allowed folders, and,
+// without `network`, every request that would leave the machine (WebSocket connections included, which
+// the web engine's own rule for local pages lets through).
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    LocalFileGuard(QStringList files, QStringList folders, QObject* parent = nullptr);
+    LocalFileGuard(QStringList files, QStringList folders, bool network, QObject* parent = nullptr);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     bool Allows(const QUrl& url) const;
 
 private:
     const QStringList files_;
     const QStringList folders_;  // each ending in '/'
+    const bool network_;
 };
 
 class SafeWebPage : public QWebEnginePage {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "web/safe_web_page.h"
+#include "web/web_engine_refusal.h"
 
 namespace skenvara {
 
@@ -49,7 +50,7 @@ bool IsFlashInstalled() {
 }
 
 bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
-    if (!IsFlashInstalled()) return false;
+    if (!IsFlashInstalled() || WebEngineRefusedHere()) return false;
     setParent(parent);
     setGeometry(rect);
     SetMenu(false);
@@ -58,8 +59,8 @@ bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
 }
 
 void CShockwaveFlash::Play() {
-    // The page may read Ruffle's own files and the movie, and no other local file.
-    auto* guard = new LocalFileGuard({movie_}, {RuffleFolder()});
+    // The page may read Ruffle's own files and the movie, no other local file and nothing of the network.
+    auto* guard = new LocalFileGuard({movie_}, {RuffleFolder()}, false);
     page_ = new SafeWebPage(guard, true, this);
     page_->setAudioMuted(muted_);
     setPage(page_);

@@ -26,7 +26,8 @@ class CShockwaveFlash : public QWebEngineView {
 public:
     CShockwaveFlash() = default;
 
-    // Makes the view a child of `parent` at `rect`; false when Ruffle is missing.
+    // Makes the view a child of `parent` at `rect`; false when Ruffle is missing or the web engine cannot
+    // run in this process (web_engine_refusal.h).
     bool Create(const QRect& rect, QWidget* parent);
     // 0 until the movie has been read.
     long GetTotalFrames() const { return metadata_.frames; }

@@ -5,9 +5,10 @@
 namespace skenvara {
 
 bool CWebBrowser2::Create(const QRect& rect, QWidget* parent, const QString& own_file) {
+    // A page from the network may use it; an embedded page reads its own file and nothing beyond.
     QStringList files;
     if (!own_file.isEmpty()) files << own_file;
-    setPage(new SafeWebPage(new LocalFileGuard(files, {}), false, this));
+    setPage(new SafeWebPage(new LocalFileGuard(files, {}, own_file.isEmpty()), false, this));
     setContextMenuPolicy(Qt::NoContextMenu);
     setParent(parent);
     setGeometry(rect);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "web/web_engine_refusal.h"
 #include "web/web_module.h"
 
 extern "C" const unsigned char skenvara_web_module_file_start[];
@@ -113,6 +114,13 @@ WebModuleEntry LoadEntry() {
 }  // namespace
 
 std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptions& options) {
+    if (WebEngineRefusedHere()) {
+        std::fputs(
+            "skenvara: pages and movies are not shown: the web engine does not run as root with its "
+            "sandbox (run as an ordinary user)\n",
+            stderr);
+        return nullptr;
+    }
     static const WebModuleEntry entry = LoadEntry();
     if (!entry) return nullptr;
     return std::unique_ptr<WebHosts>(entry(window, &options));

@@ -1,6 +1,9 @@
 #include "web/window_web_hosts.h"
 
+#include <unistd.h>
+
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
@@ -8,6 +11,7 @@
 #include "web/flash_player_thread.h"
 #include "web/html_thread.h"
 #include "web/shockwave_flash.h"
+#include "web/web_engine_refusal.h"
 
 namespace skenvara {
 
@@ -109,7 +113,16 @@ WindowWebHosts::WindowWebHosts(QWidget* window, WebHostOptions options)
     : window_(window),
       options_(options),
       context_(std::make_unique<QObject>()),
-      registry_(std::make_shared<Registry>()) {}
+      registry_(std::make_shared<Registry>()) {
+    if (options.before_show && window && !window->testAttribute(Qt::WA_WState_Created)) {
+        // A child that draws through OpenGL, as the web views do, makes the window's native window one
+        // that they can draw into. It never shows.
+        auto* keeper = new QOpenGLWidget(window);
+        keeper->setObjectName("web surface keeper");
+        keeper->setGeometry(0, 0, 0, 0);
+        keeper->hide();
+    }
+}
 
 WindowWebHosts::~WindowWebHosts() {
     kept_.KillPage();
@@ -121,6 +134,10 @@ WindowWebHosts::~WindowWebHosts() {
     registry_->movies.clear();
 }
 
+bool WindowWebHosts::CanShow() const {
+    return !WebEngineRefusedHere();
+}
+
 bool WindowWebHosts::IsFlashInstalled() const {
     return ::skenvara::IsFlashInstalled();
 }
@@ -128,6 +145,8 @@ bool WindowWebHosts::IsFlashInstalled() const {
 std::unique_ptr<HtmlPage> WindowWebHosts::ShowPage(const Rect& rect, const std::string& url,
                                                    const std::string& file) {
     const uint64_t id = g_next_id++;
+    // Never a web view where the web engine would end the process: the handle then stands for nothing.
+    if (!CanShow()) return std::make_unique<PageHandle>(context_.get(), registry_, id, QSize());
     const QUrl address = url.empty() ? QUrl::fromLocalFile(QString::fromStdString(file))
                                      : QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     Post(context_.get(), [this, registry = registry_, id, rect, address] {
@@ -143,6 +162,11 @@ std::unique_ptr<HtmlPage> WindowWebHosts::ShowPage(const Rect& rect, const std::
 std::unique_ptr<FlashMovie> WindowWebHosts::PlayFlash(const FlashStart& start,
                                                       std::shared_ptr<ManualResetEvent> ended) {
     const uint64_t id = g_next_id++;
+    if (!CanShow()) {
+        ::unlink(start.movie_path.c_str());
+        ended->Set();
+        return std::make_unique<MovieHandle>(context_.get(), registry_, id);
+    }
     Post(context_.get(), [this, registry = registry_, id, start, ended] {
         auto* host = new CFlashPlayerThread(window_, ended, start.play_time);
         host->loop = start.loop;

@@ -24,6 +24,7 @@ public:
     // Closes whatever is still open.
     ~WindowWebHosts() override;
 
+    bool CanShow() const override;
     bool IsFlashInstalled() const override;
     std::unique_ptr<HtmlPage> ShowPage(const Rect& rect, const std::string& url,
                                        const std::string& file) override;

@@ -19,6 +19,7 @@
 #include "platform/video/video_file.h"
 #include "resources/string_ids.h"
 #include "web/shockwave_flash.h"
+#include "web/web_engine_refusal.h"
 
 namespace skenvara {
 
@@ -109,6 +110,11 @@ bool CMediaPreviewDlg::Prepare(const CMedia& media) {
         // Said before anything is written: without a player there is nothing to show.
         if (!IsFlashInstalled()) {
             ShowStopMessage(LoadString(strings::builder::kMediaPreviewNoFlash));
+            return false;
+        }
+        if (WebEngineRefusedHere()) {
+            GetNotifier().MessageBox(LoadString(strings::builder::kPagesNotShownAsRoot),
+                                     MessageIcon::Exclamation, MessageButtons::Ok);
             return false;
         }
         extension = ".swf";

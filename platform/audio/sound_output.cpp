@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,9 @@ struct SoundOutput::Impl {
 };
 
 namespace {
+// The process's output once made; cleared as it goes.
+std::atomic<SoundOutput*> g_process_output{nullptr};
+
 void ReleaseVoices(std::vector<std::shared_ptr<SoundVoice>>& ended) {
     for (auto& voice : ended) {
         voice->Stopped();
@@ -138,7 +142,9 @@ SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {
 }
 
 SoundOutput::~SoundOutput() {
-    if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+    SoundOutput* self = this;
+    g_process_output.compare_exchange_strong(self, nullptr);
+    CloseDevice();
     impl_->clock_stop.Set();
     if (impl_->clock.joinable()) impl_->clock.Join();
     if (impl_->sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -149,7 +155,16 @@ SoundOutput::~SoundOutput() {
 
 SoundOutput& SoundOutput::Process() {
     static SoundOutput output;
+    g_process_output.store(&output);
     return output;
+}
+
+SoundOutput* SoundOutput::ProcessIfOpen() {
+    return g_process_output.load();
+}
+
+void SoundOutput::CloseDevice() {
+    if (impl_->device != 0 && !device_closed_.exchange(true)) SDL_CloseAudioDevice(impl_->device);
 }
 
 bool SoundOutput::has_device() const {

@@ -22,6 +22,11 @@ public:
 
     // The process's output, opened on first use.
     static SoundOutput& Process();
+    // The process's output when something has opened it, else null.
+    static SoundOutput* ProcessIfOpen();
+    // Closes the device now, from any thread: the process ends without waiting for the threads that play
+    // into it. Whatever plays on then is not heard.
+    void CloseDevice();
 
     // Mixes `voice` from the next buffer on until it ends or is removed.
     void Add(std::shared_ptr<SoundVoice> voice);
@@ -43,6 +48,7 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     std::atomic<bool> muted_{false};
+    std::atomic<bool> device_closed_{false};
 };
 
 }  // namespace skenvara

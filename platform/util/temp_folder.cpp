@@ -17,6 +17,7 @@ struct TempState {
     std::mutex mutex;
     std::string folder;  // with a trailing "/", or "" before first use
     pid_t owner = 0;
+    bool closed = false;  // removed for good: no folder is made any more
 };
 
 // Never destroyed: a thread that still writes a temporary file while the program exits must not find
@@ -65,6 +66,10 @@ std::string GetTempFolderPath(std::string* error) {
     std::lock_guard lock(state.mutex);
     pid_t self = ::getpid();
     if (!state.folder.empty() && state.owner == self) return state.folder;
+    if (state.closed) {
+        if (error) *error = "the program is ending";
+        return {};
+    }
     std::string folder;
     std::string reason;
     const char* tmpdir = std::getenv("TMPDIR");
@@ -106,11 +111,15 @@ int CreateTempFile(std::string_view prefix, std::string_view extension, std::str
     return fd;
 }
 
-bool CleanupTempFolder() {
+bool CleanupTempFolder(bool for_good) {
     TempState& state = State();
     std::lock_guard lock(state.mutex);
+    state.closed = state.closed || for_good;
     if (state.folder.empty() || state.owner != ::getpid()) return true;
-    bool ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
+    // A thread that still writes a file it named earlier can add one between the two steps: a few tries.
+    bool ok = false;
+    for (int tries = 0; tries < 3 && !ok; ++tries)
+        ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
     state.folder.clear();
     state.owner = 0;
     return ok;

@@ -23,7 +23,8 @@ int CreateTempFile(std::string_view prefix, std::string_view extension, std::str
                    std::string* error = nullptr);
 
 // Deletes the folder with everything in it, when this process made it (a forked child leaves its
-// parent's folder alone). A later use makes a new folder. False when something could not be deleted.
-bool CleanupTempFolder();
+// parent's folder alone). A later use makes a new folder, unless `for_good` (the process is ending while
+// other threads may still run): then every later use fails. False when something could not be deleted.
+bool CleanupTempFolder(bool for_good = false);
 
 }  // namespace skenvara

@@ -16,6 +16,7 @@
 
 #include "platform/slot/program_slot.h"
 #include "platform/slot/slot_window_icon.h"
+#include "runtime/app/exit_deadline.h"
 #include "runtime/app/runtime_app.h"
 #include "runtime/saver/saver_rules.h"
 
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
         if (skenvara::ParseRuntimeCommand(args, daemon_window, 0).mode != skenvara::RuntimeMode::Run)
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
+    // Outlives everything below: the end of run mode, the toolkit's and the web engine's included, is
+    // bounded by it.
+    skenvara::ExitDeadline deadline;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
     // The icons of this copy's slot: the user's own when the make step patched them in.
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
     int code;
     {
         skenvara::CRuntimeApp app;
+        app.set_exit_deadline(&deadline);
         code = app.Run(argc, argv);
     }
     return code;

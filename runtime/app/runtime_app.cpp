@@ -22,6 +22,8 @@
 #include "platform/util/path_util.h"
 #include "platform/util/temp_folder.h"
 #include "resources/string_ids.h"
+#include "runtime/app/exit_deadline.h"
+#include "runtime/app/foreign_parent.h"
 #include "runtime/app/runtime_support.h"
 #include "runtime/app/saver_preview_wnd.h"
 #include "runtime/app/saver_settings_dlg.h"
@@ -68,8 +70,13 @@ CRuntimeApp::~CRuntimeApp() {
     // The two pictures of the user's desktop go with the private folder.
     WaitForDesktopImages();
     CleanupTempFolder();
-    // Only web pages, handed to xdg-open as one argument; the program does not wait for the browser.
-    if (!exit_url_.empty() && IsBrowsableUrl(exit_url_)) OpenUrlInBrowser(exit_url_);
+    if (deadline_) {
+        deadline_->SetExitUrl(exit_url_);
+        deadline_->OpenExitUrl();
+    } else if (!exit_url_.empty() && IsBrowsableUrl(exit_url_)) {
+        // Only web pages, handed to xdg-open as one argument; the program does not wait for the browser.
+        OpenUrlInBrowser(exit_url_);
+    }
     SetEnvironment(nullptr);
 }
 
@@ -329,12 +336,15 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
     }
 
     window_ = new SSWnd(*this, download_first, area.size(), exits, foreign == 0);
+    // A scene with pages or movies brings their hosts before the window is made, so that its native window
+    // is fit for them from the start (see WebHostOptions::before_show).
+    if (!download_first && SceneNeedsWebHosts(registry_->GetCommandList())) {
+        WebHostOptions options = web_host_options();
+        options.before_show = true;
+        window_->web_hosts(options);
+    }
     if (foreign) {
-        window_->setAttribute(Qt::WA_NativeWindow);
-        window_->winId();
-        QWindow* parent = QWindow::fromWinId(static_cast<WId>(foreign));
-        window_->windowHandle()->setParent(parent);
-        window_->setGeometry(0, 0, area.width(), area.height());
+        ForeignParent::Adopt(window_, static_cast<WId>(foreign), area.size());
         window_->show();
     } else {
         window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -363,12 +373,9 @@ bool CRuntimeApp::StartPlayer() {
     hosts.sound = &SoundOutput::Process();
     hosts.mci_notify = window_.data();
     // Muted, the sounds still run their course in silence, so that the scene keeps its pace.
-    const bool muted = profile_ && profile_->GetInt(kSettings, "Mute", 0) != 0;
-    hosts.sound->SetMute(muted);
-    // Pages and movies take the input only in the presentation type; else it ends the saver. Their
-    // hosts bring the web engine, which only a scene with a page or a movie pays for.
-    if (SceneNeedsWebHosts(registry_->GetCommandList()))
-        hosts.web = window_->web_hosts(WebHostOptions{.interactive = player_type() == 3, .muted = muted});
+    hosts.sound->SetMute(muted());
+    // The page and movie hosts bring the web engine, which only a scene with a page or a movie pays for.
+    if (SceneNeedsWebHosts(registry_->GetCommandList())) hosts.web = window_->web_hosts(web_host_options());
     scene_thread_ =
         std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
     if (!scene_thread_->Start()) {
@@ -377,6 +384,15 @@ bool CRuntimeApp::StartPlayer() {
     }
     PlayStarted();
     return true;
+}
+
+bool CRuntimeApp::muted() const {
+    return profile_ && profile_->GetInt(kSettings, "Mute", 0) != 0;
+}
+
+WebHostOptions CRuntimeApp::web_host_options() const {
+    // Pages and movies take the input only in the presentation type; else it ends the saver.
+    return WebHostOptions{.interactive = player_type() == 3, .muted = muted()};
 }
 
 void CRuntimeApp::PlayStarted() {
@@ -411,6 +427,12 @@ bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::strin
 }
 
 void CRuntimeApp::TearDown() {
+    if (deadline_ && command_.mode == RuntimeMode::Run && !deadline_->armed()) {
+        // The window has gone; a player inside a long decode, or the web engine's tear-down, must not
+        // keep the process for long.
+        deadline_->SetExitUrl(exit_url_);
+        deadline_->Arm(kEndDeadlineMs);
+    }
     if (scene_thread_) scene_thread_->Kill();
     if (controller_) controller_->Stop(true);
     // The run has ended, but what it queued may still wait in the event queue ahead of the window's

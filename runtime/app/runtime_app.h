@@ -24,11 +24,13 @@
 #include "runtime/saver/saver_rules.h"
 #include "runtime/saver/scene_loader.h"
 #include "runtime/update/download_controller.h"
+#include "web/make_web_hosts.h"
 
 namespace skenvara {
 
 class SSWnd;
 class CSaverPreviewWnd;
+class ExitDeadline;
 
 class CRuntimeApp : public SaverStarter, public DesktopPictureSource, public UpdateHost {
 public:
@@ -62,8 +64,13 @@ public:
     CSceneThread* player() { return scene_thread_.get(); }
     UpdateStarter& controller() { return *controller_; }
     ProfileStore& profile() { return *profile_; }
-    // The saver window closes: stop the player and the update run, and drop what the run queued.
+    // The saver window closes: stop the player and the update run, and drop what the run queued. In run
+    // mode the process's end is bounded from here on (set_exit_deadline).
     void TearDown();
+    // Bounds the end of run mode (main's, outliving this object); without one the end waits for everything.
+    void set_exit_deadline(ExitDeadline* deadline) { deadline_ = deadline; }
+    // How long the player and the rest have to end in order once the saver window has gone.
+    static constexpr int kEndDeadlineMs = 750;
     // The files of the desktop pictures are complete (they are written beside the starting player).
     void WaitForDesktopImages();
     const std::string& desktop_image_path() const { return desktop_image_path_; }
@@ -95,6 +102,9 @@ public:
 
 private:
     bool StartPlayer();
+    // The user's Mute setting.
+    bool muted() const;
+    WebHostOptions web_host_options() const;
     void RunSettingsDialog();
     int RunPreview(uint64_t parent_id);
     std::string CachedScenePath() const;
@@ -116,6 +126,7 @@ private:
     SystemEnvironment env_;
     uint32_t calibration_count_ = 0;
     QPointer<SSWnd> window_;  // deletes itself when closed
+    ExitDeadline* deadline_ = nullptr;
     RuntimeCommand command_;
     Credentials credentials_;
     std::optional<std::string> plain_password_;  // a `Password` kept in the profile

@@ -14,6 +14,7 @@
 
 #include "platform/desktop/desktop_snapshot.h"
 #include "platform/slot/program_slot.h"
+#include "runtime/app/foreign_parent.h"
 #include "runtime/app/runtime_support.h"
 
 namespace skenvara {
@@ -71,10 +72,7 @@ bool CSaverPreviewWnd::OnCreate(uint64_t parent_id) {
     QRect area;
     if (!GetForeignWindowGeometry(parent_id, &area)) return false;
     parent_id_ = parent_id;
-    setAttribute(Qt::WA_NativeWindow);
-    winId();
-    windowHandle()->setParent(QWindow::fromWinId(static_cast<WId>(parent_id)));
-    setGeometry(0, 0, area.width(), area.height());
+    ForeignParent::Adopt(this, static_cast<WId>(parent_id), area.size());
     scroll_.Resize(area.width(), area.height());
     // Told when N changes size or goes away.
     if (xcb_connection_t* c = ApplicationXcbConnection()) {

@@ -89,7 +89,11 @@ void SSWnd::OnMciNotify(uint32_t device_id, uint32_t code) {
 }
 
 WebHosts* SSWnd::web_hosts(const WebHostOptions& options) {
-    if (!web_hosts_) web_hosts_ = MakeWindowWebHosts(this, options);
+    // Asked once: hosts that cannot be had are not asked for again (the reason was told).
+    if (!web_hosts_tried_) {
+        web_hosts_tried_ = true;
+        web_hosts_ = MakeWindowWebHosts(this, options);
+    }
     return web_hosts_.get();
 }
 
@@ -316,13 +320,17 @@ bool SSWnd::event(QEvent* event) {
     // from the whole backing store (and in a window it may make anew for that): it presents everything.
     if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
         StopPresentingDirectly();
-    if (event->type() == QEvent::Show && inputs_) {
-        // A screen saver takes all input while it runs, whatever holds the focus.
+    // A screen saver takes all input while it runs, whatever holds the focus; but the presentation type's
+    // pages, movies and exit button take the mouse themselves, which a grab would send to this window. A
+    // native window that the toolkit made anew (when a page's or a movie's web view joined) has none of
+    // the old one's grabs.
+    if (inputs_ && (event->type() == QEvent::Show || (event->type() == QEvent::WinIdChange && isVisible()))) {
         QMetaObject::invokeMethod(
             this,
             [this] {
+                if (torn_down_) return;
                 grabKeyboard();
-                grabMouse();
+                if (app_.player_type() != 3) grabMouse();
             },
             Qt::QueuedConnection);
     }
@@ -337,6 +345,10 @@ void SSWnd::closeEvent(QCloseEvent* event) {
         releaseKeyboard();
         releaseMouse();
         unsetCursor();
+        // The window goes at once, before the player is stopped: whatever the player is inside (a long
+        // decode) may take its moment out of sight.
+        hide();
+        if (xcb_connection_t* c = ApplicationXcbConnection()) xcb_flush(c);
         app_.TearDown();
         if (newer_format_) {
             std::fprintf(stderr,

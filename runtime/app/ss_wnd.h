@@ -106,6 +106,7 @@ private:
     QTimer update_timer_;
     QTimer progress_timer_;
     std::unique_ptr<WebHosts> web_hosts_;
+    bool web_hosts_tried_ = false;
     std::unique_ptr<ShmPresenter> presenter_;
     xcb_window_t presenter_window_ = 0;
     bool presenter_tried_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/back_buffer_window.h"
+#include "engine/host_rect.h"
 #include "engine/html_commands.h"
 #include "engine/media.h"
 #include "engine/player_pages.h"
@@ -257,6 +259,102 @@ TEST_F(WebCommandsTest, ASecondPageClosesTheFirstAndAStopEndsTheWaitBetween) {
     ASSERT_EQ(hosts.pages.size(), 1u);
     EXPECT_TRUE(hosts.pages[0].killed);
     EXPECT_FALSE(std::filesystem::exists(hosts.pages[0].file));
+}
+
+// Any 32-bit numbers in a scene reach the hosts as rectangles near the window; a place that a real scene
+// gives stays as it is. The sums never overflow: the sanitizer build checks every case.
+TEST(HostRect, KeepsEveryEdgeWithinOneWindowOfTheWindow) {
+    const Size window{800, 600};
+    struct Case {
+        int64_t x, y, width, height;
+        Rect expected;
+        const char* why;
+    } cases[] = {
+        {10, 20, 200, 100, {10, 20, 210, 120}, "inside: as given"},
+        {-50, -40, 200, 100, {-50, -40, 150, 60}, "partly beyond the edge: as given"},
+        {-100, -50, 1000, 700, {-100, -50, 900, 650}, "larger than the window: as given"},
+        {0, 0, 100000, 100000, {0, 0, 1600, 1200}, "absurd size: cut one window beyond"},
+        {INT_MAX, INT_MAX, 100, 100, {1600, 1200, 1600, 1200}, "far beyond: empty"},
+        {INT_MAX, 0, INT_MAX, 10, {1600, 0, 1600, 10}, "the far edge beyond any int: empty"},
+        {INT_MIN, 0, -100, 50, {-800, 0, -800, 50}, "a negative size: empty"},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {-800, -600, -1, -1}, "ends just before the window"},
+        {0, 0, INT_MAX, INT_MAX, {0, 0, 1600, 1200}, "the largest size"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostRect(c.x, c.y, c.width, c.height, window), c.expected) << c.why;
+
+    const int64_t values[] = {INT_MIN, INT_MIN / 2, -100000, -801,        -1,     0,
+                              1,       799,         100000,  INT_MAX / 2, INT_MAX};
+    for (int64_t x : values)
+        for (int64_t w : values)
+            for (Size area : {window, Size{0, 0}, Size{32767, 32767}}) {
+                const Rect r = HostRect(x, x, w, w, area);
+                EXPECT_GE(r.left, -area.cx);
+                EXPECT_LE(r.right, 2 * area.cx);
+                EXPECT_LE(r.left, r.right) << x << " " << w;
+                EXPECT_LE(r.Width(), 3 * area.cx);
+            }
+    EXPECT_EQ(HostPosition(INT_MAX, INT_MIN, window), (Point{800, -Surface::kMaxDimension}));
+    EXPECT_EQ(HostPosition(-40, 900, window), (Point{-40, 600}));
+}
+
+// The places of the scene's pages, movies and videos at the ends of the number range: the player gets
+// through each, and every host gets a rectangle near the window.
+TEST_F(WebCommandsTest, ExtremePlacesReachTheHostsNearTheWindow) {
+    const Rect near{-800, -600, 1600, 1200};
+    auto within = [&](const Rect& r) {
+        return r.left >= near.left && r.right <= near.right && r.top >= near.top && r.bottom <= near.bottom;
+    };
+    struct Place {
+        int x, y, width, height;
+    };
+    const Place places[] = {{INT_MIN, INT_MIN, -100, -100}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                            {0, 0, 100000, 100000},         {INT_MIN, 0, INT_MAX, 10},
+                            {-50, -50, INT_MIN, INT_MAX},   {INT_MAX, INT_MIN, 1, 1}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
+                     std::to_string(p.height));
+        player.reset();
+        list.RemoveAll();
+        hosts.pages.clear();
+        hosts.movies.clear();
+        CShowHtml* page = AddPage(p.width, p.height);
+        page->display.start_x_mode = page->display.start_y_mode = kPosAbsolute;
+        page->display.start_x = p.x;
+        page->display.start_y = p.y;
+        for (int centred : {0, 1}) {
+            CPlayWaitParam& w = AddPlay(AddMovie(), false)->param.wait;
+            w.x = p.x;
+            w.y = p.y;
+            w.width = p.width;
+            w.height = p.height;
+            w.x_mode = w.y_mode = centred;
+        }
+        auto* video = Add<CMedia>();
+        video->kind = kMediaAvi;
+        video->data = {'R', 'I', 'F', 'F'};
+        CPlayWaitParam& v = AddPlay(video, true)->param.wait;
+        v.x = p.x;
+        v.y = p.y;
+        Play();
+        ASSERT_TRUE(WaitFinished());
+        for (const ShownPage& shown : hosts.pages) EXPECT_TRUE(within(shown.rect)) << shown.rect.left;
+        for (const StartedMovie& movie : hosts.movies)
+            EXPECT_TRUE(within(movie.start.rect)) << movie.start.rect.left;
+        EXPECT_EQ(hosts.movies.size(), 2u);
+    }
+    // A header that claims a frame of 0x7FFFFFFF twips: the command keeps the movie's word, the host gets
+    // a rectangle near the window.
+    player.reset();
+    list.RemoveAll();
+    hosts.movies.clear();
+    CMedia* huge = AddMovie();
+    huge->data = test::MakeSwf({.frame_twips_x = 0x7FFFFFFF, .frame_twips_y = 0x7FFFFFFF});
+    CPlay* play = AddPlay(huge, false);
+    Play();
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(play->param.wait.width, 0x7FFFFFFF / 20);
+    ASSERT_EQ(hosts.movies.size(), 1u);
+    EXPECT_EQ(hosts.movies[0].start.rect, (Rect{0, 0, 1600, 1200}));
 }
 
 TEST(PageAddress, RuntimeAddsHttpOnlyWhereNoSchemeIsGivenAndEveryAddressIsCut) {

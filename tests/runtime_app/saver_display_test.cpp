@@ -109,6 +109,23 @@ TEST_F(SaverDisplayTest, APictureBeyondThePictureBudgetIsRefusedAndTheSaverEndsC
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
 }
 
+// The presentation type holds the keyboard but not the mouse: moves never end it, and its Exit button
+// (80 x 20 at the top right) takes the click that does.
+TEST_F(SaverDisplayTest, APresentationEndsOnItsExitButtonNotOnTheMouse) {
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Presentation", 3);
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+    ASSERT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 100, 0x2080C0, 15000));
+    Tool({"/usr/bin/xdotool", "mousemove", "100", "100"});
+    Tool({"/usr/bin/xdotool", "mousemove", "300", "200"});
+    int status = -1;
+    EXPECT_FALSE(WaitFor(saver_, 500, &status)) << "a mouse move ended the presentation";
+    Tool({"/usr/bin/xdotool", "mousemove", "600", "10"});
+    Tool({"/usr/bin/xdotool", "click", "1"});
+    ExpectExitZero();
+}
+
 TEST_F(SaverDisplayTest, TwoMouseMovesEndItAndAStrippedRuntimeStillFindsItsScene) {
     const std::string stripped = dir_.path() + "/skenvara-runtime";
     Tool({"/usr/bin/cp", SKENVARA_RUNTIME_PROGRAM, stripped});

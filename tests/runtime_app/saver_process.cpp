@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,12 +55,16 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     ::_exit(127);
 }
 
-bool WaitFor(pid_t pid, int timeout_ms, int* status) {
+bool WaitFor(pid_t pid, int timeout_ms, int* status, long* peak_kib) {
     if (pid <= 0) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (true) {
-        const pid_t r = ::waitpid(pid, status, WNOHANG);
-        if (r == pid) return true;
+        struct rusage usage {};
+        const pid_t r = ::wait4(pid, status, WNOHANG, &usage);
+        if (r == pid) {
+            if (peak_kib) *peak_kib = usage.ru_maxrss;
+            return true;
+        }
         if (r < 0 || std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

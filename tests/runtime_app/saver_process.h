@@ -20,8 +20,9 @@ namespace skenvara::test {
 
 // Starts `argv` with `env` added to a minimal environment; returns the pid (or -1).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env);
-// Waits up to `timeout_ms` for `pid`; true with its wait status when it ended.
-bool WaitFor(pid_t pid, int timeout_ms, int* status);
+// Waits up to `timeout_ms` for `pid`; true with its wait status (and, when asked, its peak memory in
+// KiB) when it ended.
+bool WaitFor(pid_t pid, int timeout_ms, int* status, long* peak_kib = nullptr);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
 // Prints the stacks of every thread of `pid`, when it is still running, to stderr (through gdb, where it is

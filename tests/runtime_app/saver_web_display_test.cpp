@@ -1,10 +1,15 @@
 // A made screen saver ("/s") under Xvfb that shows pages and Flash movies over its scene: an http page
 // from lighttpd and an embedded page at their solved rectangles, HideHTML putting the saved pixels back or
-// keeping the page's last picture, a hostile page that gets at nothing, and test-made movies that end by
+// keeping the page's last picture, a hostile page that gets at nothing (no local file, window, download or
+// WebSocket, which the page from the network may open), and test-made movies that end by
 // their frame count, or with a play time of 0 only on Stop; then a presentation saver whose page takes a
 // click, whose movie without a readable size shows at Ruffle's, and whose looping movie ends at its play
 // time. Each saver process runs a whole scene, so that the web engine starts once for many checks.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,13 +18,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/command_registry.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tests/runtime_app/saver_scene_builder.h"
 #include "tests/support/swf_writer.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -32,17 +33,9 @@ using namespace std::chrono;
 
 constexpr char kRuffle[] = "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js";
 
-// Colours as the screen shows them (0xRRGGBB) and as a Cls takes them (0xBBGGRR).
+// Colours as the screen shows them (0xRRGGBB).
 constexpr uint32_t kBlue = 0x2040C0, kGreen = 0x00C000, kRed = 0xE00000, kMagenta = 0xC000C0,
                    kCyan = 0x00C0C0, kYellow = 0xE0E000, kWhite = 0xFFFFFF;
-constexpr ColorRef Bgr(uint32_t rgb) {
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
-}
-std::string Css(uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", rgb);
-    return text;
-}
 
 // Every file under `folder` whose name ends in `suffix`.
 std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& suffix) {
@@ -65,52 +58,6 @@ int TopLevelWindows(Display* display) {
     if (children) XFree(children);
     return mapped;
 }
-
-class SceneBuilder {
-public:
-    template <class T>
-    T* Add() {
-        return static_cast<T*>(list().Append(std::make_unique<T>()));
-    }
-    void Cls(uint32_t rgb) { Add<CCls>()->param.colour = Bgr(rgb); }
-    void Wait(int ms) { Add<CWait>()->param.milliseconds = ms; }
-    CShowHtml* Page(int x, int y, int width, int height) {
-        auto* show = Add<CShowHtml>();
-        CDisplayParam& d = show->display;
-        if (x >= 0) {
-            d.start_x_mode = d.start_y_mode = kPosAbsolute;
-            d.start_x = x;
-            d.start_y = y;
-        }
-        d.end_x = width;
-        d.end_y = height;
-        return show;
-    }
-    void Hide(bool restore) { Add<CHideHtml>()->restore_background = restore; }
-    CMedia* Movie(const ByteBuffer& swf) {
-        auto* media = Add<CMedia>();
-        media->kind = kMediaFlash;
-        media->display_name = "movie.swf";
-        media->data = swf;
-        return media;
-    }
-    CPlayWaitParam& Play(CMedia* media) {
-        auto* play = Add<CPlay>();
-        play->SetTarget(media);
-        media->AddDependent(play);
-        return play->param.wait;
-    }
-    void Stop(CMedia* media) {
-        auto* stop = Add<CStop>();
-        stop->SetTarget(media);
-        media->AddDependent(stop);
-    }
-    void Save(const std::string& path) { SaveSceneToFile(path, list()); }
-
-private:
-    CCommandList& list() { return registry_.GetCommandList(); }
-    CCommandRegistry registry_;
-};
 
 class SaverWebDisplayTest : public SaverOnXvfbTest {
 protected:
@@ -159,10 +106,53 @@ protected:
     int port_ = 0;
 };
 
+// A TCP port on 127.0.0.1 that only counts who connects: a WebSocket connection shows here as one.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~Listener() {
+        for (int c : accepted_) ::close(c);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    // Takes the connections that came, waiting up to `timeout_ms` for the first; how many there were.
+    int Take(int timeout_ms) {
+        pollfd p{fd_, POLLIN, 0};
+        int n = 0;
+        while (::poll(&p, 1, n == 0 ? timeout_ms : 0) > 0) {
+            const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) break;
+            accepted_.push_back(c);
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> accepted_;
+};
+
 TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal) {
     if (::access(kRuffle, R_OK) != 0) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    Listener sockets;
+    ASSERT_GT(sockets.port(), 0);
+    const std::string socket_url = "ws://127.0.0.1:" + std::to_string(sockets.port()) + "/";
     const std::string body = "<!doctype html><html><body style='margin:0;background:";
-    WriteFile(dir_ / "www/page.html", body + Css(kGreen) + "'></body></html>");
+    // A page from the network may reach the network, WebSockets included.
+    WriteFile(dir_ / "www/page.html",
+              body + Css(kGreen) + "'><script>new WebSocket('" + socket_url + "');</script></body></html>");
     WriteFile(dir_ / "secret.txt", "secret");
     // Each way out of the page turns it black when it works.
     const std::string secret = "file://" + (dir_ / "secret.txt");
@@ -187,6 +177,9 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
         "';"
         "document.body.appendChild(f);"
         "const i=new Image();i.onload=bad;i.src='file:///usr/share/pixmaps/debian-logo.png';"
+        "try{const w=new WebSocket('" +
+        socket_url +
+        "');w.onopen=bad;}catch(e){}"
         "if(window.open('http://127.0.0.1:" +
         std::to_string(port_) +
         "/page.html'))bad();"
@@ -250,6 +243,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     // The http page at its rectangle, the scene around it.
     ASSERT_TRUE(WaitFor({{220, 190, kGreen}, {419, 289, kGreen}, {219, 190, kBlue}, {420, 289, kBlue}}))
         << std::hex << At(220, 190) << " " << At(219, 190);
+    EXPECT_GT(sockets.Take(10000), 0) << "the page from the network reached no WebSocket";
     const int windows = TopLevelWindows(display_);
     // Hidden with restore: the saved pixels are back.
     ASSERT_TRUE(WaitFor({{220, 190, kBlue}, {320, 240, kBlue}, {419, 289, kBlue}}))
@@ -261,6 +255,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     EXPECT_EQ(At(100, 100), kRed);
     EXPECT_EQ(TopLevelWindows(display_), windows);
     EXPECT_TRUE(FilesEndingIn(dir_.path(), "leaked.txt").empty());
+    EXPECT_EQ(sockets.Take(0), 0) << "the embedded page opened a WebSocket";
 
     // The waited movie shows its colour at its own size for its thirty frames; its page's last picture
     // stays where it was.

@@ -3,6 +3,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace skenvara::test {
@@ -12,10 +13,14 @@ void PutLe(ByteBuffer& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// A RECT with 16-bit fields: 0, width, 0, height in twips.
-void PutRect(ByteBuffer& out, int width, int height) {
-    const uint32_t fields[4] = {0, uint32_t(width) * 20, 0, uint32_t(height) * 20};
-    const unsigned n = 16;
+// A RECT of 0, x, 0, y in twips, with 16-bit fields where they hold the values and up to 31 bits where
+// not (a sign bit kept while there is room for one).
+void PutRect(ByteBuffer& out, uint32_t x, uint32_t y) {
+    const uint32_t fields[4] = {0, x, 0, y};
+    unsigned needed = 0;
+    for (uint32_t v : {x, y})
+        while (needed < 32 && (v >> needed) != 0) ++needed;
+    const unsigned n = std::min(31u, std::max(16u, needed + 1));
     uint64_t bits = 0;
     int count = 0;
     auto push = [&](uint32_t value, unsigned length) {
@@ -71,7 +76,8 @@ ByteBuffer LzmaPack(const ByteBuffer& in) {
 
 ByteBuffer MakeSwf(const SwfSpec& spec) {
     ByteBuffer body;
-    PutRect(body, spec.width, spec.height);
+    PutRect(body, spec.frame_twips_x ? spec.frame_twips_x : uint32_t(spec.width) * 20,
+            spec.frame_twips_y ? spec.frame_twips_y : uint32_t(spec.height) * 20);
     PutLe(body, uint32_t(spec.frame_rate) << 8, 2);  // 8.8 fixed point
     PutLe(body, uint32_t(spec.frames), 2);
     PutTag(body, 9,

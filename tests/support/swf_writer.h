@@ -19,6 +19,10 @@ struct SwfSpec {
     // LZMA only: the dictionary size that the header declares (0: the encoder's own). A player decodes
     // with whatever dictionary the data needs; a reader with a memory bound refuses a large one.
     uint32_t lzma_dictionary = 0;
+    // The frame's extents in twips as the header states them, when not width and height x 20 (up to
+    // 0x7FFFFFFF: the fields then grow to the 31 bits the header allows).
+    uint32_t frame_twips_x = 0;
+    uint32_t frame_twips_y = 0;
 };
 
 ByteBuffer MakeSwf(const SwfSpec& spec);

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/child_stop.h"
 
@@ -65,7 +67,15 @@ bool ManagerTakesWindows(xcb_connection_t* c, xcb_window_t root, std::chrono::st
 
 }  // namespace
 
-WindowManager::WindowManager() {
+WindowManager::WindowManager(const std::string& display) {
+    // The child's environment is made before the fork: other threads of the test may be running.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (display.empty() || std::strncmp(*e, "DISPLAY=", 8) != 0) environment.emplace_back(*e);
+    if (!display.empty()) environment.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDWR);
@@ -74,12 +84,13 @@ WindowManager::WindowManager() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        ::execvpe("openbox", argv, envp.data());
         ::_exit(127);
     }
     if (pid < 0) return;
     pid_ = pid;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return;

@@ -4,14 +4,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 
 namespace skenvara::test {
 
 class WindowManager {
 public:
-    // Starts openbox and waits until it has taken the screen (its check window on the root) and manages
-    // new windows.
-    WindowManager();
+    // Starts openbox on `display` (by default the one DISPLAY names) and waits until it has taken the
+    // screen (its check window on the root) and manages new windows.
+    explicit WindowManager(const std::string& display = "");
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
