@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/notifier.h"
+#include "make/install/installer_payload.h"
 #include "platform/file_io.h"
 #include "platform/unique_fd.h"
 #include "platform/util/path_util.h"
@@ -216,6 +217,8 @@ bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSetti
     if (settings.custom_image) InsertCustomImage(file.tmp(), installer_length);
     file.Status("Creating SCR data file, step 6...");
     if (settings.custom_icon) InsertCustomIcon(file.tmp(), installer_length);
+    // Last, over the bytes as they stay: the installer refuses a screen saver that arrived damaged.
+    if (!SealInstallerFile(file.tmp())) return file.Fail("Error during file read/write operation!");
     return file.Finish();
 }
 

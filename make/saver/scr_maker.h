@@ -80,8 +80,9 @@ public:
     // older one. Messages go through the notifier; `progress` may be null. `made_path` receives the path.
     bool MakeScr(MakeProgress* progress, const ScrMakeSettings& settings, std::string* made_path = nullptr);
     // Writes "<local folder>/<file title>.run": the installer program followed by the screen saver file
-    // that MakeScr writes, byte for byte (its block offset counts from the runtime program), under a
-    // temporary name and renamed when whole, as MakeScr.
+    // that MakeScr writes, byte for byte (its block offset counts from the runtime program), with that
+    // file's CRC-32 in the installer's slot (SealInstallerFile), under a temporary name and renamed when
+    // whole, as MakeScr.
     bool MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
                        std::string* made_path = nullptr);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
+#include "platform/slot/program_slot.h"
 #include "tests/installer/installer_fixture.h"
 
 namespace skenvara::test {
@@ -131,6 +133,10 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
     ByteBuffer offset = run;
     offset[offset.size() - 3] ^= 0x40;  // the block offset
     damages.push_back({"offset", offset});
+    // Inside the runtime program, which the checks of the layout do not read: only the checksum tells.
+    ByteBuffer runtime_damage = run;
+    for (size_t i = 0; i < 4096; ++i) runtime_damage[*program + *runtime / 2 + i] ^= 0xFF;
+    damages.push_back({"4 KB of the runtime", runtime_damage});
     for (const Damage& d : damages) {
         const std::string path = dir_ / "Damaged.run";
         ASSERT_TRUE(WriteFileAtomically(path, d.bytes));
@@ -139,6 +145,23 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
         EXPECT_FALSE(Exists("/.local")) << d.what;
         EXPECT_FALSE(Exists("/.xscreensaver")) << d.what;
     }
+}
+
+// An installer made before the checksum was recorded (its field 0) installs as it did then.
+TEST_F(InstallerTest, AnInstallerWithoutAChecksumStillInstalls) {
+    ByteBuffer run;
+    ASSERT_TRUE(ReadFileBytes(run_, run));
+    const auto slot = FindProgramSlot(run);
+    ASSERT_TRUE(slot);
+    uint32_t recorded = 0;
+    for (int i = 3; i >= 0; --i) recorded = recorded << 8 | run[slot->payload_crc32 + size_t(i)];
+    EXPECT_NE(recorded, 0u) << "the make step records one";
+    std::fill_n(run.begin() + static_cast<std::ptrdiff_t>(slot->payload_crc32), 4, 0);
+    const std::string path = dir_ / "Sample.run";
+    ASSERT_TRUE(WriteFileAtomically(path, run));
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    EXPECT_EQ(RunToExit({path, "--install"}, env_), 0);
+    EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Sample.scr"));
 }
 
 // Whether `pid` runs the program `name` (once its exec is done), within a few seconds.
