@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "make/install/installer_payload.h"
+#include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
@@ -32,7 +33,7 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     const bool install = action == InstallerAction::Install;
     auto failed = [&](const std::string& why) {
         return InstallerOutcome{
-            false,
+            InstallerResult::Failed,
             InstallerText(install ? ids::kInstallerInstallFailed : ids::kInstallerRemoveFailed, name, why)};
     };
     const auto paths = InstallPaths::ForCurrentUser();
@@ -40,7 +41,7 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     std::string why;
     if (!install) {
         if (!RemoveScreenSaver(*paths, name, &why)) return failed(why);
-        return {true, InstallerText(ids::kInstallerRemoved, name)};
+        return {InstallerResult::Done, InstallerText(ids::kInstallerRemoved, name)};
     }
     // The file cannot change while it runs; mapping it reads only the pages that are checked and copied.
     MappedFile own;
@@ -48,7 +49,11 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     if (!own.Open(own_path, &why) || !FindInstallerPayload(own.bytes(), &saver, &why)) return failed(why);
     int index = 0;
     if (!InstallScreenSaver(*paths, name, saver, &index, &why)) return failed(why);
-    return {true, InstallerText(ids::kInstallerInstalled, name, std::to_string(index + 1))};
+    // Installed either way; the user learns whether anything here will show it.
+    const ScreenSaverHosts hosts = FindScreenSaverHosts();
+    return {hosts.any() ? InstallerResult::Done : InstallerResult::InstalledNoHost,
+            InstallerText(ids::kInstallerInstalled, name, std::to_string(index + 1)) + "\n" +
+                DescribeScreenSaverHosts(hosts)};
 }
 
 }  // namespace skenvara

@@ -7,9 +7,18 @@ namespace skenvara {
 
 enum class InstallerAction { Install, Remove };
 
+enum class InstallerResult {
+    Done,
+    InstalledNoHost,  // installed, but nothing on this desktop shows X11 screen savers
+    Failed,
+};
+
 struct InstallerOutcome {
-    bool ok = false;
+    InstallerResult result = InstallerResult::Failed;
     std::string message;  // for the user
+    bool ok() const { return result != InstallerResult::Failed; }
+    // The exit status of the program's --install and --remove.
+    int exit_status() const { return result == InstallerResult::Done ? 0 : ok() ? 3 : 1; }
 };
 
 // `own_path` is the installer file; the screen saver's name comes from its file name.

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--install") == 0 || std::strcmp(argv[1], "--remove") == 0)) {
         const auto action = argv[1][2] == 'i' ? InstallerAction::Install : InstallerAction::Remove;
         const InstallerOutcome outcome = RunInstallerAction(action, own);
-        std::fprintf(outcome.ok ? stdout : stderr, "%s\n", outcome.message.c_str());
-        return outcome.ok ? 0 : 1;
+        std::fprintf(outcome.ok() ? stdout : stderr, "%s\n", outcome.message.c_str());
+        return outcome.exit_status();
     }
     if (argc > 1 || !has_display) {
         std::fprintf(stderr, "%s\n", InstallerText(strings::runtime::kInstallerUsage, argv[0]).c_str());

@@ -57,11 +57,20 @@ bool CFtpClient::SetError(const std::string& text) {
     return false;
 }
 
-bool CFtpClient::NetFailure(NetStatus status) {
+bool CFtpClient::NetFailure(NetStatus status, const TcpConnection* connection) {
     if (status == NetStatus::kAborted) return SetError(Text(ids::kFtpAborted));
+    if (!connection) connection = &control_;
     std::string why = NetStatusText(status);
-    if (status == NetStatus::kError && !control_.last_error().empty()) why = control_.last_error();
+    if (status == NetStatus::kError && !connection->last_error().empty()) why = connection->last_error();
     return SetError(FillText(Text(ids::kFtpNoReply), {why}));
+}
+
+// A failed wait on the control connection (not one that the abort event ended) leaves it gone or out of
+// step with the server: it is closed, so that the run tells a lost connection from a refused file.
+bool CFtpClient::ControlFailure(NetStatus status) {
+    NetFailure(status);
+    if (status != NetStatus::kAborted) control_.Close();
+    return false;
 }
 
 void CFtpClient::ShowStatus(const std::string& text) {
@@ -80,7 +89,7 @@ bool CFtpClient::SendCommand(const std::string& text) {
     if (!control_.is_open()) return NetFailure(NetStatus::kClosed);
     last_command_ = text;
     const NetStatus status = control_.SendAll(text + "\r\n", Wait());
-    return status == NetStatus::kOk || NetFailure(status);
+    return status == NetStatus::kOk || ControlFailure(status);
 }
 
 bool CFtpClient::ReadReplyLine() {
@@ -88,7 +97,7 @@ bool CFtpClient::ReadReplyLine() {
     const NetStatus status = control_.ReadLine(&line, kMaxFtpReplyLine, Wait());
     if (status != NetStatus::kOk) {
         code_ = 0;
-        return NetFailure(status);
+        return ControlFailure(status);
     }
     reply_ = line;
     reply_is_error_ = false;
@@ -103,7 +112,7 @@ bool CFtpClient::ReadReply() {
         const NetStatus status = control_.ReadLine(&line, kMaxFtpReplyLine, Wait());
         if (status != NetStatus::kOk) {
             code_ = 0;
-            return NetFailure(status);
+            return ControlFailure(status);
         }
         const auto step = reply.AddLine(line);
         if (step == FtpReplyAssembler::Step::kBad) {
@@ -287,7 +296,7 @@ bool CFtpClient::SendFileData(TcpConnection& data, int fd, uint64_t total) {
         if (n < 0) return SetError(FillText(Text(ids::kFtpCannotOpen), {std::strerror(errno)}));
         if (n == 0) return true;
         const NetStatus status = data.SendAll(std::string_view(block.data(), static_cast<size_t>(n)), Wait());
-        if (status != NetStatus::kOk) return NetFailure(status);
+        if (status != NetStatus::kOk) return NetFailure(status, &data);
         sent += static_cast<uint64_t>(n);
         ReportProgress(sent, total);
     }

@@ -75,6 +75,8 @@ public:
     const std::string& last_command() const { return last_command_; }
     const std::string& logon_folder() const { return logon_folder_; }
     bool aborted() const { return abort_ && abort_->IsSet(); }
+    // False once the control connection is gone: closed by Quit, or by a failure on it (the server went
+    // away, a reply did not come or made no sense), after which no command can be trusted.
     bool connected() const { return control_.is_open(); }
 
 private:
@@ -83,7 +85,9 @@ private:
     // (1..5, the first digit) or equals `expect_code` when that is above 0.
     bool Exchange(const std::string& line, const std::string& status, int expect_class, int expect_code = 0);
     bool SetError(const std::string& text);
-    bool NetFailure(NetStatus status);
+    // The text of a failed wait; a network error is told as `connection` (else the control one) saw it.
+    bool NetFailure(NetStatus status, const TcpConnection* connection = nullptr);
+    bool ControlFailure(NetStatus status);
     bool OpenDataConnection(TcpConnection& data);
     bool ChangeFolder(const std::string& part);
     bool SendFileData(TcpConnection& data, int fd, uint64_t total);

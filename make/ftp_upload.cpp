@@ -102,23 +102,27 @@ bool RunFtpUpload(const std::vector<std::string>& files, const FtpUploadSettings
         client.Quit();
         return false;
     }
-    bool all_stored = true;
+    // The bar shows what the server really holds: a file counts once it was stored and renamed.
+    size_t stored = 0;
     const size_t count = files.size();
     for (size_t i = 0; i < count && !abort.IsSet(); ++i) {
-        if (i + 1 == count && !all_stored) {
+        if (i + 1 == count && stored < i) {
             host->AppendStatus(FillText(LoadString(ids::kFtpPageHeld), {FileName(files[i])}));
-        } else if (!client.PutFile(FtpRemotePath(settings.remote_dir, files[i]), files[i])) {
+        } else if (client.PutFile(FtpRemotePath(settings.remote_dir, files[i]), files[i])) {
+            ++stored;
+            host->SetTotalProgress(static_cast<int>(stored * 100 / count));
+        } else if (!client.aborted()) {  // an abort is told once, below
             host->AppendStatus(client.reply());
-            all_stored = false;
+            if (!client.connected()) {
+                // Every later file would fail the same way: told once, and nothing more is tried.
+                host->AppendStatus(LoadString(ids::kFtpConnectionLost));
+                break;
+            }
         }
-        host->SetTotalProgress(static_cast<int>((i + 1) * 100 / count));
     }
-    if (abort.IsSet()) {
-        host->AppendStatus(LoadString(ids::kFtpAborted));
-        all_stored = false;
-    }
+    if (abort.IsSet()) host->AppendStatus(LoadString(ids::kFtpAborted));
     client.Quit();
-    return all_stored;
+    return stored == count;
 }
 
 }  // namespace skenvara

@@ -282,7 +282,6 @@ bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
     std::string page = "<ZORV><!--\r\n";
     page += Format("VERSION %3d;\r\n", v400 ? 400 : 500);
     std::string texts = "<ZORVText><!--\r\n";
-    std::vector<std::string> object_paths;
 
     for (size_t i = 0; i < scene.size(); ++i) {
         const CCommand& command = *scene[i];
@@ -410,9 +409,9 @@ bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
     page += "--></ZORV>\r\n";
     texts += "--></ZORVText>\r\n";
 
-    // The script page goes last: until it is replaced, readers see the old page with the old files.
+    // The upload order: the objects, then the text-items and configuration files, and the script page
+    // last, so that until it is replaced, readers see the old page with the old files.
     const std::string config = ConfigText(settings);
-    object_paths.swap(upload_);
     const struct {
         std::string name;
         const std::string* text;
@@ -426,10 +425,8 @@ bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
             return Fail("Cannot write " + path + ": " + why, error);
         text_paths.push_back(path);
     }
-    upload_.push_back(text_paths[0]);
-    upload_.push_back(text_paths[1]);
-    upload_.insert(upload_.end(), object_paths.begin(), object_paths.end());
-    upload_.push_back(text_paths[2]);
+    // After the objects: an upload that fails among them leaves the old text files beside the old page.
+    upload_.insert(upload_.end(), text_paths.begin(), text_paths.end());
     return true;
 }
 

@@ -47,8 +47,8 @@ public:
     bool GenerateInternetFiles(const CCommandList& scene, const InternetMakeSettings& settings,
                                std::string* error = nullptr);
 
-    // Full paths in upload order: the text-items file, the configuration, every object file in command
-    // order, and the script page last, after everything it names.
+    // Full paths in upload order: every object file in command order, the text-items file, the
+    // configuration, and the script page last, after everything it names.
     const std::vector<std::string>& upload_list() const { return upload_; }
 
     // The position of a command among the written definitions, -1 when it was not written.

@@ -6,6 +6,7 @@
 #include "builder/frame/make_finished_dlg.h"
 #include "builder/frame/make_progress_dlg.h"
 #include "builder/profile/builder_profile.h"
+#include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
 #include "make/internet_files.h"
 #include "make/saver/make_steps.h"
@@ -67,6 +68,11 @@ bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_in
         return false;
     }
     if (installed_index) *installed_index = index;
+    // Installed, but nothing here would show it: the user must not believe otherwise.
+    const ScreenSaverHosts hosts = FindScreenSaverHosts();
+    if (!hosts.any())
+        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts)),
+                        MessageIcon::Information, MessageButtons::Ok);
     return true;
 }
 

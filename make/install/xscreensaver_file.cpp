@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <vector>
 
 namespace skenvara {
@@ -18,6 +19,13 @@ bool IsSpace(char c) {
 
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// A character that the shell takes as it stands anywhere in a word (bytes of UTF-8 text included).
+bool IsShellWordChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-./+,:@%").find(c) != std::string_view::npos;
 }
 
 // One logical line: physical lines joined at backslash-newline, then its escapes decoded. Each decoded
@@ -265,13 +273,46 @@ std::optional<std::string> Unescape(std::string_view text) {
     return out;
 }
 
-// The first entry that runs `command`: its part and its index in the list.
-std::optional<std::pair<size_t, int>> FindCommand(const std::vector<Part>& parts,
-                                                  const std::string& command) {
+// The program that a command starts: its first word as the shell reads it (quotes and backslashes taken
+// away), or nullopt when an open quote leaves it unfinished.
+std::optional<std::string> CommandProgram(const std::string& command) {
+    std::string word;
+    size_t i = 0;
+    while (i < command.size() && IsSpace(command[i])) ++i;
+    for (; i < command.size(); ++i) {
+        const char c = command[i];
+        if (IsSpace(c) || std::string_view(";&|<>()").find(c) != std::string_view::npos) break;
+        if (c == '\\') {
+            if (++i == command.size()) return std::nullopt;
+            word += command[i];
+        } else if (c == '\'') {
+            const size_t close = command.find('\'', i + 1);
+            if (close == std::string::npos) return std::nullopt;
+            word.append(command, i + 1, close - i - 1);
+            i = close;
+        } else if (c == '"') {
+            for (++i;; ++i) {
+                if (i == command.size()) return std::nullopt;
+                if (command[i] == '"') break;
+                if (command[i] == '\\' && i + 1 < command.size() &&
+                    std::string_view("$`\"\\").find(command[i + 1]) != std::string_view::npos)
+                    ++i;
+                word += command[i];
+            }
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+// The first entry that starts the program at `path`, however its command is written (quoted or not,
+// "-root" or "--root", with other options), and its index in the list.
+std::optional<std::pair<size_t, int>> FindProgram(const std::vector<Part>& parts, const std::string& path) {
     int index = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].blank) continue;
-        if (parts[i].command == command) return std::make_pair(i, index);
+        if (CommandProgram(parts[i].command) == path) return std::make_pair(i, index);
         ++index;
     }
     return std::nullopt;
@@ -329,10 +370,32 @@ std::optional<XscreensaverUndo> DecodeXscreensaverUndo(const std::string& text) 
 std::optional<std::string> XscreensaverCommand(const std::string& path) {
     if (path.empty() || path[0] != '/') return std::nullopt;
     if (std::any_of(path.begin(), path.end(), IsControl)) return std::nullopt;
+    // Written as the daemon's own entries are: the settings program takes everything up to the first blank
+    // as the program and shows a quoted path as one that is not installed.
+    if (std::all_of(path.begin(), path.end(), IsShellWordChar)) return path + " -root";
     // The daemon hands the command to the shell: inside single quotes only a quote itself needs care.
     std::string out = "'";
     for (char c : path) out += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
     return out + "' -root";
+}
+
+std::optional<XscreensaverList> ReadXscreensaverList(const std::string& text) {
+    std::vector<Line> lines;
+    const Line *mode = nullptr, *selected = nullptr, *programs = nullptr;
+    if (!ParseLines(text, &lines, nullptr) || !FindKey(lines, "mode", &mode, nullptr) ||
+        !FindKey(lines, "selected", &selected, nullptr) || !FindKey(lines, "programs", &programs, nullptr))
+        return std::nullopt;
+    XscreensaverList list;
+    if (programs) {
+        for (const Part& part : Parts(*programs))
+            if (!part.blank) list.programs.push_back(part.command);
+    }
+    if (selected) list.selected = IntValue(Value(*selected));
+    if (mode) {
+        list.mode = Value(*mode);
+        for (char& c : list.mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return list;
 }
 
 bool AddXscreensaverProgram(std::string& text, bool file_exists, const std::string& name,
@@ -359,7 +422,7 @@ bool AddXscreensaverProgram(std::string& text, bool file_exists, const std::stri
     int k = 0;
     if (programs) {
         const std::vector<Part> parts = Parts(*programs);
-        if (const auto found = FindCommand(parts, *command)) {
+        if (const auto found = FindProgram(parts, path)) {
             const Part& part = parts[found->first];
             k = found->second;
             u.line_added = false;
@@ -422,7 +485,7 @@ bool RemoveXscreensaverProgram(std::string& text, const std::string& path, const
         if (!parse()) return false;
         if (!programs) break;
         const std::vector<Part> parts = Parts(*programs);
-        const auto hit = FindCommand(parts, *command);
+        const auto hit = FindProgram(parts, path);
         if (!hit) break;
         any = true;
         const Part& part = parts[hit->first];

@@ -7,6 +7,7 @@
 // call unparsable is refused, never rewritten.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skenvara {
 
@@ -25,21 +26,34 @@ struct XscreensaverUndo {
 std::string EncodeXscreensaverUndo(const XscreensaverUndo& undo);
 std::optional<XscreensaverUndo> DecodeXscreensaverUndo(const std::string& text);
 
-// The command of a screen saver program at `path` as the daemon runs it through the shell: the path in
-// single quotes, then "-root". nullopt when the path is not absolute or holds a control character.
+// The command of a screen saver program at `path` as the daemon runs it through the shell: the path as it
+// stands when the shell takes it as one word (as the daemon's own entries are written, and the only form
+// that the settings program shows as installed), else in single quotes; then "-root". nullopt when the
+// path is not absolute or holds a control character.
 std::optional<std::string> XscreensaverCommand(const std::string& path);
 
-// Adds `"name" 'path' -root` to the list unless it is there already (a disabled one is enabled), and
-// selects it. `text` is the file's content ("" with `file_exists` false for a missing file). False with a
-// reason, and `text` unchanged, when the file cannot be parsed or the name or path cannot be written.
-// `index` receives the entry's position in the list, counted from 0.
+// The list and the selection as the daemon reads them.
+struct XscreensaverList {
+    std::vector<std::string> programs;  // each entry's command, disabled ones included
+    std::optional<int> selected;
+    std::string mode;  // lower case; "" when the file has none
+};
+// nullopt when the file cannot be parsed.
+std::optional<XscreensaverList> ReadXscreensaverList(const std::string& text);
+
+// Adds `"name" path -root` to the list unless an entry already starts the program at `path` (a disabled
+// one is enabled), and selects it. `text` is the file's content ("" with `file_exists` false for a
+// missing file). False with a reason, and `text` unchanged, when the file cannot be parsed or the name or
+// path cannot be written. `index` receives the entry's position in the list, counted from 0.
 bool AddXscreensaverProgram(std::string& text, bool file_exists, const std::string& name,
                             const std::string& path, XscreensaverUndo* undo, int* index, std::string* error);
 
-// Removes every entry that runs `path`; when the selection was on it, puts `mode:` and `selected:` back
-// as `undo` says (without a record, the two entries are removed so that the daemon's defaults apply); a
-// selection further down the list moves up by one. `found` tells whether an entry was there. False with
-// a reason, `text` unchanged, when the file cannot be parsed.
+// Removes every entry that starts the program at `path`, whatever else its command holds (quotes,
+// "--root", other options: the settings program rewrites entries). Only when the selection is still on
+// that entry are `mode:` and `selected:` put back as `undo` says (without a record, the two entries are
+// removed so that the daemon's defaults apply); a selection further down the list moves up by one.
+// `found` tells whether an entry was there. False with a reason, `text` unchanged, when the file cannot
+// be parsed.
 bool RemoveXscreensaverProgram(std::string& text, const std::string& path, const XscreensaverUndo* undo,
                                bool* found, std::string* error);
 

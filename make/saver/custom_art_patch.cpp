@@ -32,6 +32,7 @@ std::optional<SlotLocation> LocateSlot(const std::string& path, uint64_t positio
     if (where->logo) where->logo += position;
     where->small_icon += position;
     where->large_icon += position;
+    where->payload_crc32 += position;
     return where;
 }
 

@@ -10,10 +10,14 @@
 #include <utility>
 
 #include "engine/notifier.h"
+#include "make/install/installer_payload.h"
 #include "platform/file_io.h"
+#include "platform/string_table.h"
 #include "platform/unique_fd.h"
 #include "platform/util/path_util.h"
 #include "platform/util/text_util.h"
+#include "resources/string_ids.h"
+#include "runtime/saver/scene_loader.h"
 
 namespace skenvara {
 
@@ -58,9 +62,9 @@ public:
     void Status(const char* text) {
         if (progress_) progress_->SetStatus(text);
     }
-    // Shows `message` (none for null), drops the partial file and closes the progress dialog.
-    bool Fail(const char* message) {
-        if (message) ShowStopMessage(message);
+    // Shows `message` (none when empty), drops the partial file and closes the progress dialog.
+    bool Fail(std::string_view message) {
+        if (!message.empty()) ShowStopMessage(message);
         if (!tmp_.empty()) ::unlink(tmp_.c_str());
         tmp_.clear();
         if (progress_) progress_->Close();
@@ -102,6 +106,39 @@ private:
     std::string tmp_;
 };
 
+// What the scene checks show while the make step runs them: a make says nothing about a scene that the
+// screen saver accepts, and tells what a failed check had to say with its refusal, in one message.
+class CollectingNotifier : public Notifier {
+public:
+    int MessageBox(std::string_view text, MessageIcon, MessageButtons) override {
+        texts_ += "\n";
+        texts_ += text;
+        return IDOK;
+    }
+    const std::string& texts() const { return texts_; }
+
+private:
+    std::string texts_;
+};
+
+// Loads the scene as the screen saver does when it starts, checks included; when it would not start,
+// `refusal` says so for the user, with what the failed check had to say. The make runs on the thread that
+// shows messages, with no player running, so nothing else notifies meanwhile.
+bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) {
+    CollectingNotifier collector;
+    Notifier& shown = GetNotifier();
+    SetNotifier(&collector);
+    std::string why;
+    const bool starts = LoadSceneBytes(project, &why) != nullptr;
+    SetNotifier(&shown);
+    if (!starts) {
+        *refusal = LoadString(strings::builder::kMakeSceneRefused);
+        if (const size_t at = refusal->find("%1"); at != std::string::npos) refusal->replace(at, 2, why);
+        *refusal += collector.texts();
+    }
+    return starts;
+}
+
 // The screen saver file's part of a made file: the runtime program, the project (unless the saver
 // downloads its scene) and the settings block, with the messages of each failure.
 bool WriteScreenSaver(CScreenSaverMaker& maker, MadeFile& file, const ScrMakeSettings& settings, bool create,
@@ -114,11 +151,12 @@ bool WriteScreenSaver(CScreenSaverMaker& maker, MadeFile& file, const ScrMakeSet
         return false;
     file.Status(project_status);
     if (settings.ss_type != 1) {
-        if (!file.Check(maker.AppendProjectFile(file.tmp()),
-                        {{-1, "File not found!"}, {-2, "Error during file read/write operation!"}}))
+        const int appended = maker.AppendProjectFile(file.tmp());
+        if (appended == -3) return file.Fail(maker.scene_refusal());
+        if (!file.Check(appended, {{-1, "File not found!"}, {-2, "Error during file read/write operation!"}}))
             return false;
     }
-    return CScreenSaverMaker::WriteSettingsBlock(file.tmp(), settings, subtract) || file.Fail(nullptr);
+    return CScreenSaverMaker::WriteSettingsBlock(file.tmp(), settings, subtract) || file.Fail({});
 }
 
 }  // namespace
@@ -150,6 +188,10 @@ int CScreenSaverMaker::WriteInstallerImage(const std::string& path) {
 int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
     ByteBuffer project;
     if (project_path_.empty() || !ReadFileBytes(project_path_, project)) return -1;
+    // The builder's own checks can pass what the screen saver refuses when it loads the scene; a file
+    // that would not start is not made.
+    scene_refusal_.clear();
+    if (!SceneStartsInSaver(project, &scene_refusal_)) return -3;
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (fd.get() < 0) return -2;
     const uint8_t reserved[4] = {0, 0, 0, 0};
@@ -216,6 +258,8 @@ bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSetti
     if (settings.custom_image) InsertCustomImage(file.tmp(), installer_length);
     file.Status("Creating SCR data file, step 6...");
     if (settings.custom_icon) InsertCustomIcon(file.tmp(), installer_length);
+    // Last, over the bytes as they stay: the installer refuses a screen saver that arrived damaged.
+    if (!SealInstallerFile(file.tmp())) return file.Fail("Error during file read/write operation!");
     return file.Finish();
 }
 

@@ -80,8 +80,9 @@ public:
     // older one. Messages go through the notifier; `progress` may be null. `made_path` receives the path.
     bool MakeScr(MakeProgress* progress, const ScrMakeSettings& settings, std::string* made_path = nullptr);
     // Writes "<local folder>/<file title>.run": the installer program followed by the screen saver file
-    // that MakeScr writes, byte for byte (its block offset counts from the runtime program), under a
-    // temporary name and renamed when whole, as MakeScr.
+    // that MakeScr writes, byte for byte (its block offset counts from the runtime program), with that
+    // file's CRC-32 in the installer's slot (SealInstallerFile), under a temporary name and renamed when
+    // whole, as MakeScr.
     bool MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
                        std::string* made_path = nullptr);
 
@@ -97,8 +98,11 @@ public:
     // when `create`, else appended. 1 done, -1 runtime not found or empty, -2 runtime unreadable or not a
     // program, -3 file error.
     int WriteRuntimeImage(const std::string& path, bool create);
-    // Appends the reserved word 0 and the project file's bytes. 1 done, -1 project unreadable, -2 file error.
+    // Appends the reserved word 0 and the project file's bytes. 1 done, -1 project unreadable, -2 file error,
+    // -3 a scene that the screen saver would refuse to start with (its loading checks, the same code;
+    // scene_refusal() is the message that says why).
     int AppendProjectFile(const std::string& path);
+    const std::string& scene_refusal() const { return scene_refusal_; }
     // Writes the installer program (its ELF image) to a new file at `path`. 1 done, -1 installer not found
     // or empty, -2 installer unreadable or not a program, -5 file error.
     int WriteInstallerImage(const std::string& path);
@@ -125,6 +129,7 @@ private:
     std::string project_path_;
     std::string runtime_path_;
     std::string installer_path_;
+    std::string scene_refusal_;
 };
 
 }  // namespace skenvara

@@ -77,6 +77,7 @@ std::optional<SlotLocation> FindProgramSlot(std::span<const uint8_t> program, st
     where.logo = logo ? parts : 0;
     where.small_icon = parts + logo;
     where.large_icon = where.small_icon + small_icon;
+    where.payload_crc32 = section->offset + offsetof(SlotHeader, payload_crc32);
     return where;
 }
 

@@ -44,7 +44,10 @@ struct SlotHeader {
     uint32_t logo_bytes;
     uint32_t small_icon_bytes;
     uint32_t large_icon_bytes;
-    uint32_t reserved;
+    // 0 as built. In an installer file the make step writes here the CRC-32 of the screen saver file
+    // that follows the installer program, which the installer checks before it installs anything; 0
+    // there means that no check was recorded.
+    uint32_t payload_crc32;
 };
 static_assert(sizeof(SlotHeader) == 32);
 
@@ -100,6 +103,7 @@ struct SlotLocation {
     uint64_t logo = 0;
     uint64_t small_icon = 0;
     uint64_t large_icon = 0;
+    uint64_t payload_crc32 = 0;  // the header's field of that name
 };
 
 // Finds the slot of the ELF program at the start of `program` (bytes after the program are allowed): its

@@ -314,6 +314,16 @@ TEST_F(MakeTest, InstallRegistersTheSaverAndReportsAFailure) {
     EXPECT_TRUE(FileExists(Path("data/skenvara/savers/Saver_1.scr").toStdString()));
     EXPECT_EQ(ReadBytes(Path("data/skenvara/savers/Saver_1.scr")), Read(Out("Saver_1.scr")));
 
+    // Nothing on PATH shows X11 screen savers: installed all the same, and the user is told so.
+    messages.clear();
+    {
+        EnvValue no_hosts("PATH", Path("no-hosts").toUtf8());
+        ASSERT_TRUE(View().MakeScreenSaver(false, false));
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.back().startsWith(QStringLiteral("This desktop runs no X11 screen savers")))
+        << messages.back().toStdString();
+
     // The saver folder cannot be made (a file stands in its path): told, and no "finished" window.
     finished.clear();
     WriteBytes(Path("blocked"), {1});

@@ -37,4 +37,13 @@ int RunToExit(const std::vector<std::string>& argv, const std::vector<std::strin
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int RunAndRead(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& scratch, std::string* output, int timeout_ms) {
+    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" >\"$0\" 2>&1", scratch};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    const int status = RunToExit(shell, env, timeout_ms);
+    *output = ReadFile(scratch);
+    return status;
+}
+
 }  // namespace skenvara::test

@@ -14,5 +14,9 @@ std::string MakeSampleInstaller(const std::string& folder, const std::string& na
 // Runs `argv` with `env` and returns its exit code, or -1 when it did not end within `timeout_ms`.
 int RunToExit(const std::vector<std::string>& argv, const std::vector<std::string>& env,
               int timeout_ms = 20000);
+// The same, with what the program wrote (standard output and error) in `output`; `scratch` is a file
+// the output passes through.
+int RunAndRead(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& scratch, std::string* output, int timeout_ms = 20000);
 
 }  // namespace skenvara::test

@@ -1,15 +1,21 @@
 // The installer file: the screen saver file after the installer's own ELF image, byte for byte; run
-// without a display, --install puts it in place for the user and --remove takes it away; a damaged
-// installer writes nothing.
+// without a display, --install puts it in place for the user, says which host shows it, and --remove
+// takes it away; a damaged installer writes nothing.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
+#include "platform/slot/program_slot.h"
 #include "tests/installer/installer_fixture.h"
 
 namespace skenvara::test {
@@ -22,12 +28,21 @@ protected:
         ASSERT_FALSE(run_.empty());
         home_ = dir_ / "o'neil home";  // a blank and a quote in it
         ASSERT_EQ(::mkdir(home_.c_str(), 0755), 0);
-        env_ = {"HOME=" + home_, "TMPDIR=" + dir_.path()};
+        // The screen saver hosts are looked for on PATH: only those that a test puts there are found.
+        bin_ = dir_ / "bin";
+        ASSERT_EQ(::mkdir(bin_.c_str(), 0755), 0);
+        env_ = {"HOME=" + home_, "TMPDIR=" + dir_.path(), "PATH=" + bin_};
+        AddHost("xscreensaver");
     }
     bool Exists(const std::string& path) const { return ::access((home_ + path).c_str(), F_OK) == 0; }
+    // A program of that name on PATH: a copy of sleep, so that it can also run as a daemon of that name.
+    void AddHost(const std::string& name) const {
+        ASSERT_EQ(std::system(("cp /bin/sleep '" + bin_ + "/" + name + "'").c_str()), 0);
+    }
+    void RemoveHosts() const { ASSERT_EQ(std::system(("rm -f '" + bin_ + "'/*").c_str()), 0); }
 
     ScratchDir dir_;
-    std::string run_, home_;
+    std::string run_, home_, bin_;
     std::vector<std::string> env_;
 };
 
@@ -118,6 +133,10 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
     ByteBuffer offset = run;
     offset[offset.size() - 3] ^= 0x40;  // the block offset
     damages.push_back({"offset", offset});
+    // Inside the runtime program, which the checks of the layout do not read: only the checksum tells.
+    ByteBuffer runtime_damage = run;
+    for (size_t i = 0; i < 4096; ++i) runtime_damage[*program + *runtime / 2 + i] ^= 0xFF;
+    damages.push_back({"4 KB of the runtime", runtime_damage});
     for (const Damage& d : damages) {
         const std::string path = dir_ / "Damaged.run";
         ASSERT_TRUE(WriteFileAtomically(path, d.bytes));
@@ -125,6 +144,68 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
         EXPECT_EQ(RunToExit({path, "--install"}, env_), 1) << d.what;
         EXPECT_FALSE(Exists("/.local")) << d.what;
         EXPECT_FALSE(Exists("/.xscreensaver")) << d.what;
+    }
+}
+
+// An installer made before the checksum was recorded (its field 0) installs as it did then.
+TEST_F(InstallerTest, AnInstallerWithoutAChecksumStillInstalls) {
+    ByteBuffer run;
+    ASSERT_TRUE(ReadFileBytes(run_, run));
+    const auto slot = FindProgramSlot(run);
+    ASSERT_TRUE(slot);
+    uint32_t recorded = 0;
+    for (int i = 3; i >= 0; --i) recorded = recorded << 8 | run[slot->payload_crc32 + size_t(i)];
+    EXPECT_NE(recorded, 0u) << "the make step records one";
+    std::fill_n(run.begin() + static_cast<std::ptrdiff_t>(slot->payload_crc32), 4, 0);
+    const std::string path = dir_ / "Sample.run";
+    ASSERT_TRUE(WriteFileAtomically(path, run));
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    EXPECT_EQ(RunToExit({path, "--install"}, env_), 0);
+    EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Sample.scr"));
+}
+
+// Whether `pid` runs the program `name` (once its exec is done), within a few seconds.
+bool RunsAs(pid_t pid, const std::string& name) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Installed in every case; what the user is told, and the exit status, say whether anything here will
+// show it.
+TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> hosts;  // programs on PATH
+        bool daemon;                     // an xscreensaver process of this user runs
+        int status;
+        const char* says;
+    } cases[] = {
+        {"GNOME on Wayland, nothing installed", {}, false, 3, "This desktop runs no X11 screen savers"},
+        {"xscreensaver without its daemon", {"xscreensaver"}, false, 0, "its daemon does not run"},
+        {"xscreensaver with its daemon", {"xscreensaver"}, true, 0, "XScreenSaver runs and shows it"},
+        {"MATE", {"mate-screensaver"}, false, 0, "MATE's screen saver offers it"},
+    };
+    for (const Case& c : cases) {
+        RemoveHosts();
+        for (const std::string& host : c.hosts) AddHost(host);
+        const pid_t daemon = c.daemon ? Spawn({bin_ + "/xscreensaver", "60"}, env_) : -1;
+        if (daemon > 0) {
+            ASSERT_TRUE(RunsAs(daemon, "xscreensaver")) << c.what;
+        }
+        std::vector<std::string> env = env_;
+        env.insert(env.end(), {"XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland"});
+        std::string output;
+        EXPECT_EQ(RunAndRead({run_, "--install"}, env, dir_ / "out.txt", &output), c.status) << c.what;
+        KillAndReap(daemon);
+        EXPECT_NE(output.find("is installed"), std::string::npos) << c.what << ": " << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.what << ": " << output;
+        EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Sample.scr")) << c.what;
+        EXPECT_EQ(RunToExit({run_, "--remove"}, env_), 0) << c.what;
     }
 }
 

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ public:
             aborted_at = Clock::now();
             abort->Set();
         }
+        if (on_progress && name == on_progress_in && percent > 0) std::exchange(on_progress, nullptr)();
     }
     void SetTotalProgress(int percent) override { totals.push_back(percent); }
     std::string status() const {
@@ -59,6 +62,9 @@ public:
     WakeEvent* abort = nullptr;
     std::string abort_in;
     Clock::time_point aborted_at;
+    // Called once, when the file `on_progress_in` has made some progress.
+    std::function<void()> on_progress;
+    std::string on_progress_in;
 
 private:
     mutable std::mutex mutex_;
@@ -78,6 +84,12 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 bool AnyStartsWith(const std::vector<std::string>& lines, const std::string& prefix) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
 }
 
 std::vector<std::string> TmpFiles(const std::string& folder) {
@@ -216,7 +228,29 @@ TEST_F(FtpUploadTest, ARefusedStoreIsShownTheNextFileTriedAndThePageHeldBack) {
     EXPECT_EQ(ReadFile(root() + "/c.png"), ReadFile(files[2]));
     EXPECT_FALSE(fs::exists(root() + "/page.html"));
     EXPECT_NE(host_.status().find("page.html was not sent"), std::string::npos);
-    EXPECT_EQ(host_.totals.back(), 100);
+    EXPECT_EQ(host_.totals.back(), 50) << "two files of four were stored";
+}
+
+// The server goes away in the middle of the second file: the bar stays at what was stored, the loss is
+// told once, and nothing after it is tried.
+TEST_F(FtpUploadTest, AServerKilledMidUploadLeavesTheBarAtWhatWasStored) {
+    FtpServerOptions options;
+    options.throttle = 64 * 1024;
+    StartServer(options);
+    const auto files =
+        LocalFiles({{"a.png", 1000}, {"b.png", 1024 * 1024}, {"items.txt", 50}, {"page.html", 40}});
+    host_.on_progress_in = "/b.png";
+    host_.on_progress = [this] { server_->Kill(); };
+    EXPECT_FALSE(RunFtpUpload(files, Settings(), &host_, abort_));
+    const std::string status = host_.status();
+    EXPECT_EQ(ReadFile(root() + "/a.png"), ReadFile(files[0]));
+    for (const char* name : {"b.png", "items.txt", "page.html"})
+        EXPECT_FALSE(fs::exists(root() + "/" + name));
+    ASSERT_FALSE(host_.totals.empty());
+    EXPECT_EQ(host_.totals.back(), 25) << status;
+    EXPECT_EQ(*std::max_element(host_.totals.begin(), host_.totals.end()), 25) << status;
+    EXPECT_EQ(Count(status, "Error: no reply from the server"), 1u) << status;
+    EXPECT_EQ(Count(status, "items.txt"), 0u) << status;
 }
 
 TEST_F(FtpUploadTest, ARenameRefusedOntoAFileDeletesTheLiveFileOnlyThen) {
@@ -278,7 +312,8 @@ TEST_F(FtpUploadTest, AbortInTheThirdFileEndsItAtOnceAndKeepsTheLiveFiles) {
         EXPECT_EQ(ReadFile(root() + "/" + name), std::string("old ") + name);
     EXPECT_TRUE(TmpFiles(root()).empty());
     EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR d.bin"));
-    EXPECT_NE(host_.status().find("Upload aborted."), std::string::npos);
+    EXPECT_EQ(Count(host_.status(), "Upload aborted."), 1u) << host_.status();
+    EXPECT_EQ(host_.totals.back(), 40) << "two files of five were stored";
 }
 
 TEST_F(FtpUploadTest, ATwoLineGreetingIsOneReply) {

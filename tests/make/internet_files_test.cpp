@@ -73,11 +73,12 @@ TEST_P(InternetGoldenTest, FixtureSceneWritesTheGoldenFilesAndUploadsThePageLast
     ExpectGolden(test::ReadFile(out / "promo_text.html"), dir + "/promo_text.html");
     ExpectGolden(test::ReadFile(out / "promo_config.html"), dir + "/promo_config.html");
 
-    std::vector<std::string> expected = {out / "promo_text.html", out / "promo_config.html",
-                                         out / "promo000.jpg", out / "promo000.wav"};
+    // The objects first, then the text files, the page last: a failed upload leaves the old page with
+    // the text files it was made with.
+    std::vector<std::string> expected = {out / "promo000.jpg", out / "promo000.wav"};
     if (!GetParam().version_400) expected.push_back(out / "promo001.swf");
-    expected.push_back(out / "news.html");
-    expected.push_back(out / "promo.html");
+    for (const char* name : {"news.html", "promo_text.html", "promo_config.html", "promo.html"})
+        expected.push_back(out / name);
     EXPECT_EQ(maker.upload_list(), expected);
     EXPECT_EQ(test::ReadFile(out / "news.html"), "<html><body>News</body></html>");
     EXPECT_EQ(test::ReadFile(out / "promo000.jpg"), std::string("not really a jpeg\r\n\x01\xff"));
@@ -149,7 +150,7 @@ TEST(InternetFilesTest, ObjectNamesArePlainAndUniqueWithRenamingOff) {
     s.rename_output = false;
     ASSERT_TRUE(maker.GenerateInternetFiles(scene, s));
     std::vector<std::string> names_written;
-    for (size_t i = 2; i + 1 < maker.upload_list().size(); ++i)
+    for (size_t i = 0; i + 3 < maker.upload_list().size(); ++i)
         names_written.push_back(fs::path(maker.upload_list()[i]).filename().string());
     EXPECT_EQ(names_written, (std::vector<std::string>{"evil.jpg", "a.jpg", "a_2.JPG", "promo_2.html",
                                                        "promo004i", "promo005i", "song"}));

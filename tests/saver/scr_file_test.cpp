@@ -2,6 +2,7 @@
 // and the reader's checks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,11 +10,14 @@
 #include <string>
 
 #include "engine/command_registry.h"
+#include "engine/media.h"
 #include "engine/notifier.h"
 #include "engine/scene_archive.h"
 #include "engine/simple_commands.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
+#include "platform/string_table.h"
+#include "resources/string_ids.h"
 #include "runtime/saver/scene_loader.h"
 #include "runtime/saver/scr_payload.h"
 
@@ -164,6 +168,37 @@ TEST_F(ScrFileTest, MakeScrWritesTheLayoutAndTheRuntimeReadsItBack) {
     ASSERT_TRUE(scene) << error;
     ASSERT_EQ(scene->GetCommandList().size(), 1u);
     EXPECT_EQ(static_cast<CCls*>(scene->GetCommandList()[0])->param.colour, 0x00336699u);
+}
+
+// The screen saver checks every command when it loads its scene and refuses to start when one fails;
+// the make step runs the same checks and refuses such a scene with the same reason. A media object of no
+// bytes is read back from the project without complaint, but fails its check.
+TEST_F(ScrFileTest, ASceneTheSaverWouldRefuseIsNotMade) {
+    CCommandRegistry registry;
+    registry.GetCommandList().Insert(0, std::make_unique<CCls>());
+    registry.GetCommandList().Insert(1, std::make_unique<CMedia>());
+    ASSERT_TRUE(SaveSceneToFile(project_, registry.GetCommandList()));
+    const std::string reason = "command 2 does not pass its check";
+    for (int type : {0, 2, 3}) {
+        notifier_.count = 0;
+        EXPECT_FALSE(maker_.MakeScr(nullptr, Settings(type))) << type;
+        // One message, with the check's own words.
+        EXPECT_EQ(notifier_.count, 1);
+        EXPECT_NE(notifier_.last.find(reason), std::string::npos) << notifier_.last;
+        EXPECT_NE(notifier_.last.find(LoadString(strings::builder::kChooseMedia)), std::string::npos)
+            << notifier_.last;
+        EXPECT_NE(::access((dir_ + "/Saver.scr").c_str(), F_OK), 0) << type;
+    }
+    // A web-only saver carries no scene: nothing to refuse.
+    EXPECT_TRUE(maker_.MakeScr(nullptr, Settings(1)));
+
+    const std::string command = std::string(SKENVARA_SCENE_TOOL) + " make-scr " + project_ + " " + dir_ +
+                                "/Tool.scr --runtime " + RuntimeProgram() + " 2>" + dir_ + "/tool.err";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    ByteBuffer err;
+    ASSERT_TRUE(ReadFileBytes(dir_ + "/tool.err", err));
+    EXPECT_NE(std::string(err.begin(), err.end()).find(reason), std::string::npos);
+    EXPECT_NE(::access((dir_ + "/Tool.scr").c_str(), F_OK), 0);
 }
 
 TEST_F(ScrFileTest, WebOnlySaverHasNoSceneAndItsBlockStartsAtTheProgramEnd) {

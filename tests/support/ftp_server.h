@@ -32,6 +32,8 @@ public:
     std::string url() const {
         return (options_.ipv6 ? "ftp://[::1]:" : "ftp://127.0.0.1:") + std::to_string(port_);
     }
+    // Ends the server at once, in the middle of whatever it does.
+    void Kill() { process_->Kill(); }
     // The command lines the server received, in order.
     std::vector<std::string> Commands() const;
 

@@ -88,6 +88,13 @@ ChildProcess::~ChildProcess() {
     StopChild(pid_);
 }
 
+void ChildProcess::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 bool ChildProcess::WaitForPort(int port, std::string* why) {
     for (int i = 0; i < 200; ++i) {
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {

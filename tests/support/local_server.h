@@ -44,6 +44,8 @@ public:
     // Waits until the program accepts connections on `port`; false (with its output in `why`) when it
     // ended or did not come up.
     bool WaitForPort(int port, std::string* why);
+    // Ends the program at once (SIGKILL), as a crash or a pulled cable would, and reaps it.
+    void Kill();
 
 private:
     pid_t pid_ = -1;

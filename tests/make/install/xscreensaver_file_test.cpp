@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace skenvara {
 namespace {
 
 const std::string kPath = "/home/u/.local/share/skenvara/savers/Demo.scr";
-const std::string kEntry = "\"Demo\" '" + kPath + "' -root";
+const std::string kEntry = "\"Demo\" " + kPath + " -root";
 
 // As xscreensaver-settings 6 writes it: a tab-aligned list, each entry ended by "\n" and a backslash line
 // end, a long command folded over two lines, the list's last line empty.
@@ -153,11 +157,20 @@ TEST(XscreensaverFileTest, UnparsableFilesAreRefusedUnchanged) {
     }
 }
 
-// The path as the shell that the daemon starts sees it: a blank inside the quotes, a quote closed,
-// escaped and reopened; a backslash doubled for the file's own escapes.
-TEST(XscreensaverFileTest, PathsAreQuotedForTheShellAndTheFile) {
-    EXPECT_EQ(*XscreensaverCommand("/home/a b/x.scr"), "'/home/a b/x.scr' -root");
-    EXPECT_EQ(*XscreensaverCommand("/home/o'neil/x.scr"), "'/home/o'\"'\"'neil/x.scr' -root");
+// The command as the daemon's own entries are written: a path that the shell takes as one word stands
+// bare (the settings program shows a quoted one as not installed); any other is quoted for the shell, a
+// quote closed, escaped and reopened, and a backslash doubled for the file's own escapes.
+TEST(XscreensaverFileTest, PathsAreWrittenBareWhereTheShellAllowsElseQuoted) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/.local/share/skenvara/savers/Demo.scr",
+         "/home/u/.local/share/skenvara/savers/Demo.scr -root"},
+        {"/home/j\xc3\xbcrgen/x_1+2,3@4%5:6.scr", "/home/j\xc3\xbcrgen/x_1+2,3@4%5:6.scr -root"},
+        {"/home/a b/x.scr", "'/home/a b/x.scr' -root"},
+        {"/home/o'neil/x.scr", "'/home/o'\"'\"'neil/x.scr' -root"},
+        {"/home/$USER/x.scr", "'/home/$USER/x.scr' -root"},
+        {"/home/a*/x.scr", "'/home/a*/x.scr' -root"},
+    };
+    for (const auto& [path, command] : cases) EXPECT_EQ(XscreensaverCommand(path), command) << path;
     EXPECT_FALSE(XscreensaverCommand("relative/x.scr"));
     EXPECT_FALSE(XscreensaverCommand("/home/a\nb/x.scr"));
     std::string text;
@@ -166,6 +179,122 @@ TEST(XscreensaverFileTest, PathsAreQuotedForTheShellAndTheFile) {
         AddXscreensaverProgram(text, false, "Demo", "/home/back\\slash/x.scr", nullptr, nullptr, &error));
     EXPECT_NE(text.find("'/home/back\\\\slash/x.scr'"), std::string::npos) << text;
     EXPECT_FALSE(AddXscreensaverProgram(text, true, "De\"mo", kPath, nullptr, nullptr, &error));
+}
+
+const std::string kGoldenPath = "/home/user/.local/share/skenvara/savers/Demo.scr";
+
+// Files that xscreensaver-settings wrote after a change (settings_files/regenerate.sh made them with the
+// real program from the *.before files): each entry spread over three lines, "--root", the system-wide
+// list merged in. Removing finds our entry by its path, and puts the selection back only while it is
+// still on our entry.
+struct SettingsCase {
+    const char* name;        // settings_files/<name>.xscreensaver
+    const char* installed;   // settings_files/<installed>.before: the file as the install left it
+    const char* user_file;   // the file before the install (settings_files/<user_file>.before); "" none
+    bool selection_on_ours;  // the settings program left the selection on our entry
+    const char* mode_after;  // after the removal
+    std::optional<int> selected_after;  // nullopt: as it was before the removal, on the same program
+};
+
+std::string ReadSettingsFile(const std::string& name) {
+    std::ifstream in(std::string(SKENVARA_SETTINGS_FILES) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool RunsOurs(const std::string& command) {
+    return command.find(kGoldenPath) != std::string::npos;
+}
+
+TEST(XscreensaverSettingsFilesTest, OurEntryIsFoundAndRemovedWhateverTheSettingsProgramWrote) {
+    const SettingsCase cases[] = {
+        {"blank_after", "installed", "", true, "", std::nullopt},
+        {"quoted_blank_after", "installed_quoted", "", true, "", std::nullopt},
+        {"user_file_blank_after", "installed_over_user_file", "user_file", true, "random", 1},
+        {"other_selected", "installed", "", false, "one", std::nullopt},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the install wrote, and its record.
+        std::string installed = c.user_file[0] ? ReadSettingsFile(std::string(c.user_file) + ".before") : "";
+        XscreensaverUndo undo;
+        int index = -1;
+        std::string error;
+        ASSERT_TRUE(AddXscreensaverProgram(installed, c.user_file[0] != 0, "Demo", kGoldenPath, &undo, &index,
+                                           &error))
+            << error;
+        // The quoted file is what an older install wrote; the others start from what an install writes now.
+        if (std::string(c.installed) != "installed_quoted") {
+            ASSERT_EQ(installed, ReadSettingsFile(std::string(c.installed) + ".before"));
+        }
+
+        const std::string rewritten = ReadSettingsFile(std::string(c.name) + ".xscreensaver");
+        const auto before = ReadXscreensaverList(rewritten);
+        ASSERT_TRUE(before);
+        ASSERT_EQ(std::count_if(before->programs.begin(), before->programs.end(), RunsOurs), 1);
+        ASSERT_TRUE(before->selected);
+        const std::string selected_program = before->programs.at(static_cast<size_t>(*before->selected));
+        EXPECT_EQ(RunsOurs(selected_program), c.selection_on_ours);
+
+        // Installing again finds the entry: no second one.
+        std::string again = rewritten;
+        int again_index = -1;
+        ASSERT_TRUE(AddXscreensaverProgram(again, true, "Demo", kGoldenPath, nullptr, &again_index, &error))
+            << error;
+        EXPECT_EQ(ReadXscreensaverList(again)->programs, before->programs);
+        EXPECT_TRUE(RunsOurs(before->programs.at(static_cast<size_t>(again_index))));
+
+        std::string text = rewritten;
+        bool found = false;
+        ASSERT_TRUE(RemoveXscreensaverProgram(text, kGoldenPath, &undo, &found, &error)) << error;
+        EXPECT_TRUE(found);
+        const auto after = ReadXscreensaverList(text);
+        ASSERT_TRUE(after);
+        std::vector<std::string> expected = before->programs;
+        expected.erase(std::remove_if(expected.begin(), expected.end(), RunsOurs), expected.end());
+        EXPECT_EQ(after->programs, expected);
+        EXPECT_EQ(after->mode, c.mode_after);
+        if (c.selection_on_ours) {
+            EXPECT_EQ(after->selected, c.selected_after);
+        } else {
+            ASSERT_TRUE(after->selected);
+            EXPECT_EQ(after->programs.at(static_cast<size_t>(*after->selected)), selected_program);
+        }
+    }
+}
+
+// Entries written by hand: quotes of either kind, backslashes, options before and after "-root".
+TEST(XscreensaverFileTest, AnEntryIsFoundByItsProgramWhateverSurroundsIt) {
+    const std::string path = "/home/u/savers/Demo.scr";
+    const char* commands[] = {
+        "/home/u/savers/Demo.scr -root",      "/home/u/savers/Demo.scr --root -fps",
+        "'/home/u/savers/Demo.scr' -root",    "\"/home/u/savers/Demo.scr\"  --root",
+        "/home/u/'savers'/Demo.scr",
+        "/home/u/sa\\\\vers/Demo.scr\t-root",  // the file's "\\" is the shell's "\"
+        "/home/u/sav\"ers\"/Demo.scr -root",
+    };
+    for (const char* command : commands) {
+        const std::string before = std::string("mode: random\nprograms: maze -root\\n\\\n  \"Mine\" ") +
+                                   command + "\\n\\\n qix -root\nselected: 2\n";
+        std::string text = before, error;
+        int index = -1;
+        ASSERT_TRUE(AddXscreensaverProgram(text, true, "Demo", path, nullptr, &index, &error)) << error;
+        EXPECT_EQ(index, 1) << command;
+        EXPECT_EQ(ReadXscreensaverList(text)->programs.size(), 3u) << command;
+        bool found = false;
+        text = before;
+        ASSERT_TRUE(RemoveXscreensaverProgram(text, path, nullptr, &found, &error)) << error;
+        EXPECT_TRUE(found) << command;
+        EXPECT_EQ(text, "mode: random\nprograms: maze -root\\n\\\n qix -root\nselected: 1\n") << command;
+    }
+    // Not ours: another program, a longer path, ours only as an argument, an open quote.
+    for (const char* command : {"/home/u/savers/Demo.scr2 -root", "/home/u/savers/Other.scr -root",
+                                "xterm -e /home/u/savers/Demo.scr", "'/home/u/savers/Demo.scr -root"}) {
+        std::string text = std::string("programs: ") + command + "\n", error;
+        bool found = true;
+        ASSERT_TRUE(RemoveXscreensaverProgram(text, path, nullptr, &found, &error)) << error;
+        EXPECT_FALSE(found) << command;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "make/install/saver_hosts.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <string>
+
+#include "platform/string_table.h"
+#include "platform/util/browser.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+
+namespace {
+
+// Whether a process of this user runs the program `name` (its command name, as the kernel keeps it).
+bool OwnProcessRuns(const std::string& name) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    const uid_t uid = ::getuid();
+    bool found = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || st.st_uid != uid) continue;
+        // The kernel gives the file no size: read as a stream.
+        std::ifstream comm(folder + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+}  // namespace
+
+ScreenSaverHosts FindScreenSaverHosts() {
+    ScreenSaverHosts hosts;
+    hosts.xscreensaver = !FindExecutableOnPath("xscreensaver").empty();
+    hosts.xscreensaver_running = hosts.xscreensaver && OwnProcessRuns("xscreensaver");
+    hosts.mate = !FindExecutableOnPath("mate-screensaver").empty();
+    return hosts;
+}
+
+std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts) {
+    namespace ids = strings::runtime;
+    auto text = [](int id) { return std::string(LoadString(StringTable::Runtime, id)); };
+    if (!hosts.any()) return text(ids::kNoHost);
+    std::string out;
+    if (hosts.xscreensaver)
+        out = text(hosts.xscreensaver_running ? ids::kHostXscreensaverRuns : ids::kHostXscreensaverStopped);
+    if (hosts.mate) out += (out.empty() ? "" : " ") + text(ids::kHostMate);
+    return out;
+}
+
+}  // namespace skenvara
