@@ -17,6 +17,7 @@ struct TempState {
     std::mutex mutex;
     std::string folder;  // with a trailing "/", or "" before first use
     pid_t owner = 0;
+    bool exiting = false;  // the process is ending: no folder is made any more
 };
 
 // Never destroyed: a thread that still writes a temporary file while the program exits must not find
@@ -43,6 +44,25 @@ bool MakeFolderUnder(std::string base, std::string* folder, std::string* error) 
     return true;
 }
 
+// Deletes the folder, with everything in it, when this process made it; the caller holds the lock.
+bool RemoveFolderLocked(TempState& state) {
+    if (state.folder.empty() || state.owner != ::getpid()) return true;
+    bool ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
+    state.folder.clear();
+    state.owner = 0;
+    return ok;
+}
+
+// Every program made its folder on some path (a device's file, a page, a picture) and not every program
+// remembered to remove it, nor could: a device closing after the program's own clean-up made it anew.
+// So the folder goes with the process, and a use while the process ends makes none.
+void RemoveAtExit() {
+    TempState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.exiting = true;
+    RemoveFolderLocked(state);
+}
+
 bool ValidExtension(std::string_view extension) {
     if (extension.empty()) return true;
     if (extension.front() != '.' || extension.size() > 16) return false;
@@ -65,6 +85,10 @@ std::string GetTempFolderPath(std::string* error) {
     std::lock_guard lock(state.mutex);
     pid_t self = ::getpid();
     if (!state.folder.empty() && state.owner == self) return state.folder;
+    if (state.exiting) {
+        if (error) *error = "the program is ending";
+        return {};
+    }
     std::string folder;
     std::string reason;
     const char* tmpdir = std::getenv("TMPDIR");
@@ -75,6 +99,9 @@ std::string GetTempFolderPath(std::string* error) {
     }
     state.folder = folder;
     state.owner = self;
+    // Registered once: a forked child inherits it and removes only a folder of its own.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemoveAtExit); });
     return folder;
 }
 
@@ -109,11 +136,7 @@ int CreateTempFile(std::string_view prefix, std::string_view extension, std::str
 bool CleanupTempFolder() {
     TempState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.folder.empty() || state.owner != ::getpid()) return true;
-    bool ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
-    state.folder.clear();
-    state.owner = 0;
-    return ok;
+    return RemoveFolderLocked(state);
 }
 
 }  // namespace skenvara
