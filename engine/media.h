@@ -1,6 +1,8 @@
 #pragma once
 // Media files held in the scene (wave, AVI video, MP3, Flash, MIDI) and the Play and Stop commands that
 // drive them.
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/command.h"
@@ -34,8 +36,9 @@ public:
     // the bytes hold no readable header.
     bool GetFlashFrameSize(int& width, int& height) const;
 
-    // Reads the file at `path` whole, names the media after it and takes its kind from the extension;
-    // MP3 data must decode. False, with the media empty and a message when `show_messages`, otherwise.
+    // Reads the file at `path` whole, names the media after it and takes its kind from what the file
+    // holds (MediaKindOfContent); MP3 data must decode. False, with the media empty and a message when
+    // `show_messages`, otherwise.
     bool LoadFile(const std::string& path, bool show_messages);
     // Plays the sound kinds (wave, MP3, MIDI) on the player's media; with `wait` it returns when the
     // sound has ended or the player is stopped. `rect` (left, top, right, bottom) and `timer_ms` are for
@@ -49,8 +52,11 @@ public:
     int32_t kind = kMediaWave;
 };
 
-// The media kind that a file's extension gives ("avi", "mp3", "swf", "mid", compared without case).
-MediaKind MediaKindFromExtension(const std::string& extension);
+// The kind of media that `bytes` hold, whatever the file is called: a Flash movie, a MIDI song, a wave
+// sound or an MP3 file that starts with a frame by their headers; then, as FFmpeg reads them, a video (a
+// moving picture, with or without sound), an MP3 file (bare MPEG audio, for the MP3 player) or any other
+// sound, which plays as a wave sound does. nullopt for anything else.
+std::optional<MediaKind> MediaKindOfContent(std::span<const uint8_t> bytes);
 
 class CPlay : public ReferringCommand<CPlayParam> {
 public:

@@ -89,7 +89,7 @@ void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, 
         case kMediaWave:
             media.StopWave();
             if (Env().Flavour() == EngineFlavour::Builder) media.mp3().Stop();
-            if (WavePlayer* wave = media.wave()) wave->Play(data, wait, loop, &player.stop_event());
+            media.PlayWave(data, wait, loop, &player.stop_event());
             break;
         case kMediaMp3:
             media.StopWave();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/util/data_files.h"
+#include "platform/video/sound_file.h"
 
 namespace skenvara {
 
@@ -26,6 +27,19 @@ void PlayerMedia::StopVideo() {
     video_->OnCommand(PlayerCommand::Plain(ID_PLAYER_CLOSE));
     const std::string file = video_->TakeMediaPath();
     if (!file.empty()) ::unlink(file.c_str());
+}
+
+bool PlayerMedia::PlayWave(std::span<const uint8_t> sound, bool wait, bool loop, ManualResetEvent* stop,
+                           std::string* failure) {
+    if (!wave_) return false;
+    if (wave_->Play(sound, wait, loop, stop)) return true;
+    auto voice = std::make_shared<SoundFileVoice>(sound, loop);
+    if (!voice->ok()) {
+        if (failure) *failure = voice->error();
+        return false;
+    }
+    wave_->PlayVoice(std::move(voice), wait, stop);
+    return true;
 }
 
 void PlayerMedia::StopWave() {

@@ -5,6 +5,7 @@
 // while they play.
 #include <memory>
 #include <span>
+#include <string>
 
 #include "engine/mci_device.h"
 #include "engine/mp3_player.h"
@@ -31,6 +32,13 @@ public:
     CPlayerWnd* video() { return video_.get(); }
     SoundOutput* output() const { return output_; }
 
+    // Plays a sound from memory on the wave player, after stopping the one before: a wave sound, or any
+    // other sound that FFmpeg reads (Ogg, FLAC, a video's sound track, ...). With `wait` it returns when
+    // the sound has ended or `stop` (may be null) is set. False when nothing plays: without an output, or
+    // with the reason in `failure` when the bytes hold no sound that plays. The bytes must stay until the
+    // sound has been stopped.
+    bool PlayWave(std::span<const uint8_t> sound, bool wait, bool loop, ManualResetEvent* stop,
+                  std::string* failure = nullptr);
     void StopWave();
     // Silences the MIDI song now playing and lets a player that waits for it go on; the device stays open
     // and its file stays until the player stops it. Safe from any thread.

@@ -8,20 +8,25 @@ bool WavePlayer::Play(std::span<const uint8_t> wave, bool wait, bool loop, Manua
     Stop();
     auto pcm = DecodeWave(wave);
     if (!pcm) return false;
-    auto voice =
-        std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop);
+    PlayVoice(
+        std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop),
+        wait, stop);
+    return true;
+}
+
+void WavePlayer::PlayVoice(std::shared_ptr<SoundVoice> voice, bool wait, ManualResetEvent* stop) {
+    Stop();
     {
         std::lock_guard lock(mutex_);
         voice_ = voice;
     }
     output_->Add(voice);
-    if (!wait) return true;
+    if (!wait) return;
     if (stop)
         WaitForAny({&voice->finished(), stop});
     else
         voice->finished().Wait();
     if (!voice->finished().IsSet()) Stop();
-    return true;
 }
 
 void WavePlayer::Stop() {
