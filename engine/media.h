@@ -3,6 +3,7 @@
 // drive them.
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/command.h"
@@ -13,6 +14,9 @@
 namespace skenvara {
 
 enum MediaKind : int32_t { kMediaWave = 0, kMediaAvi = 1, kMediaMp3 = 2, kMediaFlash = 3, kMediaMidi = 4 };
+
+// Said, after the media's name and before the reason, when a Play cannot play its media.
+constexpr std::string_view kMediaCannotPlayMessage = "This media cannot be played.";
 
 class CMedia : public TargetCommand {
 public:
@@ -40,16 +44,26 @@ public:
     // holds (MediaKindOfContent); MP3 data must decode. False, with the media empty and a message when
     // `show_messages`, otherwise.
     bool LoadFile(const std::string& path, bool show_messages);
-    // Plays the sound kinds (wave, MP3, MIDI) on the player's media; with `wait` it returns when the
-    // sound has ended or the player is stopped. `rect` (left, top, right, bottom) and `timer_ms` are for
-    // the video and Flash kinds.
-    void Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer_ms);
+    // Plays the media by its kind on the player's media; with `wait` it returns when the play has ended
+    // or the player is stopped. `rect` (left, top, right, bottom) and `timer_ms` are for the video and
+    // Flash kinds. False when nothing plays: with the reason in `failure` when the media cannot be
+    // played, with `failure` empty when this player has no device for the kind (no sound output, no
+    // video window, no Flash) or the media is empty.
+    bool Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer_ms,
+              std::string* failure = nullptr);
+    // Play for the Play command: a media that cannot be played says so once (kMediaCannotPlayMessage)
+    // and is not tried again in the same play of the scene. False when nothing played.
+    bool PlayInScene(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer_ms);
     void Stop(CSceneThread& player);
 
     ByteBuffer data;
     std::string display_name;
     std::string url;
     int32_t kind = kMediaWave;
+
+private:
+    // Not copied: the play of the scene in which the media could not be played (0 for none).
+    uint64_t failed_in_ = 0;
 };
 
 // The kind of media that `bytes` hold, whatever the file is called: a Flash movie, a MIDI song, a wave

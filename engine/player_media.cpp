@@ -51,10 +51,14 @@ void PlayerMedia::SilenceMidi() {
     midi_.finished_event().Set();
 }
 
-bool PlayerMedia::StartMidi(std::span<const uint8_t> song, bool loop, StringTable table) {
+bool PlayerMedia::StartMidi(std::span<const uint8_t> song, bool loop, StringTable table,
+                            std::string* failure) {
     StopMidi();
     TempDataFileResult file = WriteTempDataFile(song, ".mid", table);
-    if (!file.ok) return false;
+    if (!file.ok) {
+        if (failure) *failure = std::move(file.message);
+        return false;
+    }
     midi_.file_path = file.path;
     midi_.loop = loop;
     midi_.finished_event().Reset();

@@ -44,9 +44,10 @@ public:
     // and its file stays until the player stops it. Safe from any thread.
     void SilenceMidi();
     // Stops the song before, writes `song` to a new ".mid" file in the private temporary folder and plays
-    // it on the MIDI device, once or looping. False when the file cannot be written or the song does not
-    // play; the file goes with the next StopMidi either way.
-    bool StartMidi(std::span<const uint8_t> song, bool loop, StringTable table);
+    // it on the MIDI device, once or looping. False when the file cannot be written (its message in
+    // `failure`) or the song does not play; the file goes with the next StopMidi either way.
+    bool StartMidi(std::span<const uint8_t> song, bool loop, StringTable table,
+                   std::string* failure = nullptr);
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
     // Stops and closes the video window's play and deletes its file.

@@ -282,5 +282,56 @@ TEST_F(MediaPlayTest, LoadFileRefusesWhatItCannotPlayAndSaysWhy) {
     }
 }
 
+// A waited play without end of a media that cannot play ends at once, says so once, and the scene goes
+// on; without a device for its kind the play is skipped without a word.
+TEST_F(MediaPlayTest, AnEndlessPlayOfMediaThatCannotPlayEndsAndSaysSoOnce) {
+    test::AudioEnv audio("dummy");
+    SoundOutput output;
+    std::vector<uint8_t> frame(300, 0);
+    frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x90, frame[3] = 0x44;
+    const std::vector<uint8_t> noise = test::NoisePcm(2000);
+    const struct {
+        const char* name;
+        MediaKind kind;
+        std::vector<uint8_t> bytes;
+        bool has_output;
+        bool says;
+    } rows[] = {
+        {"wave without channels", kMediaWave, test::MakeWave(1, 0, 44100, 16, noise), true, true},
+        {"noise as a sound", kMediaWave, noise, true, true},
+        {"noise as MIDI", kMediaMidi, noise, true, true},
+        {"noise as video", kMediaAvi, noise, true, true},
+        {"MP3 frame without sound", kMediaMp3, frame, true, true},
+        {"no Flash here", kMediaFlash, noise, true, false},
+        {"no sound output", kMediaWave, test::MakeWave(1, 2, 44100, 16, noise), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::RecordingNotifier notifier;
+        list.RemoveAll();
+        list.Append(std::make_unique<CRepeat>());
+        AddPlay(AddMedia(row.kind, row.bytes), 1, true);
+        auto* until = static_cast<CUntil*>(list.Append(std::make_unique<CUntil>()));
+        until->param.count = 3;
+        list.Number();
+        ASSERT_TRUE(until->Check());
+        PlayerHosts hosts;
+        hosts.sound = row.has_output ? &output : nullptr;
+        CSceneThread player(window, list, {}, hosts);
+        ASSERT_TRUE(player.Start());
+        const bool ended = player.WaitFinished(10000);
+        if (!ended) player.Kill();
+        EXPECT_TRUE(ended);
+        if (row.says) {
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_EQ(notifier.messages[0].rfind("sound\nThis media cannot be played.\n", 0), 0u)
+                << notifier.messages[0];
+        } else {
+            EXPECT_TRUE(notifier.messages.empty());
+        }
+        EXPECT_EQ(TempFilesLeft(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace skenvara
