@@ -70,6 +70,11 @@ std::optional<FlashFrameSize> ParseRect(std::span<const uint8_t> rect) {
 }
 }  // namespace
 
+bool IsFlashMovie(std::span<const uint8_t> movie) {
+    return movie.size() >= 8 && (movie[0] == 'F' || movie[0] == 'C' || movie[0] == 'Z') && movie[1] == 'W' &&
+           movie[2] == 'S';
+}
+
 std::optional<FlashFrameSize> ReadFlashFrameSize(std::span<const uint8_t> movie) {
     if (movie.size() < 9 || movie[1] != 'W' || movie[2] != 'S') return std::nullopt;
     RectBytes unpacked{};

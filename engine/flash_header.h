@@ -13,6 +13,9 @@ struct FlashFrameSize {
     int height = 0;  // pixels
 };
 
+// Whether the data starts as a Flash movie does: "FWS", "CWS" or "ZWS" and the rest of the 8-byte header.
+bool IsFlashMovie(std::span<const uint8_t> movie);
+
 // nullopt for data that is not a Flash movie, is cut short before the rectangle ends, or does not unpack.
 std::optional<FlashFrameSize> ReadFlashFrameSize(std::span<const uint8_t> movie);
 

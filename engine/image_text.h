@@ -99,6 +99,9 @@ public:
     void ReleaseBackground() { saved_background.reset(); }
     // Copies the saved background back at the saved-area position; false when none is kept.
     bool RestoreBackground(DeviceContext& dc);
+    // Takes the picture out of the move's snapshot where it stands (`picture`, window coordinates): the
+    // background saved under it goes there, or, when none was saved, `colour`.
+    void UncoverInSnapshot(const Rect& picture, ColorRef colour);
     // One frame of a move from the current display to p's current position.
     void MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& player, Size size);
     // Lets go of the bitmap and scratch surfaces kept between draws; they are made again when needed.

@@ -281,6 +281,16 @@ bool CImageText::RestoreBackground(DeviceContext& dc) {
     return true;
 }
 
+void CImageText::UncoverInSnapshot(const Rect& picture, ColorRef colour) {
+    if (!snapshot) return;
+    DeviceContext dc(&*snapshot);
+    if (saved_background)
+        dc.BitBlt(saved_area.current_x, saved_area.current_y, saved_background->width(),
+                  saved_background->height(), *saved_background, 0, 0, kSrcCopy);
+    else
+        dc.FillRect(picture, colour);
+}
+
 void CImageText::MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& player, Size size) {
     const Rect old_rect{current_display.current_x, current_display.current_y,
                         current_display.current_x + size.cx, current_display.current_y + size.cy};

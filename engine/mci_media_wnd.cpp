@@ -47,6 +47,8 @@ bool CMciMediaWnd::Play(bool repeat) {
         WaitForAny({&playback_->ended_event(), stop_});
     else
         playback_->ended_event().Wait();
+    // A file that opens but whose pictures do not decode ends at once, having shown nothing.
+    if (!playback_->shown_any() && !(stop_ && stop_->IsSet())) SetError("no picture that can be decoded");
     return true;
 }
 

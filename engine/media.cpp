@@ -1,10 +1,11 @@
 #include "engine/media.h"
 
-#include <cctype>
+#include <cstring>
 
 #include "engine/flash_header.h"
 #include "engine/notifier.h"
 #include "platform/string_table.h"
+#include "platform/video/media_probe.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -94,14 +95,33 @@ bool CMedia::GetFlashFrameSize(int& width, int& height) const {
     return true;
 }
 
-MediaKind MediaKindFromExtension(const std::string& extension) {
-    std::string e;
-    for (char c : extension) e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (e == "avi") return kMediaAvi;
-    if (e == "mp3") return kMediaMp3;
-    if (e == "swf") return kMediaFlash;
-    if (e == "mid") return kMediaMidi;
-    return kMediaWave;
+namespace {
+// An MPEG audio frame header at the start: eleven sync bits, then a version and a layer that exist and a
+// bit rate and a sample rate that are not the forbidden ones (an AAC stream's header has layer 0).
+bool StartsWithMpegAudioFrame(std::span<const uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return false;
+    const int version = (b[1] >> 3) & 3, layer = (b[1] >> 1) & 3;
+    const int bit_rate = b[2] >> 4, sample_rate = (b[2] >> 2) & 3;
+    return version != 1 && layer != 0 && bit_rate != 15 && sample_rate != 3;
+}
+}  // namespace
+
+std::optional<MediaKind> MediaKindOfContent(std::span<const uint8_t> bytes) {
+    auto starts_with = [&](std::string_view magic, size_t at) {
+        return bytes.size() >= at + magic.size() &&
+               std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+    };
+    if (IsFlashMovie(bytes)) return kMediaFlash;
+    if (starts_with("MThd", 0)) return kMediaMidi;
+    if (starts_with("RIFF", 0) && starts_with("WAVE", 8)) return kMediaWave;
+    // Whether it decodes is the MP3 check's to say, with its own messages.
+    if (StartsWithMpegAudioFrame(bytes)) return kMediaMp3;
+    const std::optional<MediaContent> content = ProbeMedia(bytes);
+    if (!content) return std::nullopt;
+    if (content->moving_picture) return kMediaAvi;
+    if (!content->sound) return std::nullopt;
+    // The MP3 player reads bare MPEG audio only; the wave player hands whatever is no wave sound to FFmpeg.
+    return content->mpeg_audio ? kMediaMp3 : kMediaWave;
 }
 
 bool CMedia::Execute(DeviceContext&, int&, CSceneThread&) {

@@ -12,11 +12,20 @@ namespace skenvara {
 bool CMedia::LoadFile(const std::string& path, bool show_messages) {
     FreeMedia();
     ReadWholeFileResult file = ReadWholeFile(path);
-    if (!file.ok) return false;
+    if (!file.ok) {
+        if (show_messages) ShowStopMessage(file.message);
+        return false;
+    }
+    const std::optional<MediaKind> content = MediaKindOfContent(file.bytes);
+    if (!content) {
+        if (show_messages)
+            ShowStopMessage(path + std::string(LoadString(strings::builder::kMediaNotPlayable)));
+        return false;
+    }
     data = std::move(file.bytes);
     // Linux file managers show a file by its whole name, extension included.
     display_name = GetFileNamePart(path);
-    kind = MediaKindFromExtension(GetFileExtension(path, true));
+    kind = *content;
     if (kind != kMediaMp3) return true;
     CMp3Stream stream(&SoundOutput::Process());
     const int test = stream.TestDecode(data);

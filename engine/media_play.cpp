@@ -1,8 +1,10 @@
 // Playing and stopping a Media's sound and video on the player's media, and the Play and Stop commands.
 #include "engine/environment.h"
+#include "engine/flash_header.h"
 #include "engine/host_rect.h"
 #include "engine/mci_media_wnd.h"
 #include "engine/media.h"
+#include "engine/notifier.h"
 #include "engine/scene_thread.h"
 #include "platform/util/data_files.h"
 
@@ -11,39 +13,51 @@ namespace skenvara {
 namespace {
 // Plays MIDI bytes from a new file in the private temporary folder; the file goes when the play ends
 // (waited) or when the device is stopped.
-void PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player) {
+bool PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, std::string& failure) {
     PlayerMedia& media = player.media();
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
-    // A song that does not open or play ends a waited play at once.
-    const bool playing = media.StartMidi(data, loop, runtime ? StringTable::Runtime : StringTable::Builder);
+    const bool playing =
+        media.StartMidi(data, loop, runtime ? StringTable::Runtime : StringTable::Builder, &failure);
     if (!playing || wait) {
         if (playing) WaitForAny({&media.midi().finished_event(), &player.stop_event()});
         media.StopMidi();
     }
+    if (!playing && failure.empty()) failure = "no MIDI song that can be played";
+    return playing;
 }
 // Plays video bytes from a new file at the rectangle's top left corner, at the video's own size. A waited
 // play returns when the video has played (once, or until a stop when looping); otherwise the video window
 // repeats it until a Stop, another video or the end of the play. The file goes with the play.
-void PlayVideo(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect) {
+bool PlayVideo(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
+               std::string& failure) {
     PlayerMedia& media = player.media();
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
     media.StopVideo();
     if (runtime && !wait) media.RenewVideo();
     CPlayerWnd* video = media.video();
     // Without a video window a play that does not wait has nowhere to go.
-    if (!wait && !video) return;
+    if (!wait && !video) return false;
     TempDataFileResult file =
         WriteTempDataFile(data, ".avi", runtime ? StringTable::Runtime : StringTable::Builder);
-    if (!file.ok) return;
+    if (!file.ok) {
+        failure = std::move(file.message);
+        return false;
+    }
     if (wait) {
         CMciMediaWnd window(media.output(), &player.stop_event());
         window.CreateAndPlay(loop ? 1 : -1, rect.left, rect.top, player.window(), file.path);
         window.StopAndClose();
-        return;
+        failure = window.last_error;
+        return failure.empty();
     }
     video->OnCommand(PlayerCommand::Open(file.path));
+    if (!video->is_open()) {
+        failure = video->open_error();
+        return false;
+    }
     video->OnCommand(PlayerCommand::SetPos(Point{rect.left, rect.top}));
     video->OnCommand(PlayerCommand::Play(0));
+    return true;
 }
 // How long a Stop waits for a movie to end, and a new movie for the one before it.
 constexpr int kFlashStopWaitMs = 5000;
@@ -51,15 +65,23 @@ constexpr int kFlashSwitchWaitMs = 500;
 
 // Plays a movie from a new temporary file in the Flash host; the host deletes the file when the movie
 // ends. Waiting ends with the movie or a stop.
-void PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
-               int timer) {
+bool PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
+               int timer, std::string& failure) {
     PlayerPages& pages = player.pages();
     WebHosts* web = pages.ShowingHosts();
-    if (!web || !web->IsFlashInstalled()) return;
+    if (!web || !web->IsFlashInstalled()) return false;
+    // The host learns that a movie does not load only after it has started it.
+    if (!IsFlashMovie(data)) {
+        failure = "no Flash movie";
+        return false;
+    }
     const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
     TempDataFileResult file =
         WriteTempDataFile(data, ".swf", runtime ? StringTable::Runtime : StringTable::Builder);
-    if (!file.ok) return;
+    if (!file.ok) {
+        failure = std::move(file.message);
+        return false;
+    }
     if (pages.FlashRunning()) {
         pages.StopFlash();
         WaitForAny({pages.flash_ended(), &player.stop_event()}, kFlashSwitchWaitMs);
@@ -74,6 +96,7 @@ void PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& playe
     auto ended = std::make_shared<ManualResetEvent>();
     pages.SetFlash(web->PlayFlash(start, ended), ended);
     if (wait) WaitForAny({ended.get(), &player.stop_event()});
+    return true;
 }
 
 void StopFlash(CSceneThread& player) {
@@ -84,31 +107,53 @@ void StopFlash(CSceneThread& player) {
 }
 }  // namespace
 
-void CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer) {
+bool CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer,
+                  std::string* failure) {
     PlayerMedia& media = player.media();
+    std::string why;
+    bool played = false;
+    // A device this player does not have skips its kinds without a word; an empty media plays nothing.
+    const bool sound = media.output() && media.output()->can_play() && !data.empty();
     switch (kind) {
         case kMediaWave:
             media.StopWave();
             if (Env().Flavour() == EngineFlavour::Builder) media.mp3().Stop();
-            if (WavePlayer* wave = media.wave()) wave->Play(data, wait, loop, &player.stop_event());
+            played = sound && media.PlayWave(data, wait, loop, &player.stop_event(), &why);
             break;
         case kMediaMp3:
             media.StopWave();
-            media.mp3().Play(data, wait, loop, &player.stop_event());
+            played = sound && media.mp3().Play(data, wait, loop, &player.stop_event());
+            if (sound && !played) why = "no MP3 sound that can be decoded";
             break;
         case kMediaMidi:
-            PlayMidi(data, wait, loop, player);
+            played = sound && PlayMidi(data, wait, loop, player, why);
             break;
         case kMediaAvi:
-            PlayVideo(data, wait, loop, player, rect);
+            played = !data.empty() && PlayVideo(data, wait, loop, player, rect, why);
             break;
         case kMediaFlash:
-            PlayFlash(data, wait, loop, player, rect, timer);
+            played = !data.empty() && PlayFlash(data, wait, loop, player, rect, timer, why);
             break;
         default:
             // A kind this player does not know plays nothing.
             break;
     }
+    if (failure) *failure = played ? std::string() : std::move(why);
+    return played;
+}
+
+bool CMedia::PlayInScene(bool wait, bool loop, CSceneThread& player, const Rect& rect, int timer) {
+    if (failed_in_ == player.play_id()) return false;
+    std::string failure;
+    if (Play(wait, loop, player, rect, timer, &failure)) return true;
+    if (failure.empty()) return false;
+    failed_in_ = player.play_id();
+    std::string text = display_name.empty() ? std::string("?") : display_name;
+    text += "\n";
+    text += kMediaCannotPlayMessage;
+    text += "\n" + failure;
+    GetNotifier().MessageBox(text, MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
 }
 
 void CMedia::Stop(CSceneThread& player) {
@@ -158,11 +203,12 @@ bool CPlay::Execute(DeviceContext&, int&, CSceneThread& player) {
     }
     const int timer = w.timed ? w.timed_milliseconds : -1;
     if (!w.wait) {
-        media->Play(false, w.loop != 0, player, rect, timer);
+        media->PlayInScene(false, w.loop != 0, player, rect, timer);
         return true;
     }
+    // A play that does not start is not tried again in this pass: it would only fail again at once.
     for (int played = 0; (w.infinite || played < w.count) && !player.StopRequested(); ++played) {
-        media->Play(true, false, player, rect, timer);
+        if (!media->PlayInScene(true, false, player, rect, timer)) break;
         // A timed Flash movie plays once.
         if (media->kind == kMediaFlash && timer != -1) break;
     }

@@ -14,24 +14,28 @@ bool CMP3Thread::Start() {
 }
 
 int CMP3Thread::InitInstance() {
+    bool first = true;
     do {
         const bool played = stream_.PlayMemory(data_);
+        const bool silent = stream_.played_bytes() == 0;
+        if (first && silent && !stop_->IsSet()) failed_.store(true);
+        first = false;
         // Tells a waiting owner that nothing more will start.
         if (!played) started_->Set();
         // Bad data would otherwise be tried again at once for ever.
-        if (!played || stream_.played_bytes() == 0) break;
+        if (!played || silent) break;
     } while (loop_ && !stop_->IsSet());
     finished_->Set();
     stop_->Wait();
     return 0;
 }
 
-void CMp3Player::Play(std::span<const uint8_t> data, bool wait, bool loop, ManualResetEvent* cancel) {
+bool CMp3Player::Play(std::span<const uint8_t> data, bool wait, bool loop, ManualResetEvent* cancel) {
     {
         // Held from the stop to the new start, so that no other stop or play resets the events between.
         std::lock_guard lock(mutex_);
         StopLocked();
-        if (IsSoundDeviceBusy(output_) || data.empty() || !IsMp3CodecInstalled()) return;
+        if (IsSoundDeviceBusy(output_) || data.empty() || !IsMp3CodecInstalled()) return false;
         started_.Reset();
         finished_.Reset();
         stop_.Reset();
@@ -40,15 +44,19 @@ void CMp3Player::Play(std::span<const uint8_t> data, bool wait, bool loop, Manua
         if (!thread_->Start()) {
             thread_.reset();
             finished_.Set();
-            return;
+            return false;
         }
     }
-    if (!wait) return;
+    // Started is set once the first block is queued, or when nothing will start.
+    ManualResetEvent& until = wait ? finished_ : started_;
     if (cancel == nullptr) {
-        finished_.Wait();
-    } else if (WaitForAny({&finished_, cancel}) == 1) {
-        Stop();
+        until.Wait();
+    } else if (WaitForAny({&until, cancel}) == 1) {
+        if (wait) Stop();
+        return true;
     }
+    std::lock_guard lock(mutex_);
+    return !(thread_ && thread_->failed());
 }
 
 void CMp3Player::Stop() {

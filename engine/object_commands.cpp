@@ -112,6 +112,9 @@ bool CShow::Execute(DeviceContext& dc, int&, CSceneThread& player) {
 bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     CImageText* image = GetImage();
     if (!image) return true;
+    // Where a Show or an earlier Move left the picture, before this move takes it over.
+    const bool on_screen = image->IsShown();
+    const Point was{image->current_display.current_x, image->current_display.current_y};
     const Size size = SolveForTarget(*image, player);
     CDisplayParam p;
     p.CopyFrom(param.display);
@@ -119,6 +122,10 @@ bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     image->previous_position.CopyFrom(p);
     const Size display = Env().DisplayResolution();
     image->snapshot = dc.Capture(Rect{0, 0, display.cx, display.cy});
+    // The background kept while moving is the screen without the moving picture: a snapshot with the
+    // picture in it would put a copy of it back wherever the picture moves away from.
+    if (on_screen)
+        image->UncoverInSnapshot(Rect::FromSize(was.x, was.y, size.cx, size.cy), player.window().GetColour());
     if (p.restore_after_hide) {
         image->ReleaseBackground();
         image->saved_area.CopyFrom(p);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/util/data_files.h"
+#include "platform/video/sound_file.h"
 
 namespace skenvara {
 
@@ -28,6 +29,19 @@ void PlayerMedia::StopVideo() {
     if (!file.empty()) ::unlink(file.c_str());
 }
 
+bool PlayerMedia::PlayWave(std::span<const uint8_t> sound, bool wait, bool loop, ManualResetEvent* stop,
+                           std::string* failure) {
+    if (!wave_) return false;
+    if (wave_->Play(sound, wait, loop, stop)) return true;
+    auto voice = std::make_shared<SoundFileVoice>(sound, loop);
+    if (!voice->ok()) {
+        if (failure) *failure = voice->error();
+        return false;
+    }
+    wave_->PlayVoice(std::move(voice), wait, stop);
+    return true;
+}
+
 void PlayerMedia::StopWave() {
     if (wave_) wave_->Stop();
 }
@@ -37,10 +51,14 @@ void PlayerMedia::SilenceMidi() {
     midi_.finished_event().Set();
 }
 
-bool PlayerMedia::StartMidi(std::span<const uint8_t> song, bool loop, StringTable table) {
+bool PlayerMedia::StartMidi(std::span<const uint8_t> song, bool loop, StringTable table,
+                            std::string* failure) {
     StopMidi();
     TempDataFileResult file = WriteTempDataFile(song, ".mid", table);
-    if (!file.ok) return false;
+    if (!file.ok) {
+        if (failure) *failure = std::move(file.message);
+        return false;
+    }
     midi_.file_path = file.path;
     midi_.loop = loop;
     midi_.finished_event().Reset();

@@ -5,6 +5,7 @@
 // while they play.
 #include <memory>
 #include <span>
+#include <string>
 
 #include "engine/mci_device.h"
 #include "engine/mp3_player.h"
@@ -32,14 +33,22 @@ public:
     CPlayerWnd* video() { return video_.get(); }
     SoundOutput* output() const { return output_; }
 
+    // Plays a sound from memory on the wave player, after stopping the one before: a wave sound, or any
+    // other sound that FFmpeg reads (Ogg, FLAC, a video's sound track, ...). With `wait` it returns when
+    // the sound has ended or `stop` (may be null) is set. False when nothing plays: without an output, or
+    // with the reason in `failure` when the bytes hold no sound that plays. The bytes must stay until the
+    // sound has been stopped.
+    bool PlayWave(std::span<const uint8_t> sound, bool wait, bool loop, ManualResetEvent* stop,
+                  std::string* failure = nullptr);
     void StopWave();
     // Silences the MIDI song now playing and lets a player that waits for it go on; the device stays open
     // and its file stays until the player stops it. Safe from any thread.
     void SilenceMidi();
     // Stops the song before, writes `song` to a new ".mid" file in the private temporary folder and plays
-    // it on the MIDI device, once or looping. False when the file cannot be written or the song does not
-    // play; the file goes with the next StopMidi either way.
-    bool StartMidi(std::span<const uint8_t> song, bool loop, StringTable table);
+    // it on the MIDI device, once or looping. False when the file cannot be written (its message in
+    // `failure`) or the song does not play; the file goes with the next StopMidi either way.
+    bool StartMidi(std::span<const uint8_t> song, bool loop, StringTable table,
+                   std::string* failure = nullptr);
     // Stops and closes the MIDI device and deletes its file.
     void StopMidi();
     // Stops and closes the video window's play and deletes its file.

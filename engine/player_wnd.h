@@ -46,6 +46,9 @@ public:
     bool exists() const { return playback_ != nullptr; }
 
     bool Open(const std::string& file);
+    bool is_open() const { return playback_ && playback_->is_open(); }
+    // Why the last open failed.
+    std::string open_error() const { return playback_ ? playback_->error() : std::string(); }
     bool Play(bool once);
     bool Stop();
     // Closes the file and hides the window.

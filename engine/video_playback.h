@@ -47,6 +47,8 @@ public:
     void Close();
     // Set when the play has ended (at the end of the file, by a failure or a stop); reset by Play.
     ManualResetEvent& ended_event() { return ended_; }
+    // Whether a picture of this file has been shown since it was opened.
+    bool shown_any() const { return any_shown_.load(); }
 
 private:
     void Run(bool repeat, std::shared_ptr<StreamVoice> voice);

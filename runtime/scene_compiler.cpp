@@ -267,7 +267,11 @@ std::unique_ptr<CCommand> SceneBuild::ReadMedia() {
     auto item = std::make_unique<CMedia>();
     const std::string name = ReadObject(Token(2), item->data);
     const std::string ext = ToUpperExtension(name);
-    item->kind = ext == "WAV"   ? kMediaWave
+    // The builder took the kind from what the file holds, so the same bytes give the same kind here; the
+    // name decides only for bytes that tell nothing.
+    const std::optional<MediaKind> content = MediaKindOfContent(item->data);
+    item->kind = content        ? *content
+                 : ext == "WAV" ? kMediaWave
                  : ext == "AVI" ? kMediaAvi
                  : ext == "SWF" ? kMediaFlash
                  : ext == "MID" ? kMediaMidi

@@ -11,7 +11,7 @@ MediaTester::MediaTester() : media_(DialogSoundOutput(), nullptr) {}
 bool MediaTester::Play(const CMedia& media, QWidget* parent) {
     switch (media.kind) {
         case kMediaWave:
-            if (WavePlayer* wave = media_.wave()) wave->Play(media.data, false, false);
+            media_.PlayWave(media.data, false, false, nullptr);
             return true;
         case kMediaMp3:
             media_.mp3().Play(media.data, false, false);

@@ -18,8 +18,9 @@ public:
     ~MediaTester() { StopAll(); }
     Q_DISABLE_COPY_MOVE(MediaTester)
 
-    // Plays `media` by its kind. True for the sound kinds, which go on until stopped or over; an MP3's
-    // bytes must stay unchanged until StopSounds(). A wave is decoded into the player's own buffer.
+    // Plays `media` by its kind. True for the sound kinds, which go on until stopped or over; the bytes
+    // of an MP3, and of a sound that is no wave sound, must stay unchanged until StopSounds(). A wave is
+    // decoded into the player's own buffer.
     bool Play(const CMedia& media, QWidget* parent);
     // Ends the wave and MP3 sounds.
     void StopSounds();

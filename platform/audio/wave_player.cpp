@@ -1,5 +1,7 @@
 #include "platform/audio/wave_player.h"
 
+#include <SDL.h>
+
 #include "platform/audio/wave_decoder.h"
 
 namespace skenvara {
@@ -7,21 +9,29 @@ namespace skenvara {
 bool WavePlayer::Play(std::span<const uint8_t> wave, bool wait, bool loop, ManualResetEvent* stop) {
     Stop();
     auto pcm = DecodeWave(wave);
+    // SDL keeps the reader's error text in storage of the calling thread, which it frees only for threads
+    // that it started itself: every scene player that met a bad wave would leak it when it ended.
+    SDL_TLSCleanup();
     if (!pcm) return false;
-    auto voice =
-        std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop);
+    PlayVoice(
+        std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop),
+        wait, stop);
+    return true;
+}
+
+void WavePlayer::PlayVoice(std::shared_ptr<SoundVoice> voice, bool wait, ManualResetEvent* stop) {
+    Stop();
     {
         std::lock_guard lock(mutex_);
         voice_ = voice;
     }
     output_->Add(voice);
-    if (!wait) return true;
+    if (!wait) return;
     if (stop)
         WaitForAny({&voice->finished(), stop});
     else
         voice->finished().Wait();
     if (!voice->finished().IsSet()) Stop();
-    return true;
 }
 
 void WavePlayer::Stop() {

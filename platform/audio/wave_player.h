@@ -20,6 +20,8 @@ public:
     // sound has ended or `stop` (may be null) is set, and stops it in the second case. False, with nothing
     // playing, when the bytes are not a wave sound.
     bool Play(std::span<const uint8_t> wave, bool wait, bool loop, ManualResetEvent* stop = nullptr);
+    // The same for a sound that comes as a voice of its own: it takes the place of the sound before.
+    void PlayVoice(std::shared_ptr<SoundVoice> voice, bool wait, ManualResetEvent* stop = nullptr);
     // Ends the sound, if any; safe from any thread.
     void Stop();
 

@@ -17,7 +17,7 @@ struct TempState {
     std::mutex mutex;
     std::string folder;  // with a trailing "/", or "" before first use
     pid_t owner = 0;
-    bool closed = false;  // removed for good: no folder is made any more
+    bool closed = false;  // removed for good or the process is ending: no folder is made any more
 };
 
 // Never destroyed: a thread that still writes a temporary file while the program exits must not find
@@ -42,6 +42,28 @@ bool MakeFolderUnder(std::string base, std::string* folder, std::string* error) 
     }
     *folder = templ + "/";
     return true;
+}
+
+// Deletes the folder, with everything in it, when this process made it; the caller holds the lock.
+bool RemoveFolderLocked(TempState& state) {
+    if (state.folder.empty() || state.owner != ::getpid()) return true;
+    // A thread that still writes a file it named earlier can add one between the two steps: a few tries.
+    bool ok = false;
+    for (int tries = 0; tries < 3 && !ok; ++tries)
+        ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
+    state.folder.clear();
+    state.owner = 0;
+    return ok;
+}
+
+// Every program made its folder on some path (a device's file, a page, a picture) and not every program
+// remembered to remove it, nor could: a device closing after the program's own clean-up made it anew.
+// So the folder goes with the process, and a use while the process ends makes none.
+void RemoveAtExit() {
+    TempState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.closed = true;
+    RemoveFolderLocked(state);
 }
 
 bool ValidExtension(std::string_view extension) {
@@ -80,6 +102,9 @@ std::string GetTempFolderPath(std::string* error) {
     }
     state.folder = folder;
     state.owner = self;
+    // Registered once: a forked child inherits it and removes only a folder of its own.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemoveAtExit); });
     return folder;
 }
 
@@ -115,14 +140,7 @@ bool CleanupTempFolder(bool for_good) {
     TempState& state = State();
     std::lock_guard lock(state.mutex);
     state.closed = state.closed || for_good;
-    if (state.folder.empty() || state.owner != ::getpid()) return true;
-    // A thread that still writes a file it named earlier can add one between the two steps: a few tries.
-    bool ok = false;
-    for (int tries = 0; tries < 3 && !ok; ++tries)
-        ok = DeleteFolderTree(state.folder) && (::rmdir(state.folder.c_str()) == 0 || errno == ENOENT);
-    state.folder.clear();
-    state.owner = 0;
-    return ok;
+    return RemoveFolderLocked(state);
 }
 
 }  // namespace skenvara

@@ -2,7 +2,8 @@
 // The process's private temporary folder. Each process makes its own folder on first use ("skenvara-"
 // and six random characters, mode 0700) under $TMPDIR, or /tmp when that is unset or unusable, so that no
 // other user can foresee, replace or read the files in it. Files in it are created exclusively.
-// The program removes the folder with CleanupTempFolder() before it exits; nothing removes it implicitly.
+// The folder goes, with what is in it, when the process ends normally (exit, or a return from main);
+// from then on no new one is made. CleanupTempFolder() removes it earlier.
 #include <string>
 #include <string_view>
 

@@ -146,6 +146,29 @@ TEST_F(MediaDialogsTest, WavePlayWritesItsPcmAndEnablesStop) {
     EXPECT_NE(std::search(written.begin(), written.end(), pcm.begin(), pcm.end()), written.end());
 }
 
+// A sound in another container than a wave (here Ogg Vorbis) is chosen as a sound and heard in the test.
+TEST_F(MediaDialogsTest, AnOggSoundLoadsAsASoundAndPlaysInTheTest) {
+    const std::string ogg = folder.File("song.ogg");
+    ASSERT_TRUE(
+        SoundFolder::Run("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=0.5 "
+                         "-c:a libvorbis " +
+                         ogg))
+        << "ffmpeg is missing";
+    const std::string raw = folder.File("out.raw");
+    {
+        auto output = test::OpenDialogSoundOutput(raw);
+        CMediaObjectDlg d{CMedia()};
+        d.show();
+        d.LoadMediaFile(QString::fromStdString(ogg));
+        EXPECT_EQ(d.name_edit()->text(), "song.ogg");
+        EXPECT_EQ(d.media().kind, kMediaWave);
+        QTest::mouseClick(d.play_button(), Qt::LeftButton);
+        EXPECT_TRUE(d.stop_button()->isEnabled());
+        ASSERT_TRUE(WaitFor([&] { return SoundingFrames(test::ReadAll(raw)) >= 22050 * 9 / 10; }));
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
 TEST_F(MediaDialogsTest, EveryWayOutEndsATestAtOnce) {
     const std::vector<uint8_t> wave = test::MakeWave(1, 2, 44100, 16, test::NoisePcm(44100 * 60));
     const struct {
@@ -247,7 +270,11 @@ TEST_F(MediaDialogsTest, NewFileDuringAMidiTestStopsItAndDeletesItsFileFirst) {
             playing_at_dialog = d.tester().media().midi().GetMode() == kMciModePlay;
             title = files->windowTitle();
             EXPECT_FALSE(files->HasPreview());
-            EXPECT_TRUE(files->nameFilters().front().startsWith("All supported media files"));
+            const QStringList filters = files->nameFilters();
+            EXPECT_TRUE(filters.front().startsWith("All supported media files"));
+            for (const char* pattern : {"*.mp4", "*.mkv", "*.webm", "*.ogg", "*.flac", "*.mov"})
+                EXPECT_TRUE(filters.front().contains(pattern)) << pattern;
+            EXPECT_EQ(filters.back(), "All Files (*.*) (*)");
             files->reject();
         });
         QTest::mouseClick(d.set_media_button(), Qt::LeftButton);
@@ -275,7 +302,9 @@ TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
     CMediaObjectDlg d(media);
     d.show();
     Retype(d.url_edit(), "http://host/old.wav");
-    for (const std::string& path : {folder.File("missing.wav"), bad}) {
+    const std::string text = folder.File("notes.ogg");
+    std::ofstream(text) << "not a sound";
+    for (const std::string& path : {folder.File("missing.wav"), bad, text}) {
         SCOPED_TRACE(path);
         d.LoadMediaFile(QString::fromStdString(path));
         EXPECT_EQ(d.media().display_name, "old.wav");
@@ -284,8 +313,12 @@ TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
         EXPECT_EQ(d.name_edit()->text(), "old.wav");
         EXPECT_EQ(d.url_edit()->text(), "http://host/old.wav");
     }
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_EQ(notifier.messages[0], "There was an error during decoding of MP3 file. ");
+    // Each says why, the file that cannot be read too.
+    EXPECT_EQ(notifier.messages,
+              (std::vector<std::string>{
+                  folder.File("missing.wav") + "\nCannot be read data.",
+                  "There was an error during decoding of MP3 file. ",
+                  text + "\nThis is not a sound, video, MIDI or Flash file that can be played."}));
     ClickOk(&d);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.media().url, "http://host/old.wav");

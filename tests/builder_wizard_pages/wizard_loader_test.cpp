@@ -21,13 +21,13 @@ namespace {
 class WizardLoadTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    // `count` small files of `extension` (wave files are taken as they are).
+    // `count` small files of `extension` that start as wave files do (which are taken as they are).
     std::vector<std::string> Files(int count, const std::string& extension) {
         std::vector<std::string> paths;
         for (int i = 0; i < count; ++i) {
             paths.push_back(dir.filePath(QString("f%1.").arg(i, 2, 10, QChar('0'))).toStdString() +
                             extension);
-            std::ofstream(paths.back()) << "RIFF file " << i;
+            std::ofstream(paths.back()) << std::string("RIFF\x04\0\0\0WAVE", 12) << " file " << i;
         }
         return paths;
     }

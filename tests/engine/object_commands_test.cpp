@@ -66,6 +66,18 @@ protected:
         d.start_x = x;
         d.start_y = y;
     }
+    // A Move of `target` between two absolute points, `step` pixels a frame along x.
+    CMove* AddMove(CImageText* target, Point from, Point to, int step) {
+        auto* move = AddFor<CMove>(target);
+        CDisplayParam& d = move->param.display;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        d.start_x = from.x;
+        d.start_y = from.y;
+        d.end_x = to.x;
+        d.end_y = to.y;
+        d.step_x = step;
+        return move;
+    }
     CCls* AddCls(ColorRef colour) {
         auto* cls = Add<CCls>();
         cls->param.colour = colour;
@@ -331,14 +343,7 @@ TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
         AddStripes(this, list);
         const Surface before = Play();
         auto* image = AddImage(40, 30);
-        auto* move = AddFor<CMove>(image);
-        CDisplayParam& d = move->param.display;
-        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
-        d.start_x = 20;
-        d.start_y = 50;
-        d.end_x = 200;
-        d.end_y = 120;
-        d.step_x = 3;
+        CDisplayParam& d = AddMove(image, {20, 50}, {200, 120}, 3)->param.display;
         d.keep_background = keep;
         d.restore_after_hide = 0;
         const Surface after = Play();
@@ -354,6 +359,35 @@ TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
                     ASSERT_EQ(got, expected) << px << "," << py;
                 else
                     ASSERT_TRUE(got == expected || got == MakePixel(10, 20, 30)) << px << "," << py;
+            }
+    }
+}
+
+// A Move of a shown picture takes it away from where it stood: with the background saved under it when
+// the Show kept one, else with the window's background colour; nothing of it stays at the start.
+TEST_F(ObjectCommandsTest, AShowThenMoveLeavesTheStartAreaAsTheBackgroundWas) {
+    const ColorRef colour = MakeRgb(10, 20, 30);
+    for (int restore : {1, 0}) {
+        SCOPED_TRACE(restore);
+        list.RemoveAll();
+        AddCls(colour);
+        AddStripes(this, list);
+        const Surface before = Play();
+        auto* image = AddImage(40, 30);
+        auto* show = AddFor<CShow>(image);
+        At(show->param.display, 20, 50);
+        show->param.display.restore_after_hide = restore;
+        CDisplayParam& d = AddMove(image, {20, 50}, {200, 120}, 5)->param.display;
+        d.restore_after_hide = restore;
+        ASSERT_EQ(d.keep_background, 1);  // the default
+        const Surface after = Play();
+        const int x = image->current_display.current_x, y = image->current_display.current_y;
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                if (px >= x && px < x + 40 && py >= y && py < y + 30) continue;  // the picture now
+                const bool start = px >= 20 && px < 60 && py >= 50 && py < 80;
+                const Pixel expected = start && !restore ? MakePixel(10, 20, 30) : before.at(px, py);
+                ASSERT_EQ(after.at(px, py), expected) << px << "," << py;
             }
     }
 }

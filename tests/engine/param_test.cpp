@@ -342,9 +342,6 @@ TEST_F(ParamTest, FlashFrameSizeFromTheHeader) {
     EXPECT_FALSE(m.GetFlashFrameSize(w, h));
     m.data.clear();
     EXPECT_FALSE(m.GetFlashFrameSize(w, h));
-    EXPECT_EQ(MediaKindFromExtension("MP3"), kMediaMp3);
-    EXPECT_EQ(MediaKindFromExtension("Swf"), kMediaFlash);
-    EXPECT_EQ(MediaKindFromExtension("wav"), kMediaWave);
 }
 
 }  // namespace

@@ -192,24 +192,30 @@ TEST_F(CompileMalformedTest, RefusesWhatItCannotWriteFaithfully) {
         << error;
 }
 
+// Builds the scene of a script block whose objects lie in `folder`.
+bool BuildFromScript(const std::string& block, const std::string& folder, CCommandList& list,
+                     std::string* error) {
+    CScriptReader reader;
+    if (reader.ExtractBlockFromText(block) != ScriptStatus::Ok) return false;
+    reader.SplitStatements();
+    CSceneCompiler compiler(reader, folder, {});
+    return compiler.BuildScene(list, error);
+}
+
 TEST(SceneCompilerTest, RecordsAndDependentsFollowTheStatements) {
     Folder folder;
     WriteText(folder / "a.jpg", "jpeg");
     WriteText(folder / "Song.Wav", "RIFF");
-    CScriptReader reader;
-    ASSERT_EQ(
-        reader.ExtractBlockFromText(
-            "<ZORV><!--VERSION 500;IMAGE 000, a.jpg, 4, NRM, 0, 0, OFF, OFF, x;SHOW 000, CTR, CTR, 0, 0, 1, "
-            "100, ON, NRM, 0;SHOW 0, LFT, TOP, 0, 0, 1, 100, ON, NRM, 0;WAIT ABS,   0.29;HIDE 000;"
-            "MOVE 000, LFT, TOP, RGT, BTM, 0, 0, 0, 0, X, 1, 10, ON, ON;MOVE 000, LFT, TOP, RGT, BTM, 0, 0, "
-            "0, 0, X, 1, 11, ON, ON;MEDIA 000, Song.Wav, 4, x;PLAY 000, OFF, ON, ABS, 1, 0, 0, OFF, CTR, "
-            "ABS, 0, 0, -001;--></ZORV>"),
-        ScriptStatus::Ok);
-    reader.SplitStatements();
-    CSceneCompiler compiler(reader, folder.path, {});
     CCommandList list;
     std::string error;
-    ASSERT_TRUE(compiler.BuildScene(list, &error)) << error;
+    ASSERT_TRUE(BuildFromScript(
+        "<ZORV><!--VERSION 500;IMAGE 000, a.jpg, 4, NRM, 0, 0, OFF, OFF, x;SHOW 000, CTR, CTR, 0, 0, 1, "
+        "100, ON, NRM, 0;SHOW 0, LFT, TOP, 0, 0, 1, 100, ON, NRM, 0;WAIT ABS,   0.29;HIDE 000;"
+        "MOVE 000, LFT, TOP, RGT, BTM, 0, 0, 0, 0, X, 1, 10, ON, ON;MOVE 000, LFT, TOP, RGT, BTM, 0, 0, "
+        "0, 0, X, 1, 11, ON, ON;MEDIA 000, Song.Wav, 4, x;PLAY 000, OFF, ON, ABS, 1, 0, 0, OFF, CTR, "
+        "ABS, 0, 0, -001;--></ZORV>",
+        folder.path, list, &error))
+        << error;
     ASSERT_EQ(list.size(), 9u);
     list.Number();
     std::vector<int> dependents;
@@ -224,6 +230,27 @@ TEST(SceneCompilerTest, RecordsAndDependentsFollowTheStatements) {
     EXPECT_EQ(play.GetTarget(), list[7]);
     EXPECT_EQ(play.param.wait.x_mode, 1);
     EXPECT_EQ(play.param.wait.timed, 0);
+}
+
+// A media's kind comes from its bytes, as the builder took it; its name decides only when they tell
+// nothing.
+TEST(SceneCompilerTest, MediaKindsComeFromTheFilesContent) {
+    Folder folder;
+    WriteText(folder / "tune.ogg", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14));
+    WriteText(folder / "movie.dat", std::string("FWS\6\0\0\0\0\x78", 9));
+    WriteText(folder / "clip.avi", "????");
+    WriteText(folder / "other.ogg", "????");
+    CCommandList list;
+    std::string error;
+    ASSERT_TRUE(
+        BuildFromScript("<ZORV><!--VERSION 500;MEDIA 000, tune.ogg, 14, x;MEDIA 001, movie.dat, 9, x;"
+                        "MEDIA 002, clip.avi, 4, x;MEDIA 003, other.ogg, 4, x;--></ZORV>",
+                        folder.path, list, &error))
+        << error;
+    ASSERT_EQ(list.size(), 4u);
+    std::vector<int> kinds;
+    for (size_t i = 0; i < list.size(); ++i) kinds.push_back(static_cast<const CMedia&>(*list[i]).kind);
+    EXPECT_EQ(kinds, (std::vector<int>{kMediaMidi, kMediaFlash, kMediaAvi, kMediaMp3}));
 }
 
 }  // namespace

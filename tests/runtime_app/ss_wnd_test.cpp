@@ -63,7 +63,8 @@ TEST(SSWndTest, InputClosesByProfile) {
         {escape_only, {{Input::Key, Qt::Key_A}}, false},
         {escape_only, {{Input::Key, Qt::Key_Escape}}, true},
         {keys, {{Input::Key, Qt::Key_Tab}}, true},
-        // Alt itself is a key press (as on the original system); F4 with it never closes.
+        // A key held with Alt counts as a key press, but Alt+F4, the desktop's close shortcut, never ends
+        // the saver: only its own exit rules may.
         {escape_only, {{Input::AltKey, Qt::Key_F4}}, false},
         {keys, {{Input::AltKey, Qt::Key_X}}, true},
         {standard, {{Input::Move, 10, 10}}, false},

@@ -8,6 +8,7 @@
 #include "engine/back_buffer_window.h"
 #include "engine/media.h"
 #include "engine/scene_thread.h"
+#include "engine/simple_commands.h"
 #include "platform/util/temp_folder.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
@@ -71,6 +72,57 @@ TEST_F(MediaPlayTest, WaitedCountPlaysTheWaveThatManyTimes) {
     EXPECT_EQ(SoundingFrames(test::ReadAll(device_file)), 3 * 4410u);
 }
 
+// Media files made by ffmpeg for a test; "" when it is missing.
+std::string MakeWithFfmpeg(const SoundFolder& folder, const std::string& name, const std::string& options) {
+    const std::string path = folder.File(name);
+    return SoundFolder::Run("ffmpeg -nostdin -v error -y " + options + " " + path) ? path : "";
+}
+const std::string kPicture = "-f lavfi -i testsrc=size=32x24:rate=10:duration=0.5";
+const std::string kTone = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=0.5";
+
+// Sound in other containers than a wave plays on the wave player: once each time, at its length. (Before
+// the tests that open the process's own output: in a sanitizer build, which runs them in one process,
+// SDL keeps the driver that output opened with.)
+TEST_F(MediaPlayTest, OggAndFlacSoundsPlayAsWaveMedia) {
+    for (const char* codec : {"libvorbis", "flac"}) {
+        const std::string file =
+            MakeWithFfmpeg(folder, std::string("song-") + codec + ".mka", kTone + " -c:a " + codec);
+        ASSERT_FALSE(file.empty()) << "ffmpeg is missing";
+        for (bool loop : {false, true}) {
+            SCOPED_TRACE(std::string(codec) + (loop ? " looping" : " twice"));
+            const std::string device_file =
+                folder.File(std::string("out-") + codec + (loop ? "-loop" : "") + ".raw");
+            {
+                test::AudioEnv audio("disk", device_file);
+                SoundOutput output;
+                list.RemoveAll();
+                CMedia* media = AddMedia(kMediaWave, SoundFolder::Read(file));
+                if (loop) {
+                    AddPlay(media, 1, false, false, true);
+                    static_cast<CWait*>(list.Append(std::make_unique<CWait>()))->param.milliseconds = 1300;
+                    AddStop(media);
+                } else {
+                    AddPlay(media, 2, false);
+                }
+                PlayerHosts hosts;
+                hosts.sound = &output;
+                CSceneThread player(window, list, {}, hosts);
+                ASSERT_TRUE(player.Start());
+                ASSERT_TRUE(player.WaitFinished(10000));
+                std::this_thread::sleep_for(milliseconds(60));
+            }
+            // Half a second of a sine tone a round; the encoder's priming may add or cut a little.
+            const size_t sounding = SoundingFrames(test::ReadAll(device_file));
+            if (loop) {
+                EXPECT_GT(sounding, size_t(22050 * 1.2));  // it came round again
+            } else {
+                EXPECT_GT(sounding, size_t(2 * 22050 * 0.9));
+                EXPECT_LT(sounding, size_t(2 * 22050 * 1.1));
+            }
+        }
+    }
+}
+
 // Kill in the middle of a minute-long waited sound of each kind returns at once and leaves no file.
 TEST_F(MediaPlayTest, KillEndsAWaitedSoundOfEveryKindAtOnce) {
     test::AudioEnv audio("dummy");
@@ -130,35 +182,155 @@ TEST_F(MediaPlayTest, PlayAndKillCyclesEndCleanly) {
     EXPECT_EQ(TempFilesLeft(), 0u);
 }
 
-TEST_F(MediaPlayTest, LoadFileTakesTheKindFromTheExtensionAndRefusesMp3ThatDoesNotDecode) {
+std::string Renamed(const SoundFolder& folder, const std::string& from, const std::string& name) {
+    const std::string to = folder.File(name);
+    if (from.empty() || !std::filesystem::copy_file(from, to)) return "";
+    return to;
+}
+
+TEST_F(MediaPlayTest, LoadFileTakesTheKindFromWhatTheFileHolds) {
     test::AudioEnv audio("dummy");
     test::RecordingNotifier notifier;
     const std::string tone = folder.Mp3Tone("tone", 44100, 2, 0.2);
-    ASSERT_FALSE(tone.empty());
-    const std::string upper = folder.File("TONE.MP3");
-    std::filesystem::copy_file(tone, upper);
-    CMedia media;
-    ASSERT_TRUE(media.LoadFile(upper, true));
-    EXPECT_EQ(media.kind, kMediaMp3);
-    EXPECT_EQ(media.display_name, "TONE.MP3");
-    EXPECT_EQ(media.data.size(), std::filesystem::file_size(tone));
-
     const std::string song = folder.MidiNote("song", 0.2);
-    ASSERT_TRUE(media.LoadFile(song, true));
-    EXPECT_EQ(media.kind, kMediaMidi);
+    const std::string avi = MakeWithFfmpeg(folder, "clip.avi", kPicture + " -c:v mjpeg");
+    const std::string cover =
+        MakeWithFfmpeg(folder, "cover.png", "-f lavfi -i color=red:size=16x16 -frames 1");
+    ASSERT_FALSE(tone.empty() || song.empty() || avi.empty() || cover.empty()) << "a test tool is missing";
+    const std::vector<uint8_t> movie = {'F',  'W',  'S',  6,    0,    0,    0,    0,   0x78,
+                                        0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00};
+    const std::string swf = folder.File("movie.bin");
+    std::ofstream(swf, std::ios::binary).write(reinterpret_cast<const char*>(movie.data()), movie.size());
+    const struct {
+        std::string path;
+        MediaKind kind;
+    } rows[] = {
+        // The name says nothing: neither a known extension nor a wrong one.
+        {Renamed(folder, tone, "TONE.MP3"), kMediaMp3},
+        {Renamed(folder, tone, "tone.dat"), kMediaMp3},
+        {Renamed(folder, song, "song.wav"), kMediaMidi},
+        {Renamed(folder, avi, "clip.wav"), kMediaAvi},
+        {swf, kMediaFlash},
+        {MakeWithFfmpeg(folder, "clip.mp4", kPicture + " -c:v mpeg4"), kMediaAvi},
+        {MakeWithFfmpeg(folder, "clip.mkv", kPicture + " " + kTone + " -c:v mjpeg -c:a flac"), kMediaAvi},
+        {MakeWithFfmpeg(folder, "clip.webm", kPicture + " -c:v libvpx"), kMediaAvi},
+        {MakeWithFfmpeg(folder, "clip.mov", kPicture + " -c:v mpeg4"), kMediaAvi},
+        // A song's cover picture does not make it a video.
+        {MakeWithFfmpeg(folder, "covered.mp3",
+                        "-i " + tone + " -i " + cover + " -map 0 -map 1 -c copy -disposition:v attached_pic"),
+         kMediaMp3},
+        // Sound that is neither a wave nor an MP3 plays as a wave sound does.
+        {MakeWithFfmpeg(folder, "song.ogg", kTone + " -c:a libvorbis"), kMediaWave},
+        {MakeWithFfmpeg(folder, "song.flac", kTone + " -c:a flac"), kMediaWave},
+        {MakeWithFfmpeg(folder, "song.m4a", kTone + " -c:a aac"), kMediaWave},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        ASSERT_FALSE(row.path.empty());
+        CMedia media;
+        ASSERT_TRUE(media.LoadFile(row.path, true));
+        EXPECT_EQ(media.kind, row.kind);
+        EXPECT_EQ(media.display_name, std::filesystem::path(row.path).filename().string());
+        EXPECT_EQ(media.data.size(), std::filesystem::file_size(row.path));
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}
 
-    // A frame header with nothing that decodes after it.
-    const std::string bad = folder.File("bad.mp3");
-    std::vector<uint8_t> bytes(300, 0);
-    bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x44;
-    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 300);
-    EXPECT_FALSE(media.LoadFile(bad, true));
-    EXPECT_TRUE(media.data.empty());
-    EXPECT_EQ(media.kind, kMediaWave);
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_EQ(notifier.messages[0], "There was an error during decoding of MP3 file. ");
-    EXPECT_FALSE(media.LoadFile(bad, false));
-    EXPECT_EQ(notifier.messages.size(), 1u);
+// A file that cannot be read, or is no media, is refused with a message that names it; an MP3 frame with
+// nothing that decodes after it gets the MP3 check's message.
+TEST_F(MediaPlayTest, LoadFileRefusesWhatItCannotPlayAndSaysWhy) {
+    test::AudioEnv audio("dummy");
+    test::RecordingNotifier notifier;
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = folder.File(name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    };
+    std::vector<uint8_t> frame(300, 0);
+    frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x90, frame[3] = 0x44;
+    // Sparse: over the read cap without taking the disk.
+    const std::string huge = folder.File("huge.wav");
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, (size_t(1) << 31));
+    const std::string picture =
+        MakeWithFfmpeg(folder, "still.mp4", "-f lavfi -i color=red:size=16x16 -frames 1 -f image2 -c:v png");
+    ASSERT_FALSE(picture.empty()) << "ffmpeg is missing";
+    const std::string not_media = "\nThis is not a sound, video, MIDI or Flash file that can be played.";
+    const struct {
+        std::string path;
+        std::string message;
+    } rows[] = {
+        {huge, huge + "\nCannot be read data."},
+        {folder.File("missing.ogg"), folder.File("missing.ogg") + "\nCannot be read data."},
+        {write("noise.mp4", test::NoisePcm(2000)), folder.File("noise.mp4") + not_media},
+        {write("text.ogg", {'h', 'e', 'l', 'l', 'o', '\n'}), folder.File("text.ogg") + not_media},
+        {picture, picture + not_media},
+        {write("bad.mp3", frame), "There was an error during decoding of MP3 file. "},
+    };
+    CMedia media;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        notifier.messages.clear();
+        media.data.assign(10, 1);
+        EXPECT_FALSE(media.LoadFile(row.path, true));
+        EXPECT_TRUE(media.data.empty());
+        EXPECT_EQ(media.kind, kMediaWave);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{row.message});
+        EXPECT_FALSE(media.LoadFile(row.path, false));
+        EXPECT_EQ(notifier.messages.size(), 1u);
+    }
+}
+
+// A waited play without end of a media that cannot play ends at once, says so once, and the scene goes
+// on; without a device for its kind the play is skipped without a word.
+TEST_F(MediaPlayTest, AnEndlessPlayOfMediaThatCannotPlayEndsAndSaysSoOnce) {
+    test::AudioEnv audio("dummy");
+    SoundOutput output;
+    std::vector<uint8_t> frame(300, 0);
+    frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x90, frame[3] = 0x44;
+    const std::vector<uint8_t> noise = test::NoisePcm(2000);
+    const struct {
+        const char* name;
+        MediaKind kind;
+        std::vector<uint8_t> bytes;
+        bool has_output;
+        bool says;
+    } rows[] = {
+        {"wave without channels", kMediaWave, test::MakeWave(1, 0, 44100, 16, noise), true, true},
+        {"noise as a sound", kMediaWave, noise, true, true},
+        {"noise as MIDI", kMediaMidi, noise, true, true},
+        {"noise as video", kMediaAvi, noise, true, true},
+        {"MP3 frame without sound", kMediaMp3, frame, true, true},
+        {"no Flash here", kMediaFlash, noise, true, false},
+        {"no sound output", kMediaWave, test::MakeWave(1, 2, 44100, 16, noise), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::RecordingNotifier notifier;
+        list.RemoveAll();
+        list.Append(std::make_unique<CRepeat>());
+        AddPlay(AddMedia(row.kind, row.bytes), 1, true);
+        auto* until = static_cast<CUntil*>(list.Append(std::make_unique<CUntil>()));
+        until->param.count = 3;
+        list.Number();
+        ASSERT_TRUE(until->Check());
+        PlayerHosts hosts;
+        hosts.sound = row.has_output ? &output : nullptr;
+        CSceneThread player(window, list, {}, hosts);
+        ASSERT_TRUE(player.Start());
+        const bool ended = player.WaitFinished(10000);
+        if (!ended) player.Kill();
+        EXPECT_TRUE(ended);
+        if (row.says) {
+            ASSERT_EQ(notifier.messages.size(), 1u);
+            EXPECT_EQ(notifier.messages[0].rfind("sound\nThis media cannot be played.\n", 0), 0u)
+                << notifier.messages[0];
+        } else {
+            EXPECT_TRUE(notifier.messages.empty());
+        }
+        EXPECT_EQ(TempFilesLeft(), 0u);
+    }
 }
 
 }  // namespace
