@@ -344,7 +344,14 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
         window_->web_hosts(options);
     }
     if (foreign) {
-        ForeignParent::Adopt(window_, static_cast<WId>(foreign), area.size());
+        ForeignParent* keeper = ForeignParent::Adopt(window_, static_cast<WId>(foreign), area.size());
+        // The host that gave the window took it away (a settings program's preview moving to another
+        // saver): the saver ends as when the host ends it with a signal, instead of drawing on without a
+        // place on the screen.
+        QObject::connect(keeper, &ForeignParent::gone, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::exit(0);
+        });
         window_->show();
     } else {
         window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -3,11 +3,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,22 +62,25 @@ CSaverPreviewWnd::CSaverPreviewWnd(const QImage& logo, const std::string& name, 
 CSaverPreviewWnd::~CSaverPreviewWnd() {
     // Stopping is immediate: the steps run on this thread's timer.
     timer_.stop();
-    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 bool CSaverPreviewWnd::OnCreate(uint64_t parent_id) {
     QRect area;
     if (!GetForeignWindowGeometry(parent_id, &area)) return false;
-    parent_id_ = parent_id;
-    ForeignParent::Adopt(this, static_cast<WId>(parent_id), area.size());
+    ForeignParent* keeper = ForeignParent::Adopt(this, static_cast<WId>(parent_id), area.size());
     scroll_.Resize(area.width(), area.height());
-    // Told when N changes size or goes away.
-    if (xcb_connection_t* c = ApplicationXcbConnection()) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, static_cast<xcb_window_t>(parent_id), XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c);
-    }
+    connect(keeper, &ForeignParent::resized, this, [this, keeper](QSize size) {
+        keeper->set_size(size);
+        setGeometry(0, 0, size.width(), size.height());
+        scroll_.Resize(size.width(), size.height());
+        update();
+    });
+    // N took this window with it. Any further request on it (a repaint, or the toolkit destroying it once
+    // more at exit) would be an X error; there is nothing to save, so the preview ends here.
+    connect(keeper, &ForeignParent::gone, this, [] {
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
     show();
     timer_.start();
     return true;
@@ -128,33 +128,6 @@ void CSaverPreviewWnd::paintEvent(QPaintEvent* event) {
         if (!logo_.isNull() && event->rect().intersects(logo_.rect())) p.drawImage(0, 0, logo_);
     }
     p.drawImage(name.topLeft(), name_);
-}
-
-bool CSaverPreviewWnd::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    switch (event->response_type & 0x7F) {
-        case XCB_DESTROY_NOTIFY: {
-            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-            if (destroyed->window != parent_id_ && destroyed->window != static_cast<xcb_window_t>(winId()))
-                return false;
-            // N took this window with it. Any further request on it (a repaint, or the toolkit
-            // destroying it once more at exit) would be an X error; there is nothing to save, so the
-            // preview ends here.
-            std::fflush(nullptr);
-            ::_exit(0);
-        }
-        case XCB_CONFIGURE_NOTIFY: {
-            const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-            if (configured->window != parent_id_) return false;
-            setGeometry(0, 0, configured->width, configured->height);
-            scroll_.Resize(configured->width, configured->height);
-            update();
-            return false;
-        }
-        default:
-            return false;
-    }
 }
 
 }  // namespace skenvara

@@ -3,7 +3,6 @@
 // logo at the left and the screen saver's name moving up beside it, one pixel every 20 ms on the GUI
 // thread's timer (only the name's strip is repainted). It follows N's size, and the program ends with 0
 // when N goes away.
-#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +13,7 @@
 
 namespace skenvara {
 
-class CSaverPreviewWnd : public QWidget, public QAbstractNativeEventFilter {
+class CSaverPreviewWnd : public QWidget {
     Q_OBJECT
 public:
     // `logo`: the 96 x 112 logo (none when null); `name`: the screen saver's display name.
@@ -28,8 +27,6 @@ public:
     void Step();
     const NameScroll& scroll() const { return scroll_; }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -41,7 +38,6 @@ private:
     QImage name_;
     NameScroll scroll_;
     QTimer timer_;
-    uint64_t parent_id_ = 0;
     uint32_t gc_ = 0;  // the X graphics context of the direct copies
 };
 

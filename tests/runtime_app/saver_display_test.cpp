@@ -169,6 +169,24 @@ TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {
     }
 }
 
+// A settings program's preview takes its window away when the user moves on to another saver: the saver
+// ends with it, instead of drawing on somewhere on the desktop.
+TEST_F(SaverDisplayTest, ASaverWhoseWindowGoesAwayEnds) {
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project_, dir_.path(), "Goes");
+    ASSERT_FALSE(scr.empty());
+    const Window root = DefaultRootWindow(display_);
+    const Window w = XCreateSimpleWindow(display_, root, 50, 40, 320, 240, 0, 0, 0);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    saver_ = Spawn({scr, "-window-id", std::to_string(w)}, env_);
+    ASSERT_TRUE(WaitForPixel(display_, w, 10, 10, 0x2080C0, 15000));
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+    ExpectExitZero();
+    // Nothing of the saver's was left on the screen.
+    EXPECT_NE(ScreenPixel(display_, root, 60, 50), 0x2080C0u);
+}
+
 // The URL that the scene offers is opened at exit through xdg-open (a stand-in here that records its
 // arguments and lingers): one argument, web addresses only, and the saver does not wait for it.
 TEST_F(SaverDisplayTest, ExitUrlOpensOnlyWebPagesWithoutWaiting) {
