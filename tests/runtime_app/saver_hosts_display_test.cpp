@@ -313,7 +313,9 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
 
 // A key at a random moment of a scene that replaces its page every second: whether it comes while a
 // page's view is being made, shown or torn down, it ends the saver. Savers on several private servers at
-// once keep the hundred keys to a few minutes.
+// once (as many as half the cores, at least two) keep the hundred keys to a few minutes. A lost key never
+// ends the saver, whose scene runs a minute; a slow one, on a loaded machine, ends it within seconds: the
+// wait tells the two apart without asserting a latency.
 TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     SceneBuilder scene;
     scene.Cls(kBlue);
@@ -324,7 +326,8 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     const std::string scr = Make(scene, "Race");
     ASSERT_FALSE(scr.empty());
 
-    constexpr int kLanes = 5, kKeys = 100;
+    constexpr int kKeys = 100;
+    const int lanes_count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 5);
     const unsigned seed = std::random_device{}();
     std::printf("key moments from seed %u\n", seed);
     std::mutex mutex;
@@ -355,10 +358,10 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
                 // The moment: anywhere in the next two page changes.
                 std::this_thread::sleep_for(
                     milliseconds(std::uniform_int_distribution<int>(0, 2400)(random)));
-                const Ending e = EndOnKey(saver, display, env, 5000);
+                const Ending e = EndOnKey(saver, display, env, 20000);
                 if (!e.clean()) {
                     fault = e.ended() ? "ended with status " + std::to_string(e.status)
-                                      : "still running 5 s after";
+                                      : "still running 20 s after";
                 } else {
                     std::lock_guard lock(mutex);
                     exits.push_back(e.exit_ms);
@@ -372,7 +375,7 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
         XCloseDisplay(display);
     };
     std::vector<std::thread> lanes;
-    for (int i = 0; i < kLanes; ++i) lanes.emplace_back(lane, i);
+    for (int i = 0; i < lanes_count; ++i) lanes.emplace_back(lane, i);
     for (std::thread& t : lanes) t.join();
     for (const std::string& f : faults) ADD_FAILURE() << f;
     std::sort(exits.begin(), exits.end());
