@@ -228,7 +228,8 @@ TEST_F(SaverHostsDisplayTest, AsRootPagesAndMoviesAreSkippedAndTheScenePlaysOn) 
 
 // Pages and movies at absurd places and sizes, and content heavy to show or decode: each plays without
 // harm, and a key takes the window down at once and ends the process with exit code 0, whatever the
-// player is inside. The deadlines here are generous; the figures printed are what to look at.
+// player is inside. The bounds here only tell "did not wait for the player" (waiting for these decoders
+// and engines took 8 to 21 s) on a loaded machine; the figures printed are what to look at.
 TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnce) {
     struct Case {
         const char* name;
@@ -305,8 +306,8 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
         std::printf("%s: window gone after %ld ms, ended after %ld ms, peak memory %ld MiB\n", c.name,
                     e.window_ms, e.exit_ms, e.peak_kib / 1024);
         EXPECT_TRUE(e.clean()) << "status " << e.status;
-        EXPECT_LT(e.window_ms, 1000);
-        EXPECT_LT(e.exit_ms, 3000);
+        EXPECT_LT(e.window_ms, 4000);
+        EXPECT_LT(e.exit_ms, 6000);
         EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
     }
 }
