@@ -51,7 +51,7 @@ void ExitDeadline::EndNow() {
     if (SoundOutput* output = SoundOutput::ProcessIfOpen()) output->CloseDevice();
     OpenExitUrl();
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(exit_code_.load());
 }
 
 }  // namespace skenvara

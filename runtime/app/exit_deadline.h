@@ -2,7 +2,8 @@
 // The screen saver's end is bounded. Once its window has gone, what is left to stop (the player inside a
 // long decode, the web engine's own tear-down, an update still on the network) has a moment to end in
 // order; when the moment has passed the process ends without waiting for it, as a normal end would leave
-// things: the private temporary folder removed, the sound device closed, the exit URL opened, exit code 0.
+// things: the private temporary folder removed, the sound device closed, the exit URL opened, and the exit
+// code the program had decided on (0 unless it ends on a failure).
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -28,6 +29,9 @@ public:
     void SetExitUrl(std::string url);
     // Opens the exit URL now, unless it was opened already.
     void OpenExitUrl();
+    // The code the process ends with at the deadline: a saver that ends because its scene cannot play
+    // still says so when its tear-down outlasts the moment.
+    void SetExitCode(int code) { exit_code_.store(code); }
     // Whether the count has started.
     bool armed() const { return armed_.load(); }
 
@@ -35,6 +39,7 @@ private:
     void EndNow();
 
     std::atomic<bool> armed_{false};
+    std::atomic<int> exit_code_{0};
     ManualResetEvent disarmed_;
     std::mutex url_mutex_;
     std::string exit_url_;

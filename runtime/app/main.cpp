@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
         skenvara::CRuntimeApp app;
         app.set_exit_deadline(&deadline);
         code = app.Run(argc, argv);
+        // The application's own tear-down below is bounded by the deadline too, and ends with this code.
+        deadline.SetExitCode(code);
     }
     return code;
 }

@@ -183,7 +183,10 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     ctx.scene_path = CachedScenePath();
     int result = DecideRunStart(*this, ctx);
     if (result == 2) result = StartSaver({}, false);
-    if (result == 0) return 1;
+    if (result == 0) {
+        if (deadline_) deadline_->SetExitCode(1);
+        return 1;
+    }
     // The keyring answers over the session bus, which may be slow or absent: the first frame does not
     // wait for it, and the update run (its first tick comes seconds later) takes the answer.
     if (password_in_keyring_) {
