@@ -1,6 +1,6 @@
 #pragma once
 // The clocks of this machine with a 1920 x 1080 screen, installed for the life of the object.
-#include "engine/environment.h"
+#include "engine/player/environment.h"
 
 namespace skenvara {
 

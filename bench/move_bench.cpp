@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "bench/bench_environment.h"
-#include "engine/back_buffer_window.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
-#include "engine/scene_thread.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 #include "tools/scene/sample_scene.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "builder/core/scene_list.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
+#include "engine/commands/object_commands.h"
+#include "engine/scene/scene_archive.h"
 #include "tools/scene/sample_scene.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <chrono>
 
-#include "engine/back_buffer_window.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 #include "tools/scene/sample_scene.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/command_param.h"
+#include "engine/records/command_param.h"
 #include "platform/util/text_util.h"
 
 namespace skenvara {

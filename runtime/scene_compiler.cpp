@@ -10,12 +10,12 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/html_commands.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "platform/util/path_util.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "engine/host_rect.h"
+#include "engine/pages/host_rect.h"
 
 namespace skenvara {
 

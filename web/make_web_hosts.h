@@ -5,7 +5,7 @@
 // engine's libraries.
 #include <memory>
 
-#include "engine/web_hosts.h"
+#include "engine/pages/web_hosts.h"
 
 class QWidget;
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/player_pages.h"
-#include "engine/web_hosts.h"
+#include "engine/pages/player_pages.h"
+#include "engine/pages/web_hosts.h"
 #include "web/make_web_hosts.h"
 
 namespace skenvara {

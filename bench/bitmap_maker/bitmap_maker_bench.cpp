@@ -2,7 +2,7 @@
 // a text of a few lines rendered to pixels, and the same made into a bitmap as Draw does.
 #include <benchmark/benchmark.h>
 
-#include "engine/bitmap_maker.h"
+#include "engine/painting/bitmap_maker.h"
 #include "platform/text/font.h"
 
 namespace skenvara {

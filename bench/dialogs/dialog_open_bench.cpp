@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #include "bench/qt_bench_main.h"
-#include "builder/dialogs/image_object_dialog.h"
-#include "builder/dialogs/line_dialog.h"
-#include "builder/dialogs/object_command_dialog.h"
-#include "engine/command_list.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
+#include "builder/dialogs/objects/image_object_dialog.h"
+#include "builder/dialogs/objects/line_dialog.h"
+#include "builder/dialogs/objects/object_command_dialog.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/scene/command_list.h"
 #include "platform/imaging/jpeg_codec.h"
 
 namespace skenvara {

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "bench/bench_environment.h"
-#include "builder/dialogs/media_hosts.h"
-#include "builder/dialogs/media_object_dialog.h"
-#include "builder/dialogs/media_preview_dialog.h"
+#include "builder/dialogs/media/media_hosts.h"
+#include "builder/dialogs/media/media_object_dialog.h"
+#include "builder/dialogs/media/media_preview_dialog.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/data_files.h"
 #include "tests/engine/sound/sound_fixtures.h"

@@ -3,8 +3,8 @@
 // the counter "frame" is the time of one frame, the final copy or fill spread over the frames.
 #include <benchmark/benchmark.h>
 
-#include "engine/effects/effect_context.h"
-#include "engine/effects/fade_effects.h"
+#include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/fade_effects.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "builder/core/scene_doc.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_view.h"
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 
 namespace skenvara {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/effect_names.h"
-#include "engine/environment.h"
-#include "engine/transition_painter.h"
+#include "engine/painting/effect_names.h"
+#include "engine/painting/transition_painter.h"
+#include "engine/player/environment.h"
 
 namespace skenvara {
 namespace {

@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "bench/saver/proc_cpu.h"
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tools/scene/sample_scene.h"
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/canvas/colour.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tools/scene/sample_scene.h"

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/acm_converter.h"
-#include "engine/midi_sequencer.h"
-#include "engine/mp3_player.h"
+#include "engine/media/acm_converter.h"
+#include "engine/media/midi_sequencer.h"
+#include "engine/media/mp3_player.h"
 #include "tests/engine/sound/sound_fixtures.h"
 
 namespace skenvara {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/bench_environment.h"
-#include "engine/back_buffer_window.h"
-#include "engine/command_list.h"
-#include "engine/html_commands.h"
-#include "engine/scene_thread.h"
+#include "engine/commands/html_commands.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
+#include "engine/scene/command_list.h"
 #include "web/window_web_hosts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "builder/profile/builder_profile.h"
-#include "engine/scene_thread.h"
+#include "engine/player/scene_thread.h"
 
 namespace skenvara {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The builder's wallpaper source for the engine: the desktop's wallpaper setting, asked afresh each time
 // (the user may change the wallpaper while the builder runs).
-#include "engine/wallpaper_source.h"
+#include "engine/player/wallpaper_source.h"
 
 namespace skenvara {
 

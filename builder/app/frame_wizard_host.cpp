@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "builder/core/scene_doc.h"
-#include "builder/dialogs/presentation_data_dialog.h"
+#include "builder/dialogs/pages/presentation_data_dialog.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_driver.h"
 #include "builder/frame/make_progress_dlg.h"

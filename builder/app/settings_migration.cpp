@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

@@ -10,7 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "engine/bitmap_maker.h"
+#include "engine/painting/bitmap_maker.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
 

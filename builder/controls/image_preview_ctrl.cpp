@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "engine/bitmap_maker.h"
-#include "engine/image_text.h"
-#include "engine/notifier.h"
+#include "engine/commands/image_text.h"
+#include "engine/painting/bitmap_maker.h"
+#include "engine/player/notifier.h"
 #include "platform/imaging/image_io.h"
 
 namespace skenvara {

@@ -1,6 +1,6 @@
 #include "builder/core/scene_doc.h"
 
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"

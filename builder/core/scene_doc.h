@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 
 namespace skenvara {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/notifier.h"
-#include "engine/scene_text.h"
+#include "engine/player/notifier.h"
+#include "engine/scene/scene_text.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"

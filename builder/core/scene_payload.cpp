@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/command_list.h"
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_list.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 
 namespace skenvara {
 namespace {

@@ -10,7 +10,7 @@
 #include "builder/core/scene_payload.h"
 #include "builder/frame/command_icons.h"
 #include "builder/frame/scene_data_source.h"
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 
 namespace skenvara {
 namespace {

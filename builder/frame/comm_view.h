@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 
 namespace skenvara {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/command.h"
+#include "engine/scene/command.h"
 
 namespace skenvara {
 namespace {

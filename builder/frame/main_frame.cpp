@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "builder/controls/builder_string.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/tool_bar_ex.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
@@ -28,14 +29,13 @@
 #include "builder/frame/comm_view.h"
 #include "builder/frame/command_icons.h"
 #include "builder/frame/doc_manager.h"
-#include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_view.h"
 #include "builder/frame/start_dlg.h"
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/command_dialogs.h"
+#include "engine/scene/command_dialogs.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/frame/make_password.h"
 #include "builder/profile/builder_profile.h"
 #include "resources/string_ids.h"

@@ -1,7 +1,7 @@
 #include "builder/frame/make_driver.h"
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/frame/make_dlg.h"
 #include "builder/frame/make_finished_dlg.h"
 #include "builder/frame/make_progress_dlg.h"

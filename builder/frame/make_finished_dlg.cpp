@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 
 namespace skenvara {
 

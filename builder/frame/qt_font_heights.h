@@ -1,6 +1,6 @@
 #pragma once
 // The line heights of the options' fonts, measured with Qt for the engine's options.
-#include "engine/builder_options.h"
+#include "engine/scene/builder_options.h"
 
 namespace skenvara {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "builder/core/line_look.h"
-#include "engine/builder_options.h"
+#include "engine/scene/builder_options.h"
 
 namespace skenvara {
 

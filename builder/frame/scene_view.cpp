@@ -14,14 +14,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/qt_font_colour.h"
 #include "builder/frame/command_icons.h"
-#include "builder/frame/frame_prompts.h"
 #include "builder/frame/qt_font_heights.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_line_delegate.h"
 #include "builder/options/options_dlg.h"
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 
 namespace skenvara {
 

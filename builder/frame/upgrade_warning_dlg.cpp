@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

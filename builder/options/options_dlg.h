@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/builder_options.h"
+#include "engine/scene/builder_options.h"
 
 class QCheckBox;
 class QLabel;

@@ -15,9 +15,9 @@
 #include "builder/controls/builder_string.h"
 #include "builder/preview/preview_toolbar.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/command_registry.h"
-#include "engine/environment.h"
-#include "engine/scene_thread.h"
+#include "engine/player/environment.h"
+#include "engine/player/scene_thread.h"
+#include "engine/scene/command_registry.h"
 #include "platform/audio/sound_output.h"
 #include "platform/canvas/colour.h"
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/back_buffer_window.h"
+#include "engine/player/back_buffer_window.h"
 #include "resources/string_ids.h"
 #include "web/window_web_hosts.h"
 

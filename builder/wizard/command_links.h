@@ -2,7 +2,7 @@
 // Linking a generated command to the object it acts on.
 #include <memory>
 
-#include "engine/command.h"
+#include "engine/scene/command.h"
 
 namespace skenvara {
 

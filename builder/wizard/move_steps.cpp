@@ -1,7 +1,7 @@
 #include "builder/wizard/move_steps.h"
 
 #include "builder/wizard/wizard_sequence.h"
-#include "engine/display_param.h"
+#include "engine/records/display_param.h"
 
 namespace skenvara {
 

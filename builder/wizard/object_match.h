@@ -1,8 +1,8 @@
 #pragma once
 // Whether two objects of a scene are the same object: the wizard defines each distinct object once and
 // points every sequence that uses it at that one definition.
-#include "engine/image_text.h"
-#include "engine/media.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
 
 namespace skenvara {
 

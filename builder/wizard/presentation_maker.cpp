@@ -2,7 +2,7 @@
 #include "builder/wizard/command_links.h"
 #include "builder/wizard/wizard_controller.h"
 #include "builder/wizard/wizard_messages.h"
-#include "engine/html_commands.h"
+#include "engine/commands/html_commands.h"
 #include "platform/util/special_folders.h"
 #include "resources/string_ids.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/image_text.h"
-#include "engine/media.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
 #include "platform/util/icon_file.h"
 
 namespace skenvara {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/image_text.h"
-#include "engine/media.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
 
 namespace skenvara {
 

@@ -5,8 +5,8 @@
 #include "builder/wizard/move_steps.h"
 #include "builder/wizard/object_match.h"
 #include "builder/wizard/wizard_controller.h"
-#include "engine/object_commands.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
 
 namespace skenvara {
 

@@ -1,8 +1,8 @@
 #include "builder/wizard/wizard_sequence.h"
 
-#include "engine/display_param.h"
-#include "engine/effect_names.h"
-#include "engine/environment.h"
+#include "engine/painting/effect_names.h"
+#include "engine/player/environment.h"
+#include "engine/records/display_param.h"
 
 namespace skenvara {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_text.h"
-#include "engine/media.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
 
 namespace skenvara {
 

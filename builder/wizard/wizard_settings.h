@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image_text.h"
-#include "engine/media.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
 #include "make/saver/scr_maker.h"
 
 namespace skenvara {

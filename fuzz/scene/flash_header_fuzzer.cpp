@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/flash_header.h"
-#include "engine/host_rect.h"
+#include "engine/pages/flash_header.h"
+#include "engine/pages/host_rect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skenvara;

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 #include "tests/support/old_scene_writer.h"
 #include "tools/scene/sample_scene.h"

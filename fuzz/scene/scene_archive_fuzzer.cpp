@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/command_registry.h"
-#include "engine/environment.h"
-#include "engine/notifier.h"
-#include "engine/scene_archive.h"
+#include "engine/player/environment.h"
+#include "engine/player/notifier.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "builder/core/scene_list.h"
-#include "engine/environment.h"
-#include "engine/notifier.h"
-#include "engine/scene_archive.h"
-#include "engine/scene_text.h"
+#include "engine/player/environment.h"
+#include "engine/player/notifier.h"
+#include "engine/scene/scene_archive.h"
+#include "engine/scene/scene_text.h"
 
 namespace {
 

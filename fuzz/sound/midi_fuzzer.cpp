@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/midi_file.h"
+#include "engine/media/midi_file.h"
 
 namespace {
 bool g_player_error = false;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/acm_converter.h"
-#include "engine/mp3_file.h"
+#include "engine/media/acm_converter.h"
+#include "engine/media/mp3_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skenvara;

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 #include "make/icon_file.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"

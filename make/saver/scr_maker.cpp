@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 #include "make/install/installer_payload.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"

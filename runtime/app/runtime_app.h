@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/command_registry.h"
-#include "engine/desktop_pictures.h"
-#include "engine/environment.h"
-#include "engine/scene_thread.h"
+#include "engine/player/desktop_pictures.h"
+#include "engine/player/environment.h"
+#include "engine/player/scene_thread.h"
+#include "engine/scene/command_registry.h"
 #include "runtime/app/qt_profile_store.h"
 #include "runtime/profile_store.h"
 #include "runtime/saver/progress_screen.h"

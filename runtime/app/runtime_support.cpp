@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "engine/bitmap_maker.h"
-#include "engine/wallpaper_source.h"
+#include "engine/painting/bitmap_maker.h"
+#include "engine/player/wallpaper_source.h"
 #include "platform/desktop/wallpaper_export.h"
 #include "platform/imaging/image_io.h"
 

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/back_buffer_window.h"
-#include "engine/mci_device.h"
+#include "engine/media/mci_device.h"
+#include "engine/player/back_buffer_window.h"
 #include "platform/sync/event.h"
 #include "runtime/app/shm_presenter.h"
 #include "runtime/saver/saver_rules.h"

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 
 namespace skenvara {

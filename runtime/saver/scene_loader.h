@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 #include "platform/archive.h"
 #include "platform/byte_buffer.h"
 #include "runtime/saver/scr_payload.h"

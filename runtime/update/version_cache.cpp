@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/archive.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"

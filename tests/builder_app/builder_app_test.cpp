@@ -13,15 +13,15 @@
 #include "builder/app/builder_app.h"
 #include "builder/app/instance_channel.h"
 #include "builder/app/shell_registration.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/core/scene_doc.h"
-#include "builder/dialogs/media_hosts.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/builder_options.h"
-#include "engine/html_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/scene/builder_options.h"
 
 namespace skenvara {
 namespace {

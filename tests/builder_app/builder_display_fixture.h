@@ -11,14 +11,14 @@
 #include <QTest>
 #include <memory>
 
-#include "builder/dialogs/dialog_command_editor.h"
+#include "builder/dialogs/common/dialog_command_editor.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/command_dialogs.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_dialogs.h"
 
 namespace skenvara::test {
 

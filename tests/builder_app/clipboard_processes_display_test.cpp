@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "tests/support/window_manager.h"
 
 namespace skenvara {

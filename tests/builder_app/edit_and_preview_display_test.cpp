@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
-#include "builder/dialogs/wait_dialog.h"
+#include "builder/dialogs/simple/wait_dialog.h"
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/window_manager.h"

@@ -12,13 +12,13 @@
 
 #include "builder/app/frame_wizard_host.h"
 #include "builder/core/scene_doc.h"
-#include "builder/dialogs/presentation_data_dialog.h"
+#include "builder/dialogs/pages/presentation_data_dialog.h"
 #include "builder/frame/main_frame.h"
 #include "builder/frame/make_driver.h"
 #include "builder/frame/make_finished_dlg.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/html_commands.h"
+#include "engine/commands/html_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/builder_frame/frame_test_support.h"
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "builder/app/frame_wizard_host.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/frame/make_dlg.h"
 #include "builder/frame/make_driver.h"
 #include "builder/frame/make_finished_dlg.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/file_io.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/old_scene_writer.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "builder/core/scene_list.h"
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {

@@ -12,16 +12,16 @@
 #include <functional>
 #include <memory>
 
-#include "builder/dialogs/arrow_field.h"
-#include "builder/dialogs/colours_dialog.h"
-#include "builder/dialogs/comment_dialog.h"
-#include "builder/dialogs/description_dialog.h"
-#include "builder/dialogs/line_dialog.h"
-#include "builder/dialogs/line_position_dialog.h"
-#include "builder/dialogs/until_dialog.h"
-#include "builder/dialogs/url_dialog.h"
-#include "builder/dialogs/wait_dialog.h"
-#include "engine/simple_commands.h"
+#include "builder/dialogs/common/arrow_field.h"
+#include "builder/dialogs/common/colours_dialog.h"
+#include "builder/dialogs/common/description_dialog.h"
+#include "builder/dialogs/objects/line_dialog.h"
+#include "builder/dialogs/objects/line_position_dialog.h"
+#include "builder/dialogs/simple/comment_dialog.h"
+#include "builder/dialogs/simple/until_dialog.h"
+#include "builder/dialogs/simple/url_dialog.h"
+#include "builder/dialogs/simple/wait_dialog.h"
+#include "engine/commands/simple_commands.h"
 
 namespace skenvara {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "platform/audio/sound_output.h"
 #include "tests/platform/audio/audio_env.h"
 

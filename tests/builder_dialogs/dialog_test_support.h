@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "builder/dialogs/command_dialog.h"
+#include "builder/dialogs/common/command_dialog.h"
 
 namespace skenvara::test {
 

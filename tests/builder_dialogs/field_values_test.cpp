@@ -1,5 +1,5 @@
 // The number fields' arithmetic and validation, as tables.
-#include "builder/dialogs/field_values.h"
+#include "builder/dialogs/common/field_values.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "builder/dialogs/colours_dialog.h"
-#include "builder/dialogs/dialog_command_editor.h"
-#include "builder/dialogs/dialog_support.h"
-#include "builder/dialogs/line_dialog.h"
-#include "builder/dialogs/line_position_dialog.h"
-#include "builder/dialogs/position_group.h"
+#include "builder/dialogs/common/colours_dialog.h"
+#include "builder/dialogs/common/dialog_command_editor.h"
+#include "builder/dialogs/common/dialog_support.h"
+#include "builder/dialogs/common/position_group.h"
+#include "builder/dialogs/objects/line_dialog.h"
+#include "builder/dialogs/objects/line_position_dialog.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/engine_fixtures.h"
 

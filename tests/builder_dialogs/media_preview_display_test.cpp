@@ -10,12 +10,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "builder/dialogs/html_settings_dialog.h"
-#include "builder/dialogs/media_preview_dialog.h"
-#include "builder/dialogs/play_settings_dialog.h"
+#include "builder/dialogs/media/media_preview_dialog.h"
+#include "builder/dialogs/media/play_settings_dialog.h"
+#include "builder/dialogs/pages/html_settings_dialog.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/media.h"
 #include "tests/builder_dialogs/media_preview_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/swf_writer.h"

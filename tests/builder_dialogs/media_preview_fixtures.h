@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/media.h"
+#include "engine/commands/media.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/engine/video/video_fixtures.h"
 

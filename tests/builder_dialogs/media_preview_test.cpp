@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "builder/dialogs/media_hosts.h"
-#include "builder/dialogs/media_object_dialog.h"
-#include "builder/dialogs/media_preview_dialog.h"
+#include "builder/dialogs/media/media_hosts.h"
+#include "builder/dialogs/media/media_object_dialog.h"
+#include "builder/dialogs/media/media_preview_dialog.h"
 #include "builder/profile/builder_profile.h"
 #include "platform/audio/sound_output.h"
 #include "tests/builder_dialogs/dialog_test_support.h"

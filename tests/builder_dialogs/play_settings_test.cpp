@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "builder/dialogs/arrow_field.h"
-#include "builder/dialogs/play_settings_dialog.h"
-#include "builder/dialogs/play_settings_rules.h"
-#include "builder/dialogs/position_group.h"
-#include "engine/display_param.h"
-#include "engine/media.h"
+#include "builder/dialogs/common/arrow_field.h"
+#include "builder/dialogs/common/position_group.h"
+#include "builder/dialogs/media/play_settings_dialog.h"
+#include "builder/dialogs/media/play_settings_rules.h"
+#include "engine/commands/media.h"
+#include "engine/records/display_param.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include "builder/controls/progress_bars.h"
 #include "builder/controls/toggle_button.h"
 #include "builder/controls/tool_bar_ex.h"
-#include "engine/image_text.h"
+#include "engine/commands/image_text.h"
 #include "frame_test_support.h"
 #include "tools/scene/sample_scene.h"
 

@@ -8,7 +8,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 
 namespace skenvara::test {
 

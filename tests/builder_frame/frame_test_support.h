@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/frame/frame_prompts.h"
-#include "engine/command_dialogs.h"
-#include "engine/command_registry.h"
+#include "builder/controls/frame_prompts.h"
+#include "engine/scene/command_dialogs.h"
+#include "engine/scene/command_registry.h"
 
 namespace skenvara {
 class CMainFrame;

@@ -27,7 +27,7 @@
 #include "builder/frame/scene_view.h"
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/old_scene_writer.h"

@@ -15,7 +15,7 @@
 #include "builder/frame/scene_view.h"
 #include "builder/frame/start_dlg.h"
 #include "builder/options/options_dlg.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
 #include "tools/scene/sample_scene.h"
 

@@ -27,7 +27,7 @@
 #include "builder/frame/make_rules.h"
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
 #include "platform/util/custom_art.h"
 #include "platform/util/path_util.h"

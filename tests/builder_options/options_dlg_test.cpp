@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "builder/controls/image_preview_ctrl.h"
-#include "builder/dialogs/arrow_field.h"
+#include "builder/dialogs/common/arrow_field.h"
 #include "builder/options/custom_art_choice.h"
 #include "builder/profile/builder_profile.h"
 #include "platform/file_io.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "builder/preview/client_test_wnd.h"
-#include "engine/scene_thread.h"
+#include "engine/player/scene_thread.h"
 #include "tests/builder_preview/preview_test_support.h"
 
 namespace skenvara {

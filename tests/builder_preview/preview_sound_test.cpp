@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "builder/preview/client_test_wnd.h"
-#include "engine/command_registry.h"
-#include "engine/media.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
 #include "platform/audio/sound_output.h"
 #include "tests/builder_preview/preview_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"

@@ -11,7 +11,7 @@
 
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
 
 namespace skenvara::test {
 

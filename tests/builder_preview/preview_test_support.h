@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 #include "platform/canvas/colour.h"
 
 namespace skenvara {

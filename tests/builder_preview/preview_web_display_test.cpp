@@ -13,9 +13,9 @@
 #include <filesystem>
 
 #include "builder/preview/client_test_wnd.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
 #include "platform/util/temp_folder.h"
 #include "tests/builder_preview/preview_test_support.h"
 #include "tests/support/swf_writer.h"

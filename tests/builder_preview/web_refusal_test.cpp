@@ -9,10 +9,10 @@
 #include <mutex>
 
 #include "builder/preview/client_test_wnd.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
-#include "engine/notifier.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 #include "tests/builder_preview/preview_test_support.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene_text.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/scene_text.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/support/engine_fixtures.h"
 

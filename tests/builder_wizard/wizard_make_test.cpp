@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "builder/wizard/file_maker.h"
-#include "engine/scene_text.h"
+#include "engine/scene/scene_text.h"
 #include "platform/file_io.h"
 #include "runtime/saver/scr_payload.h"
 #include "runtime/scene_compiler.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/media.h"
-#include "engine/object_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/support/engine_fixtures.h"
 

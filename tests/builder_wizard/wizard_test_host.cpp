@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/scene_text.h"
+#include "engine/scene/scene_text.h"
 
 namespace skenvara::test {
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "builder/controls/image_preview_ctrl.h"
-#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/wizard/pages/insert_sequence_dlgs.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "platform/audio/sound_output.h"

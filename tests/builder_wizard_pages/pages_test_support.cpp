@@ -1,6 +1,6 @@
 #include "tests/builder_wizard_pages/pages_test_support.h"
 
-#include "engine/notifier.h"
+#include "engine/player/notifier.h"
 
 namespace skenvara::test {
 

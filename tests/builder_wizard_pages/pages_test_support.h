@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 
 namespace skenvara::test {

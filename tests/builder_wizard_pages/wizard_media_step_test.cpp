@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "builder/controls/builder_string.h"
-#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/profile/builder_profile.h"
 #include "builder/wizard/pages/wizard_step2b_dlg.h"
 #include "builder/wizard/wizard_host.h"

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "builder/controls/image_preview_ctrl.h"
-#include "builder/dialogs/dialog_support.h"
-#include "builder/dialogs/font_colour_dialog.h"
+#include "builder/dialogs/common/dialog_support.h"
+#include "builder/dialogs/common/font_colour_dialog.h"
 #include "builder/wizard/wizard_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
 

@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "builder/controls/builder_string.h"
-#include "builder/dialogs/media_hosts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/wizard/pages/insert_sequence_dlgs.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/wizard_property_pages.h"
-#include "engine/effect_names.h"
+#include "engine/painting/effect_names.h"
 #include "resources/string_ids.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"

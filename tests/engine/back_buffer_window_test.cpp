@@ -1,6 +1,6 @@
 // The back buffer that the player windows share: the region of changes gathered between two presents,
 // and the copy that a window presents from.
-#include "engine/back_buffer_window.h"
+#include "engine/player/back_buffer_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/changed_region.h"
-#include "engine/command_param.h"
+#include "engine/player/changed_region.h"
+#include "engine/records/command_param.h"
 
 namespace skenvara {
 namespace {

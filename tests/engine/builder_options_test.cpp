@@ -1,4 +1,4 @@
-#include "engine/builder_options.h"
+#include "engine/scene/builder_options.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/command_registry.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
 #include "platform/file_io.h"
 
 namespace skenvara {

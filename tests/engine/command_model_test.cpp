@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "engine/command_dialogs.h"
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_dialogs.h"
+#include "engine/scene/command_registry.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {

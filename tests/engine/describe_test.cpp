@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "engine/effect_names.h"
-#include "engine/html_commands.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/scene_text.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/painting/effect_names.h"
+#include "engine/scene/scene_text.h"
 #include "tests/support/engine_fixtures.h"
 #include "tools/scene/sample_scene.h"
 

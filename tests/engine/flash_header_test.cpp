@@ -1,10 +1,10 @@
-#include "engine/flash_header.h"
+#include "engine/pages/flash_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/media.h"
+#include "engine/commands/media.h"
 #include "tests/support/swf_writer.h"
 
 namespace skenvara {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/image_text.h"
-#include "engine/wallpaper_source.h"
+#include "engine/commands/image_text.h"
+#include "engine/player/wallpaper_source.h"
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"
 #include "tests/support/engine_fixtures.h"

@@ -7,13 +7,13 @@
 #include <new>
 #include <thread>
 
-#include "engine/back_buffer_window.h"
-#include "engine/desktop_pictures.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
-#include "engine/picture_budget.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/desktop_pictures.h"
+#include "engine/player/picture_budget.h"
+#include "engine/player/scene_thread.h"
 #include "tests/support/engine_fixtures.h"
 #include "tools/scene/sample_scene.h"
 

@@ -1,14 +1,14 @@
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/command_registry.h"
-#include "engine/html_commands.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/scene_text.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_text.h"
 #include "platform/scramble.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/old_scene_writer.h"

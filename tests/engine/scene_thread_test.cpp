@@ -1,12 +1,12 @@
-#include "engine/scene_thread.h"
+#include "engine/player/scene_thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 
-#include "engine/back_buffer_window.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/back_buffer_window.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {

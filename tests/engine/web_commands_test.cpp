@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/back_buffer_window.h"
-#include "engine/host_rect.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
-#include "engine/player_pages.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/pages/host_rect.h"
+#include "engine/pages/player_pages.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/read_file.h"
 #include "tests/support/swf_writer.h"

@@ -2,8 +2,8 @@
 
 #include <sys/wait.h>
 
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "make/saver/scr_maker.h"
 #include "tools/scene/sample_scene.h"
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
 #include "make/script_format.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/internet_fixture.h"

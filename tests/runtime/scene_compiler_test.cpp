@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/command_registry.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "make/internet_files.h"
 #include "platform/file_io.h"
 #include "tests/support/engine_fixtures.h"

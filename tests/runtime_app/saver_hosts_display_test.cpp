@@ -17,8 +17,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/item_colour.h"
+#include "engine/records/item_colour.h"
 #include "tests/support/local_server.h"
 #include "tests/support/no_session_bus.h"
 #include "tests/support/xvfb_server.h"

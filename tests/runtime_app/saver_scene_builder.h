@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/command_registry.h"
-#include "engine/html_commands.h"
-#include "engine/media.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 
 namespace skenvara::test {
 

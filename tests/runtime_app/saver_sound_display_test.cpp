@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/command_registry.h"
-#include "engine/media.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/runtime_app/saver_display_fixture.h"

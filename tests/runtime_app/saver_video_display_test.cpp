@@ -2,7 +2,7 @@
 // command's place over the scene, and a mouse movement still ends the saver at once, leaving no file.
 #include <gtest/gtest.h>
 
-#include "engine/media.h"
+#include "engine/commands/media.h"
 #include "tests/engine/video/video_fixtures.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/command_registry.h"
-#include "engine/scene_archive.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
 #include "runtime/saver/scene_loader.h"

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/command_registry.h"
-#include "engine/media.h"
-#include "engine/notifier.h"
-#include "engine/scene_archive.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/notifier.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/environment.h"
-#include "engine/notifier.h"
+#include "engine/player/environment.h"
+#include "engine/player/notifier.h"
 
 namespace skenvara::test {
 

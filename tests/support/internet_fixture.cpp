@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/html_commands.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
 
 namespace skenvara::test {
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/support/old_scene_writer.h"
 
-#include "engine/command.h"
-#include "engine/media.h"
-#include "engine/scene_archive.h"
+#include "engine/commands/media.h"
+#include "engine/scene/command.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/archive.h"
 
 namespace skenvara::test {

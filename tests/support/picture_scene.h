@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/command_list.h"
-#include "engine/image_text.h"
-#include "engine/object_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
+#include "engine/scene/command_list.h"
 
 namespace skenvara::test {
 

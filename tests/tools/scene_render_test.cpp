@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/command_list.h"
-#include "engine/media.h"
-#include "engine/scene_archive.h"
+#include "engine/commands/media.h"
+#include "engine/scene/command_list.h"
+#include "engine/scene/scene_archive.h"
 #include "tests/engine/video/video_fixtures.h"
 
 namespace skenvara {

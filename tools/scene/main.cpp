@@ -15,10 +15,10 @@
 
 #include <sys/stat.h>
 
-#include "engine/command_registry.h"
-#include "engine/environment.h"
-#include "engine/scene_archive.h"
-#include "engine/scene_text.h"
+#include "engine/player/environment.h"
+#include "engine/scene/command_registry.h"
+#include "engine/scene/scene_archive.h"
+#include "engine/scene/scene_text.h"
 #include "platform/file_io.h"
 #include "platform/imaging/png_writer.h"
 #include "tools/scene/effect_frames.h"

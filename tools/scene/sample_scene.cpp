@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/html_commands.h"
-#include "engine/image_text.h"
-#include "engine/media.h"
-#include "engine/object_commands.h"
-#include "engine/scene_text.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/scene_text.h"
 #include "platform/imaging/jpeg_codec.h"
 
 namespace skenvara {

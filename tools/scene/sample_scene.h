@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/command_registry.h"
+#include "engine/scene/command_registry.h"
 
 namespace skenvara {
 

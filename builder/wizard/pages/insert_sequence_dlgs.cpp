@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "builder/controls/builder_string.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/image_preview_ctrl.h"
-#include "builder/frame/frame_prompts.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/sequence_settings_panel.h"
-#include "engine/media.h"
+#include "engine/commands/media.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

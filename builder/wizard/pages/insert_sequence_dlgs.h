@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "builder/dialogs/media_tester.h"
+#include "builder/dialogs/media/media_tester.h"
 #include "builder/wizard/wizard_sequence.h"
 
 class QListWidget;

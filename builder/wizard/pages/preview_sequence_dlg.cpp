@@ -8,7 +8,7 @@
 
 #include "builder/controls/image_preview_ctrl.h"
 #include "builder/wizard/pages/sequence_settings_panel.h"
-#include "engine/media.h"
+#include "engine/commands/media.h"
 
 namespace skenvara {
 

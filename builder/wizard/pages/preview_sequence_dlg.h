@@ -2,8 +2,8 @@
 // The preview of one wizard sequence: its image or text in the picture box, or its sound on "&Test".
 #include <QDialog>
 
-#include "builder/dialogs/media_tester.h"
-#include "engine/image_text.h"
+#include "builder/dialogs/media/media_tester.h"
+#include "engine/commands/image_text.h"
 
 namespace skenvara {
 

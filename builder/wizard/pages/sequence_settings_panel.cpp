@@ -12,10 +12,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "builder/dialogs/arrow_field.h"
-#include "builder/dialogs/effect_list.h"
-#include "builder/dialogs/field_values.h"
-#include "builder/dialogs/position_group.h"
+#include "builder/dialogs/common/arrow_field.h"
+#include "builder/dialogs/common/effect_list.h"
+#include "builder/dialogs/common/field_values.h"
+#include "builder/dialogs/common/position_group.h"
 
 namespace skenvara {
 namespace {

@@ -1,7 +1,7 @@
 #include "builder/wizard/pages/wizard_page.h"
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

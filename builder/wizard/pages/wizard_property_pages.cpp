@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "builder/controls/builder_string.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/wizard/pages/insert_sequence_dlgs.h"
 #include "builder/wizard/pages/sequence_settings_panel.h"
 #include "builder/wizard/pages/wizard_step3_dlg.h"

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "builder/controls/builder_string.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/image_preview_ctrl.h"
-#include "builder/dialogs/dialog_support.h"
-#include "builder/dialogs/open_file_choice.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/dialogs/common/dialog_support.h"
+#include "builder/dialogs/common/open_file_choice.h"
 #include "builder/profile/builder_profile.h"
 #include "builder/wizard/pages/folder_limit_dlg.h"
 #include "builder/wizard/pages/loading_dlg.h"

@@ -8,13 +8,13 @@
 #include <QPushButton>
 
 #include "builder/controls/builder_string.h"
-#include "builder/dialogs/media_hosts.h"
-#include "builder/dialogs/open_file_choice.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
+#include "builder/dialogs/common/open_file_choice.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/profile/builder_profile.h"
 #include "builder/wizard/pages/loading_dlg.h"
-#include "engine/acm_converter.h"
-#include "engine/mp3_stream.h"
+#include "engine/media/acm_converter.h"
+#include "engine/media/mp3_stream.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

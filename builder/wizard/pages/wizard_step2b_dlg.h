@@ -1,7 +1,7 @@
 #pragma once
 // The wizard's media page: the list of the record's media objects, filled from files read on a loader
 // thread, with a test play of the current media and its optional web address.
-#include "builder/dialogs/media_tester.h"
+#include "builder/dialogs/media/media_tester.h"
 #include "builder/wizard/pages/wizard_step_dialog.h"
 #include "builder/wizard/wizard_loader.h"
 #include "builder/wizard/wizard_settings.h"

@@ -16,11 +16,11 @@
 #include <cstdlib>
 
 #include "builder/controls/builder_string.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/image_preview_ctrl.h"
 #include "builder/controls/qt_font_colour.h"
-#include "builder/dialogs/dialog_support.h"
-#include "builder/dialogs/font_colour_dialog.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/dialogs/common/dialog_support.h"
+#include "builder/dialogs/common/font_colour_dialog.h"
 #include "builder/wizard/pages/wizard_page.h"
 #include "builder/wizard/wizard_host.h"
 #include "resources/string_ids.h"

@@ -13,8 +13,8 @@
 #include <unordered_map>
 
 #include "builder/controls/builder_string.h"
-#include "builder/dialogs/media_hosts.h"
-#include "builder/frame/frame_prompts.h"
+#include "builder/controls/frame_prompts.h"
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/sequence_settings_panel.h"
 #include "builder/wizard/pages/wizard_page.h"

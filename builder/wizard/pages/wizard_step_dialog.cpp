@@ -11,7 +11,7 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/controls/file_dialog_ex.h"
-#include "builder/dialogs/dialog_support.h"
+#include "builder/dialogs/common/dialog_support.h"
 #include "builder/wizard/pages/wizard_page.h"
 #include "builder/wizard/wizard_host.h"
 #include "platform/string_table.h"

@@ -1,12 +1,12 @@
 // The bitmap maker on real images (encoded by the imaging layer) and real fonts (those that
 // scripts/install-deps installs: the font checks name the family they expect first).
-#include "engine/bitmap_maker.h"
+#include "engine/painting/bitmap_maker.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "engine/image_text.h"
+#include "engine/commands/image_text.h"
 #include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "platform/text/font.h"

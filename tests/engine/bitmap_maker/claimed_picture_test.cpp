@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/back_buffer_window.h"
-#include "engine/bitmap_maker.h"
-#include "engine/image_text.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/painting/bitmap_maker.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 #include "platform/sync/thread.h"
 #include "test_images.h"
 #include "tests/support/engine_fixtures.h"

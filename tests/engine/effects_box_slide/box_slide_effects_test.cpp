@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/effects/box_effects.h"
-#include "engine/effects/effect_context.h"
-#include "engine/effects/slide_effects.h"
+#include "engine/painting/effects/box_effects.h"
+#include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/slide_effects.h"
 
 namespace skenvara {
 namespace {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/random_generator.h"
+#include "engine/player/random_generator.h"
 #include "tests/engine/effects_fade_cell/effect_scene.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/cell_effects.h"
-#include "engine/effects/effect_context.h"
-#include "engine/effects/fade_effects.h"
+#include "engine/painting/effects/cell_effects.h"
+#include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/fade_effects.h"
 #include "platform/canvas/colour.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/surface.h"

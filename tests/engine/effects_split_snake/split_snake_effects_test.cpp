@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/effect_context.h"
-#include "engine/effects/snake_effects.h"
-#include "engine/effects/split_effects.h"
+#include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/snake_effects.h"
+#include "engine/painting/effects/split_effects.h"
 
 namespace skenvara {
 namespace {

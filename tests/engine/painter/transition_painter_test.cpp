@@ -1,4 +1,4 @@
-#include "engine/transition_painter.h"
+#include "engine/painting/transition_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/effect_names.h"
+#include "engine/painting/effect_names.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {

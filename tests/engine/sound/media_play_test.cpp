@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/back_buffer_window.h"
-#include "engine/media.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 #include "platform/util/temp_folder.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"

@@ -1,4 +1,4 @@
-#include "engine/midi_file.h"
+#include "engine/media/midi_file.h"
 
 #include <gtest/gtest.h>
 

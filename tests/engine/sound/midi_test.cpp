@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/mci_device.h"
+#include "engine/media/mci_device.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/acm_converter.h"
-#include "engine/mp3_file.h"
-#include "engine/mp3_player.h"
+#include "engine/media/acm_converter.h"
+#include "engine/media/mp3_file.h"
+#include "engine/media/mp3_player.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/back_buffer_window.h"
-#include "engine/mci_media_wnd.h"
-#include "engine/media.h"
-#include "engine/scene_thread.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/media.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/media/mci_media_wnd.h"
+#include "engine/player/back_buffer_window.h"
+#include "engine/player/scene_thread.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/temp_folder.h"
 #include "tests/engine/video/video_fixtures.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/image_text.h"
+#include "engine/commands/image_text.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/scene_loader.h"
 #include "tests/runtime/update/update_test_support.h"

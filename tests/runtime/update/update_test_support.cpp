@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/image_text.h"
-#include "engine/simple_commands.h"
+#include "engine/commands/image_text.h"
+#include "engine/commands/simple_commands.h"
 #include "make/internet_files.h"
 
 namespace skenvara::test {

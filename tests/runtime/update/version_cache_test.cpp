@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene_archive.h"
+#include "engine/scene/scene_archive.h"
 #include "platform/archive.h"
 #include "tests/support/local_server.h"
 

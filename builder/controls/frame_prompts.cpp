@@ -1,0 +1,142 @@
+#include "builder/controls/frame_prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QUrl>
+
+#include "builder/controls/builder_string.h"
+#include "platform/util/browser.h"
+#include "resources/string_ids.h"
+
+namespace skenvara {
+namespace {
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+std::function<void()>& Beeper() {
+    static std::function<void()> beeper;
+    return beeper;
+}
+
+ExternalOpener& Opener() {
+    static ExternalOpener opener;
+    return opener;
+}
+
+int ToId(QMessageBox::StandardButton b) {
+    switch (b) {
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            return IDOK;
+    }
+}
+
+int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons, bool default_no) {
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+        case MessageIcon::Stop:
+            qicon = QMessageBox::Critical;
+            break;
+        case MessageIcon::Question:
+            qicon = QMessageBox::Question;
+            break;
+        case MessageIcon::Exclamation:
+            qicon = QMessageBox::Warning;
+            break;
+        case MessageIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case MessageIcon::None:
+            break;
+    }
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    switch (buttons) {
+        case MessageButtons::Ok:
+            set = QMessageBox::Ok;
+            break;
+        case MessageButtons::YesNo:
+            set = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MessageButtons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case MessageButtons::OkCancel:
+            set = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+    }
+    QMessageBox box(qicon, BuilderString(strings::builder::kAppTitle), text, set, parent);
+    if (default_no) box.setDefaultButton(QMessageBox::No);
+    return ToId(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+}  // namespace
+
+int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
+                    bool default_no) {
+    if (Handler()) return Handler()(text, icon, buttons);
+    return ShowBox(parent, text, icon, buttons, default_no);
+}
+
+void FrameBeep() {
+    if (Beeper()) return Beeper()();
+    QApplication::beep();
+}
+
+bool OpenExternally(const QString& url) {
+    if (Opener()) return Opener()(url);
+    // Web links go to the browser through an argument vector, never a shell string.
+    if (IsBrowsableUrl(url.toStdString())) return OpenUrlInBrowser(url.toStdString());
+    const QUrl target = url.contains(QLatin1String("://")) || url.startsWith(QLatin1String("mailto:"))
+                            ? QUrl(url)
+                            : QUrl::fromLocalFile(url);
+    return QDesktopServices::openUrl(target);
+}
+
+bool OpenProgramPage(QWidget* parent, const QString& relative) {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+    if (!QFileInfo(path).isFile()) {
+        FrameMessageBox(parent,
+                        BuilderString(strings::builder::kPageNotFound).arg(QDir::toNativeSeparators(path)),
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    return OpenExternally(path);
+}
+
+void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
+    Handler() = std::move(handler);
+}
+
+void SetExternalOpenerForTesting(ExternalOpener opener) {
+    Opener() = std::move(opener);
+}
+
+void SetBeepHandlerForTesting(std::function<void()> handler) {
+    Beeper() = std::move(handler);
+}
+
+int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {
+    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons);
+    int result = IDCANCEL;
+    QMetaObject::invokeMethod(
+        app, [&] { result = FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,32 @@
+#include "builder/dialogs/common/picture_sources.h"
+
+#include "engine/commands/image_text.h"
+#include "platform/desktop/desktop_snapshot.h"
+
+namespace skenvara {
+namespace {
+
+SnapshotTaker& InstalledTaker() {
+    static SnapshotTaker taker;
+    return taker;
+}
+
+}  // namespace
+
+void SetSnapshotTaker(SnapshotTaker taker) {
+    InstalledTaker() = std::move(taker);
+}
+
+bool TakeSnapshot(Snapshot kind, const CImageText& item, const std::string& path) {
+    if (InstalledTaker()) return InstalledTaker()(kind, item, path);
+    if (kind == Snapshot::Desktop) return CaptureDesktopToJpeg(path);
+    return item.CaptureWallpaper(path);
+}
+
+std::unique_ptr<CImageText> LoadPicture(const std::string& path) {
+    auto item = std::make_unique<CImageText>();
+    if (!item->LoadImageFile(path) || !item->MakeThumbnail()) return nullptr;
+    return item;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,36 @@
+#include "builder/dialogs/media/media_tester.h"
+
+#include "builder/dialogs/media/media_hosts.h"
+#include "engine/commands/media.h"
+
+namespace skenvara {
+
+// Sounds only: video and Flash go to the previewer, so no player window.
+MediaTester::MediaTester() : media_(DialogSoundOutput(), nullptr) {}
+
+bool MediaTester::Play(const CMedia& media, QWidget* parent) {
+    switch (media.kind) {
+        case kMediaWave:
+            media_.PlayWave(media.data, false, false, nullptr);
+            return true;
+        case kMediaMp3:
+            media_.mp3().Play(media.data, false, false);
+            return true;
+        case kMediaMidi:
+            media_.StartMidi(media.data, false, StringTable::Builder);
+            return true;
+        case kMediaAvi:
+        case kMediaFlash:
+            PreviewMedia(media, parent);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void MediaTester::StopSounds() {
+    media_.StopWave();
+    media_.mp3().Stop();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,36 @@
+#include "engine/pages/host_rect.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/player/player_window.h"
+#include "platform/canvas/surface.h"
+
+namespace skenvara {
+
+namespace {
+// Keeps `v` within one `extent` beyond either end of [0, extent].
+int Near(int64_t v, int extent) {
+    const int64_t reach = std::max(extent, 0);
+    return static_cast<int>(std::clamp<int64_t>(v, -reach, std::min<int64_t>(2 * reach, INT32_MAX)));
+}
+}  // namespace
+
+Rect HostRect(int64_t left, int64_t top, int64_t width, int64_t height, Size window) {
+    const int64_t right = left + std::max<int64_t>(width, 0);
+    const int64_t bottom = top + std::max<int64_t>(height, 0);
+    return Rect{Near(left, window.cx), Near(top, window.cy), Near(right, window.cx), Near(bottom, window.cy)};
+}
+
+Point HostPosition(int64_t x, int64_t y, Size window) {
+    constexpr int64_t kFar = Surface::kMaxDimension;
+    return Point{static_cast<int>(std::clamp<int64_t>(x, -kFar, std::max(window.cx, 0))),
+                 static_cast<int>(std::clamp<int64_t>(y, -kFar, std::max(window.cy, 0)))};
+}
+
+Size AreaOf(PlayerWindow& window) {
+    const Surface& buffer = window.BackBuffer();
+    return Size{buffer.width(), buffer.height()};
+}
+
+}  // namespace skenvara

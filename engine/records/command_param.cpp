@@ -1,0 +1,22 @@
+#include "engine/records/command_param.h"
+
+#include "engine/player/environment.h"
+#include "engine/player/random_generator.h"
+
+namespace skenvara {
+
+void CCommandLabel::Describe(std::string& out) const {
+    if (!text.empty()) {
+        out += " (";
+        out += text;
+        out += ")";
+    }
+    out += " [";
+}
+
+int TimeSeededRandom() {
+    CrtRand rand(static_cast<uint32_t>(Env().Time()));
+    return rand.Next();
+}
+
+}  // namespace skenvara

@@ -1,0 +1,85 @@
+#include "engine/records/item_colour.h"
+
+#include <cstdio>
+
+#include "engine/player/environment.h"
+#include "engine/player/random_generator.h"
+
+namespace skenvara {
+
+CItemColour::CItemColour() : seed(TimeSeededRandom()) {}
+
+void CItemColour::CopyFrom(const CItemColour& other) {
+    label.CopyFrom(other.label);
+    colour = other.colour;
+    second_colour = other.second_colour;
+    mixing = other.mixing;
+    random = other.random;
+    background = other.background;
+}
+
+void CItemColour::Save(ArchiveWriter& ar) const {
+    ar.WriteInt(static_cast<int32_t>(colour));
+    ar.WriteInt(mixing);
+    ar.WriteInt(random);
+    ar.WriteInt(background);
+}
+
+void CItemColour::Load(ArchiveReader& ar) {
+    colour = static_cast<ColorRef>(ar.ReadInt());
+    mixing = ar.ReadInt();
+    random = ar.ReadInt();
+    background = ar.ReadInt();
+}
+
+void CItemColour::DescribeColour(std::string& out) const {
+    if (random) {
+        out += "Random";
+        return;
+    }
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    out += buf;
+}
+
+void CItemColour::Describe(std::string& out) const {
+    out += "Colour: ";
+    DescribeColour(out);
+    out += ", Mixing: ";
+    out += mixing == 0 ? "No Mixing" : mixing == 1 ? "OR" : "AND";
+    out += ", Background: ";
+    out += background == 1 ? "Yes" : "No";
+}
+
+void CItemColour::PickRandomColour() {
+    if (!random) return;
+    const EngineEnvironment& env = Env();
+    seed = static_cast<int32_t>(static_cast<uint32_t>(seed) + 100u);
+    CrtRand crt(static_cast<uint32_t>(seed));
+    const int r = crt.Next();
+    int gen_seed;
+    unsigned high;
+    if (env.Flavour() == EngineFlavour::Runtime) {
+        gen_seed = RuntimeRandomSeed(env.TickCount(), env.SystemMilliseconds(), env.CalibrationTimes(), r,
+                                     crt.Next(), env.TickCount());
+        high = 500;
+    } else {
+        gen_seed = BuilderRandomSeed(env.TickCount(), env.SystemMilliseconds(), env.CalibrationTimes(), r);
+        high = 5000;
+    }
+    CRandomGenerator gen(gen_seed);
+    gen.SetRange(0, high);
+    const int red = gen.Next() & 0xFF;
+    const int green = gen.Next() & 0xFF;
+    const int blue = gen.Next() & 0xFF;
+    colour = MakeRgb(red, green, blue);
+}
+
+RasterOp CItemColour::GetRasterOp() const {
+    if (mixing == 0) return kSrcCopy;
+    if (mixing == 1) return kSrcPaint;
+    return kSrcAnd;
+}
+
+}  // namespace skenvara

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/records/command_param.h"
+
+namespace skenvara {
+
+// How long a Wait command waits.
+class CWaitParam : public LabelledParam {
+public:
+    static constexpr int kRandomRange = 3001;
+
+    void CopyFrom(const CWaitParam& other);
+    void Save(ArchiveWriter& ar) const override;
+    void Load(ArchiveReader& ar) override;
+    void Describe(std::string& out) const override;
+    // Draws a new duration at least 150 ms away from the current one.
+    void PickRandomDuration();
+
+    int32_t random = 0;
+    int32_t milliseconds = 0;
+};
+
+}  // namespace skenvara
