@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "platform/elf_image.h"
+#include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
 #include "platform/unique_fd.h"
 #include "platform/util/path_util.h"
