@@ -31,7 +31,7 @@
 #include "frame_test_support.h"
 #include "platform/util/custom_art.h"
 #include "platform/util/path_util.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
 #include "tools/scene/sample_scene.h"
 

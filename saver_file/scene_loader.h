@@ -1,7 +1,9 @@
 #pragma once
-// Loading a scene in the runtime: from the program's own file (the scene appended after the program) or
-// from a cached project file, with the runtime's acceptance rule (header, version range, every command's
-// check). Each load goes into a fresh registry, so that a failed load never costs the scene that plays.
+// Loading the scene of a screen saver: from the program's own file (the scene appended after the program)
+// or from a cached project file, with the runtime's acceptance rule (header, version range, every
+// command's check), which the make step and the installer apply too, so that a file they pass is one the
+// runtime plays. Each load goes into a fresh registry, so that a failed load never costs the scene that
+// plays.
 #include <memory>
 #include <span>
 #include <string>
@@ -10,7 +12,7 @@
 #include "platform/archive.h"
 #include "platform/byte_buffer.h"
 #include "platform/mapped_file.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
 

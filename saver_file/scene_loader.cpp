@@ -1,4 +1,4 @@
-#include "runtime/saver/scene_loader.h"
+#include "saver_file/scene_loader.h"
 
 #include <utility>
 
