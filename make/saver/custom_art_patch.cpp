@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "engine/player/notifier.h"
-#include "make/icon_file.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
+#include "platform/imaging/icon_file.h"
 #include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
 #include "platform/slot/slot_art.h"
