@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/player/notifier.h"
+#include "make/custom_art.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
 #include "platform/imaging/icon_file.h"
@@ -14,7 +15,6 @@
 #include "platform/slot/slot_art.h"
 #include "platform/string_table.h"
 #include "platform/unique_fd.h"
-#include "platform/util/custom_art.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

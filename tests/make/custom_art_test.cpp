@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 
+#include "make/custom_art.h"
 #include "make/saver/scr_maker.h"
 #include "platform/imaging/bmp_codec.h"
 #include "platform/slot/program_slot.h"
 #include "platform/string_table.h"
-#include "platform/util/custom_art.h"
 #include "resources/string_ids.h"
 #include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
