@@ -6,9 +6,9 @@
 #include "make/install/installer_payload.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
+#include "platform/mapped_file.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
-#include "runtime/saver/scene_loader.h"
 
 namespace skenvara {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "make/fill_text.h"
+#include "platform/fill_text.h"
 #include "platform/string_table.h"
 #include "platform/util/text_util.h"
 #include "resources/string_ids.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "make/ftp_client.h"
+#include "platform/ftp/ftp_client.h"
 #include "platform/net/wake_event.h"
 
 namespace skenvara {

@@ -1,12 +1,12 @@
 #pragma once
 // The pieces of the web form of a scene that every record shares: how colours and positions are written
-// (texts and URLs take the escapes of platform/util/script_escape.h, which the runtime's reader undoes),
+// (texts and URLs take the escapes of saver_file/script_escape.h, which the runtime's reader undoes),
 // and how the names of the files and the URLs they live under are made from the screen saver URL.
 #include <string>
 #include <string_view>
 
 #include "platform/canvas/colour.h"
-#include "platform/util/script_escape.h"
+#include "saver_file/script_escape.h"
 
 namespace skenvara {
 

@@ -3,14 +3,14 @@
 // in ";", the comma-separated tokens of a statement, and the objects that an update has to fetch. Pages
 // come from a web server and are read as untrusted: every search is bounded, and a page that does not
 // have the shape the writer gives is refused. The escapes inside the fields are undone by
-// platform/util/script_escape.h, where the writer's side of them lives too.
+// saver_file/script_escape.h, where the writer's side of them lives too.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/canvas/colour.h"
-#include "platform/util/script_escape.h"
+#include "saver_file/script_escape.h"
 
 namespace skenvara {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "make/icon_file.h"
+#include "make/custom_art.h"
 #include "platform/file_io.h"
 #include "platform/imaging/bmp_codec.h"
+#include "platform/imaging/icon_file.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
-#include "platform/util/custom_art.h"
 
 namespace skenvara {
 namespace {

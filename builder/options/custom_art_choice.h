@@ -1,6 +1,6 @@
 #pragma once
 // Taking the user's chosen logo and icon into the one place the make step reads them from
-// (platform/util/custom_art.h). A refused file leaves the earlier custom file as it was.
+// (make/custom_art.h). A refused file leaves the earlier custom file as it was.
 #include <string>
 
 namespace skenvara {

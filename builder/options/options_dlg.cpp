@@ -27,7 +27,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/image_text.h"
 #include "engine/player/notifier.h"
-#include "platform/util/custom_art.h"
+#include "make/custom_art.h"
 #include "platform/util/special_folders.h"
 #include "resources/string_ids.h"
 

@@ -17,7 +17,7 @@
 #include "builder/profile/builder_profile.h"
 #include "builder/publish/ftp_password_keeper.h"
 #include "builder/publish/upload_worker.h"
-#include "make/fill_text.h"
+#include "platform/fill_text.h"
 #include "platform/string_table.h"
 #include "platform/util/proxy_settings.h"
 #include "resources/string_ids.h"

@@ -8,7 +8,7 @@
 
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
-#include "platform/util/icon_file.h"
+#include "platform/imaging/icon_file.h"
 
 namespace skenvara {
 

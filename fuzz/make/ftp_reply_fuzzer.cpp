@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "make/ftp_reply.h"
+#include "platform/ftp/ftp_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skenvara;

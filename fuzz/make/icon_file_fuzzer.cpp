@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "make/icon_file.h"
+#include "platform/imaging/icon_file.h"
 #include "platform/slot/slot_art.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

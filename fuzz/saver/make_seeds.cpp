@@ -10,7 +10,7 @@
 
 #include "platform/archive.h"
 #include "platform/file_io.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 namespace {
 

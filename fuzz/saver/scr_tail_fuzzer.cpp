@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skenvara;

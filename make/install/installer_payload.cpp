@@ -5,12 +5,13 @@
 #include <zlib.h>
 
 #include "platform/elf_image.h"
+#include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
 #include "platform/unique_fd.h"
 #include "platform/util/path_util.h"
 #include "platform/util/text_util.h"
-#include "runtime/saver/scene_loader.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scene_loader.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
 

@@ -6,16 +6,16 @@
 #include <optional>
 
 #include "engine/player/notifier.h"
-#include "make/icon_file.h"
+#include "make/custom_art.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
+#include "platform/imaging/icon_file.h"
+#include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
 #include "platform/slot/slot_art.h"
 #include "platform/string_table.h"
 #include "platform/unique_fd.h"
-#include "platform/util/custom_art.h"
 #include "resources/string_ids.h"
-#include "runtime/saver/scene_loader.h"
 
 namespace skenvara {
 

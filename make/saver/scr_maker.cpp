@@ -17,7 +17,7 @@
 #include "platform/util/path_util.h"
 #include "platform/util/text_util.h"
 #include "resources/string_ids.h"
-#include "runtime/saver/scene_loader.h"
+#include "saver_file/scene_loader.h"
 
 namespace skenvara {
 

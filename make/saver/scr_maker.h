@@ -1,13 +1,13 @@
 #pragma once
 // The make step that writes a screen saver file: a copy of the runtime program, the project's scene and
 // the settings block with its offset and the settings-dialog byte (the layout is in
-// runtime/saver/scr_payload.h).
+// saver_file/scr_payload.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "make/script_format.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
 

@@ -22,8 +22,8 @@
 #include "runtime/profile_store.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
-#include "runtime/saver/scene_loader.h"
 #include "runtime/update/download_controller.h"
+#include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
 
 namespace skenvara {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
 

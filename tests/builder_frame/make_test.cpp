@@ -29,9 +29,9 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
-#include "platform/util/custom_art.h"
+#include "make/custom_art.h"
 #include "platform/util/path_util.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
 #include "tools/scene/sample_scene.h"
 

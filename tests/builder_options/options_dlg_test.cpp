@@ -17,10 +17,10 @@
 #include "builder/dialogs/common/arrow_field.h"
 #include "builder/options/custom_art_choice.h"
 #include "builder/profile/builder_profile.h"
+#include "make/custom_art.h"
 #include "platform/file_io.h"
 #include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/image_io.h"
-#include "platform/util/custom_art.h"
 #include "tests/make/icon_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 

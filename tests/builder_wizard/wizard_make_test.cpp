@@ -7,9 +7,9 @@
 #include "builder/wizard/file_maker.h"
 #include "engine/scene/scene_text.h"
 #include "platform/file_io.h"
-#include "runtime/saver/scr_payload.h"
 #include "runtime/scene_compiler.h"
 #include "runtime/script_reader.h"
+#include "saver_file/scr_payload.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
+#include "make/custom_art.h"
 #include "make/saver/scr_maker.h"
 #include "platform/imaging/bmp_codec.h"
 #include "platform/slot/program_slot.h"
 #include "platform/string_table.h"
-#include "platform/util/custom_art.h"
 #include "resources/string_ids.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
 #include "tests/platform/util/scratch.h"
 #include "tests/support/engine_fixtures.h"

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "make/ftp_client.h"
-#include "make/ftp_reply.h"
 #include "make/ftp_upload.h"
+#include "platform/ftp/ftp_client.h"
+#include "platform/ftp/ftp_reply.h"
 #include "tests/support/canned_server.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/local_server.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "make/icon_file.h"
+#include "platform/imaging/icon_file.h"
 #include "tests/make/icon_fixtures.h"
 #include "tests/platform/util/scratch.h"
 

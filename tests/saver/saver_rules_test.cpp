@@ -9,7 +9,7 @@
 #include "engine/scene/scene_archive.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
-#include "runtime/saver/scene_loader.h"
+#include "saver_file/scene_loader.h"
 
 namespace skenvara {
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/file_io.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
-#include "runtime/saver/scene_loader.h"
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scene_loader.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
 namespace {

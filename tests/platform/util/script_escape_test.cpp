@@ -1,4 +1,4 @@
-#include "platform/util/script_escape.h"
+#include "saver_file/script_escape.h"
 
 #include <gtest/gtest.h>
 

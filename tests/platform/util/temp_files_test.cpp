@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/imaging/icon_file.h"
 #include "platform/util/data_files.h"
-#include "platform/util/icon_file.h"
 #include "platform/util/path_util.h"
 #include "platform/util/temp_folder.h"
 #include "scratch.h"

@@ -14,7 +14,7 @@
 
 #include "engine/commands/image_text.h"
 #include "runtime/saver/progress_screen.h"
-#include "runtime/saver/scene_loader.h"
+#include "saver_file/scene_loader.h"
 #include "tests/runtime/update/update_test_support.h"
 #include "tests/support/engine_fixtures.h"
 

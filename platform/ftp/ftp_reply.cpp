@@ -1,4 +1,4 @@
-#include "make/ftp_reply.h"
+#include "platform/ftp/ftp_reply.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "platform/util/custom_art.h"
+#include "make/custom_art.h"
 
 #include "platform/util/special_folders.h"
 

@@ -1,7 +1,9 @@
 #pragma once
-// Loading a scene in the runtime: from the program's own file (the scene appended after the program) or
-// from a cached project file, with the runtime's acceptance rule (header, version range, every command's
-// check). Each load goes into a fresh registry, so that a failed load never costs the scene that plays.
+// Loading the scene of a screen saver: from the program's own file (the scene appended after the program)
+// or from a cached project file, with the runtime's acceptance rule (header, version range, every
+// command's check), which the make step and the installer apply too, so that a file they pass is one the
+// runtime plays. Each load goes into a fresh registry, so that a failed load never costs the scene that
+// plays.
 #include <memory>
 #include <span>
 #include <string>
@@ -9,28 +11,10 @@
 #include "engine/scene/command_registry.h"
 #include "platform/archive.h"
 #include "platform/byte_buffer.h"
-#include "runtime/saver/scr_payload.h"
+#include "platform/mapped_file.h"
+#include "saver_file/scr_payload.h"
 
 namespace skenvara {
-
-// A file mapped read-only: only the pages that are read are loaded, so that finding the payload of a
-// large program costs a few pages, not a copy of the program.
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile();
-    MappedFile(MappedFile&& other) noexcept;
-    MappedFile& operator=(MappedFile&& other) noexcept;
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool Open(const std::string& path, std::string* error = nullptr);
-    std::span<const uint8_t> bytes() const { return {data_, size_}; }
-
-private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 // The runtime's own file: its bytes, the length of the program in it and its payload.
 struct OwnScreenSaverFile {

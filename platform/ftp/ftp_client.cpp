@@ -1,4 +1,4 @@
-#include "make/ftp_client.h"
+#include "platform/ftp/ftp_client.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "make/fill_text.h"
-#include "make/ftp_reply.h"
+#include "platform/fill_text.h"
+#include "platform/ftp/ftp_reply.h"
 #include "platform/net/http_tunnel.h"
 #include "platform/string_table.h"
 #include "platform/unique_fd.h"

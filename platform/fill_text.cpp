@@ -1,4 +1,4 @@
-#include "make/fill_text.h"
+#include "platform/fill_text.h"
 
 namespace skenvara {
 

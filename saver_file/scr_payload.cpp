@@ -1,4 +1,4 @@
-#include "runtime/saver/scr_payload.h"
+#include "saver_file/scr_payload.h"
 
 #include <algorithm>
 #include <climits>
