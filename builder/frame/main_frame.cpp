@@ -661,8 +661,10 @@ void CMainFrame::RestorePlacement() {
     const QRect primary_rect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(
         InitialPlacement(GetProfileString(kSettings, QStringLiteral("WindowPlace")), primary_rect, screens));
+    // The width the user left, or at first one that shows the palette's longest name whatever the font.
     const int palette_width =
-        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"), kDefaultSplitter));
+        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"),
+                                  std::max(kDefaultSplitter, palette_->sizeHint().width())));
     splitter_->setSizes({palette_width, std::max(1, width() - palette_width)});
 }
 
