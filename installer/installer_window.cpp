@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,6 +48,10 @@ void InstallerWindow::Run(bool install) {
     const InstallerOutcome outcome =
         RunInstallerAction(install ? InstallerAction::Install : InstallerAction::Remove, own_path_);
     result_->setText(QString::fromStdString(outcome.message));
+    // A window does not follow its wrapped labels' height by itself: it grows to show the result whole.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 }  // namespace skenvara

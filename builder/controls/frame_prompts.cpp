@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QThread>
 #include <QUrl>
 
@@ -81,6 +82,26 @@ int ShowBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButto
     return ToId(static_cast<QMessageBox::StandardButton>(box.exec()));
 }
 
+// Whether the desktop's opener finds a browser for a page: the user's $BROWSER, the desktop's program for
+// HTML files, or the system's browser alternatives. The opener itself only fails after it was started,
+// silently to its caller.
+bool BrowserIsSetUp() {
+    if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+    for (const char* alternative : {"x-www-browser", "www-browser"})
+        if (!FindExecutableOnPath(alternative).empty()) return true;
+    const std::string mime = FindExecutableOnPath("xdg-mime");
+    if (mime.empty()) return false;
+    QProcess query;
+    query.start(QString::fromStdString(mime),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return true;  // undecided: let the opener try
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
 
 int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
@@ -110,6 +131,12 @@ bool OpenProgramPage(QWidget* parent, const QString& relative) {
         FrameMessageBox(parent,
                         BuilderString(strings::builder::kPageNotFound).arg(QDir::toNativeSeparators(path)),
                         MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    if (!Opener() && !BrowserIsSetUp()) {
+        FrameMessageBox(
+            parent, BuilderString(strings::builder::kNoBrowserForPage).arg(QDir::toNativeSeparators(path)),
+            MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
     return OpenExternally(path);

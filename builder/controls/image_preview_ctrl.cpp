@@ -102,7 +102,18 @@ bool CImagePreviewCtrl::DrawThumbnail(const CImageText& item) {
     QPainter painter(&picture_);
     // The thumbnail rows are blue, green, red, packed.
     const QImage thumb = QImage(item.thumbnail.data(), w, h, w * 3, QImage::Format_BGR888).copy();
-    painter.drawImage(0, 0, thumb);
+    if (fit_to_box_ && item.bitmap_width > 0 && item.bitmap_height > 0) {
+        // The thumbnail is stretched to its fixed size; drawn at the picture's own proportions again.
+        const QSize fitted =
+            QSize(item.bitmap_width, item.bitmap_height).scaled(picture_.size(), Qt::KeepAspectRatio);
+        const QRect target(
+            QPoint((picture_.width() - fitted.width()) / 2, (picture_.height() - fitted.height()) / 2),
+            fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, thumb);
+    } else {
+        painter.drawImage(0, 0, thumb);
+    }
     const Size own = item.GetBitmapSize();
     SetCaption(QStringLiteral("%1 x %2").arg(own.cx).arg(own.cy));
     update();

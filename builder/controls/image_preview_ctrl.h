@@ -35,6 +35,10 @@ public:
 
     const QImage& picture() const { return picture_; }
 
+    // A box smaller than a thumbnail (the Options dialog's logo) shows the whole picture scaled into it at
+    // its own proportions, not the thumbnail's corner.
+    void SetFitToBox(bool on) { fit_to_box_ = on; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +60,7 @@ private:
     QPointer<QLabel> caption_;
     // Set while the picture shows "No Image" and nothing else.
     std::optional<NoImageLook> no_image_;
+    bool fit_to_box_ = false;
 };
 
 }  // namespace skenvara

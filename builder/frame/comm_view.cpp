@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 #include <algorithm>
 
 #include "builder/core/scene_payload.h"
@@ -56,6 +57,21 @@ CCommand* CCommView::GetItemData(Item item) const {
 
 void CCommView::SetItemData(Item item, CCommand* data) {
     if (item) ItemOf(item)->setData(0, kCommandRole, QVariant::fromValue(static_cast<void*>(data)));
+}
+
+QSize CCommView::sizeHint() const {
+    // Every name, whether the root is expanded or not: the leaves lie one indentation in, after the icon.
+    int names = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CCommView*>(this)); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        names = std::max(names, (depth + 1) * indentation() + iconSize().width() +
+                                    fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    // The item's own margins, the frame and room for a vertical scroll bar.
+    const int width = names + 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8 +
+                      2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(std::max(width, QTreeWidget::sizeHint().width() / 2), QTreeWidget::sizeHint().height());
 }
 
 QTreeWidgetItem* CCommView::Leaf(int code) const {

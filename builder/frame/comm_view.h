@@ -36,6 +36,10 @@ public:
     // when no leaf is selected.
     std::unique_ptr<CCommand> TakeSelectedPrototype();
 
+    // Wide enough for the longest command name with the root expanded: the frame's splitter keeps the
+    // palette at this width beside the scene list.
+    QSize sizeHint() const override;
+
     // The actions of the context menu (Add, Insert, Preview), owned by the frame.
     void SetContextActions(const QList<QAction*>& actions) { context_actions_ = actions; }
     // What a drag of the selected leaf carries (null for no leaf): a copy payload of its prototype.

@@ -248,13 +248,13 @@ void CMainFrame::CreateActions() {
 
     connect(MakeAction(kHelp, tr("&Help Topics"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
             [this] { emit helpRequested(); });
-    connect(MakeAction(kUpgradeWarning, tr("Upgade warning")), &QAction::triggered, this,
+    connect(MakeAction(kUpgradeWarning, tr("Upgrade warning")), &QAction::triggered, this,
             &CMainFrame::OnUpgradeWarning);
     connect(MakeAction(kFlashIntro, tr("Show flash intro")), &QAction::triggered, this,
             [this] { OpenProgramPage(this, QStringLiteral("indexf.html")); });
     connect(MakeAction(kAbout, tr("&About Skenvara...")), &QAction::triggered, this,
             [this] { emit aboutRequested(); });
-    connect(MakeAction(kSupport, tr("Contact Tehnical Support")), &QAction::triggered, this,
+    connect(MakeAction(kSupport, tr("Contact Technical Support")), &QAction::triggered, this,
             &CMainFrame::OnSupport);
     connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this,
             [] { OpenExternally(BuilderString(strings::builder::kHomePageUrl)); });
@@ -379,7 +379,9 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::UpdateTitle() {
     QString title = QString::fromStdString(doc_.GetTitle());
     if (title.isEmpty()) title = QStringLiteral("Untitled");
-    setWindowTitle(title + QStringLiteral(" - ") + BuilderString(strings::builder::kWindowClassName));
+    // "[*]" shows the toolkit's mark of unsaved changes after the document's name.
+    setWindowTitle(title + QStringLiteral("[*] - ") + BuilderString(strings::builder::kWindowClassName));
+    setWindowModified(doc_.IsModified());
 }
 
 bool CMainFrame::SaveModifiedPrompt() {
@@ -661,8 +663,10 @@ void CMainFrame::RestorePlacement() {
     const QRect primary_rect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(
         InitialPlacement(GetProfileString(kSettings, QStringLiteral("WindowPlace")), primary_rect, screens));
+    // The width the user left, or at first one that shows the palette's longest name whatever the font.
     const int palette_width =
-        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"), kDefaultSplitter));
+        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"),
+                                  std::max(kDefaultSplitter, palette_->sizeHint().width())));
     splitter_->setSizes({palette_width, std::max(1, width() - palette_width)});
 }
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
@@ -106,6 +107,14 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     folder_row->addWidget(browse_);
     form->addRow(tr("Local folder"), folder_row);
     folder_status_ = Named(new QLabel(this), 1015);
+    // Wide enough for its longest text from the start, so that typing a folder never widens the dialog
+    // and moves Make from under the pointer.
+    int status_width = 0;
+    for (int id : {strings::builder::kMakeFolderRoot, strings::builder::kMakeFolderNotEmpty,
+                   strings::builder::kMakeFolderEmpty, strings::builder::kMakeFolderMissing})
+        status_width =
+            std::max(status_width, folder_status_->fontMetrics().horizontalAdvance(BuilderString(id)));
+    folder_status_->setMinimumWidth(status_width);
     form->addRow(QString(), folder_status_);
     layout->addLayout(form);
 
@@ -150,10 +159,7 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
         UpdateControls();
     });
     connect(folder_, &QLineEdit::editingFinished, this, &CMakeDlg::ShowFolderStatus);
-    connect(authenticate_, &QCheckBox::toggled, this, [this](bool on) {
-        user_name_->setEnabled(on);
-        password_->setEnabled(on);
-    });
+    connect(authenticate_, &QCheckBox::toggled, this, &CMakeDlg::UpdateControls);
 }
 
 void CMakeDlg::SetFileName(const QString& name) {
@@ -198,8 +204,6 @@ void CMakeDlg::OnInitDialog() {
         SetInternetControlsEnabled(false);
     }
     ShowFolderStatus();
-    user_name_->setEnabled(authenticate_->isChecked());
-    password_->setEnabled(authenticate_->isChecked());
     UpdateControls();
     if (version_400_) setWindowTitle(tr("Make ScreenSaver v4.0"));
 }
@@ -219,8 +223,13 @@ MakeChoices CMakeDlg::choices() const {
 }
 
 void CMakeDlg::UpdateControls() {
-    make_->setEnabled(MakeButtonEnabled(choices()));
-    upload_->setEnabled(src_->isEnabled() && src_->isChecked());
+    const MakeChoices c = choices();
+    make_->setEnabled(MakeButtonEnabled(c));
+    const MakeEnabling enabled = MakeControlsEnabled(c, authenticate_->isChecked());
+    upload_->setEnabled(enabled.upload);
+    authenticate_->setEnabled(enabled.authentication);
+    user_name_->setEnabled(enabled.credentials);
+    password_->setEnabled(enabled.credentials);
 }
 
 void CMakeDlg::SetInternetControlsEnabled(bool on) {
@@ -307,7 +316,7 @@ void CMakeDlg::GetMakeSettings(MakeSettings& s) const {
     s.install = install_->isChecked();
     s.always_check = always_check_->isChecked();
     s.upload = upload_->isEnabled() && upload_->isChecked();
-    s.use_http_auth = authenticate_->isChecked();
+    s.use_http_auth = authenticate_->isEnabled() && authenticate_->isChecked();
     s.user_name = user_name_->text().toStdString();
     s.password = password_->text().toStdString();
 }

@@ -14,6 +14,15 @@ bool MakeButtonEnabled(const MakeChoices& c) {
     return !c.url.empty() && (c.scr || c.exe || c.src);
 }
 
+MakeEnabling MakeControlsEnabled(const MakeChoices& c, bool authenticate) {
+    MakeEnabling e;
+    e.internet = c.empty_player || c.player_type != 2;
+    e.authentication = e.internet;
+    e.credentials = e.authentication && authenticate;
+    e.upload = e.internet && c.src;
+    return e;
+}
+
 int FolderStatusId(std::string_view folder) {
     using namespace strings::builder;
     if (folder.empty()) return 0;

@@ -23,6 +23,18 @@ struct MakeChoices {
 // and any of the three files is wanted.
 bool MakeButtonEnabled(const MakeChoices& choices);
 
+// Which of the dialog's controls take input besides Make. A standard screen saver never goes on line:
+// the Internet controls and HTTP authentication are off for it; the user name and password follow the
+// authentication box (`authenticate`), the upload box the upload files.
+struct MakeEnabling {
+    bool internet = true;
+    bool authentication = true;
+    bool credentials = false;
+    bool upload = false;
+    bool operator==(const MakeEnabling&) const = default;
+};
+MakeEnabling MakeControlsEnabled(const MakeChoices& choices, bool authenticate);
+
 // What the folder status line shows, as the id of its text; 0 for an empty folder text (nothing shown).
 int FolderStatusId(std::string_view folder);
 

@@ -112,6 +112,7 @@ void COptionsDlg::BuildControls() {
     default_logo_->setFixedSize(96, 112);
     logo_preview_ = new CImagePreviewCtrl(this);
     logo_preview_->setFixedSize(96, 112);
+    logo_preview_->SetFitToBox(true);
     use_logo_ = Box(tr("Use custom logo"), this);
     auto* browse_logo = new QPushButton(tr("Browse for logo"), this);
 
@@ -158,6 +159,8 @@ void COptionsDlg::BuildControls() {
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
     left->addLayout(boxes);
+    // The fields and boxes stay together at the top; the room the right column adds is left below them.
+    left->addStretch(1);
     top->addLayout(left);
     auto* right = new QVBoxLayout;
     right->addWidget(text);

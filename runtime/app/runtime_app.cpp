@@ -29,6 +29,7 @@
 #include "runtime/app/saver_settings_dlg.h"
 #include "runtime/app/ss_wnd.h"
 #include "runtime/saver/saver_password.h"
+#include "runtime/saver/settings_rules.h"
 #include "runtime/update_config_file.h"
 
 namespace skenvara {
@@ -132,16 +133,20 @@ int CRuntimeApp::Run(int argc, char** argv) {
     return RunMode(command_);
 }
 
+std::unique_ptr<QMessageBox> MakePasswordNotice(const std::string& title) {
+    return std::make_unique<QMessageBox>(QMessageBox::Information, QString::fromStdString(title),
+                                         QString::fromStdString(std::string(LoadString(
+                                             StringTable::Runtime, strings::runtime::kPasswordSetByLocker))),
+                                         QMessageBox::Ok);
+}
+
 int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     switch (cmd.mode) {
         case RuntimeMode::Settings:
             if (cmd.show_settings_dialog) RunSettingsDialog();
             return 0;
         case RuntimeMode::Password:
-            // The screen locker owns the password here: say where it is changed.
-            QMessageBox::information(nullptr, QString::fromStdString(module_title_),
-                                     QString::fromStdString(std::string(LoadString(
-                                         StringTable::Runtime, strings::runtime::kPasswordSetByLocker))));
+            MakePasswordNotice(module_title_)->exec();
             return 0;
         case RuntimeMode::Quit:
             return 1;
@@ -167,7 +172,7 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
         });
     }
     // Versions older than the latest one are not needed any more.
-    if (payload_.block.player_type == 0 || payload_.block.player_type == 1)
+    if (SaverChecksForUpdates(payload_.block.player_type))
         VersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
     const int64_t now = std::time(nullptr);
     int64_t last_update = profile_->GetInt(kSettings, "LastUpdate", 0);
@@ -204,6 +209,7 @@ void CRuntimeApp::RunSettingsDialog() {
     context.program = credentials_;
     context.plain_password = plain_password_;
     context.update_interval = update_interval_;
+    context.player_type = payload_.block.player_type;
     CSaverSettingsDlg dialog(std::move(context));
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 // the player type which scene plays, makes the saver window and starts the player on it. It owns what
 // outlives one window: the scene and its player, the update controller, the download screen, the
 // calibration count and the URL to open on exit.
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <atomic>
@@ -31,6 +32,9 @@ namespace skenvara {
 class SSWnd;
 class CSaverPreviewWnd;
 class ExitDeadline;
+
+// The notice that "/a" shows: the screen locker, not the screen saver, sets the password here.
+std::unique_ptr<QMessageBox> MakePasswordNotice(const std::string& title);
 
 class CRuntimeApp : public SaverStarter, public DesktopPictureSource, public UpdateHost {
 public:

@@ -2,14 +2,18 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -22,12 +26,26 @@ namespace skenvara {
 namespace {
 
 // Dialog units of an 8-point dialog font: a quarter of its 6-pixel average width, an eighth of its
-// 13-pixel height.
+// 13-pixel height. The dialog's sizes in them are its least sizes.
 int Dx(int units) {
     return units * 3 / 2;
 }
 int Dy(int units) {
     return units * 13 / 8;
+}
+
+// `inner` moved right under the control above it, as the groups under their switches.
+QHBoxLayout* Indented(QLayout* inner) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(Dx(18));
+    row->addLayout(inner);
+    return row;
+}
+QHBoxLayout* Indented(QWidget* inner) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(Dx(18));
+    row->addWidget(inner);
+    return row;
 }
 
 QString RuntimeText(int id) {
@@ -39,56 +57,91 @@ QString RuntimeText(int id) {
 CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
     setWindowTitle(tr("Settings"));
-    setFixedSize(Dx(266), Dy(164));
     ask_store_unprotected = [this](const QString& text) {
         return QMessageBox::question(this, windowTitle(), text) == QMessageBox::Yes;
     };
     show_message = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
-    // In the order of the tab stops.
-    Add(new QGroupBox(tr("Exit"), this), -1, 25, 29, 103, 67);
-    standard_ = static_cast<QRadioButton*>(
-        Add(new QRadioButton(tr("&Standard exit settings"), this), 1013, 7, 7, 83, 10));
-    custom_ = static_cast<QRadioButton*>(
-        Add(new QRadioButton(tr("&Custom exit settings"), this), 1014, 7, 18, 78, 10));
+    // Laid out by the toolkit, so that every text shows whole in any font; the dialog-unit sizes stay the
+    // least the dialog takes. Controls are made in the order of the tab stops.
+    auto* left = new QVBoxLayout;
+    standard_ = Add(new QRadioButton(tr("&Standard exit settings"), this), 1013);
+    custom_ = Add(new QRadioButton(tr("&Custom exit settings"), this), 1014);
+    left->addWidget(standard_);
+    left->addWidget(custom_);
+    auto* exit_box = new QGroupBox(tr("Exit"), this);
+    auto* exit_layout = new QVBoxLayout(exit_box);
     const char* exit_texts[5] = {"On Mouse &Move", "On Mouse &Click", "On &Double Click", "On &Key Pressed",
                                  "On Esca&pe"};
-    const int exit_y[5] = {38, 49, 61, 72, 83};
-    for (int i = 0; i < 5; ++i)
-        exits_[i] = static_cast<QCheckBox*>(
-            Add(new QCheckBox(tr(exit_texts[i]), this), 1006 + i, 43, exit_y[i], 66, 10));
-    no_update_ = static_cast<QCheckBox*>(
-        Add(new QCheckBox(tr("Do not check for updates"), this), 1017, 132, 7, 97, 10));
-    mute_ =
-        static_cast<QCheckBox*>(Add(new QCheckBox(tr("&Mute screen saver"), this), 1004, 132, 18, 105, 10));
-    Add(new QGroupBox(tr("Proxy settings:"), this), -1, 132, 29, 127, 78);
-    no_proxy_ = static_cast<QRadioButton*>(
-        Add(new QRadioButton(tr("Do not use proxy"), this), 1018, 135, 40, 69, 10));
-    auto_proxy_ =
-        static_cast<QRadioButton*>(Add(new QRadioButton(tr("Autoconfigure"), this), 1019, 135, 50, 60, 10));
-    manual_proxy_ = static_cast<QRadioButton*>(
-        Add(new QRadioButton(tr("Manual configuration"), this), 1020, 135, 60, 82, 10));
-    Add(new QLabel(tr("Address:"), this), -1, 148, 74, 28, 8);
-    address_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1021, 177, 72, 80, 14));
-    Add(new QLabel(tr("Port:"), this), -1, 148, 93, 16, 8);
-    port_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1022, 177, 90, 40, 14));
+    for (int i = 0; i < 5; ++i) {
+        exits_[i] = Add(new QCheckBox(tr(exit_texts[i]), exit_box), 1006 + i);
+        exit_layout->addWidget(exits_[i]);
+    }
+    left->addLayout(Indented(exit_box));
+
+    auto* right = new QVBoxLayout;
+    no_update_ = Add(new QCheckBox(tr("Do not check for updates"), this), 1017);
+    mute_ = Add(new QCheckBox(tr("&Mute screen saver"), this), 1004);
+    right->addWidget(no_update_);
+    right->addWidget(mute_);
+    auto* proxy_box = new QGroupBox(tr("Proxy settings:"), this);
+    auto* proxy_layout = new QVBoxLayout(proxy_box);
+    no_proxy_ = Add(new QRadioButton(tr("Do not use proxy"), proxy_box), 1018);
+    auto_proxy_ = Add(new QRadioButton(tr("Autoconfigure"), proxy_box), 1019);
+    manual_proxy_ = Add(new QRadioButton(tr("Manual configuration"), proxy_box), 1020);
+    for (QRadioButton* b : {no_proxy_, auto_proxy_, manual_proxy_}) proxy_layout->addWidget(b);
+    auto* proxy_form = new QFormLayout;
+    address_ = Add(new QLineEdit(proxy_box), 1021);
+    address_->setMinimumWidth(Dx(80));
+    port_ = Add(new QLineEdit(proxy_box), 1022);
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), port_));
-    use_auth_ =
-        static_cast<QCheckBox*>(Add(new QCheckBox(tr("Use HTTP authentication"), this), 1026, 7, 97, 97, 10));
-    Add(new QLabel(tr("Username:"), this), -1, 25, 110, 35, 8);
-    user_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1024, 64, 107, 59, 14));
-    Add(new QLabel(tr("Password:"), this), -1, 25, 124, 34, 8);
-    password_ = static_cast<QLineEdit*>(Add(new QLineEdit(this), 1000, 64, 122, 59, 14));
+    port_->setMaximumWidth(std::max(Dx(40), port_->fontMetrics().horizontalAdvance(QStringLiteral("888888")) +
+                                                port_->fontMetrics().averageCharWidth() * 2));
+    proxy_form->addRow(new QLabel(tr("Address:"), proxy_box), address_);
+    proxy_form->addRow(new QLabel(tr("Port:"), proxy_box), port_);
+    proxy_layout->addLayout(Indented(proxy_form));
+    right->addWidget(proxy_box);
+
+    use_auth_ = Add(new QCheckBox(tr("Use HTTP authentication"), this), 1026);
+    left->addWidget(use_auth_);
+    auto* auth_form = new QFormLayout;
+    user_ = Add(new QLineEdit(this), 1024);
+    password_ = Add(new QLineEdit(this), 1000);
     password_->setEchoMode(QLineEdit::Password);
-    Add(new QLabel(tr("Next update at:"), this), -1, 132, 111, 50, 8);
-    next_update_ = static_cast<QLabel*>(Add(new QLabel(this), 1023, 132, 125, 127, 8));
+    for (QLineEdit* edit : {user_, password_}) edit->setMinimumWidth(Dx(59));
+    auth_form->addRow(new QLabel(tr("Username:"), this), user_);
+    auth_form->addRow(new QLabel(tr("Password:"), this), password_);
+    left->addLayout(Indented(auth_form));
+    left->addStretch();
+
+    next_update_title_ = new QLabel(tr("Next update at:"), this);
+    next_update_ = new QLabel(this);
+    next_update_->setObjectName(QStringLiteral("1023"));
+    right->addWidget(next_update_title_);
+    right->addWidget(next_update_);
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    Add(line, -1, 7, 139, 252, 1);
-    auto* cancel = static_cast<QPushButton*>(Add(new QPushButton(tr("Cancel"), this), 2, 158, 143, 50, 14));
-    auto* ok = static_cast<QPushButton*>(Add(new QPushButton(tr("OK"), this), 1, 209, 143, 50, 14));
+    auto* cancel = Add(new QPushButton(tr("Cancel"), this), 2);
+    auto* ok = Add(new QPushButton(tr("OK"), this), 1);
     ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cancel, ok}) {
+        b->setMinimumWidth(Dx(50));
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+    setMinimumSize(Dx(266), Dy(164));
+
     auto* exit_group = new QButtonGroup(this);
     exit_group->addButton(standard_);
     exit_group->addButton(custom_);
@@ -106,13 +159,11 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     OnInitDialog();
 }
 
-QWidget* CSaverSettingsDlg::Add(QWidget* w, int id, int x, int y, int width, int height) {
-    if (id != -1) w->setObjectName(QString::number(id));
-    w->setGeometry(Dx(x), Dy(y), Dx(width), std::max(1, Dy(height)));
-    if (w->focusPolicy() != Qt::NoFocus) {
-        if (last_tab_stop_) setTabOrder(last_tab_stop_, w);
-        last_tab_stop_ = w;
-    }
+template <class W>
+W* CSaverSettingsDlg::Add(W* w, int id) {
+    w->setObjectName(QString::number(id));
+    if (last_tab_stop_) setTabOrder(last_tab_stop_, w);
+    last_tab_stop_ = w;
     return w;
 }
 
@@ -144,7 +195,10 @@ void CSaverSettingsDlg::OnInitDialog() {
     const auto next =
         NextUpdateText(now, context_.profile->GetInt("Settings", "LastUpdate", 0), context_.update_interval);
     next_update_->setText(QString::fromStdString(next.value_or("")));
-    next_update_->setVisible(next.has_value());
+    const bool updates = SaverChecksForUpdates(context_.player_type);
+    next_update_->setVisible(updates && next.has_value());
+    next_update_title_->setVisible(updates);
+    no_update_->setVisible(updates);
     OnUseAuth();
 }
 

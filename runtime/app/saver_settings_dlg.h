@@ -27,6 +27,7 @@ struct SaverSettingsContext {
     Credentials program;                        // the start-up rule's credentials: the dialog's defaults
     std::optional<std::string> plain_password;  // a `Password` in the profile
     int update_interval = 0;                    // minutes; 0 hides the next-update line
+    int player_type = 0;                        // a saver that never updates shows nothing about updates
     std::function<int64_t()> now;               // seconds since 1970; the system clock when empty
 };
 
@@ -59,7 +60,9 @@ protected:
     void accept() override { OnOK(); }
 
 private:
-    QWidget* Add(QWidget* w, int id, int x, int y, int width, int height);
+    // Names `w` by its number and makes it the next tab stop.
+    template <class W>
+    W* Add(W* w, int id);
     SaverSettingsValues ControlValues() const;
     // The password's place; false when the user chose not to store it unprotected.
     bool StorePassword(bool* plain);
@@ -79,6 +82,7 @@ private:
     QCheckBox* use_auth_;
     QLineEdit* user_;
     QLineEdit* password_;
+    QLabel* next_update_title_;
     QLabel* next_update_;
     QWidget* last_tab_stop_ = nullptr;
 };

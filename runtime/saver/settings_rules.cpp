@@ -77,4 +77,8 @@ std::optional<std::string> NextUpdateText(int64_t now, int64_t last_update, int 
     return out.str();
 }
 
+bool SaverChecksForUpdates(int player_type) {
+    return player_type == 0 || player_type == 1;
+}
+
 }  // namespace skenvara

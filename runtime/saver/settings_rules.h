@@ -49,6 +49,11 @@ bool WriteSaverSettings(const SaverSettingsValues& values, ProfileStore& profile
 // The port edit's text as a port: digits only, 0 to 65535. Nothing for "" and anything else.
 std::optional<int> ParseProxyPort(std::string_view text);
 
+// Whether a screen saver of `player_type` ever looks for updates: the two Internet types (0 with its
+// built-in scene, 1 web only) do; the standard (2) and presentation (3) savers never go on line, and
+// their settings show nothing about updates.
+bool SaverChecksForUpdates(int player_type);
+
 // The next update as the dialog shows it, in local time with English month names ("%B %d, %Y - %H:%M"):
 // `last_update` + the interval, never earlier than `now`, and `now` itself when there was no update yet.
 // Nothing (the line is hidden) when the interval is 0.

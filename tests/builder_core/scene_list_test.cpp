@@ -141,7 +141,7 @@ TEST_F(SceneListTest, DeleteAsksSingularOrPluralAndObeysTheAnswer) {
     list_.SetSel(2, true);
     list_.SetSel(3, true);
     EXPECT_FALSE(list_.DeleteSelected(true, ask));
-    EXPECT_EQ(asked.back(), "Are you sure you want delete commands?");
+    EXPECT_EQ(asked.back(), "Are you sure you want to delete commands?");
     EXPECT_EQ(list_.GetCount(), 5u);
     EXPECT_FALSE(doc_.IsModified());
 
@@ -154,7 +154,7 @@ TEST_F(SceneListTest, DeleteAsksSingularOrPluralAndObeysTheAnswer) {
 
     list_.SetSel(0, true);
     EXPECT_TRUE(list_.DeleteSelected(true, ask));
-    EXPECT_EQ(asked.back(), "Are you sure you want delete command?");
+    EXPECT_EQ(asked.back(), "Are you sure you want to delete command?");
     EXPECT_EQ(asked.size(), 3u);
     list_.SetSel(0, true);
     EXPECT_TRUE(list_.DeleteSelected(false, ask));  // no question asked

@@ -150,8 +150,8 @@ TEST_F(DialogsTest, CaptionRuleForEveryCommandType) {
                             "Stop",
                             "Comment",
                             "Insert URL",
-                            "Dialog",
-                            "Dialog"};
+                            "ShowHTML",
+                            "HideHTML"};
     for (int type = 0; type < kCommandTypeCount; ++type) {
         QString title;
         WhenShown<QDialog>([&](QDialog* d) {

@@ -65,7 +65,7 @@ TEST_F(HtmlDialogsTest, HideModeShowsOnlyRestoreBackgroundInAShorterWindow) {
     hide.restore_background = 0;
     CHtmlSettingsDlg d(CDisplayParam{}, hide);
     d.show();
-    EXPECT_EQ(d.windowTitle(), "Dialog");
+    EXPECT_EQ(d.windowTitle(), "HideHTML");
     EXPECT_TRUE(d.restore_box()->isVisible());
     EXPECT_FALSE(d.restore_box()->isChecked());
     EXPECT_TRUE(d.ok_button()->isVisible());
@@ -91,7 +91,7 @@ TEST_F(HtmlDialogsTest, ShowModeNeedsTheChosenPageAndStoresItAfterItsKind) {
     show.is_url = 1;
     CHtmlSettingsDlg d(show.display, show);
     d.show();
-    EXPECT_EQ(d.windowTitle(), "Dialog");
+    EXPECT_EQ(d.windowTitle(), "ShowHTML");
     EXPECT_FALSE(d.restore_box()->isVisible());
     EXPECT_TRUE(d.url_radio()->isChecked());
     EXPECT_TRUE(d.url_edit()->isEnabled());

@@ -29,6 +29,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
+#include "platform/util/browser.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/old_scene_writer.h"
 
@@ -152,8 +153,24 @@ TEST_F(MainFrameTest, ZeroByteFileOpensAsAnEmptyUnmodifiedScene) {
     EXPECT_EQ(View().GetCount(), 0);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), path.toStdString());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("empty.vdq - Skenvara"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("empty.vdq[*] - Skenvara"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(messages.empty());
+}
+
+// The title bar marks unsaved changes (the toolkit's "[*]") until the scene is saved.
+TEST_F(MainFrameTest, TitleMarksUnsavedChanges) {
+    EXPECT_FALSE(frame->isWindowModified());
+    frame->AddCommand(Make(kCmdWait));
+    EXPECT_TRUE(frame->isWindowModified());
+    View().SelectLines({0});
+    answers.push_back(IDYES);
+    frame->Action(kDelete)->trigger();
+    EXPECT_TRUE(frame->isWindowModified());
+    AnswerFileDialog(Path("marked.vdq"));
+    ASSERT_TRUE(frame->SaveDocumentAs());
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("marked.vdq[*] - Skenvara"));
 }
 
 TEST_F(MainFrameTest, OlderAcceptedVersionsOpenAndSaveAsTheCurrentVersion) {
@@ -227,7 +244,7 @@ TEST_F(MainFrameTest, SaveAsWritesTheHeaderAndVersionAndAdoptsThePath) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc->GetPathName(), path.toStdString());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Intro.vdq - Skenvara"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Intro.vdq[*] - Skenvara"));
     const std::vector<uint8_t> saved = ReadBytes(path);
     ArchiveReader ar(saved);
     EXPECT_EQ(ar.ReadString(), SceneHeaderText());
@@ -526,6 +543,44 @@ TEST_F(MainFrameTest, ProgramPagesOpenOrAreNamedWhenMissing) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
               QStringLiteral("The page\n\n%1\n\nis not installed.").arg(program.filePath("indexf.html")));
+}
+
+// Help Topics (F1) on a desktop with no browser set up: it says so and where the page is, rather than
+// handing the page to an opener that fails unseen.
+TEST_F(MainFrameTest, HelpWithoutABrowserSaysWhereThePageIs) {
+    for (const char* alternative : {"x-www-browser", "www-browser"})
+        if (!FindExecutableOnPath(alternative).empty()) GTEST_SKIP() << "this machine has a browser";
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString page = program.filePath(QStringLiteral("Help/index.html"));
+    const bool had_page = QFileInfo::exists(page);
+    ASSERT_TRUE(program.mkpath(QStringLiteral("Help")));
+    if (!had_page) WriteBytes(page, {'<', 'p', '>'});
+    // The desktop's settings in empty folders: no program for HTML files, no $BROWSER.
+    const QByteArray browser = qgetenv("BROWSER");
+    const char* names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = qgetenv(names[i]);
+        qputenv(names[i], Path(QStringLiteral("desktop")).toUtf8());
+    }
+    qunsetenv("BROWSER");
+    SetExternalOpenerForTesting({});
+    QObject::connect(frame.get(), &CMainFrame::helpRequested, frame.get(),
+                     [this] { OpenProgramPage(frame.get(), QStringLiteral("Help/index.html")); });
+    frame->Action(kHelp)->trigger();
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+    }
+    if (!browser.isNull()) qputenv("BROWSER", browser);
+    if (!had_page) QFile::remove(page);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("No web browser is set up on this computer to show the page. Open it in a "
+                             "browser yourself:\n\n%1")
+                  .arg(page));
 }
 
 TEST_F(MainFrameTest, UpgradeWarningKeepsItsBoxInTheProfileWhateverTheResult) {

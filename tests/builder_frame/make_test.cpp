@@ -579,6 +579,59 @@ TEST(MakeRulesTest, MakeButton) {
     for (const EnableCase& c : cases) EXPECT_EQ(MakeButtonEnabled(c.choices), c.enabled) << c.why;
 }
 
+TEST(MakeRulesTest, ControlsEnabled) {
+    const auto with = [](int type, bool src, bool empty = false) {
+        MakeChoices c;
+        c.player_type = type, c.src = src, c.empty_player = empty;
+        return c;
+    };
+    const struct {
+        const char* why;
+        MakeChoices choices;
+        bool authenticate;
+        MakeEnabling enabled;  // internet, authentication, credentials, upload
+    } cases[] = {
+        {"Internet with upload files, authentication on", with(0, true), true, {true, true, true, true}},
+        {"web only, authentication off", with(1, false), false, {true, true, false, false}},
+        {"standard never goes on line", with(2, false), false, {false, false, false, false}},
+        {"standard keeps the credentials off though the box was left on",
+         with(2, false),
+         true,
+         {false, false, false, false}},
+        {"empty player goes on line", with(1, false, true), true, {true, true, true, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakeControlsEnabled(c.choices, c.authenticate), c.enabled) << c.why;
+}
+
+// The dialog keeps its width while a folder is typed, so that Make stays under the pointer; a standard
+// screen saver is made without HTTP authentication though the stored choice had it.
+TEST_F(MakeTest, DialogKeepsItsSizeAndAuthenticationFollowsTheType) {
+    SetMake("SS Type", 2);
+    SetMake("Authenticate", 1);
+    CMakeDlg dlg;
+    dlg.SetFileName(QStringLiteral("Saver"));
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    const QSize before = dlg.size();
+    const QPoint make_at = dlg.make_button()->mapTo(&dlg, QPoint(0, 0));
+    Control<QLineEdit>(dlg, 1010)->setText(Path("a/folder/that/does/not/exist/yet"));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.folder_status()->text(),
+              QStringLiteral("This folder does not exist, it will be created when you click on Make."));
+    EXPECT_EQ(dlg.size(), before);
+    EXPECT_EQ(dlg.make_button()->mapTo(&dlg, QPoint(0, 0)), make_at);
+
+    EXPECT_FALSE(Control<QCheckBox>(dlg, 1026)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(dlg, 1027)->isEnabled());
+    MakeSettings s;
+    dlg.GetMakeSettings(s);
+    EXPECT_FALSE(s.use_http_auth);
+    Control<QRadioButton>(dlg, 1001)->click();
+    EXPECT_TRUE(Control<QCheckBox>(dlg, 1026)->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(dlg, 1027)->isEnabled());
+}
+
 TEST_F(MakeTest, FolderStatus) {
     ASSERT_TRUE(QDir().mkpath(Path("empty")));
     using namespace strings::builder;

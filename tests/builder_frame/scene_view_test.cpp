@@ -98,7 +98,7 @@ TEST_F(SceneViewTest, DeleteAsksInTheSingularOrPlural) {
     answers = {IDNO};
     EXPECT_FALSE(View().DeleteSelected(true));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Are you sure you want delete command?"));
+    EXPECT_EQ(messages[0], QStringLiteral("Are you sure you want to delete command?"));
     EXPECT_EQ(View().GetCount(), 5);
 
     messages.clear();
@@ -107,7 +107,7 @@ TEST_F(SceneViewTest, DeleteAsksInTheSingularOrPlural) {
     answers = {IDYES};
     QTest::keyClick(&View(), Qt::Key_Delete);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Are you sure you want delete commands?"));
+    EXPECT_EQ(messages[0], QStringLiteral("Are you sure you want to delete commands?"));
     ASSERT_EQ(View().GetCount(), 2);
     EXPECT_EQ(doc->GetCommandList()[0]->GetType(), kCmdCls);
     EXPECT_EQ(doc->GetCommandList()[1]->GetType(), kCmdWait);

@@ -238,6 +238,30 @@ TEST_F(OptionsDlgTest, LogoIsTakenAtOnceAsAn8BitFileOfExactSize) {
     EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), -1), 0);
 }
 
+// The logo box shows the whole logo at its own proportions: its right-hand stripe reaches the box's right
+// edge (a thumbnail drawn unscaled showed only its left part).
+TEST_F(OptionsDlgTest, LogoPreviewShowsTheWholeLogo) {
+    PixelImage image;
+    image.width = 96;
+    image.height = 112;
+    image.bits = 8;
+    image.palette_size = 256;
+    image.palette[1] = PaletteEntry{0, 0xff, 0, 0};  // green
+    image.pixels.assign(image.Stride() * 112, 0);
+    for (int y = 0; y < 112; ++y)
+        for (int x = 80; x < 96; ++x) image.Row(y)[x] = 1;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeBmp(image.View(), bytes));
+    ASSERT_TRUE(WriteFileAtomically(Path("stripe.bmp"), bytes));
+    COptionsDlg dlg(options_);
+    dlg.TakeLogoFile(QString::fromStdString(Path("stripe.bmp")));
+    const QImage& shown = dlg.logo_preview()->picture();
+    ASSERT_EQ(shown.size(), QSize(96, 112));
+    for (const QPoint at : {QPoint(90, 10), QPoint(90, 100)})
+        EXPECT_GT(qGreen(shown.pixel(at)), 200) << at.x() << "," << at.y();
+    EXPECT_LT(qGreen(shown.pixel(40, 50)), 50);
+}
+
 TEST_F(OptionsDlgTest, CustomLogoValueWithoutTheFileShowsTheDefault) {
     WriteProfileInt(kSettings, QStringLiteral("CustomImage"), 1);
     COptionsDlg dlg(options_);

@@ -255,7 +255,7 @@ TEST_F(Step3Test, ApplyCopiesThePagesSettingsToTheSelectionOfItsKindOnly) {
     ClickLine(*d, 1, Qt::ControlModifier);
     QTest::mouseClick(Page(*d)->apply_button(), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Selected sequences are not comatible with this command.");
+    EXPECT_EQ(messages[0].text, "Selected sequences are not compatible with this command.");
 
     ClickLine(*d, 0);
     ClickLine(*d, 2, Qt::ControlModifier);

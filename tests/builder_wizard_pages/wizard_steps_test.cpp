@@ -152,7 +152,7 @@ TEST_F(AddFolderTest, TheLimitQuestionDecidesHowManyAreLoadedInExtensionOrder) {
             QTest::mouseClick(b, Qt::LeftButton);
         });
         QTest::mouseClick(d.add_folder_button(), Qt::LeftButton);
-        EXPECT_EQ(chooser_title, "Select a folder, then click Ok to load all images from it.");
+        EXPECT_EQ(chooser_title, "Select a folder, then click Choose to load all images from it.");
         EXPECT_EQ(first, "Warning! Only first 40 images from this folder will be loaded.");
         EXPECT_TRUE(total.startsWith("This folder contains total of 41 images.")) << total.toStdString();
         ASSERT_EQ(d.list()->count(), c.lines);

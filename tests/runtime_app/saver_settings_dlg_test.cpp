@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -52,7 +53,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     std::unique_ptr<CSaverSettingsDlg> Open(int interval = 60, Credentials program = {},
-                                            const std::string& saver = "Aurora") {
+                                            const std::string& saver = "Aurora", int player_type = 0) {
         profile_ = std::make_unique<QtProfileStore>(path_);
         SaverSettingsContext c;
         c.profile = profile_.get();
@@ -62,6 +63,7 @@ protected:
         if (profile_->Has("Settings", "Password"))
             c.plain_password = profile_->GetString("Settings", "Password", "");
         c.update_interval = interval;
+        c.player_type = player_type;
         c.now = [] { return kNow; };
         auto d = std::make_unique<CSaverSettingsDlg>(std::move(c));
         d->ask_store_unprotected = [this](const QString& text) {
@@ -228,6 +230,24 @@ TEST_F(SaverSettingsDlgTest, NextUpdateLine) {
             EXPECT_EQ(d->next_update_label()->text(), c.text) << c.why;
         }
         EXPECT_EQ(Control<QLabel>(d.get(), 1023), d->next_update_label());
+    }
+}
+
+// Only the savers that go on line speak of updates.
+TEST_F(SaverSettingsDlgTest, UpdateControlsByPlayerType) {
+    const struct {
+        int player_type;
+        bool updates;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        auto d = Open(60, {}, "Aurora", c.player_type);
+        EXPECT_EQ(Control<QCheckBox>(d.get(), 1017)->isVisible(), c.updates) << c.player_type;
+        EXPECT_EQ(d->next_update_label()->isVisible(), c.updates) << c.player_type;
+        const auto labels = d->findChildren<QLabel*>();
+        const bool title_shown = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("Next update at:") && l->isVisible();
+        });
+        EXPECT_EQ(title_shown, c.updates) << c.player_type;
     }
 }
 

@@ -1,13 +1,12 @@
 #include "builder/dialogs/common/command_dialog.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
+#include "builder/controls/caption_width.h"
 #include "builder/dialogs/common/description_dialog.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/field_values.h"
@@ -86,11 +85,7 @@ void CommandDialog::AddCommentButton(CCommandLabel* label, bool restore_default)
 void CommandDialog::SetCaption(const std::string& suffix) {
     const QString caption = FormatCommandCaption(owner_, suffix);
     setWindowTitle(caption);
-    // The window manager cuts a caption wider than the window; small dialogs grow to show theirs whole.
-    QFont title_font = font();
-    title_font.setBold(true);
-    setMinimumWidth(
-        std::max(minimumWidth(), QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarExtra));
+    KeepCaptionWhole(this);
 }
 
 void CommandDialog::EditComment() {

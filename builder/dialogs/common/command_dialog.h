@@ -36,9 +36,6 @@ protected:
     // Adds "Co&mment..." editing `label`; after an OK there the caption shows the new label and, when
     // `restore_default`, OK is the default button again.
     void AddCommentButton(CCommandLabel* label, bool restore_default = true);
-    // What a title bar takes beside its caption: the window icon and the close, minimise and maximise
-    // buttons of the common window managers.
-    static constexpr int kTitleBarExtra = 150;
     // Sets the caption from the owning command and `suffix`, and widens the dialog to show it whole.
     void SetCaption(const std::string& suffix);
     // Reads the controls into the dialog's copy; false after reporting the field that is refused.

@@ -72,7 +72,9 @@ CHtmlSettingsDlg::CHtmlSettingsDlg(const CDisplayParam& display, bool show_mode,
       ok_(new QPushButton(tr("OK"), this)),
       cancel_(new QPushButton(tr("Cancel"), this)) {
     display_.CopyFrom(display);
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(
+        ToQString(std::string(LoadString(show_mode ? strings::builder::kCommandTypeNameShowHtml
+                                                   : strings::builder::kCommandTypeNameHideHtml))));
     setModal(true);
 
     auto* place = new QGridLayout(place_);

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog of ShowHTML and HideHTML. For ShowHTML: the page (a file kept in the scene or a URL) and the
 // window's place and size, or full screen; for HideHTML only whether what was under the page comes back.
-// The caption is "Dialog" in both modes.
+// The caption is the command's type name, "ShowHTML" or "HideHTML".
 #include <QDialog>
 
 #include "engine/commands/html_commands.h"

@@ -76,7 +76,7 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     modes->addButton(move_);
     clear_ = WithControlId(new QCheckBox((insert_wording && !text ? tr("C&lear screen before showing ")
                                                                   : tr("Clear screen before showing ")) +
-                                             (insert_wording ? object : tr("image")),
+                                             object,
                                          this),
                            1240);
     wait_ = WithControlId(new QCheckBox(tr("Wait"), this), 1239);
@@ -130,7 +130,7 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
 
     url_ = UrlBox(text ? 1020 : 1016, this);
     auto* url_label = new QLabel(
-        text ? tr("Absolute tetx file URL (optional)") : tr("Absolute image file URL (optional)"), this);
+        text ? tr("Absolute text file URL (optional)") : tr("Absolute image file URL (optional)"), this);
 
     auto* layout = new QGridLayout(this);
     auto* mode_row = new QHBoxLayout;

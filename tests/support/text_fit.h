@@ -1,0 +1,20 @@
+#pragma once
+// The fit check of the display tests: every text of a window is drawn whole. For each visible text
+// control (label, button, check box, radio button, group box title, line edit's placeholder, combo box
+// item, tree item) the text's extent from the control's own font metrics is measured against the
+// rectangle the control's style gives its contents, clipped by every parent up to the window; and the
+// window's title against its width (a window manager's title bar cuts a title wider than the window).
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace skenvara::test {
+
+// One line for each text that does not fit: "class 'text': needs WxH, has WxH", empty when all fit.
+QStringList TextsThatDoNotFit(const QWidget* window);
+
+// The room a window manager's title bar takes beside the title: the icon and three buttons.
+inline constexpr int kTitleBarChrome = 100;
+
+}  // namespace skenvara::test

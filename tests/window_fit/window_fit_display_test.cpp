@@ -1,0 +1,254 @@
+// Every window of the three programs on a private Xvfb, at the scale the test runs with (QT_SCALE_FACTOR):
+// each is shown, grabbed into a PNG in the build folder, and every text in it must show whole.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "builder/app/about_box.h"
+#include "builder/core/scene_doc.h"
+#include "builder/dialogs/common/colours_dialog.h"
+#include "builder/dialogs/common/description_dialog.h"
+#include "builder/dialogs/common/dialog_command_editor.h"
+#include "builder/dialogs/common/font_colour_dialog.h"
+#include "builder/dialogs/media/play_settings_dialog.h"
+#include "builder/dialogs/objects/line_position_dialog.h"
+#include "builder/dialogs/objects/move_position_dialog.h"
+#include "builder/dialogs/objects/show_position_dialog.h"
+#include "builder/dialogs/pages/presentation_data_dialog.h"
+#include "builder/frame/main_frame.h"
+#include "builder/frame/make_dlg.h"
+#include "builder/frame/make_finished_dlg.h"
+#include "builder/frame/make_progress_dlg.h"
+#include "builder/frame/start_dlg.h"
+#include "builder/frame/upgrade_warning_dlg.h"
+#include "builder/options/options_dlg.h"
+#include "builder/publish/ftp_upload_dlg.h"
+#include "builder/wizard/pages/wizard_step1_dlg.h"
+#include "builder/wizard/pages/wizard_step2a_dlg.h"
+#include "builder/wizard/pages/wizard_step2b_dlg.h"
+#include "builder/wizard/pages/wizard_step2c_dlg.h"
+#include "builder/wizard/pages/wizard_step3_dlg.h"
+#include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
+#include "engine/commands/simple_commands.h"
+#include "engine/scene/command_list.h"
+#include "engine/scene/command_registry.h"
+#include "installer/installer_window.h"
+#include "runtime/app/qt_profile_store.h"
+#include "runtime/app/runtime_app.h"
+#include "runtime/app/saver_settings_dlg.h"
+#include "tests/builder_wizard/wizard_test_host.h"
+#include "tests/support/text_fit.h"
+
+namespace skenvara::test {
+namespace {
+
+QString ShotFolder() {
+    return QStringLiteral(SKENVARA_SHOT_DIR "/x") +
+           qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+}
+
+// Shows `window`, saves its picture as NAME.png and checks that its texts fit.
+void Shoot(QWidget* window, const QString& name) {
+    if (!window->isVisible()) window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name.toStdString();
+    QApplication::processEvents();
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    QDir().mkpath(ShotFolder());
+    EXPECT_TRUE(shot.save(ShotFolder() + '/' + name + ".png", "PNG")) << name.toStdString();
+    const QStringList faults = TextsThatDoNotFit(window);
+    EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+}
+
+// Runs `open`, which shows a modal dialog and returns when it closes: the dialog is shot, then cancelled.
+void ShootModal(const QString& name, const std::function<void()>& open) {
+    bool seen = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer.stop();
+        seen = true;
+        Shoot(modal, name);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    timer.start(20);
+    open();
+    EXPECT_TRUE(seen) << name.toStdString() << " never showed";
+}
+
+class WindowFitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
+    }
+};
+
+// The screen saver's settings dialog, its password notice and the installer window.
+TEST_F(WindowFitTest, SaverAndInstallerWindows) {
+    QTemporaryDir folder;
+    QtProfileStore profile(folder.path() + "/Aurora.ini");
+    SaverSettingsContext context;
+    context.profile = &profile;
+    context.profile_file = profile.path().toStdString();
+    context.saver_name = "Aurora";
+    context.update_interval = 60;
+    {
+        CSaverSettingsDlg dialog(context);
+        Shoot(&dialog, QStringLiteral("saver_settings"));
+    }
+    {
+        const std::unique_ptr<QMessageBox> notice = MakePasswordNotice("Aurora");
+        Shoot(notice.get(), QStringLiteral("saver_password_notice"));
+    }
+    {
+        InstallerWindow window((folder.path() + "/Aurora.run").toStdString());
+        Shoot(&window, QStringLiteral("installer"));
+        QTest::mouseClick(window.remove_button(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_FALSE(window.result_label()->text().isEmpty());
+        Shoot(&window, QStringLiteral("installer_after_remove"));
+    }
+}
+
+TEST_F(WindowFitTest, BuilderWindows) {
+    CSceneDoc doc;
+    {
+        CMainFrame frame(doc);
+        frame.setGeometry(40, 30, 940, 600);
+        Shoot(&frame, QStringLiteral("main_window"));
+    }
+    {
+        CStartDlg dialog;
+        Shoot(&dialog, QStringLiteral("start"));
+    }
+    {
+        COptionsDlg dialog{CBuilderOptions{}};
+        Shoot(&dialog, QStringLiteral("options"));
+    }
+    {
+        CMakeDlg dialog;
+        dialog.SetFileName(QStringLiteral("Aurora"));
+        dialog.SetFolder(QDir::tempPath());
+        dialog.OnInitDialog();
+        Shoot(&dialog, QStringLiteral("make"));
+    }
+    {
+        CMakeFinishedDlg dialog(QDir::tempPath() + "/Aurora");
+        Shoot(&dialog, QStringLiteral("make_finished"));
+    }
+    {
+        CMakeProgressDlg dialog;
+        Shoot(&dialog, QStringLiteral("make_progress"));
+    }
+    {
+        CFtpUploadDlg dialog({"/tmp/Aurora.scr", "/tmp/Aurora.run"});
+        Shoot(&dialog, QStringLiteral("ftp_upload"));
+    }
+    {
+        CUpgradeWarningDlg dialog(0);
+        Shoot(&dialog, QStringLiteral("upgrade_warning"));
+    }
+    {
+        CAboutBox dialog(QStringLiteral("1"));
+        Shoot(&dialog, QStringLiteral("about"));
+    }
+}
+
+// The dialog of every command type, as the scene list opens it.
+TEST_F(WindowFitTest, CommandDialogs) {
+    CCommandList scene;
+    DialogCommandEditor editor;
+    editor.SetScene(EditScene{&scene, [](std::unique_ptr<CCommand>) {}});
+    for (int code = kCmdImageText; code <= kCmdHideHtml; ++code) {
+        std::unique_ptr<CCommand> command = MakeCommand(code);
+        ASSERT_TRUE(command) << code;
+        ShootModal(QStringLiteral("command_%1").arg(code, 2, 10, QLatin1Char('0')),
+                   [&] { editor.EditCommand(*command, nullptr); });
+    }
+}
+
+// The dialogs that command dialogs open.
+TEST_F(WindowFitTest, CommandSubDialogs) {
+    CShow show;
+    CMove move;
+    CLine line;
+    CPlay play;
+    CCls cls;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } cases[] = {
+        {"show_position",
+         [&] { return std::make_unique<CShowPositionDlg>(show.param.display, show, false); }},
+        {"show_position_text",
+         [&] { return std::make_unique<CShowPositionDlg>(show.param.display, show, true); }},
+        {"move_position", [&] { return std::make_unique<CMovePositionDlg>(move.param.display, move); }},
+        {"line_position", [&] { return std::make_unique<CLinePositionDlg>(line.display, line); }},
+        {"colours", [&] { return std::make_unique<CColoursDlg>(show.param.colour, show); }},
+        {"colours_cls", [&] { return std::make_unique<CColoursDlg>(cls.param, cls); }},
+        {"description", [&] { return std::make_unique<CDescriptionDlg>(cls.label, cls); }},
+        {"font_colour", [&] { return std::make_unique<FontColourDialog>(FontChoice{}); }},
+        {"play_settings_sound",
+         [&] { return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaWave, Size{}); }},
+        {"play_settings_video",
+         [&] { return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaAvi, Size{}); }},
+        {"play_settings_flash",
+         [&] {
+             return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaFlash, Size{320, 240});
+         }},
+        {"presentation_data_flash", [&] { return std::make_unique<CPresentationDataDlg>(0); }},
+        {"presentation_data_html", [&] { return std::make_unique<CPresentationDataDlg>(1); }},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<QDialog> dialog = c.make();
+        Shoot(dialog.get(), QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(WindowFitTest, WizardPages) {
+    std::vector<std::string> events;
+    RecordingHost host;
+    WizardMakeSettings settings;
+    WizardSequenceList sequences;
+    {
+        CWizardStep1Dlg page(settings);
+        Shoot(&page, QStringLiteral("wizard_step1"));
+    }
+    {
+        CWizardStep2ADlg page(settings);
+        Shoot(&page, QStringLiteral("wizard_step2a"));
+    }
+    {
+        CWizardStep2BDlg page(settings);
+        Shoot(&page, QStringLiteral("wizard_step2b"));
+    }
+    {
+        CWizardStep2CDlg page(settings);
+        Shoot(&page, QStringLiteral("wizard_step2c"));
+    }
+    {
+        CWizardStep3Dlg page(host, settings, sequences);
+        Shoot(&page, QStringLiteral("wizard_step3"));
+        for (int i = 0; i < page.sheet()->count(); ++i) {
+            page.sheet()->setCurrentIndex(i);
+            Shoot(&page, QStringLiteral("wizard_step3_page%1").arg(i));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace skenvara::test
