@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/piece_canvas.h"
 #include "engine/player/random_generator.h"
 
 namespace skenvara {
@@ -135,24 +136,34 @@ void Blinds(CellPainter& p, bool rows) {
     }
 }
 
-// 15, 16: bands of 8 lines that slide in, even bands from one side and odd bands from the other.
-void AlternateBands(CellPainter& p, bool horizontal_bands) {
-    const int length = horizontal_bands ? p.width() : p.height();  // the way the bands slide
-    const int across = horizontal_bands ? p.height() : p.width();
+// 15: bands of 8 rows that slide in, even bands from the left and odd bands from the right.
+void AlternateBandsHorizontal(CellPainter& p) {
+    const int length = p.width();
+    const int across = p.height();
     for (int d = 0; d <= length; ++d) {
         for (int i = 0; i <= across / 8; ++i) {
             const int at = 8 * i;
-            const int thick = std::min(8, across - at);
             // Even bands show the far end of the image at the near edge, odd bands the reverse.
             const int from = i % 2 == 0 ? length - d : 0;
             const int to = i % 2 == 0 ? 0 : length - d;
-            if (horizontal_bands) {
-                p.Copy(to, at, from, at, d, thick);
-            } else {
-                p.Copy(at, to, at, from, thick, d);
-            }
+            p.Copy(to, at, from, at, d, std::min(8, across - at));
         }
         p.Delay();
+    }
+}
+
+// 16: bands of 8 columns that slide in, even bands down from the top and odd bands up from the bottom.
+// Each step redraws the slid part of every band; it walks the rows once, each row holding a piece of
+// every band, since a band at a time would walk the whole picture in 32-byte columns.
+void AlternateBandsVertical(EffectContext& ctx) {
+    effect_detail::PieceCanvas canvas(ctx);
+    const int h = canvas.height();
+    for (int d = 0; d <= h; ++d) {
+        for (int y = 0; y < h; ++y) {
+            if (y < d) canvas.NewRowBands(y, h - d + y, 0, 8, 16);
+            if (y >= h - d) canvas.NewRowBands(y, y - (h - d), 8, 8, 16);
+        }
+        canvas.Pause();
     }
 }
 
@@ -225,8 +236,10 @@ void RunCellEffect(EffectContext& ctx) {
             Blinds(p, ctx.id == 11);
             break;
         case 15:
+            AlternateBandsHorizontal(p);
+            break;
         case 16:
-            AlternateBands(p, ctx.id == 15);
+            AlternateBandsVertical(ctx);
             break;
         case 17:
         case 18:
