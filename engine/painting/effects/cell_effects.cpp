@@ -88,21 +88,29 @@ int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
-// 5: 4 x 4 cells in random order, as fast as they can be drawn; a stop leaves the rest undrawn.
-void Dissolve(CellPainter& p) {
+// 5: 4 x 4 cells in random order, as fast as they can be drawn; a stop leaves the rest undrawn. The cells
+// are drawn in kDissolveSteps batches, each under one hold of the window's guard and reported as one
+// rectangle: a notice per cell (a hundred thousand at full screen) floods the window's changed region and
+// its presenting, so that it shows nothing until the dissolve is over.
+constexpr size_t kDissolveSteps = 64;
+
+void Dissolve(EffectContext& ctx) {
     constexpr int kCell = 4;
+    effect_detail::PieceCanvas canvas(ctx);
     std::vector<Point> keys;
-    keys.reserve(static_cast<size_t>(CeilDiv(p.width(), kCell)) *
-                 static_cast<size_t>(CeilDiv(p.height(), kCell)));
-    for (int u = 0; u < p.width(); u += kCell) {
-        for (int v = 0; v < p.height(); v += kCell) keys.push_back(Point{u, v});
+    keys.reserve(static_cast<size_t>(CeilDiv(canvas.width(), kCell)) *
+                 static_cast<size_t>(CeilDiv(canvas.height(), kCell)));
+    for (int u = 0; u < canvas.width(); u += kCell) {
+        for (int v = 0; v < canvas.height(); v += kCell) keys.push_back(Point{u, v});
     }
+    const size_t per_step = std::max<size_t>(1, (keys.size() + kDissolveSteps - 1) / kDissolveSteps);
     CRandomGenerator random(0);
     RemainingEntries remaining(keys.size());
-    while (remaining.size() > 0) {
+    for (size_t drawn = 1; remaining.size() > 0; ++drawn) {
         const Point cell = keys[remaining.Take(PickIndex(random, remaining.size()))];
-        p.Reveal(cell.x, cell.y, kCell, kCell);
-        if (p.StopRequested()) return;
+        canvas.NewInPlace(cell.x, cell.y, kCell, kCell);
+        if (ctx.pacer.StopRequested()) return;
+        if (drawn % per_step == 0) canvas.Flush();
     }
 }
 
@@ -212,7 +220,7 @@ void RunCellEffect(EffectContext& ctx) {
     const int h = ctx.height;
     switch (ctx.id) {
         case 5:
-            Dissolve(p);
+            Dissolve(ctx);
             break;
         case 6: {
             const int rows = CeilDiv(h, 8);
