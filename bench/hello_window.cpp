@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     palette.setColor(QPalette::Window, colour);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    window.setWindowTitle("hello_window");  // how the benches find it among the top-level windows
     window.showFullScreen();
     return app.exec();
 }
