@@ -1,10 +1,21 @@
 // Saving and loading a scene that carries 100 MB of image bytes (ten 10 MB pictures among ordinary
-// commands), in memory and through a file. Bytes per second are reported against the archive's size.
-#include <benchmark/benchmark.h>
+// commands), in memory and through a file, each against the plain copy of the same bytes in the same
+// round: in memory a memcpy of the archive into freshly allocated memory (as saving and loading fill
+// fresh memory), through a file one write of the archive with its flush and rename, or one read of it.
+//
+//   scene_archive_bench [ROUNDS]      (default 7)
+//
+// Goal: saving and loading in memory at or above 0.3x the memcpy's speed, in every round.
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "bench/paired.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
 #include "engine/scene/command_registry.h"
@@ -35,73 +46,126 @@ void BuildHeavyScene(CCommandList& list) {
     }
 }
 
-void BM_SaveScene(benchmark::State& state) {
-    CCommandRegistry registry;
-    BuildHeavyScene(registry.GetCommandList());
-    size_t size = 0;
-    for (auto _ : state) {
-        ByteBuffer bytes = SaveSceneToBytes(registry.GetCommandList());
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
+// A memcpy of `bytes` into memory allocated for it (and freed again), as the yardstick of a save or a load.
+double MemcpyFresh(const ByteBuffer& bytes) {
+    const auto start = bench::Clock::now();
+    std::unique_ptr<uint8_t[]> to(new uint8_t[bytes.size()]);
+    std::memcpy(to.get(), bytes.data(), bytes.size());
+    volatile uint8_t sink = to[bytes.size() / 2];
+    (void)sink;
+    to.reset();
+    return bench::SecondsSince(start);
+}
+
+// The same bytes written to a temporary name, flushed and renamed, as a save of a project does.
+bool WriteFlushRename(const std::string& path, const ByteBuffer& bytes) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-void BM_LoadScene(benchmark::State& state) {
-    CCommandRegistry source;
-    BuildHeavyScene(source.GetCommandList());
-    const ByteBuffer bytes = SaveSceneToBytes(source.GetCommandList());
-    for (auto _ : state) {
-        CCommandRegistry registry;
-        ArchiveReader reader(bytes);
-        LoadScene(reader, registry.GetCommandList(), registry, SceneReader::Builder);
-        benchmark::DoNotOptimize(registry.GetCommandList().size());
+bool ReadWhole(const std::string& path, size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::unique_ptr<uint8_t[]> to(new uint8_t[size]);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, to.get() + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+    ::close(fd);
+    return done == size;
 }
-
-// The whole road of a project file: saved in chunks to a temporary name, flushed to disk and renamed,
-// then opened again. The disk flush is part of a real save, so it is part of this figure.
-void BM_SaveProjectFile(benchmark::State& state) {
-    CCommandRegistry source;
-    BuildHeavyScene(source.GetCommandList());
-    const std::string path = (std::filesystem::temp_directory_path() / "skenvara-bench.vdq").string();
-    for (auto _ : state)
-        if (!SaveSceneToFile(path, source.GetCommandList())) state.SkipWithError("cannot write");
-    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * state.iterations());
-    std::remove(path.c_str());
-}
-
-void BM_OpenProjectFile(benchmark::State& state) {
-    CCommandRegistry source;
-    BuildHeavyScene(source.GetCommandList());
-    const std::string path = (std::filesystem::temp_directory_path() / "skenvara-bench-open.vdq").string();
-    SaveSceneToFile(path, source.GetCommandList());
-    for (auto _ : state) {
-        CCommandRegistry registry;
-        if (!LoadSceneFromFile(path, registry.GetCommandList(), registry, SceneReader::Builder))
-            state.SkipWithError("cannot open");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * state.iterations());
-    std::remove(path.c_str());
-}
-
-// One memcpy of the same amount, measured in the same run, as the memory-speed yardstick.
-void BM_MemcpyYardstick(benchmark::State& state) {
-    std::vector<uint8_t> from(kPictureBytes * kPictures, 1), to(kPictureBytes * kPictures);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(from.size()) * state.iterations());
-}
-
-BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_MemcpyYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    if (rounds < 1) {
+        std::fprintf(stderr, "scene_archive_bench: usage: scene_archive_bench [ROUNDS]\n");
+        return 2;
+    }
+    CCommandRegistry source;
+    BuildHeavyScene(source.GetCommandList());
+    const ByteBuffer bytes = SaveSceneToBytes(source.GetCommandList());
+    const double mb = static_cast<double>(bytes.size()) / 1e6;
+    char size[32];
+    std::snprintf(size, sizeof size, "%.0f MB", mb);
+
+    bench::Paired save = bench::RunPaired(
+        rounds, bench::RatioKind::Speed,
+        [&] {
+            const auto start = bench::Clock::now();
+            ByteBuffer saved = SaveSceneToBytes(source.GetCommandList());
+            if (saved.size() != bytes.size()) std::abort();
+            saved = ByteBuffer();
+            return bench::SecondsSince(start);
+        },
+        [&] { return MemcpyFresh(bytes); });
+    bench::PrintPaired(std::string("save a ") + size + " scene in memory", "memcpy into fresh memory", save,
+                       ">= 0.3 in every round");
+
+    bench::Paired load = bench::RunPaired(
+        rounds, bench::RatioKind::Speed,
+        [&] {
+            const auto start = bench::Clock::now();
+            {
+                CCommandRegistry registry;
+                ArchiveReader reader(bytes);
+                LoadScene(reader, registry.GetCommandList(), registry, SceneReader::Builder);
+                if (registry.GetCommandList().size() != source.GetCommandList().size()) std::abort();
+            }
+            return bench::SecondsSince(start);
+        },
+        [&] { return MemcpyFresh(bytes); });
+    bench::PrintPaired(std::string("load a ") + size + " scene from memory", "memcpy into fresh memory", load,
+                       ">= 0.3 in every round");
+
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string ours = dir + "/skenvara-bench.vdq";
+    const std::string theirs = dir + "/skenvara-bench-plain.vdq";
+    bench::Paired save_file = bench::RunPaired(
+        rounds, bench::RatioKind::Speed,
+        [&] {
+            const auto start = bench::Clock::now();
+            if (!SaveSceneToFile(ours, source.GetCommandList())) std::abort();
+            return bench::SecondsSince(start);
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            if (!WriteFlushRename(theirs, bytes)) std::abort();
+            return bench::SecondsSince(start);
+        });
+    bench::PrintPaired(std::string("save a ") + size + " project file", "one write, fsync and rename",
+                       save_file, ">= 0.8");
+
+    bench::Paired open_file = bench::RunPaired(
+        rounds, bench::RatioKind::Speed,
+        [&] {
+            const auto start = bench::Clock::now();
+            CCommandRegistry registry;
+            if (!LoadSceneFromFile(ours, registry.GetCommandList(), registry, SceneReader::Builder))
+                std::abort();
+            return bench::SecondsSince(start);
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            if (!ReadWhole(theirs, bytes.size())) std::abort();
+            return bench::SecondsSince(start);
+        });
+    bench::PrintPaired(std::string("open a ") + size + " project file", "one read into fresh memory",
+                       open_file, ">= 0.3");
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+    return 0;
+}

@@ -1,14 +1,26 @@
-// Cost of one frame of the fades at 1920 x 1080: the timed fades (4, 65) scale the whole item once a
-// frame, the background fade (66) steps it once a frame. The pacer never waits, so every frame is drawn;
-// the counter "frame" is the time of one frame, the final copy or fill spread over the frames.
+// Cost of one frame of the fades at 1920 x 1080 against a memcpy of the frame into the same window,
+// interleaved round by round: the timed fades (4, 65) scale the whole item once a frame, the background
+// fade (66) steps it once a frame. The pacer never waits, so every frame is drawn; a frame's time is the
+// whole run (with the final copy or fill) over its frames.
+//
+//   fade_frame_bench [ROUNDS]      (default 15)
+//
+// Goal: each fade's frame at or below 1x the memcpy.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/paired.h"
 #include "engine/painting/effects/effect_context.h"
 #include "engine/painting/effects/fade_effects.h"
 
 namespace {
 
 using namespace skenvara;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
 
 class FreePacer : public EffectPacer {
 public:
@@ -18,33 +30,50 @@ public:
     uint32_t TickCount() const override { return 0; }
 };
 
-void BM_FadeFrame(benchmark::State& state) {
-    const int id = static_cast<int>(state.range(0));
-    constexpr int kWidth = 1920;
-    constexpr int kHeight = 1080;
-    Surface window_surface(kWidth, kHeight, MakePixel(0, 0, 0));
-    Surface work_surface(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            work_surface.at(x, y) = MakePixel(255, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+struct Frames {
+    Surface window = Surface(kWidth, kHeight, MakePixel(0, 0, 0));
+    Surface work = Surface(kWidth, kHeight);
+    Frames() {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                work.at(x, y) = MakePixel(255, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
     }
-    DeviceContext window(&window_surface);
-    DeviceContext work(&work_surface);
+};
+
+double FadeFrame(Frames& f, int id) {
+    f.window.Fill(MakePixel(0, 0, 0));  // so that every run of 66 has its 255 frames to go
+    DeviceContext window(&f.window);
+    DeviceContext work(&f.work);
     FreePacer pacer;
-    const int frames = id == 66 ? 255 : 256;
-    for (auto _ : state) {
-        window_surface.Fill(MakePixel(0, 0, 0));  // so that every run of 66 has its 255 frames to go
-        EffectContext ctx{id,      window,      work, &work_surface,         kWidth,
-                          kHeight, Point{0, 0}, 1000, Size{kWidth, kHeight}, 0,
-                          pacer};
-        RunFadeEffect(ctx);
-        benchmark::DoNotOptimize(window_surface.data());
-    }
-    state.counters["frame"] = benchmark::Counter(
-        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const auto start = bench::Clock::now();
+    EffectContext ctx{id, window, work, &f.work, kWidth, kHeight, Point{0, 0}, 1000, Size{kWidth, kHeight},
+                      0,  pacer};
+    RunFadeEffect(ctx);
+    benchmark::DoNotOptimize(f.window.data());
+    return bench::SecondsSince(start) / (id == 66 ? 255 : 256);
 }
-BENCHMARK(BM_FadeFrame)->Arg(4)->Arg(65)->Arg(66)->Unit(benchmark::kMillisecond);
+
+double Memcpy(Frames& f) {
+    const auto start = bench::Clock::now();
+    std::memcpy(f.window.data(), f.work.data(), f.window.stride_bytes() * kHeight);
+    benchmark::ClobberMemory();
+    return bench::SecondsSince(start);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (rounds < 1) {
+        std::fprintf(stderr, "fade_frame_bench: usage: fade_frame_bench [ROUNDS]\n");
+        return 2;
+    }
+    Frames f;
+    for (const int id : {4, 65, 66}) {
+        const bench::Paired p = bench::RunPaired(
+            rounds, bench::RatioKind::Time, [&] { return FadeFrame(f, id); }, [&] { return Memcpy(f); });
+        bench::PrintPaired("fade " + std::to_string(id) + ", a frame at 1920x1080", "memcpy of the frame", p,
+                           "<= 1");
+    }
+    return 0;
+}

@@ -1,18 +1,21 @@
-// Every transition effect on a full-HD item at the fastest speed (no pauses), against one memcpy of the
-// item's pixels measured in the same run. After the table a summary gives the median ratio to memcpy,
-// the slowest effects and the time per frame of the three fades.
+// Every transition effect on a full-HD item at the fastest speed (no pauses), a frame at a time, against
+// a memcpy of the item's pixels into the same window: each round times one whole run of the effect and,
+// right beside it, one memcpy, so that both see the same machine and the same memory state. A frame is
+// the work between two pauses (a run without pauses is one frame). One line per effect, then a summary.
 //
-// Goals: median within 4x of memcpy, none above 20x; each frame of ids 4, 65 and 66 under 1 ms.
+//   painter_bench [ROUNDS] [ID ...]      (defaults: 3 rounds, every id from 4 to 87)
+//
+// Goal: no effect's frame above 2x the memcpy, the fades (4, 65, 66) at or below 1x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/paired.h"
 #include "engine/painting/effect_names.h"
 #include "engine/painting/transition_painter.h"
 #include "engine/player/environment.h"
@@ -23,8 +26,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr size_t kItemBytes = size_t{kWidth} * kHeight * sizeof(Pixel);
-
-using Clock = std::chrono::steady_clock;
 
 Surface Picture(uint32_t seed) {
     Surface s(kWidth, kHeight);
@@ -60,117 +61,32 @@ struct Fixture {
     Surface work = Surface(kWidth, kHeight);
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+bool IsFade(int id) {
+    return id == kEffectFadeFromBlack || id == kEffectFadeToBlack || id == kEffectFadeFromBackground;
 }
 
-double MeasureMemcpySeconds() {
-    Fixture& f = Shared();
-    std::vector<double> runs;
-    for (int i = 0; i < 41; ++i) {
-        const auto start = Clock::now();
-        std::memcpy(f.window.data(), f.bitmap.data(), kItemBytes);
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
-double g_memcpy_seconds = 0;
-
-struct EffectFigures {
-    double seconds_per_run = 0;
-    double frames = 0;
-};
-std::map<int, EffectFigures> g_figures;
-
-void BM_MemcpyItem(benchmark::State& state) {
-    Fixture& f = Shared();
-    for (auto _ : state) {
-        std::memcpy(f.window.data(), f.bitmap.data(), kItemBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kItemBytes));
-}
-
-void BM_Effect(benchmark::State& state) {
-    const int id = static_cast<int>(state.range(0));
-    Fixture& f = Shared();
+// One run of the effect: seconds per frame.
+double RunEffect(Fixture& f, int id) {
+    std::memcpy(f.window.data(), f.old_picture.data(), kItemBytes);
     const Rect rect{0, 0, kWidth, kHeight};
-    double total = 0;
-    long pauses = 0;
-    for (auto _ : state) {
-        std::memcpy(f.window.data(), f.old_picture.data(), kItemBytes);
-        DeviceContext window_dc(&f.window), work_dc(&f.work), image_dc(&f.bitmap);
-        CountingPacer pacer;
-        const auto start = Clock::now();
-        CTransitionPainter painter(id);
-        painter.SetImage(&rect, ColorRef{0xE0E0E0}, kSrcCopy);
-        painter.SetDCs(&work_dc, &image_dc);
-        if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&f.bitmap);
-        Point position{0, 0};
-        painter.RunTransition(window_dc, &pacer, &position, kMaxEffectSpeed, 0, 0);
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        pauses += pacer.pauses;
-    }
-    const auto runs = static_cast<double>(state.iterations());
-    EffectFigures& figures = g_figures[id];
-    figures.seconds_per_run = total / runs;
-    figures.frames = static_cast<double>(pauses) / runs;
-    state.counters["x_memcpy"] = figures.seconds_per_run / g_memcpy_seconds;
-    state.counters["frames"] = figures.frames;
-    if (figures.frames > 0) {
-        state.counters["ms_per_frame"] = 1000.0 * figures.seconds_per_run / figures.frames;
-        state.counters["frame_x_memcpy"] = figures.seconds_per_run / figures.frames / g_memcpy_seconds;
-    }
-    state.SetLabel(GetEffectName(id));
+    DeviceContext window_dc(&f.window), work_dc(&f.work), image_dc(&f.bitmap);
+    CountingPacer pacer;
+    const auto start = bench::Clock::now();
+    CTransitionPainter painter(id);
+    painter.SetImage(&rect, ColorRef{0xE0E0E0}, kSrcCopy);
+    painter.SetDCs(&work_dc, &image_dc);
+    if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&f.bitmap);
+    Point position{0, 0};
+    painter.RunTransition(window_dc, &pacer, &position, kMaxEffectSpeed, 0, 0);
+    benchmark::ClobberMemory();
+    return bench::SecondsSince(start) / static_cast<double>(std::max(pacer.pauses, 1L));
 }
 
-double Median(std::vector<std::pair<double, int>>& sorted) {
-    const size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2].first : (sorted[n / 2 - 1].first + sorted[n / 2].first) / 2;
-}
-
-// Ratios to memcpy per whole run and per frame (a run divided by its pauses; a run without pauses is one
-// frame), with the slowest ids of each.
-void PrintRatios(const char* title, std::vector<std::pair<double, int>> ratios) {
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    const long above =
-        std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first > 20; });
-    std::printf("%s: median %.2fx memcpy, above 20x: %ld of %zu; slowest:", title, Median(ratios), above, n);
-    for (size_t i = 0; i < std::min<size_t>(8, n); ++i)
-        std::printf(" %d (%.1fx)", ratios[n - 1 - i].second, ratios[n - 1 - i].first);
-    std::printf("\n");
-}
-
-void PrintSummary() {
-    if (g_figures.empty()) return;
-    std::vector<std::pair<double, int>> per_run, per_frame;
-    for (const auto& [id, figures] : g_figures) {
-        per_run.emplace_back(figures.seconds_per_run / g_memcpy_seconds, id);
-        per_frame.emplace_back(figures.seconds_per_run / std::max(figures.frames, 1.0) / g_memcpy_seconds,
-                               id);
-    }
-    std::printf("\nmemcpy of the %dx%d item: %.3f ms\n", kWidth, kHeight, g_memcpy_seconds * 1000);
-    PrintRatios("per run  ", per_run);
-    PrintRatios("per frame", per_frame);
-    for (int id : {kEffectFadeFromBlack, kEffectFadeToBlack, kEffectFadeFromBackground}) {
-        const auto it = g_figures.find(id);
-        if (it == g_figures.end()) continue;
-        const EffectFigures& figures = it->second;
-        if (figures.frames > 0)
-            std::printf("id %2d %-24s %6.0f frames, %.3f ms per frame (goal < 1 ms)\n", id, GetEffectName(id),
-                        figures.frames, 1000 * figures.seconds_per_run / figures.frames);
-        else
-            std::printf("id %2d %-24s no frames (drawn at once), %.3f ms\n", id, GetEffectName(id),
-                        1000 * figures.seconds_per_run);
-    }
+double Memcpy(Fixture& f) {
+    const auto start = bench::Clock::now();
+    std::memcpy(f.window.data(), f.bitmap.data(), kItemBytes);
+    benchmark::ClobberMemory();
+    return bench::SecondsSince(start);
 }
 
 }  // namespace
@@ -178,21 +94,35 @@ void PrintSummary() {
 
 int main(int argc, char** argv) {
     using namespace skenvara;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    std::vector<int> ids;
+    for (int i = 2; i < argc; ++i) ids.push_back(std::atoi(argv[i]));
+    if (ids.empty())
+        for (int id = kEffectFadeFromBlack; id <= kEffectLast; ++id) ids.push_back(id);
+    if (rounds < 1 ||
+        std::any_of(ids.begin(), ids.end(), [](int id) { return id < 4 || id > kEffectLast; })) {
+        std::fprintf(stderr, "painter_bench: usage: painter_bench [ROUNDS] [ID ...] (ids 4..87)\n");
+        return 2;
+    }
     DefaultSystemEnvironment().SetScreenSize({kWidth, kHeight}, {kWidth, kHeight});
-    g_memcpy_seconds = MeasureMemcpySeconds();
-
-    benchmark::RegisterBenchmark("BM_MemcpyItem", BM_MemcpyItem)->Unit(benchmark::kMillisecond);
-    for (int id = kEffectFadeFromBlack; id <= kEffectLast; ++id)
-        benchmark::RegisterBenchmark("BM_Effect", BM_Effect)
-            ->Arg(id)
-            ->UseManualTime()
-            ->MinTime(0.2)
-            ->Unit(benchmark::kMillisecond);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
+    Fixture f;
+    std::vector<double> medians;
+    std::vector<std::pair<double, int>> worst;
+    for (const int id : ids) {
+        const bench::Paired p = bench::RunPaired(
+            rounds, bench::RatioKind::Time, [&] { return RunEffect(f, id); }, [&] { return Memcpy(f); });
+        const double ratio = bench::Median(p.ratios);
+        medians.push_back(ratio);
+        worst.emplace_back(ratio, id);
+        bench::PrintPaired("effect " + std::to_string(id) + " " + GetEffectName(id) + ", a frame", "memcpy",
+                           p, IsFade(id) ? "<= 1" : "<= 2");
+    }
+    std::sort(worst.rbegin(), worst.rend());
+    const long above = std::count_if(worst.begin(), worst.end(), [](const auto& w) { return w.first > 2; });
+    std::printf("\nall %zu effects, a frame against memcpy: median ratio %.2f, above 2x: %ld; slowest:",
+                ids.size(), bench::Median(medians), above);
+    for (size_t i = 0; i < std::min<size_t>(6, worst.size()); ++i)
+        std::printf(" %d (%.2f)", worst[i].second, worst[i].first);
+    std::printf("\n");
     return 0;
 }

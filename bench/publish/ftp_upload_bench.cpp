@@ -1,8 +1,11 @@
 // Throughput of a 100 MB upload to pyftpdlib on 127.0.0.1: our client (RunFtpUpload: logon, STOR under
-// the temporary name, rename) against `curl -T` of the same file to a name of its own, alternating in one
-// run because timings on this shared machine drift between runs. Prints the medians of both and their
-// ratio; the goal is at least 0.8 of curl's throughput.
+// the temporary name, rename) against libcurl called here doing the same (logon, STOR under a temporary
+// name, RNFR/RNTO onto the name), both in this process, in pairs whose order alternates because timings
+// on this shared machine drift. The ratio is taken within each pair; the goal is at least 0.8 of
+// libcurl's throughput.
 //   ftp_upload_bench [rounds] [megabytes]
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired.h"
 #include "make/ftp_upload.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/local_server.h"
@@ -17,7 +21,6 @@
 namespace {
 
 using namespace skenvara;
-using Clock = std::chrono::steady_clock;
 
 class SilentHost : public FtpUploadHost {
 public:
@@ -27,10 +30,24 @@ public:
     std::string last;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The same upload through libcurl: one connection, STOR to NAME.tmp, then RNFR/RNTO onto NAME.
+bool CurlUpload(const std::string& file, int port) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return false;
+    CURL* curl = curl_easy_init();
+    curl_slist* rename = curl_slist_append(nullptr, "RNFR curl.bin.tmp");
+    rename = curl_slist_append(rename, "RNTO curl.bin");
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/curl.bin.tmp";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD, "alice:secret");
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READDATA, in);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_slist_free_all(rename);
+    curl_easy_cleanup(curl);
+    std::fclose(in);
+    return ok;
 }
 
 }  // namespace
@@ -43,10 +60,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ftp_upload_bench: usage: ftp_upload_bench [rounds] [megabytes]\n");
         return 2;
     }
-    if (!test::FtpTestServer::Available(&why) || test::FindProgram("curl").empty()) {
-        std::fprintf(stderr, "ftp_upload_bench: needs python3-pyftpdlib and curl: %s\n", why.c_str());
+    if (!test::FtpTestServer::Available(&why)) {
+        std::fprintf(stderr, "ftp_upload_bench: needs python3-pyftpdlib: %s\n", why.c_str());
         return 2;
     }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     test::ScratchDir dir("skenvara-ftp-bench");
     test::FtpTestServer server(dir / "root", dir.path());
     if (!server.Start(&why)) {
@@ -64,30 +82,30 @@ int main(int argc, char** argv) {
     settings.remote_dir = "/";
     settings.user = "alice";
     settings.password = "secret";
-    const std::string curl = test::FindProgram("curl") + " -s -S -T " + file +
-                             " ftp://alice:secret@127.0.0.1:" + std::to_string(server.port()) + "/curl.bin";
-
-    std::vector<double> ours, theirs;
-    for (int round = 0; round < rounds; ++round) {
-        SilentHost host;
-        WakeEvent abort;
-        auto start = Clock::now();
-        if (!RunFtpUpload({file}, settings, &host, abort)) {
-            std::fprintf(stderr, "ftp_upload_bench: our upload failed: %s\n", host.last.c_str());
-            return 1;
-        }
-        ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        start = Clock::now();
-        if (std::system(curl.c_str()) != 0) {
-            std::fprintf(stderr, "ftp_upload_bench: curl failed\n");
-            return 1;
-        }
-        theirs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    const double ours_s = Median(ours), curl_s = Median(theirs);
-    std::printf(
-        "%d MB, %d rounds, medians: ours %.3f s (%.0f MB/s), curl -T %.3f s (%.0f MB/s), "
-        "ours/curl throughput %.2f (goal >= 0.80)\n",
-        megabytes, rounds, ours_s, megabytes / ours_s, curl_s, megabytes / curl_s, curl_s / ours_s);
+    bool failed = false;
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Speed,
+        [&] {
+            SilentHost host;
+            WakeEvent abort;
+            const auto start = bench::Clock::now();
+            if (!RunFtpUpload({file}, settings, &host, abort)) {
+                std::fprintf(stderr, "ftp_upload_bench: our upload failed: %s\n", host.last.c_str());
+                failed = true;
+            }
+            return bench::SecondsSince(start);
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            if (!CurlUpload(file, server.port())) {
+                std::fprintf(stderr, "ftp_upload_bench: the libcurl upload failed\n");
+                failed = true;
+            }
+            return bench::SecondsSince(start);
+        });
+    if (failed) return 1;
+    bench::PrintPaired("upload " + std::to_string(megabytes) + " MB by FTP with logon and rename",
+                       "libcurl in-process", p, ">= 0.8");
+    curl_global_cleanup();
     return 0;
 }

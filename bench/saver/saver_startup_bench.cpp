@@ -1,17 +1,26 @@
-// Time from the exec of a screen saver file with "/s" to its first frame on an X server (Xvfb, started
-// here), and the saver's peak memory. The machine calibration is done once before timing, as on every
-// start but the first.
-#include <benchmark/benchmark.h>
+// Time from the exec of a screen saver file with "/s" to its first frame on the caller's X server at
+// 1920 x 1080, against the exec of a Qt 6 Widgets hello-world window (hello_window) to its colour on the
+// same server, alternating run by run; and the peak resident memory of each. The machine calibration is
+// done once before timing, as on every start but the first. Scenes: one Cls, and the sample project
+// (which shows a web page later on).
+//
+//   saver_startup_bench [--display :N] [--runs 10]      (without --display, the one in DISPLAY)
+//   bench/saver/startup_bench.sh [BUILD_DIR] [RUNS]     starts its own Xvfb at 1920x1080 and runs this
+//
+// Goals: the first frame within 1.5x of the hello world's, any scene; the memory of a saver that has
+// shown no page within 2x of the hello world's.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "bench/paired.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
-#include "platform/canvas/colour.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tools/scene/sample_scene.h"
 
@@ -22,52 +31,38 @@ namespace {
 using namespace skenvara;
 using namespace skenvara::test;
 
-struct Setup {
-    ScratchDir dir;
-    XvfbServer server{1920, 1080};
-    Display* display = nullptr;
-    std::vector<std::string> env;
-    Setup() {
-        display = XOpenDisplay(server.display().c_str());
-        env = SaverEnvironment(server.display(), dir.path());
-    }
+struct Run {
+    double seconds = -1;  // -1: the colour never came
+    long peak_kib = 0;
 };
 
-Setup& Shared() {
-    static Setup setup;
-    return setup;
-}
-
-// One run: exec, wait for `rgb` at (4, 4), then end the saver; returns seconds to the frame and the peak
-// resident size in KiB.
-bool RunOnce(const std::string& scr, uint32_t rgb, double* seconds, long* max_rss_kib) {
-    Setup& s = Shared();
+// Exec of `argv`, then wait for `rgb` at (4, 4) of the root window, then end the program.
+Run RunOnce(Display* d, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            uint32_t rgb) {
     // Clear the screen so that a frame of the previous run does not count.
-    XSetWindowBackground(s.display, DefaultRootWindow(s.display), 0);
-    XClearWindow(s.display, DefaultRootWindow(s.display));
-    XSync(s.display, False);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Spawn({scr, "/s"}, s.env);
-    bool seen = false;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-        if (ScreenPixel(s.display, DefaultRootWindow(s.display), 4, 4) == rgb) {
-            seen = true;
+    XSetWindowBackground(d, DefaultRootWindow(d), 0);
+    XClearWindow(d, DefaultRootWindow(d));
+    XSync(d, False);
+    Run run;
+    const auto start = bench::Clock::now();
+    const pid_t pid = Spawn(argv, env);
+    while (bench::SecondsSince(start) < 20) {
+        if (ScreenPixel(d, DefaultRootWindow(d), 4, 4) == rgb) {
+            run.seconds = bench::SecondsSince(start);
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::kill(pid, SIGTERM);
     int status;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    *max_rss_kib = usage.ru_maxrss;
-    return seen;
+    run.peak_kib = usage.ru_maxrss;
+    return run;
 }
 
-std::string MakeScr(bool sample) {
-    Setup& s = Shared();
-    const std::string project = s.dir.path() + (sample ? "/sample.vdq" : "/cls.vdq");
+std::string MakeScr(const std::string& folder, bool sample) {
+    const std::string project = folder + (sample ? "/sample.vdq" : "/cls.vdq");
     if (sample) {
         CCommandRegistry registry;
         BuildSampleScene(registry.GetCommandList());
@@ -75,34 +70,70 @@ std::string MakeScr(bool sample) {
     } else {
         WriteClsProject(project, 0x00C08020);
     }
-    return MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, s.dir.path(), sample ? "Sample" : "Cls");
+    return MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, sample ? "Sample" : "Cls");
 }
 
-void BM_FirstFrame(benchmark::State& state) {
-    const bool sample = state.range(0) == 1;
-    const std::string scr = MakeScr(sample);
-    const uint32_t rgb = sample ? 0x000040 : 0x2080C0;
-    double seconds;
-    long rss = 0, peak = 0;
-    RunOnce(scr, rgb, &seconds, &rss);  // calibrates the machine once
-    for (auto _ : state) {
-        if (!RunOnce(scr, rgb, &seconds, &rss)) {
-            state.SkipWithError("the first frame did not appear");
-            break;
-        }
-        state.SetIterationTime(seconds);
-        peak = std::max(peak, rss);
-    }
-    state.counters["peak_rss_MiB"] = double(peak) / 1024.0;
+int Usage() {
+    std::fprintf(stderr, "saver_startup_bench: usage: saver_startup_bench [--display :N] [--runs N]\n");
+    return 2;
 }
-BENCHMARK(BM_FirstFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgNames({"sample"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const char* env_display = std::getenv("DISPLAY");
+    std::string display = env_display ? env_display : "";
+    int runs = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--display")
+            display = argv[i + 1];
+        else if (key == "--runs")
+            runs = std::atoi(argv[i + 1]);
+        else
+            return Usage();
+    }
+    if (display.empty() || runs < 1 || argc % 2 == 0) return Usage();
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        std::fprintf(stderr, "saver_startup_bench: cannot open display %s\n", display.c_str());
+        return 1;
+    }
+    ScratchDir dir("skenvara-startup-bench");
+    const std::vector<std::string> env = SaverEnvironment(display, dir.path());
+    const std::vector<std::string> hello = {SKENVARA_HELLO_WINDOW, "102030"};
+    for (const bool sample : {false, true}) {
+        const std::string scr = MakeScr(dir.path(), sample);
+        const uint32_t rgb = sample ? 0x000040 : 0x2080C0;
+        RunOnce(d, {scr, "/s"}, env, rgb);  // calibrates the machine once
+        RunOnce(d, hello, env, 0x102030);   // and brings the hello world's libraries into the page cache
+        std::vector<double> saver_kib, hello_kib;
+        bool failed = false;
+        const bench::Paired p = bench::RunPaired(
+            runs, bench::RatioKind::Time,
+            [&] {
+                const Run r = RunOnce(d, {scr, "/s"}, env, rgb);
+                failed |= r.seconds < 0;
+                saver_kib.push_back(static_cast<double>(r.peak_kib));
+                return r.seconds;
+            },
+            [&] {
+                const Run r = RunOnce(d, hello, env, 0x102030);
+                failed |= r.seconds < 0;
+                hello_kib.push_back(static_cast<double>(r.peak_kib));
+                return r.seconds;
+            });
+        if (failed) std::printf("(a first frame did not appear within 20 s in some runs)\n");
+        const std::string scene = sample ? "the sample scene" : "a one-Cls scene";
+        bench::PrintPaired("exec to first frame at 1920x1080, " + scene, "Qt 6 hello-world window", p,
+                           "<= 1.5");
+        std::printf(
+            "peak resident memory, %s: %.1f MiB vs Qt 6 hello-world window %.1f MiB: ratio %.2f (goal <= "
+            "2%s)\n",
+            scene.c_str(), bench::Median(saver_kib) / 1024, bench::Median(hello_kib) / 1024,
+            bench::Median(saver_kib) / bench::Median(hello_kib), sample ? ", until a page shows" : "");
+        std::fflush(stdout);
+    }
+    XCloseDisplay(d);
+    return 0;
+}

@@ -1,10 +1,11 @@
-// The settings dialog and the preview of a screen saver on a private Xvfb:
+// The settings dialog and the preview of a screen saver on the caller's X server (1920 x 1080):
 // - exec of "/c" until the dialog is mapped against exec of "/s" until its first frame, alternating in the
 //   same run (medians of 10 each), with a keyring holding the password and with none;
 // - the preview ("/p N") over 10 s: its CPU time (goal under 2% of a core) and the name's steps (goal
 //   500 +- 10), followed by capturing the top of the name every 20 ms.
 // Run it through tests/support/with_keyring.sh for the keyring case; without one only the no-keyring case
 // runs.
+//   settings_preview_bench [--display :N]      (without --display, the one in DISPLAY)
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -164,15 +165,17 @@ int IgnoreXError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreXError);
-    ScratchDir dir("skenvara-settings-bench");
-    XvfbServer server(1920, 1080);
-    if (!server.ok()) {
-        std::fprintf(stderr, "settings_preview_bench: Xvfb did not start\n");
-        return 1;
+    const char* env_display = std::getenv("DISPLAY");
+    std::string display = env_display ? env_display : "";
+    if (argc == 3 && std::string(argv[1]) == "--display") display = argv[2];
+    if (display.empty() || (argc != 1 && argc != 3)) {
+        std::fprintf(stderr, "settings_preview_bench: usage: settings_preview_bench [--display :N]\n");
+        return 2;
     }
-    Display* d = XOpenDisplay(server.display().c_str());
+    ScratchDir dir("skenvara-settings-bench");
+    Display* d = XOpenDisplay(display.c_str());
     const std::string project = dir.path() + "/cls.vdq";
     WriteClsProject(project, 0x00C08020);
     const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "Bench");
@@ -181,7 +184,7 @@ int main() {
     std::ofstream(dir.path() + "/config/Velquorin/Screen Saver/Bench.ini")
         << "[Settings]\nUseAuth=1\nUsername=u\n";
 
-    std::vector<std::string> env = SaverEnvironment(server.display(), dir.path());
+    std::vector<std::string> env = SaverEnvironment(display, dir.path());
     std::vector<std::string> no_bus = env;
     no_bus.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/skenvara-bus");
     const bool preview_only = std::getenv("BENCH_PREVIEW_ONLY") != nullptr;

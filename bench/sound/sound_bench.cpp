@@ -1,7 +1,8 @@
-// Sound, measured against the command-line tools in the same run (the machine drifts between runs, so
-// compare the ratios). Run by hand: build/bench/sound/sound_bench
-// - MP3: decoding a 5-minute 44.1 kHz stereo file to halved 8-bit PCM, against
-//   `mpg123 -q -2 -e u8 -s F` (goal: within 1.15 times);
+// Sound, measured against its peers in the same run (the machine drifts between runs, so compare the
+// ratios). Run by hand: build/bench/sound/sound_bench [MP3_ROUNDS]
+// - MP3: decoding a 5-minute 44.1 kHz stereo file to halved 8-bit PCM as the player does, against
+//   libmpg123 called here on the same bytes in memory with the same output format, the two alternating
+//   round by round (goal: within 1.05 times); printed as one line before the table;
 // - MIDI: rendering a song with the sequencer's synthesizer, against `fluidsynth -F` (goal: 1.2 times);
 //   both include loading the SoundFont, as the tool does;
 // - Stop: from CMp3Player::Stop to the moment the output no longer holds the sound, against the output's
@@ -9,12 +10,14 @@
 // The tool figures include starting the process and writing to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
+#include <mpg123.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "bench/paired.h"
 #include "engine/media/acm_converter.h"
 #include "engine/media/midi_sequencer.h"
 #include "engine/media/mp3_player.h"
@@ -58,18 +61,48 @@ size_t DecodeMp3(const std::vector<uint8_t>& mp3) {
     return produced;
 }
 
-void BM_Mp3Decode(benchmark::State& state) {
-    const std::vector<uint8_t> mp3 = SoundFolder::Read(Files().mp3);
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeMp3(mp3));
+// The library's own way with a file in memory: one feed, output straight into one buffer, the same
+// halved rate and 8-bit format.
+size_t DecodeMp3WithLibrary(const std::vector<uint8_t>& mp3, std::vector<uint8_t>& out) {
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    if (!h) return 0;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param(h, MPG123_DOWN_SAMPLE, 1, 0);
+    mpg123_format_none(h);
+    mpg123_format(h, 22050, MPG123_STEREO, MPG123_ENC_UNSIGNED_8);
+    mpg123_open_feed(h);
+    size_t produced = 0, got = 0;
+    int result = mpg123_decode(h, mp3.data(), mp3.size(), out.data(), out.size(), &got);
+    produced += got;
+    while (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
+        result = mpg123_decode(h, nullptr, 0, out.data() + produced, out.size() - produced, &got);
+        produced += got;
+        if (produced == out.size()) break;
+    }
+    mpg123_delete(h);
+    return produced;
 }
-BENCHMARK(BM_Mp3Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Mpg123Tool(benchmark::State& state) {
-    const std::string command = "mpg123 -q -2 -e u8 -s " + Files().mp3 + " > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("mpg123 failed");
+void CompareMp3(int rounds) {
+    const std::vector<uint8_t> mp3 = SoundFolder::Read(Files().mp3);
+    std::vector<uint8_t> out(size_t{300} * 22050 * 2 * 2);
+    size_t ours_bytes = 0, theirs_bytes = 0;
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] {
+            const auto start = bench::Clock::now();
+            ours_bytes = DecodeMp3(mp3);
+            return bench::SecondsSince(start);
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            theirs_bytes = DecodeMp3WithLibrary(mp3, out);
+            return bench::SecondsSince(start);
+        });
+    if (ours_bytes != theirs_bytes)
+        std::printf("mp3: the two decodes gave %zu and %zu bytes\n", ours_bytes, theirs_bytes);
+    bench::PrintPaired("decode 5 min of MP3 to halved 8-bit PCM", "libmpg123 in-process", p, "<= 1.05");
 }
-BENCHMARK(BM_Mpg123Tool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MidiRender(benchmark::State& state) {
     for (auto _ : state) {
@@ -120,4 +153,11 @@ BENCHMARK(BM_Mp3StopToSilence)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace
 }  // namespace skenvara
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 9;
+    skenvara::CompareMp3(rounds > 0 ? rounds : 9);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

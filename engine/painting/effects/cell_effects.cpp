@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/piece_canvas.h"
 #include "engine/player/random_generator.h"
 
 namespace skenvara {
@@ -87,21 +88,29 @@ int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
-// 5: 4 x 4 cells in random order, as fast as they can be drawn; a stop leaves the rest undrawn.
-void Dissolve(CellPainter& p) {
+// 5: 4 x 4 cells in random order, as fast as they can be drawn; a stop leaves the rest undrawn. The cells
+// are drawn in kDissolveSteps batches, each under one hold of the window's guard and reported as one
+// rectangle: a notice per cell (a hundred thousand at full screen) floods the window's changed region and
+// its presenting, so that it shows nothing until the dissolve is over.
+constexpr size_t kDissolveSteps = 64;
+
+void Dissolve(EffectContext& ctx) {
     constexpr int kCell = 4;
+    effect_detail::PieceCanvas canvas(ctx);
     std::vector<Point> keys;
-    keys.reserve(static_cast<size_t>(CeilDiv(p.width(), kCell)) *
-                 static_cast<size_t>(CeilDiv(p.height(), kCell)));
-    for (int u = 0; u < p.width(); u += kCell) {
-        for (int v = 0; v < p.height(); v += kCell) keys.push_back(Point{u, v});
+    keys.reserve(static_cast<size_t>(CeilDiv(canvas.width(), kCell)) *
+                 static_cast<size_t>(CeilDiv(canvas.height(), kCell)));
+    for (int u = 0; u < canvas.width(); u += kCell) {
+        for (int v = 0; v < canvas.height(); v += kCell) keys.push_back(Point{u, v});
     }
+    const size_t per_step = std::max<size_t>(1, (keys.size() + kDissolveSteps - 1) / kDissolveSteps);
     CRandomGenerator random(0);
     RemainingEntries remaining(keys.size());
-    while (remaining.size() > 0) {
+    for (size_t drawn = 1; remaining.size() > 0; ++drawn) {
         const Point cell = keys[remaining.Take(PickIndex(random, remaining.size()))];
-        p.Reveal(cell.x, cell.y, kCell, kCell);
-        if (p.StopRequested()) return;
+        canvas.NewInPlace(cell.x, cell.y, kCell, kCell);
+        if (ctx.pacer.StopRequested()) return;
+        if (drawn % per_step == 0) canvas.Flush();
     }
 }
 
@@ -135,24 +144,34 @@ void Blinds(CellPainter& p, bool rows) {
     }
 }
 
-// 15, 16: bands of 8 lines that slide in, even bands from one side and odd bands from the other.
-void AlternateBands(CellPainter& p, bool horizontal_bands) {
-    const int length = horizontal_bands ? p.width() : p.height();  // the way the bands slide
-    const int across = horizontal_bands ? p.height() : p.width();
+// 15: bands of 8 rows that slide in, even bands from the left and odd bands from the right.
+void AlternateBandsHorizontal(CellPainter& p) {
+    const int length = p.width();
+    const int across = p.height();
     for (int d = 0; d <= length; ++d) {
         for (int i = 0; i <= across / 8; ++i) {
             const int at = 8 * i;
-            const int thick = std::min(8, across - at);
             // Even bands show the far end of the image at the near edge, odd bands the reverse.
             const int from = i % 2 == 0 ? length - d : 0;
             const int to = i % 2 == 0 ? 0 : length - d;
-            if (horizontal_bands) {
-                p.Copy(to, at, from, at, d, thick);
-            } else {
-                p.Copy(at, to, at, from, thick, d);
-            }
+            p.Copy(to, at, from, at, d, std::min(8, across - at));
         }
         p.Delay();
+    }
+}
+
+// 16: bands of 8 columns that slide in, even bands down from the top and odd bands up from the bottom.
+// Each step redraws the slid part of every band; it walks the rows once, each row holding a piece of
+// every band, since a band at a time would walk the whole picture in 32-byte columns.
+void AlternateBandsVertical(EffectContext& ctx) {
+    effect_detail::PieceCanvas canvas(ctx);
+    const int h = canvas.height();
+    for (int d = 0; d <= h; ++d) {
+        for (int y = 0; y < h; ++y) {
+            if (y < d) canvas.NewRowBands(y, h - d + y, 0, 8, 16);
+            if (y >= h - d) canvas.NewRowBands(y, y - (h - d), 8, 8, 16);
+        }
+        canvas.Pause();
     }
 }
 
@@ -201,7 +220,7 @@ void RunCellEffect(EffectContext& ctx) {
     const int h = ctx.height;
     switch (ctx.id) {
         case 5:
-            Dissolve(p);
+            Dissolve(ctx);
             break;
         case 6: {
             const int rows = CeilDiv(h, 8);
@@ -225,8 +244,10 @@ void RunCellEffect(EffectContext& ctx) {
             Blinds(p, ctx.id == 11);
             break;
         case 15:
+            AlternateBandsHorizontal(p);
+            break;
         case 16:
-            AlternateBands(p, ctx.id == 15);
+            AlternateBandsVertical(ctx);
             break;
         case 17:
         case 18:

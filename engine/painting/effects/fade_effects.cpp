@@ -18,9 +18,11 @@ namespace skenvara {
 
 namespace {
 
-using ByteVector = uint8_t __attribute__((vector_size(16)));
-using HalfVector = uint16_t __attribute__((vector_size(16)));
-using WordVector = uint32_t __attribute__((vector_size(16)));
+// 32-byte vectors: two 16-byte operations each on the baseline x86-64, one where the clones below run
+// with AVX2, which halves the cost of a frame.
+using ByteVector = uint8_t __attribute__((vector_size(32)));
+using HalfVector = uint16_t __attribute__((vector_size(32)));
+using WordVector = uint32_t __attribute__((vector_size(32)));
 constexpr int kVectorPixels = static_cast<int>(sizeof(WordVector) / sizeof(Pixel));
 
 constexpr int kLevels = 256;
@@ -76,7 +78,13 @@ Rect DrawableDeviceRect(const DeviceContext& window, int x, int y, int width, in
 
 // d = s scaled by level / 256 in each colour byte, as the level table (v x level) / 256 gives it; the
 // unused top byte stays opaque.
-void ScaleRow(Pixel* __restrict d, const Pixel* __restrict s, int width, unsigned level) {
+#if defined(__x86_64__) && !defined(__clang__)
+#define SKENVARA_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SKENVARA_ROW_CLONES
+#endif
+
+SKENVARA_ROW_CLONES void ScaleRow(Pixel* __restrict d, const Pixel* __restrict s, int width, unsigned level) {
     const HalfVector factor = HalfVector{} + static_cast<uint16_t>(level);
     const HalfVector low_bytes = HalfVector{} + static_cast<uint16_t>(0x00FF);
     const WordVector opaque = WordVector{} + kOpaque;
@@ -102,7 +110,7 @@ void ScaleRow(Pixel* __restrict d, const Pixel* __restrict s, int width, unsigne
 
 // Moves every byte of d one step toward the byte of n at the same place. Returns true when the row
 // equals n afterwards.
-bool StepRow(Pixel* __restrict d, const Pixel* __restrict n, int width) {
+SKENVARA_ROW_CLONES bool StepRow(Pixel* __restrict d, const Pixel* __restrict n, int width) {
     ByteVector differ{};
     int x = 0;
     for (; x + kVectorPixels <= width; x += kVectorPixels) {
@@ -125,7 +133,9 @@ bool StepRow(Pixel* __restrict d, const Pixel* __restrict n, int width) {
         tail |= d[x] ^ n[x];
     }
     const auto words = (WordVector)differ;
-    return (words[0] | words[1] | words[2] | words[3] | tail) == 0;
+    Pixel any = tail;
+    for (int i = 0; i < kVectorPixels; ++i) any |= words[i];
+    return any == 0;
 }
 
 // The largest difference of any byte of a and b.

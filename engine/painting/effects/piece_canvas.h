@@ -49,6 +49,11 @@ public:
                 {item_h, drawable_.bottom - item_y_, int64_t{work_->height()} - work_origin_.y});
             if (l < r && t < b)
                 inplace_ = Rect{cut(l, item_w), cut(t, item_h), cut(r, item_w), cut(b, item_h)};
+            // Rows that may be written, and rows of the new image that may be read, when they differ.
+            dest_top_ = cut(std::max<int64_t>(0, drawable_.top - item_y_), item_h);
+            dest_bottom_ = cut(std::min<int64_t>(item_h, drawable_.bottom - item_y_), item_h);
+            source_top_ = cut(-int64_t{work_origin_.y}, item_h);
+            source_bottom_ = cut(int64_t{work_->height()} - work_origin_.y, item_h);
             // A column may be read wherever the work surface holds it, on the window or not.
             source_left_ = cut(-int64_t{work_origin_.x}, item_w);
             source_right_ = cut(int64_t{work_->width()} - work_origin_.x, item_w);
@@ -93,6 +98,26 @@ public:
         const Pixel* from = work_->row(v + work_origin_.y) + left + work_origin_.x;
         for (int x = 0; x < right - left; ++x) dst[x] = from[x];
         AddChanged(Rect{dst_x, dst_y, dst_x + right - left, dst_y + 1});
+    }
+
+    // Row `to` of the item gets, from row `from` of the new image, the pieces `band` columns wide at
+    // columns first, first + step, first + 2 step ... (cut to the item): bands across the whole item are
+    // then drawn a row at a time, not a narrow column at a time.
+    void NewRowBands(int to, int from, int first, int band, int step) {
+        if (to < dest_top_ || to >= dest_bottom_ || from < source_top_ || from >= source_bottom_ ||
+            inplace_.left >= inplace_.right) {
+            return;
+        }
+        Lock();
+        Pixel* dst = window_->row(static_cast<int>(item_y_ + to)) + item_x_;
+        const Pixel* src = work_->row(from + work_origin_.y) + work_origin_.x;
+        for (int u = first; u < inplace_.right; u += step) {
+            const int a = std::max(u, inplace_.left);
+            const int b = std::min(u + band, inplace_.right);
+            if (a < b) std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(Pixel));
+        }
+        AddChanged(Rect{static_cast<int>(item_x_ + inplace_.left), static_cast<int>(item_y_ + to),
+                        static_cast<int>(item_x_ + inplace_.right), static_cast<int>(item_y_ + to + 1)});
     }
 
     // Whole columns of the new image: column `to` of the item gets column `from`, in the order given (a
@@ -271,6 +296,10 @@ private:
     Rect drawable_;        // of the window, in device coordinates
     int source_left_ = 0;  // the item columns that the work surface holds
     int source_right_ = 0;
+    int source_top_ = 0;  // the item rows that the work surface holds
+    int source_bottom_ = 0;
+    int dest_top_ = 0;  // the item rows that the window can show
+    int dest_bottom_ = 0;
     Rect inplace_;  // in item coordinates; empty when nothing can be drawn
     bool locked_ = false;
     SurfaceGuard* first_ = nullptr;

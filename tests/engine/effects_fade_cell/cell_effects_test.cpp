@@ -52,6 +52,16 @@ TEST_P(CellPacingTest, StopOnlyCutsTheDissolveShort) {
     EXPECT_LE(shown, 16);
 }
 
+// The dissolve never pauses, so the window can only show its progress between batches of cells: a notice
+// per cell (1,500 here) would flood its presenting.
+TEST(DissolveTest, ReportsItsCellsInFewBatches) {
+    EffectScene scene(206, 124, 200, 120, Point{3, 2});
+    scene.Run(5, 350);
+    EXPECT_TRUE(scene.ShowsNewImage());
+    EXPECT_GE(scene.guard.changes(), 32);
+    EXPECT_LE(scene.guard.changes(), 64);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ids, CellPacingTest,
     testing::Values(PacingCase{5, 45, 37, 0}, PacingCase{6, 37, 21, 15},

@@ -38,6 +38,7 @@ public:
     void Unlock(const Rect& changed) override {
         EXPECT_EQ(depth_, 1) << "unlocked without a lock";
         --depth_;
+        if (!changed.IsEmpty()) ++changes_;
         for (int y = 0; y < surface_->height(); ++y) {
             for (int x = 0; x < surface_->width(); ++x) {
                 if (surface_->at(x, y) != before_.at(x, y) && !changed.Contains(x, y)) {
@@ -48,9 +49,12 @@ public:
         }
     }
     int depth() const { return depth_; }
+    // Unlocks that reported a change: the notices the window would present.
+    int changes() const { return changes_; }
 
 private:
     const Surface* surface_;
+    int changes_ = 0;
     Surface before_;
     int depth_ = 0;
 };
