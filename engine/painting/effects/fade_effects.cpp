@@ -77,8 +77,9 @@ Rect DrawableDeviceRect(const DeviceContext& window, int x, int y, int width, in
 }
 
 // d = s scaled by level / 256 in each colour byte, as the level table (v x level) / 256 gives it; the
-// unused top byte stays opaque.
-#if defined(__x86_64__) && !defined(__clang__)
+// unused top byte stays opaque. No clones under the thread sanitizer: their resolver runs while the
+// program is relocated, before the sanitizer's runtime is set up, and crashes it.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define SKENVARA_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SKENVARA_ROW_CLONES
