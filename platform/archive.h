@@ -59,7 +59,6 @@ public:
 
     void WriteInt(int32_t value);
     void WriteFloat(float value);
-    void WriteBool(bool value) { WriteInt(value ? 1 : 0); }
     // Length prefix of one byte below 255, else 0xFF and 16 bits below 0xFFFE, else 0xFF 0xFFFF and 32 bits.
     void WriteString(std::string_view text);
     // The same prefix in the clear, the characters scrambled (the caller's string is not touched).
@@ -100,7 +99,6 @@ public:
 
     int32_t ReadInt();
     float ReadFloat();
-    bool ReadBool() { return ReadInt() != 0; }
     std::string ReadString();
     std::string ReadScrambledString();
     LogFont ReadLogFont();

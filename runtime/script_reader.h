@@ -48,7 +48,6 @@ public:
     int Tokenize(std::string_view statement);
     // Token `index` of the last statement tokenised, "" outside the count.
     std::string GetToken(int index) const;
-    int token_count() const { return static_cast<int>(tokens_.size()); }
     // Fills the object list. Fails for a page whose first statement is no VERSION of a known version, and
     // for an object whose name is no plain file name.
     ScriptStatus CollectObjects();

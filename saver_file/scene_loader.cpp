@@ -26,13 +26,10 @@ bool LoadScriptArchive(ArchiveReader& ar, CCommandRegistry& registry, std::strin
         if (error) *error = e.what();
         return false;
     }
-    list.Number();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]->Check()) {
-            if (error) *error = "command " + std::to_string(i + 1) + " does not pass its check";
-            list.RemoveAll();
-            return false;
-        }
+    if (const size_t failed = list.CheckAll(); failed < list.size()) {
+        if (error) *error = "command " + std::to_string(failed + 1) + " does not pass its check";
+        list.RemoveAll();
+        return false;
     }
     return true;
 }

@@ -86,12 +86,6 @@ CBuilderApp::~CBuilderApp() {
     SetNotifier(nullptr);
 }
 
-QString CBuilderApp::ProgramFolder() {
-    QString folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    return folder;
-}
-
 bool CBuilderApp::InitInstance(const QStringList& arguments) {
     build_number_ = QString::fromStdString(skenvara::BuildNumber());
 

@@ -37,7 +37,6 @@ public:
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     const QString& build_number() const { return build_number_; }
-    const BuilderCommandLine& command_line() const { return command_line_; }
 
     void OnAbout();
     void OnHelpTopics();
@@ -45,9 +44,6 @@ public:
     void OnMakePresentation(bool html);
     // Wizard (Ctrl+W).
     void OnWizard();
-
-    // The folder of the running program, with a trailing "/".
-    static QString ProgramFolder();
 
 private:
     void Unregister();

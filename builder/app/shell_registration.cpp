@@ -98,10 +98,6 @@ void RefreshCaches(const QString& data_home) {
 
 }  // namespace
 
-QString ProjectMimeType() {
-    return QStringLiteral("application/x-skenvara-scene");
-}
-
 QStringList ShellRegistrationFiles() {
     return {kMimeFile, kDesktopFile, kAppIcon, kMimeIcon, kTemplateEntry, kTemplateFile};
 }

@@ -7,9 +7,6 @@
 
 namespace skenvara {
 
-// "application/x-skenvara-scene".
-QString ProjectMimeType();
-
 // The files that registration writes, relative to the data folder.
 QStringList ShellRegistrationFiles();
 

@@ -117,12 +117,6 @@ QColor CProgressBarEx::SetBackgroundColour(const QColor& colour) {
     return old;
 }
 
-QColor CProgressBarEx::SetTextColour(const QColor& colour) {
-    const QColor old = std::exchange(text_colour_, colour);
-    update();
-    return old;
-}
-
 void CProgressBarEx::SetVertical(bool vertical) {
     vertical_ = vertical;
     update();
@@ -137,11 +131,11 @@ QColor CProgressBarEx::BackgroundColour() const {
 }
 
 QColor CProgressBarEx::TextOverBar() const {
-    return text_colour_.isValid() ? text_colour_ : BackgroundColour();
+    return BackgroundColour();
 }
 
 QColor CProgressBarEx::TextOverBackground() const {
-    return text_colour_.isValid() ? text_colour_ : BarColour();
+    return BarColour();
 }
 
 }  // namespace skenvara

@@ -16,7 +16,6 @@ public:
 
     // Stores the range without repainting.
     void SetRange(int lower, int upper);
-    int GetLower() const { return lower_; }
     int GetUpper() const { return upper_; }
     // Returns the previous step.
     int SetStep(int step);
@@ -25,14 +24,12 @@ public:
     // Stores the position and repaints only when the width of the bar changed; returns the old position.
     int SetPos(int position);
     int GetPos() const { return position_; }
-    int DeltaPos(int delta) { return SetPos(position_ + delta); }
 
     // The caption shown in place of the percentage; repaints when it changed.
     void SetText(const QString& text);
     QString Text() const { return text_; }
     // Shows or hides the text; repaints when it changed.
     void SetShowText(bool show);
-    bool shows_text() const { return show_text_; }
 
     // The filled share of the range in 0..1 (a position outside the range is held at its ends); 0 for an
     // empty range.
@@ -87,7 +84,6 @@ public:
     // Each returns the previous colour (invalid: the default) and repaints.
     QColor SetBarColour(const QColor& colour);
     QColor SetBackgroundColour(const QColor& colour);
-    QColor SetTextColour(const QColor& colour);
     // An upright bar fills from the bottom and shows no text.
     void SetVertical(bool vertical);
 
@@ -99,7 +95,7 @@ protected:
     QColor TextOverBackground() const override;
 
 private:
-    QColor bar_colour_, background_colour_, text_colour_;
+    QColor bar_colour_, background_colour_;
     bool vertical_ = false;
 };
 

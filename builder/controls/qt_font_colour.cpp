@@ -35,8 +35,4 @@ QColor QColorFromColorRef(ColorRef colour) {
     return QColor::fromRgb(PixelFromColorRef(colour));
 }
 
-ColorRef ColorRefFromQColor(const QColor& colour) {
-    return ColorRefFromPixel(colour.rgb());
-}
-
 }  // namespace skenvara

@@ -16,6 +16,5 @@ QFont QFontFromLogFont(const LogFont& font);
 // character set, precisions, pitch).
 LogFont LogFontFromQFont(const QFont& font, const LogFont& base);
 QColor QColorFromColorRef(ColorRef colour);
-ColorRef ColorRefFromQColor(const QColor& colour);
 
 }  // namespace skenvara

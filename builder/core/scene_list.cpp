@@ -93,9 +93,7 @@ bool SceneList::CheckScene() {
             LoadString(balance > 0 ? strings::builder::kMissingUntil : strings::builder::kMissingRepeat));
         failed = line < list.size() ? line : list.size() - 1;
     } else {
-        list.Number();
-        for (failed = 0; failed < list.size(); ++failed)
-            if (!list[failed]->Check()) break;
+        failed = list.CheckAll();
         if (failed == list.size()) return true;
     }
     SelectOnly(failed);

@@ -53,8 +53,6 @@ public:
     QPushButton* font_button() const { return font_; }
     QCheckBox* use_logo_box() const { return use_logo_; }
     QCheckBox* use_icon_box() const { return use_icon_; }
-    QLabel* icon_label() const { return icon_; }
-    CImagePreviewCtrl* logo_preview() const { return logo_preview_; }
     QLabel* default_logo() const { return default_logo_; }
     const CImageText& logo() const { return *logo_; }
 

@@ -170,10 +170,7 @@ bool CClientTestWnd::CheckScene() {
     // Every play starts from a clean scene: the checks number the list, find the loops, reset their
     // counts and forget what an earlier play showed.
     CCommandList& list = scene_.GetCommandList();
-    list.Number();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i]->Check()) return false;
-    return true;
+    return list.CheckAll() == list.size();
 }
 
 bool CClientTestWnd::Play(bool step) {

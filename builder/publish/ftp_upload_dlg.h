@@ -53,9 +53,8 @@ public:
     const std::vector<std::string>& upload_list() const { return upload_list_; }
     const std::string& connection_url() const { return settings_.url; }
     const FtpUploadSettings& upload_settings() const { return settings_; }
-    // For the worker: the time-outs of its client (tests shorten them) and the two events.
+    // For the worker: the time-outs of its client and the two events.
     const FtpTimeouts& timeouts() const { return timeouts_; }
-    void set_timeouts(const FtpTimeouts& timeouts) { timeouts_ = timeouts; }
     WakeEvent& finished_event() { return finished_; }
     WakeEvent& abort_event() { return abort_; }
     // Called on the worker thread when it ends; re-enables the controls on the dialog's thread.

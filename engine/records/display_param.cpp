@@ -85,51 +85,18 @@ CDisplayParam::CDisplayParam() : seed(TimeSeededRandom()) {}
 
 void CDisplayParam::CopyFrom(const CDisplayParam& o) {
     label.CopyFrom(o.label);
-    start_x = o.start_x, start_y = o.start_y, end_x = o.end_x, end_y = o.end_y;
-    until_x = o.until_x, until_y = o.until_y;
-    step_x = o.step_x, step_y = o.step_y;
+    CopyFields(*this, o, Fields());
     current_x = o.current_x, current_y = o.current_y;
-    start_x_mode = o.start_x_mode, start_y_mode = o.start_y_mode;
-    end_x_mode = o.end_x_mode, end_y_mode = o.end_y_mode;
-    until_x_cmp = o.until_x_cmp, and_flag = o.and_flag, until_y_cmp = o.until_y_cmp;
-    move_speed = o.move_speed, letter_speed = o.letter_speed;
-    effect = o.effect, effect_speed = o.effect_speed;
-    free_move = o.free_move, main_axis = o.main_axis, letter_by_letter = o.letter_by_letter;
-    keep_background = o.keep_background, restore_after_hide = o.restore_after_hide;
 }
 
 void CDisplayParam::Save(ArchiveWriter& ar) const {
-    const int32_t record[kRecordInts] = {start_x_mode,    start_y_mode,
-                                         end_x_mode,      end_y_mode,
-                                         start_x,         start_y,
-                                         end_x,           end_y,
-                                         step_x,          step_y,
-                                         main_axis,       until_x_cmp,
-                                         until_x,         until_y,
-                                         and_flag,        until_y_cmp,
-                                         free_move,       move_speed,
-                                         letter_speed,    letter_by_letter,
-                                         keep_background, restore_after_hide,
-                                         effect,          effect_speed};
-    ar.WriteRaw(record, sizeof record);
+    SaveFields(ar, *this, Fields());
 }
 
 void CDisplayParam::Load(ArchiveReader& ar) {
     const float v = ar.version();
     if (v > 3.2f) {
-        int32_t* fields[kRecordInts] = {&start_x_mode,    &start_y_mode,
-                                        &end_x_mode,      &end_y_mode,
-                                        &start_x,         &start_y,
-                                        &end_x,           &end_y,
-                                        &step_x,          &step_y,
-                                        &main_axis,       &until_x_cmp,
-                                        &until_x,         &until_y,
-                                        &and_flag,        &until_y_cmp,
-                                        &free_move,       &move_speed,
-                                        &letter_speed,    &letter_by_letter,
-                                        &keep_background, &restore_after_hide,
-                                        &effect,          &effect_speed};
-        for (int32_t* f : fields) *f = ar.ReadInt();
+        LoadFields(ar, *this, Fields());
         ClampFromFile();
         return;
     }
@@ -144,10 +111,7 @@ void CDisplayParam::Load(ArchiveReader& ar) {
     const bool has_centre = v >= 1.1f;
     if (has_centre)
         for (int32_t& c : centre) c = ar.ReadInt();
-    int32_t* common[] = {&start_x,   &start_y,     &end_x,        &end_y,           &step_x,   &step_y,
-                         &main_axis, &until_x_cmp, &until_x,      &until_y,         &and_flag, &until_y_cmp,
-                         &free_move, &move_speed,  &letter_speed, &letter_by_letter};
-    for (int32_t* f : common) *f = ar.ReadInt();
+    LoadFields(ar, *this, Fields(), kFirstCoordinate, kFirstBackground);
     if (has_centre) {
         keep_background = ar.ReadInt();
         restore_after_hide = ar.ReadInt();

@@ -2,6 +2,7 @@
 // Where and how an object appears and moves: position modes, coordinates, steps, the end conditions of a
 // free move, move and letter speeds, the transition effect and the background flags.
 #include "engine/records/command_param.h"
+#include "engine/records/record_fields.h"
 
 namespace skenvara {
 
@@ -18,8 +19,6 @@ enum Comparison : int32_t { kCmpGreater = 0, kCmpLess = 1, kCmpEqual = 2, kCmpNo
 
 class CDisplayParam : public LabelledParam {
 public:
-    static constexpr int kRecordInts = 24;
-
     CDisplayParam();
     void CopyFrom(const CDisplayParam& other);
     void Save(ArchiveWriter& ar) const override;
@@ -55,6 +54,25 @@ public:
     int32_t keep_background = 1;
     int32_t restore_after_hide = 1;
     int32_t seed;  // not stored
+
+    // The stored members in archive order. Layouts up to 3.2 store the position modes as flags and then
+    // the stretch kFirstCoordinate..kFirstBackground, each later field from a later version on.
+    static constexpr size_t kFirstCoordinate = 4, kFirstBackground = 20;
+    static constexpr auto Fields() {
+        using P = CDisplayParam;
+        return std::tuple{&P::start_x_mode,    &P::start_y_mode,
+                          &P::end_x_mode,      &P::end_y_mode,
+                          &P::start_x,         &P::start_y,
+                          &P::end_x,           &P::end_y,
+                          &P::step_x,          &P::step_y,
+                          &P::main_axis,       &P::until_x_cmp,
+                          &P::until_x,         &P::until_y,
+                          &P::and_flag,        &P::until_y_cmp,
+                          &P::free_move,       &P::move_speed,
+                          &P::letter_speed,    &P::letter_by_letter,
+                          &P::keep_background, &P::restore_after_hide,
+                          &P::effect,          &P::effect_speed};
+    }
 };
 
 // "Left"/"Top", "Center", "Right"/"Bottom", "Random", "Random (Preserve)" or the coordinate.

@@ -11,25 +11,16 @@ CItemColour::CItemColour() : seed(TimeSeededRandom()) {}
 
 void CItemColour::CopyFrom(const CItemColour& other) {
     label.CopyFrom(other.label);
-    colour = other.colour;
+    CopyFields(*this, other, Fields());
     second_colour = other.second_colour;
-    mixing = other.mixing;
-    random = other.random;
-    background = other.background;
 }
 
 void CItemColour::Save(ArchiveWriter& ar) const {
-    ar.WriteInt(static_cast<int32_t>(colour));
-    ar.WriteInt(mixing);
-    ar.WriteInt(random);
-    ar.WriteInt(background);
+    SaveFields(ar, *this, Fields());
 }
 
 void CItemColour::Load(ArchiveReader& ar) {
-    colour = static_cast<ColorRef>(ar.ReadInt());
-    mixing = ar.ReadInt();
-    random = ar.ReadInt();
-    background = ar.ReadInt();
+    LoadFields(ar, *this, Fields());
 }
 
 void CItemColour::DescribeColour(std::string& out) const {

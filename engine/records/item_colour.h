@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/records/command_param.h"
+#include "engine/records/record_fields.h"
 #include "platform/canvas/raster_op.h"
 
 namespace skenvara {
@@ -26,6 +27,12 @@ public:
     int32_t random = 0;      // flag
     int32_t background = 1;  // 1: drawn on the window's background colour
     int32_t seed;            // not stored
+
+    // The stored members in archive order.
+    static constexpr auto Fields() {
+        using P = CItemColour;
+        return std::tuple{&P::colour, &P::mixing, &P::random, &P::background};
+    }
 };
 
 }  // namespace skenvara

@@ -6,18 +6,15 @@ namespace skenvara {
 
 void CUntilParam::CopyFrom(const CUntilParam& other) {
     label.CopyFrom(other.label);
-    count = other.count;
-    infinite = other.infinite;
+    CopyFields(*this, other, Fields());
 }
 
 void CUntilParam::Save(ArchiveWriter& ar) const {
-    ar.WriteInt(count);
-    ar.WriteInt(infinite);
+    SaveFields(ar, *this, Fields());
 }
 
 void CUntilParam::Load(ArchiveReader& ar) {
-    count = ar.ReadInt();
-    infinite = ar.ReadInt();
+    LoadFields(ar, *this, Fields());
 }
 
 bool CUntilParam::Check() {
@@ -37,42 +34,20 @@ void CUntilParam::Describe(std::string& out) const {
 
 void CPlayWaitParam::CopyFrom(const CPlayWaitParam& other) {
     CUntilParam::CopyFrom(other);
-    timed = other.timed;
-    timed_milliseconds = other.timed_milliseconds;
-    wait = other.wait;
-    loop = other.loop;
-    fullscreen = other.fullscreen;
-    x = other.x;
-    y = other.y;
-    x_mode = other.x_mode;
-    y_mode = other.y_mode;
-    width = other.width;
-    height = other.height;
+    CopyFields(*this, other, Fields());
 }
 
 void CPlayWaitParam::Save(ArchiveWriter& ar) const {
     CUntilParam::Save(ar);
-    for (int32_t v : {wait, loop, x, y, width, height, x_mode, y_mode, fullscreen, timed, timed_milliseconds})
-        ar.WriteInt(v);
+    SaveFields(ar, *this, Fields());
 }
 
 void CPlayWaitParam::Load(ArchiveReader& ar) {
     CUntilParam::Load(ar);
     const float v = ar.version();
-    wait = ar.ReadInt();
-    loop = ar.ReadInt();
-    if (v < 2.1f) return;
-    x = ar.ReadInt();
-    y = ar.ReadInt();
-    if (v < 24.0f) return;
-    width = ar.ReadInt();
-    height = ar.ReadInt();
-    x_mode = ar.ReadInt();
-    y_mode = ar.ReadInt();
-    fullscreen = ar.ReadInt();
-    if (v < 24.8f) return;
-    timed = ar.ReadInt();
-    timed_milliseconds = ar.ReadInt();
+    // Wait and loop; then the position; then the size, the modes and full screen; then the timing.
+    const size_t stored = v < 2.1f ? 2 : v < 24.0f ? 4 : v < 24.8f ? 9 : 11;
+    LoadFields(ar, *this, Fields(), 0, stored);
 }
 
 void CPlayWaitParam::Describe(std::string& out) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/records/command_param.h"
+#include "engine/records/record_fields.h"
 
 namespace skenvara {
 
@@ -16,6 +17,9 @@ public:
     int32_t count = 1;
     int32_t running = 0;  // passes made so far; not stored
     int32_t infinite = 0;
+
+    // The stored members in archive order.
+    static constexpr auto Fields() { return std::tuple{&CUntilParam::count, &CUntilParam::infinite}; }
 };
 
 // How a Play command plays its media: waiting or not, looping, where and how large.
@@ -38,6 +42,23 @@ public:
     int32_t y_mode = 5;
     int32_t width = 0;
     int32_t height = 0;
+
+    // The stored members after the loop count's, in archive order; older archives stop after the
+    // first 2, 4 or 9 of them.
+    static constexpr auto Fields() {
+        using P = CPlayWaitParam;
+        return std::tuple{&P::wait,
+                          &P::loop,
+                          &P::x,
+                          &P::y,
+                          &P::width,
+                          &P::height,
+                          &P::x_mode,
+                          &P::y_mode,
+                          &P::fullscreen,
+                          &P::timed,
+                          &P::timed_milliseconds};
+    }
 };
 
 }  // namespace skenvara

@@ -10,18 +10,15 @@ namespace skenvara {
 
 void CWaitParam::CopyFrom(const CWaitParam& other) {
     label.CopyFrom(other.label);
-    random = other.random;
-    milliseconds = other.milliseconds;
+    CopyFields(*this, other, Fields());
 }
 
 void CWaitParam::Save(ArchiveWriter& ar) const {
-    ar.WriteInt(milliseconds);
-    ar.WriteInt(random);
+    SaveFields(ar, *this, Fields());
 }
 
 void CWaitParam::Load(ArchiveReader& ar) {
-    milliseconds = ar.ReadInt();
-    random = ar.ReadInt();
+    LoadFields(ar, *this, Fields());
 }
 
 void CWaitParam::Describe(std::string& out) const {

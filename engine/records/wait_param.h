@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/records/command_param.h"
+#include "engine/records/record_fields.h"
 
 namespace skenvara {
 
@@ -17,6 +18,9 @@ public:
 
     int32_t random = 0;
     int32_t milliseconds = 0;
+
+    // The stored members in archive order.
+    static constexpr auto Fields() { return std::tuple{&CWaitParam::milliseconds, &CWaitParam::random}; }
 };
 
 }  // namespace skenvara

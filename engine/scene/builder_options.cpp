@@ -28,49 +28,16 @@ void CBuilderOptions::Reset() {
     drag_colour = 0x00FFFF;
 }
 
-void CBuilderOptions::CopyFrom(const CBuilderOptions& o) {
-    tab_size = o.tab_size;
-    scroll_time = o.scroll_time;
-    beep_interval = o.beep_interval;
-    wait_slice = o.wait_slice;
-    drag_colour_flag = o.drag_colour_flag;
-    soft_dragging = o.soft_dragging;
-    clipboard_on_exit = o.clipboard_on_exit;
-    save_before_preview = o.save_before_preview;
-    preview_auto_start = o.preview_auto_start;
-    show_preview_toolbar = o.show_preview_toolbar;
-    splash = o.splash;
-    normal_font = o.normal_font;
-    comment_font = o.comment_font;
-    disabled_font = o.disabled_font;
-    normal_colour = o.normal_colour;
-    comment_colour = o.comment_colour;
-    disabled_colour = o.disabled_colour;
-    drag_colour = o.drag_colour;
+void CBuilderOptions::CopyFrom(const CBuilderOptions& other) {
+    CopyFields(*this, other, Fields());
 }
 
 void CBuilderOptions::Save(ArchiveWriter& ar) const {
-    for (int32_t v : {tab_size, scroll_time, beep_interval, wait_slice}) ar.WriteInt(v);
-    ar.WriteLogFont(normal_font);
-    ar.WriteLogFont(comment_font);
-    ar.WriteLogFont(disabled_font);
-    for (ColorRef c : {normal_colour, comment_colour, disabled_colour, drag_colour})
-        ar.WriteInt(static_cast<int32_t>(c));
-    for (int32_t v : {drag_colour_flag, soft_dragging, clipboard_on_exit, save_before_preview,
-                      preview_auto_start, show_preview_toolbar, splash})
-        ar.WriteInt(v);
+    SaveFields(ar, *this, Fields());
 }
 
 void CBuilderOptions::Load(ArchiveReader& ar) {
-    for (int32_t* v : {&tab_size, &scroll_time, &beep_interval, &wait_slice}) *v = ar.ReadInt();
-    normal_font = ar.ReadLogFont();
-    comment_font = ar.ReadLogFont();
-    disabled_font = ar.ReadLogFont();
-    for (ColorRef* c : {&normal_colour, &comment_colour, &disabled_colour, &drag_colour})
-        *c = static_cast<ColorRef>(ar.ReadInt());
-    for (int32_t* v : {&drag_colour_flag, &soft_dragging, &clipboard_on_exit, &save_before_preview,
-                       &preview_auto_start, &show_preview_toolbar, &splash})
-        *v = ar.ReadInt();
+    LoadFields(ar, *this, Fields());
 }
 
 void CBuilderOptions::CreateFonts(FontHeightMeasurer* measurer) {
@@ -83,43 +50,28 @@ void CBuilderOptions::CreateFonts(FontHeightMeasurer* measurer) {
     disabled_line_height = height(disabled_font);
 }
 
-CBuilderOptions::RowKind CBuilderOptions::KindOf(const CCommand& command) {
-    if (command.IsDisabled()) return RowKind::Disabled;
-    if (command.GetType() == kCmdComment) return RowKind::Comment;
-    return RowKind::Normal;
+namespace {
+
+// The one of three values that belongs to a command's row: disabled wins over comment, comment over normal.
+template <class T>
+const T& ForRow(const CCommand& command, const T& normal, const T& comment, const T& disabled) {
+    if (command.IsDisabled()) return disabled;
+    if (command.GetType() == kCmdComment) return comment;
+    return normal;
 }
 
+}  // namespace
+
 const LogFont& CBuilderOptions::GetRowFont(const CCommand& command) const {
-    switch (KindOf(command)) {
-        case RowKind::Disabled:
-            return disabled_font;
-        case RowKind::Comment:
-            return comment_font;
-        default:
-            return normal_font;
-    }
+    return ForRow(command, normal_font, comment_font, disabled_font);
 }
 
 int CBuilderOptions::GetRowLineHeight(const CCommand& command) const {
-    switch (KindOf(command)) {
-        case RowKind::Disabled:
-            return disabled_line_height;
-        case RowKind::Comment:
-            return comment_line_height;
-        default:
-            return normal_line_height;
-    }
+    return ForRow(command, normal_line_height, comment_line_height, disabled_line_height);
 }
 
 ColorRef CBuilderOptions::GetRowColour(const CCommand& command) const {
-    switch (KindOf(command)) {
-        case RowKind::Disabled:
-            return disabled_colour;
-        case RowKind::Comment:
-            return comment_colour;
-        default:
-            return normal_colour;
-    }
+    return ForRow(command, normal_colour, comment_colour, disabled_colour);
 }
 
 int CBuilderOptions::WaitSliceMs() const {

@@ -3,6 +3,7 @@
 // and colours of the scene list, the preview's behaviour and the splash window. Kept in the options file.
 #include <string>
 
+#include "engine/records/record_fields.h"
 #include "engine/scene/command.h"
 #include "platform/log_font.h"
 
@@ -57,9 +58,16 @@ public:
     // Not stored: measured by CreateFonts.
     int normal_line_height = 0, comment_line_height = 0, disabled_line_height = 0;
 
-private:
-    enum class RowKind { Normal, Comment, Disabled };
-    static RowKind KindOf(const CCommand& command);
+    // The stored members in archive order.
+    static constexpr auto Fields() {
+        using O = CBuilderOptions;
+        return std::tuple{&O::tab_size,           &O::scroll_time,          &O::beep_interval,
+                          &O::wait_slice,         &O::normal_font,          &O::comment_font,
+                          &O::disabled_font,      &O::normal_colour,        &O::comment_colour,
+                          &O::disabled_colour,    &O::drag_colour,          &O::drag_colour_flag,
+                          &O::soft_dragging,      &O::clipboard_on_exit,    &O::save_before_preview,
+                          &O::preview_auto_start, &O::show_preview_toolbar, &O::splash};
+    }
 };
 
 // Where the builder keeps its options file: "ytr.opt" in the program's folder under the user's config

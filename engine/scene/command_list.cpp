@@ -40,6 +40,13 @@ void CCommandList::Number() {
     for (size_t i = 0; i < commands_.size(); ++i) commands_[i]->SetIndex(static_cast<int>(i));
 }
 
+size_t CCommandList::CheckAll() {
+    Number();
+    size_t i = 0;
+    while (i < commands_.size() && commands_[i]->Check()) ++i;
+    return i;
+}
+
 int CCommandList::IndexOf(const CCommand* command) const {
     for (size_t i = 0; i < commands_.size(); ++i)
         if (commands_[i].get() == command) return static_cast<int>(i);

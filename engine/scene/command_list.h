@@ -30,6 +30,9 @@ public:
     void TakeAll(CCommandList& other);
     // Gives every command its position as its list index, so that references can be written as indexes.
     void Number();
+    // Numbers the list, then checks each command in play order up to the first that fails: its index, or
+    // size() when every command passes.
+    size_t CheckAll();
     // The position of `command` in the list, or -1.
     int IndexOf(const CCommand* command) const;
 

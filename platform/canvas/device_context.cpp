@@ -77,12 +77,6 @@ bool SamePixels(const Surface& a, const Surface& b) {
 
 }  // namespace
 
-Surface* DeviceContext::SelectSurface(Surface* surface) {
-    Surface* previous = surface_;
-    surface_ = surface;
-    return previous;
-}
-
 Point DeviceContext::SetViewportOrigin(int x, int y) {
     const Point previous = origin_;
     origin_ = Point{x, y};
@@ -104,9 +98,6 @@ ColorRef DeviceContext::SetBkColor(ColorRef colour) {
 }
 BackgroundMode DeviceContext::SetBkMode(BackgroundMode mode) {
     return std::exchange(bk_mode_, mode);
-}
-ColorRef DeviceContext::SetTextColor(ColorRef colour) {
-    return std::exchange(text_colour_, colour);
 }
 StretchMode DeviceContext::SetStretchMode(StretchMode mode) {
     return std::exchange(stretch_mode_, mode);

@@ -45,7 +45,6 @@ public:
         : surface_(surface), guard_(guard) {}
 
     // Surface and guard are not owned. A context without a surface draws nothing and reads nothing.
-    Surface* SelectSurface(Surface* surface);
     Surface* surface() const { return surface_; }
     void SetGuard(SurfaceGuard* guard) { guard_ = guard; }
     SurfaceGuard* guard() const { return guard_; }
@@ -55,19 +54,13 @@ public:
     Point GetViewportOrigin() const { return origin_; }
     // The clip rectangle is in device coordinates; without one the whole surface is drawable.
     void SetClipRect(const Rect& device_rect) { clip_ = device_rect; }
-    void ClearClip() { clip_.reset(); }
     // The drawable part of the surface, in logical coordinates (empty without a surface).
     Rect GetClipBox() const;
 
     // Defaults as on Windows: white background, opaque, black text, black one-pixel solid pen.
     ColorRef SetBkColor(ColorRef colour);
-    ColorRef GetBkColor() const { return bk_colour_; }
     BackgroundMode SetBkMode(BackgroundMode mode);
-    BackgroundMode GetBkMode() const { return bk_mode_; }
-    ColorRef SetTextColor(ColorRef colour);
-    ColorRef GetTextColor() const { return text_colour_; }
     StretchMode SetStretchMode(StretchMode mode);
-    StretchMode GetStretchMode() const { return stretch_mode_; }
 
     // Returns the pen that was selected, so that the caller can put it back.
     Pen SelectPen(const Pen& pen);
@@ -130,7 +123,6 @@ private:
     std::optional<Rect> clip_;
     ColorRef bk_colour_ = 0xFFFFFF;
     BackgroundMode bk_mode_ = BackgroundMode::Opaque;
-    ColorRef text_colour_ = 0;
     StretchMode stretch_mode_ = StretchMode::Nearest;
     Pen pen_;
     Point position_;

@@ -100,22 +100,4 @@ ImagingStatus DetectImageTypeOfFile(const std::string& path, ImageType& type) {
     return {};
 }
 
-const char* ImageTypeName(ImageType type) {
-    switch (type) {
-        case ImageType::Bmp:
-            return "BMP";
-        case ImageType::Jpeg:
-            return "JPEG";
-        case ImageType::Png:
-            return "PNG";
-        case ImageType::Pcx:
-            return "PCX";
-        case ImageType::Tga:
-            return "TGA";
-        case ImageType::Unknown:
-            break;
-    }
-    return "unknown";
-}
-
 }  // namespace skenvara

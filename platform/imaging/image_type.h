@@ -28,6 +28,4 @@ ImageType DetectImageType(std::span<const uint8_t> data);
 // The same from the first bytes of a file. A file that cannot be opened or read gives FileOpen/FileRead.
 ImagingStatus DetectImageTypeOfFile(const std::string& path, ImageType& type);
 
-const char* ImageTypeName(ImageType type);
-
 }  // namespace skenvara

@@ -129,10 +129,6 @@ void TcpConnection::Close() {
     buffer_.clear();
 }
 
-void TcpConnection::ShutdownSend() {
-    if (is_open()) ::shutdown(fd_, SHUT_WR);
-}
-
 NetStatus TcpConnection::WaitFor(short events, const NetWait& wait) {
     return PollUntil(fd_, events, Clock::now() + std::chrono::milliseconds(wait.timeout_ms), wait.abort);
 }
@@ -182,12 +178,6 @@ NetStatus TcpConnection::ReadLine(std::string* line, size_t max_bytes, const Net
         if (n == 0) return NetStatus::kClosed;
         buffer_.append(block, static_cast<size_t>(n));
     }
-}
-
-std::string TcpConnection::TakeBuffered() {
-    std::string rest;
-    rest.swap(buffer_);
-    return rest;
 }
 
 }  // namespace skenvara

@@ -40,15 +40,11 @@ public:
 
     bool is_open() const { return fd_ >= 0; }
     void Close();
-    // Ends the sending half: the peer reads end of stream, answers can still be read.
-    void ShutdownSend();
 
     // Sends every byte, waiting while the socket is full.
     NetStatus SendAll(std::string_view data, const NetWait& wait);
     // One line up to LF (the CR before it removed), at most `max_bytes` long.
     NetStatus ReadLine(std::string* line, size_t max_bytes, const NetWait& wait);
-    // Bytes that arrived after the last line read (a tunnel hands them on); empties the buffer.
-    std::string TakeBuffered();
 
     // The numeric address of the peer ("127.0.0.1", "::1") and whether it is IPv6.
     const std::string& peer_address() const { return peer_address_; }

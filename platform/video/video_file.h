@@ -39,8 +39,6 @@ public:
     bool has_sound() const;
     // How long one picture stands, from the stream's frame rate.
     double frame_seconds() const;
-    // Decoder threads of the picture stream (1 by default; 0 lets the decoder choose); before Open.
-    void set_threads(int threads) { threads_ = threads; }
     // Asked while the file is opened and probed, between its reads and packets, and between bands of
     // rows of a picture's conversion: once it says stop, Open fails and Next gives Failed. Set before
     // Open, or while no call runs; whatever it refers to must outlive its use.
@@ -65,7 +63,7 @@ private:
     std::string error_;
     int width_ = 0;
     int height_ = 0;
-    int threads_ = 1;
+    int threads_ = 1;  // decoder threads of the picture stream
 };
 
 }  // namespace skenvara

@@ -77,8 +77,6 @@ public:
     static constexpr int kEndDeadlineMs = 750;
     // The files of the desktop pictures are complete (they are written beside the starting player).
     void WaitForDesktopImages();
-    const std::string& desktop_image_path() const { return desktop_image_path_; }
-    const std::string& wallpaper_image_path() const { return wallpaper_image_path_; }
     // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
     // pictures; handed to every player this object starts (asked from the player thread).
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;

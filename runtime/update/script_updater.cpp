@@ -112,7 +112,6 @@ void CScriptUpdater::Run(DownloadStop& stop) {
     stop_ = &stop;
     changed_ = false;
     new_scene_path_.clear();
-    new_version_ = -1;
     redirect_base_.clear();
     redirect_script_.clear();
     if (progress_) {
@@ -173,7 +172,6 @@ void CScriptUpdater::Run(DownloadStop& stop) {
     int number = -1;
     if (!cache_.Publish(staging_, &number, &error)) Fail(kRunCompileFailed, 0, {}, error);
     staging_.clear();
-    new_version_ = number;
     new_scene_path_ = cache_.VersionFolder(number) + "/" + cache_.SceneFileName();
 }
 

@@ -86,7 +86,6 @@ public:
     bool changed() const { return changed_; }
     // The scene published by this run, "" when nothing was.
     const std::string& new_scene_path() const { return new_scene_path_; }
-    int new_version() const { return new_version_; }
     // The scene of the newest published version, "" when there is none.
     std::string LatestScenePath() const { return cache_.LatestScenePath(); }
     // The VERSION of the page, when it named one newer than this program reads; kInitialScriptVersion
@@ -133,7 +132,6 @@ private:
     std::string redirect_base_;
     std::string redirect_script_;
     std::string new_scene_path_;
-    int new_version_ = -1;
     CScriptReader reader_;
     std::vector<std::string> text_item_urls_;
     CHttpDownloader downloader_;

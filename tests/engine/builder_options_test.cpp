@@ -9,6 +9,7 @@
 #include "engine/commands/simple_commands.h"
 #include "engine/scene/command_registry.h"
 #include "platform/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara {
 namespace {
@@ -17,15 +18,9 @@ namespace fs = std::filesystem;
 
 class BuilderOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "skenvara-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (dir / "ytr.opt").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string path;
+    test::ScratchDir scratch{"skenvara-options"};
+    fs::path dir{scratch.path()};
+    std::string path{scratch / "ytr.opt"};
 };
 
 int32_t IntAt(const ByteBuffer& b, size_t offset) {

@@ -254,6 +254,22 @@ TEST_F(CommandModelTest, UntilPairsWithItsRepeat) {
     EXPECT_EQ(notifier.messages[0], "Missing repeat command.");
 }
 
+TEST_F(CommandModelTest, CheckAllNumbersThenStopsAtTheFirstFailure) {
+    CCommandList list;
+    CCommandRegistry registry;
+    // Never numbered: an Until finds its Repeat only once the list has given it its index.
+    for (int t : {kCmdWait, kCmdRepeat, kCmdWait, kCmdUntil}) list.Append(registry.CreateCommand(t));
+    EXPECT_EQ(list.CheckAll(), list.size());
+    EXPECT_EQ(static_cast<CUntil*>(list[3])->loop_start(), 2);  // the command after the Repeat
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // The first Until without a Repeat fails; the one after it is not checked (one message only).
+    list.Insert(0, registry.CreateCommand(kCmdUntil));
+    list.Append(registry.CreateCommand(kCmdUntil));
+    EXPECT_EQ(list.CheckAll(), 0u);
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
 TEST_F(CommandModelTest, UntilLoopsCountTimes) {
     struct Case {
         int count;

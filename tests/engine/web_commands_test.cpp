@@ -21,6 +21,7 @@
 #include "engine/player/scene_thread.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/swf_writer.h"
 
 namespace skenvara {
@@ -181,8 +182,8 @@ TEST_F(WebCommandsTest, EmbeddedPageOpensAtTheSolvedRectangleFromItsOwnFileWhich
 }
 
 TEST_F(WebCommandsTest, LoadedPageFileIsShownAndAFailedLoadKeepsThePageBefore) {
-    std::string folder = (std::filesystem::temp_directory_path() / "skenvara-page-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const test::ScratchDir scratch("skenvara-page");
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/Front Page.HTM";
     std::ofstream(path, std::ios::binary) << "<b>front</b>";
     CShowHtml* show = AddPage(200, 100);
@@ -196,7 +197,6 @@ TEST_F(WebCommandsTest, LoadedPageFileIsShownAndAFailedLoadKeepsThePageBefore) {
         EXPECT_NE(failure.find(bad), std::string::npos) << failure;
         EXPECT_EQ(show->name, "Front Page.HTM");
     }
-    std::filesystem::remove_all(folder);
     Play();
     ASSERT_TRUE(WaitFinished());
     ASSERT_EQ(hosts.pages.size(), 1u);

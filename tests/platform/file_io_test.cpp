@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_dir.h"
+
 namespace skenvara {
 namespace {
 
@@ -13,13 +15,8 @@ namespace fs = std::filesystem;
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "skenvara-fileio-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test::ScratchDir scratch{"skenvara-fileio"};
+    fs::path dir{scratch.path()};
 };
 
 TEST_F(FileIoTest, AtomicWriteReplacesAndReadsBack) {

@@ -11,19 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class MakeStringTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "string-table-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Writes the tables (file name, content), runs the generator on them; its exit status and what it said.
     std::pair<int, std::string> Run(std::initializer_list<std::pair<const char*, std::string>> tables) {
         std::string command =
@@ -49,7 +44,8 @@ protected:
         return text.str();
     }
 
-    fs::path dir_;
+    skenvara::test::ScratchDir scratch_{"string-table"};
+    fs::path dir_{scratch_.path()};
 };
 
 TEST_F(MakeStringTableTest, BrokenTableStopsTheBuildAndWritesNothing) {

@@ -20,6 +20,7 @@
 #include "resources/string_ids.h"
 #include "saver_file/scene_loader.h"
 #include "saver_file/scr_payload.h"
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara {
 namespace {
@@ -53,9 +54,6 @@ public:
 class ScrFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/saver-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         SetNotifier(&notifier_);
         // A project with one Cls.
         CCommandRegistry registry;
@@ -68,10 +66,7 @@ protected:
         maker_.SetProjectPath(project_);
         maker_.SetRuntimePath(RuntimeProgram());
     }
-    void TearDown() override {
-        SetNotifier(nullptr);
-        std::system(("rm -rf " + dir_).c_str());
-    }
+    void TearDown() override { SetNotifier(nullptr); }
     ScrMakeSettings Settings(int type) {
         ScrMakeSettings s;
         s.file_name = "Saver.vdq";
@@ -81,7 +76,8 @@ protected:
         return s;
     }
 
-    std::string dir_;
+    test::ScratchDir scratch_{"saver-test"};
+    std::string dir_ = scratch_.path();
     std::string project_;
     ByteBuffer runtime_;
     CountingNotifier notifier_;

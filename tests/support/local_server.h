@@ -8,22 +8,9 @@
 #include <vector>
 
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara::test {
-
-// A private folder under /tmp, removed with everything in it at the end.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& prefix = "skenvara-test");
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes);
 // The program's path in the usual system folders, or "" when it is not installed.

@@ -93,12 +93,10 @@ int Render(int argc, char** argv) {
         return 1;
     }
     CCommandList& list = registry.GetCommandList();
-    list.Number();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i]->Check()) {
-            std::fprintf(stderr, "skenvara-scene: command %zu of %s does not pass its check\n", i + 1, path);
-            return 1;
-        }
+    if (const size_t failed = list.CheckAll(); failed < list.size()) {
+        std::fprintf(stderr, "skenvara-scene: command %zu of %s does not pass its check\n", failed + 1, path);
+        return 1;
+    }
     ::mkdir(dir.c_str(), 0777);
     bool ok = true;
     const HeadlessRun run = PlayHeadless(

@@ -18,7 +18,6 @@ public:
     void BindInteger(int lo, int hi);
     QLineEdit* edit() const { return edit_; }
     QToolButton* up_arrow() const { return up_; }
-    QToolButton* down_arrow() const { return down_; }
     // Clicks an arrow (what the buttons and the keys do).
     void Step(bool up);
 

@@ -33,9 +33,6 @@ public:
     QComboBox* face_list() const { return face_; }
     QSpinBox* height_box() const { return height_; }
     QCheckBox* bold_box() const { return bold_; }
-    QCheckBox* italic_box() const { return italic_; }
-    QCheckBox* underline_box() const { return underline_; }
-    QCheckBox* strike_out_box() const { return strike_out_; }
     QPushButton* colour_button() const { return colour_button_; }
     QLabel* sample() const { return sample_; }
 

@@ -40,11 +40,9 @@ public:
     QCheckBox* keep_aspect_box() const { return keep_aspect_; }
     QLineEdit* image_url_edit() const { return image_url_edit_; }
     CImagePreviewCtrl* preview() const { return preview_; }
-    QLabel* preview_caption() const { return caption_; }
     CToggleButton* text_toggle() const { return set_text_; }
     QPlainTextEdit* text_edit() const { return text_; }
     QPushButton* font_button() const { return font_; }
-    QToolButton* justify_button(int justification) const { return justify_[justification]; }
     QRadioButton* transparent_radio() const { return transparent_; }
     QRadioButton* your_radio() const { return your_; }
     QPushButton* colour_button() const { return colour_; }

@@ -33,7 +33,6 @@ public:
     QRadioButton* x_axis_radio() const { return x_axis_; }
     QRadioButton* y_axis_radio() const { return y_axis_; }
     ArrowField* speed_field() const { return speed_; }
-    QCheckBox* keep_box() const { return keep_; }
     QCheckBox* restore_box() const { return restore_; }
     // How often OK turned the step round (each time with a beep).
     int turn_count() const { return turns_; }

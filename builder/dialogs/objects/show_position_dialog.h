@@ -29,9 +29,6 @@ public:
     PositionGroup* x_group() const { return x_; }
     PositionGroup* y_group() const { return y_; }
     QComboBox* effect_list() const { return effect_; }
-    QSlider* effect_speed_slider() const { return speed_slider_; }
-    QLabel* effect_speed_value() const { return speed_value_; }
-    QLabel* letter_speed_label() const { return letter_label_; }
     ArrowField* letter_speed_field() const { return letter_speed_; }
     QCheckBox* letter_box() const { return letter_; }
     QCheckBox* restore_box() const { return restore_; }

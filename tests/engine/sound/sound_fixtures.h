@@ -12,22 +12,13 @@
 
 #include "platform/util/temp_folder.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara::test {
 
 class SoundFolder {
 public:
-    SoundFolder() {
-        char pattern[] = "/tmp/skenvara-sound-XXXXXX";
-        if (::mkdtemp(pattern)) path_ = pattern;
-    }
-    ~SoundFolder() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    SoundFolder(const SoundFolder&) = delete;
-    SoundFolder& operator=(const SoundFolder&) = delete;
-
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string& name) const { return scratch_ / name; }
 
     // Runs a shell command line made by the test itself (no outside input); true on success.
     static bool Run(const std::string& command) {
@@ -68,7 +59,7 @@ public:
     static std::vector<uint8_t> Read(const std::string& path) { return ReadFileOrEmpty(path); }
 
 private:
-    std::string path_;
+    ScratchDir scratch_{"skenvara-sound"};
 };
 
 // Frames of 16-bit stereo PCM in which a channel is not silent.

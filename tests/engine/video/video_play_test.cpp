@@ -9,6 +9,7 @@
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
 #include "engine/media/mci_media_wnd.h"
+#include "engine/media/player_wnd.h"
 #include "engine/player/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "platform/audio/sound_output.h"
@@ -288,6 +289,27 @@ TEST(VideoSoundTest, SoundPlaysUnlessMuted) {
         else
             EXPECT_GT(sounding, size_t(44100 * 2 * 0.8));
     }
+}
+
+// The Safe calls act only on a window that exists: without one each refuses; with one they open the file,
+// play it at the place given, stop and close it.
+TEST_F(VideoPlayTest, PlayerWindowSafeCallsNeedTheWindow) {
+    CPlayerWnd player(nullptr);
+    EXPECT_FALSE(player.SafeOpen(avi));
+    EXPECT_FALSE(player.SafePlay(false, kAt.x, kAt.y));
+    EXPECT_FALSE(player.SafeStop());
+    EXPECT_FALSE(player.SafeClose());
+
+    ASSERT_TRUE(player.Create(window));
+    EXPECT_FALSE(player.SafePlay(false, kAt.x, kAt.y));  // nothing open yet
+    ASSERT_TRUE(player.SafeOpen(avi));
+    ASSERT_TRUE(player.SafePlay(false, kAt.x, kAt.y));
+    // The window keeps only pictures drawn exactly at kAt.
+    EXPECT_TRUE(window.WaitShown(2, seconds(20)));
+    EXPECT_TRUE(player.SafeStop());
+    EXPECT_TRUE(player.SafeClose());
+    EXPECT_FALSE(player.is_open());
+    EXPECT_FALSE(player.SafeClose());
 }
 
 // A file that does not open keeps its reason and plays nothing.

@@ -17,6 +17,7 @@
 
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara {
 namespace {
@@ -26,15 +27,10 @@ using test::AudioEnv;
 
 class WavePlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/skenvara-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string File(const std::string& name) const { return dir_ + "/" + name; }
+    std::string File(const std::string& name) const { return scratch_ / name; }
 
-    std::string dir_;
+    test::ScratchDir scratch_{"skenvara-audio"};
+    const std::string& dir_ = scratch_.path();
 };
 
 // A 440 Hz tone at half of full scale, made by sox with `options` (rate, channels, encoding); empty when

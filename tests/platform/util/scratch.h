@@ -1,34 +1,15 @@
 #pragma once
 // A scratch folder for one test and a guard that puts an environment variable back.
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "tests/support/scratch_dir.h"
 
 namespace skenvara::testing {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = "/tmp/skenvara-util-test-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using test::ScratchDir;
 
 inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
