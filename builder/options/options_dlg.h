@@ -54,6 +54,7 @@ public:
     QCheckBox* use_logo_box() const { return use_logo_; }
     QCheckBox* use_icon_box() const { return use_icon_; }
     QLabel* default_logo() const { return default_logo_; }
+    CImagePreviewCtrl* logo_preview() const { return logo_preview_; }
     const CImageText& logo() const { return *logo_; }
 
 private:
