@@ -30,6 +30,7 @@
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/old_scene_writer.h"
 
 namespace skenvara::test {
@@ -47,14 +48,14 @@ protected:
     void TearDown() override {
         frame.reset();
         doc.reset();
-        CDocManagerEx::SetDialogRunnerForTesting({});
+        Services().run_file_dialog = {};
         FrameTest::TearDown();
     }
     CSceneView& View() { return *frame->SceneView(); }
     bool Enabled(int id) { return frame->Action(id)->isEnabled(); }
     // The Save As dialog answers with `path` (empty: cancelled) and records the name it proposed.
     void AnswerFileDialog(const QString& path) {
-        CDocManagerEx::SetDialogRunnerForTesting([this, path](QFileDialog& dialog) {
+        Services().run_file_dialog = ([this, path](QFileDialog& dialog) {
             ++dialogs;
             if (path.isEmpty()) return false;
             dialog.selectFile(path);
