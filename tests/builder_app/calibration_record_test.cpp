@@ -1,11 +1,7 @@
 // The builder's calibration record: measured once per machine signature, read back afterwards.
 #include <gtest/gtest.h>
-#include <optional>
-
-#include <QTemporaryDir>
 
 #include "builder/app/calibration_record.h"
-#include "builder/profile/builder_profile.h"
 #include "tests/support/builder_test_services.h"
 
 namespace skenvara {
@@ -13,15 +9,7 @@ namespace {
 
 class CalibrationTest : public ::testing::Test {
 protected:
-    std::optional<TestServices> test_services_;
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        test_services_.emplace(dir_.path());
-    }
-    void TearDown() override { test_services_.reset(); }
-
-private:
-    QTemporaryDir dir_;
+    TestServices services_;
 };
 
 TEST_F(CalibrationTest, MeasuresOnlyWhenTheRecordIsMissingOrStale) {
