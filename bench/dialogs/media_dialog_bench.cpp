@@ -21,6 +21,8 @@
 #include "builder/dialogs/media/media_hosts.h"
 #include "builder/dialogs/media/media_object_dialog.h"
 #include "builder/dialogs/media/media_preview_dialog.h"
+#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/data_files.h"
 #include "tests/engine/sound/sound_fixtures.h"
@@ -92,7 +94,9 @@ void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, 
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     SoundOutput output;
-    SetDialogSoundOutput(&output);
+    BuilderServices services(BuilderConfigRoot());
+    services.dialog_sound_output = &output;
+    ScopedBuilderServices installed(services);
     CMedia media;
     media.kind = kind;
     media.data.assign(bytes.begin(), bytes.end());
@@ -116,7 +120,6 @@ void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, 
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     d.stop_button()->click();
-    SetDialogSoundOutput(nullptr);
 }
 
 void BM_PlayWaveToFirstPcm(benchmark::State& state) {
@@ -137,8 +140,10 @@ void BM_PlayVideoToFirstPicture(benchmark::State& state) {
     const std::string avi = test::MakeAvi(folder, spec);
     if (avi.empty()) std::abort();
     SoundOutput output;
-    SetDialogSoundOutput(&output);
-    SetMediaPreviewer(&CMediaPreviewDlg::Preview);
+    BuilderServices services(BuilderConfigRoot());
+    services.dialog_sound_output = &output;
+    services.preview_media = &CMediaPreviewDlg::Preview;
+    ScopedBuilderServices installed(services);
     CMedia media;
     media.kind = kMediaAvi;
     const std::vector<uint8_t> bytes = SoundFolder::Read(avi);
@@ -164,8 +169,6 @@ void BM_PlayVideoToFirstPicture(benchmark::State& state) {
         if (seconds < 0) std::abort();
         state.SetIterationTime(seconds);
     }
-    SetMediaPreviewer(nullptr);
-    SetDialogSoundOutput(nullptr);
 }
 BENCHMARK(BM_PlayVideoToFirstPicture)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

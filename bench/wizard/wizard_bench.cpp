@@ -39,10 +39,8 @@ public:
     bool SaveSceneAs(const std::string&, std::string*) override { return false; }
     std::string ScenePath() const override { return {}; }
     void PreviewScene() override {}
-    std::string GetProfileString(const std::string&, const std::string&, const std::string& f) override {
-        return f;
-    }
-    int GetProfileInt(const std::string&, const std::string&, int f) override { return f; }
+    std::string Setting(const TextSetting& setting) override { return setting.fallback; }
+    int Setting(const IntSetting& setting) override { return setting.fallback; }
     std::unique_ptr<MakeProgress> OpenProgress() override { return nullptr; }
     WizardMaker& maker() override { std::abort(); }
     void RunUploadDialog(const std::vector<std::string>&) override {}

@@ -41,7 +41,6 @@
 namespace skenvara {
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 constexpr int kShowMaximized = 3;
 
 // "Browse..." of the page dialog: the file goes into the command whole, or the user hears why not.
@@ -58,17 +57,29 @@ QString AbsolutePath(const QString& path) {
 
 }  // namespace
 
-CBuilderApp::CBuilderApp() : notifier_(std::make_unique<FrameNotifier>()) {
+CBuilderApp::CBuilderApp()
+    : own_services_(std::make_unique<BuilderServices>(BuilderConfigRoot())),
+      services_(*own_services_),
+      installed_(services_) {
+    InstallParts();
+}
+
+CBuilderApp::CBuilderApp(BuilderServices& services) : services_(services), installed_(services_) {
+    InstallParts();
+}
+
+void CBuilderApp::InstallParts() {
+    notifier_ = std::make_unique<FrameNotifier>();
     SetNotifier(notifier_.get());
     command_editor_ = std::make_unique<DialogCommandEditor>();
     SetCommandEditor(command_editor_.get());
-    SetMediaPreviewer(&CMediaPreviewDlg::Preview);
     SetWallpaperSource(&wallpaper_);
-    SetHtmlFileLoader(&LoadPageFile);
+    services_.preview_media = &CMediaPreviewDlg::Preview;
+    services_.load_html_file = &LoadPageFile;
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
     make_password_keeper_ = MakeSecretMakePasswordKeeper();
-    SetMakePasswordKeeper(make_password_keeper_.get());
-    SetFtpPasswordKeeper(MakeSecretFtpPasswordKeeper());
+    services_.make_password_keeper = make_password_keeper_.get();
+    services_.ftp_password_keeper = MakeSecretFtpPasswordKeeper();
 }
 
 CBuilderApp::~CBuilderApp() {
@@ -78,11 +89,11 @@ CBuilderApp::~CBuilderApp() {
     frame_.reset();
     doc_.reset();
     if (command_editor_) SetCommandEditor(nullptr);
-    SetMediaPreviewer(nullptr);
     SetWallpaperSource(nullptr);
-    SetHtmlFileLoader(nullptr);
-    SetMakePasswordKeeper(nullptr);
-    SetFtpPasswordKeeper(nullptr);
+    services_.preview_media = nullptr;
+    services_.load_html_file = nullptr;
+    services_.make_password_keeper = nullptr;
+    services_.ftp_password_keeper.reset();
     SetNotifier(nullptr);
 }
 
@@ -90,11 +101,11 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     build_number_ = QString::fromStdString(skenvara::BuildNumber());
 
     // Whatever the migration says, start-up goes on: the user has been told of a failure.
-    MigrateSettings(BuilderConfigRoot(), BuilderVersionText(), *notifier_);
+    MigrateSettings(services_.settings().config_root(), BuilderVersionText(), *notifier_);
 
     command_line_ = ParseBuilderCommandLine(arguments);
 
-    if (GetProfileInt(kSettings, QStringLiteral("Reuse"), 0) != 0) {
+    if (services_.settings().Get(setting::kReuse) != 0) {
         // The running builder has its own working folder: it gets the path made absolute here.
         const HandOverResult result =
             HandOverToRunningBuilder(InstanceSocketPath(), AbsolutePath(command_line_.file_name));
@@ -162,7 +173,7 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
 
 void CBuilderApp::Unregister() {
     UnregisterProjectType(QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Data)));
-    QFile::remove(BuilderProfilePath(BuilderVersionText()));
+    QFile::remove(services_.settings().path());
     const std::string options = DefaultOptionsPath();
     if (!options.empty()) QFile::remove(QString::fromStdString(options));
 }

@@ -9,6 +9,7 @@
 
 #include "builder/app/builder_command_line.h"
 #include "builder/app/desktop_wallpaper.h"
+#include "builder/profile/builder_services.h"
 
 namespace skenvara {
 
@@ -23,7 +24,10 @@ class Notifier;
 class CBuilderApp : public QObject {
     Q_OBJECT
 public:
+    // The program's own services, with the user's settings.
     CBuilderApp();
+    // `services` (a test's) in place of its own; the program's parts are put into them while it runs.
+    explicit CBuilderApp(BuilderServices& services);
     ~CBuilderApp() override;
 
     // Runs the start-up on `arguments` (without the program name). False: the program ends at once with
@@ -46,10 +50,15 @@ public:
     void OnWizard();
 
 private:
+    // What only the program has, into the engine and into the services.
+    void InstallParts();
     void Unregister();
     void ShowMainWindow();
     void OnHandOver(const QString& path);
 
+    std::unique_ptr<BuilderServices> own_services_;
+    BuilderServices& services_;
+    ScopedBuilderServices installed_;
     QString build_number_;
     BuilderCommandLine command_line_;
     int exit_code_ = 0;

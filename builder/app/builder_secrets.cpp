@@ -1,7 +1,7 @@
 #include "builder/app/builder_secrets.h"
 
 #include "builder/frame/make_password.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "builder/publish/ftp_password_keeper.h"
 #include "platform/secret/secret_store.h"
 
@@ -31,11 +31,11 @@ public:
         std::string value;
         if (LookupSecret(Key(), &value) == SecretResult::Ok) return value;
         // A password that an older builder kept in the settings file, until it is kept properly.
-        return GetProfileString(QStringLiteral("Settings"), QStringLiteral("FtpPassword")).toStdString();
+        return Services().settings().Get(setting::kFtpPassword).toStdString();
     }
     bool SavePassword(const std::string& password) override {
         if (StoreSecret(Key(), password) != SecretResult::Ok) return false;
-        BuilderProfile().remove(QStringLiteral("Settings/FtpPassword"));
+        Services().settings().Remove(setting::kFtpPassword);
         return true;
     }
 

@@ -8,7 +8,7 @@
 #include "builder/frame/make_driver.h"
 #include "builder/frame/make_progress_dlg.h"
 #include "builder/frame/scene_view.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "builder/wizard/pages/qt_wizard_pages.h"
 #include "builder/wizard/wizard_controller.h"
 #include "platform/util/path_util.h"
@@ -74,15 +74,12 @@ void FrameWizardHost::PreviewScene() {
     if (QAction* preview = frame_.Action(frame_cmd::kPreview)) preview->trigger();
 }
 
-std::string FrameWizardHost::GetProfileString(const std::string& section, const std::string& name,
-                                              const std::string& fallback) {
-    return skenvara::GetProfileString(QString::fromStdString(section), QString::fromStdString(name),
-                                      QString::fromStdString(fallback))
-        .toStdString();
+std::string FrameWizardHost::Setting(const TextSetting& setting) {
+    return Services().settings().Get(setting).toStdString();
 }
 
-int FrameWizardHost::GetProfileInt(const std::string& section, const std::string& name, int fallback) {
-    return skenvara::GetProfileInt(QString::fromStdString(section), QString::fromStdString(name), fallback);
+int FrameWizardHost::Setting(const IntSetting& setting) {
+    return Services().settings().Get(setting);
 }
 
 std::unique_ptr<MakeProgress> FrameWizardHost::OpenProgress() {

@@ -45,9 +45,8 @@ public:
     bool SaveSceneAs(const std::string& path, std::string* error) override;
     std::string ScenePath() const override;
     void PreviewScene() override;
-    std::string GetProfileString(const std::string& section, const std::string& name,
-                                 const std::string& fallback) override;
-    int GetProfileInt(const std::string& section, const std::string& name, int fallback) override;
+    std::string Setting(const TextSetting& setting) override;
+    int Setting(const IntSetting& setting) override;
     std::unique_ptr<MakeProgress> OpenProgress() override;
     WizardMaker& maker() override { return maker_; }
     void RunUploadDialog(const std::vector<std::string>& files) override;

@@ -16,21 +16,6 @@
 namespace skenvara {
 namespace {
 
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
-    return handler;
-}
-
-std::function<void()>& Beeper() {
-    static std::function<void()> beeper;
-    return beeper;
-}
-
-ExternalOpener& Opener() {
-    static ExternalOpener opener;
-    return opener;
-}
-
 int ToId(QMessageBox::StandardButton b) {
     switch (b) {
         case QMessageBox::Yes:
@@ -106,17 +91,17 @@ bool BrowserIsSetUp() {
 
 int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
                     bool default_no) {
-    if (Handler()) return Handler()(text, icon, buttons);
+    if (const MessageBoxHandler& answer = Services().message_box) return answer(text, icon, buttons);
     return ShowBox(parent, text, icon, buttons, default_no);
 }
 
 void FrameBeep() {
-    if (Beeper()) return Beeper()();
+    if (const auto& beep = Services().beep) return beep();
     QApplication::beep();
 }
 
 bool OpenExternally(const QString& url) {
-    if (Opener()) return Opener()(url);
+    if (const ExternalOpener& open = Services().open_externally) return open(url);
     // Web links go to the browser through an argument vector, never a shell string.
     if (IsBrowsableUrl(url.toStdString())) return OpenUrlInBrowser(url.toStdString());
     const QUrl target = url.contains(QLatin1String("://")) || url.startsWith(QLatin1String("mailto:"))
@@ -133,25 +118,13 @@ bool OpenProgramPage(QWidget* parent, const QString& relative) {
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    if (!Opener() && !BrowserIsSetUp()) {
+    if (!Services().open_externally && !BrowserIsSetUp()) {
         FrameMessageBox(
             parent, BuilderString(strings::builder::kNoBrowserForPage).arg(QDir::toNativeSeparators(path)),
             MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
     return OpenExternally(path);
-}
-
-void SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
-    Handler() = std::move(handler);
-}
-
-void SetExternalOpenerForTesting(ExternalOpener opener) {
-    Opener() = std::move(opener);
-}
-
-void SetBeepHandlerForTesting(std::function<void()> handler) {
-    Beeper() = std::move(handler);
 }
 
 int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {

@@ -1,19 +1,17 @@
 #pragma once
 // Every message box and question of the builder's windows, and every hand-over to another program (a
 // file or a link opened with the desktop's default application), passes through these functions, so that
-// tests can answer and record them without a modal window or a started program.
+// tests can answer and record them (BuilderServices) without a modal window or a started program.
 #include <QString>
 #include <functional>
 #include <string_view>
 
+#include "builder/profile/builder_services.h"
 #include "engine/player/notifier.h"
 
 class QWidget;
 
 namespace skenvara {
-
-using MessageBoxHandler = std::function<int(const QString& text, MessageIcon icon, MessageButtons buttons)>;
-using ExternalOpener = std::function<bool(const QString& url)>;
 
 // Shows `text` modally over `parent` and returns IDOK, IDCANCEL, IDYES or IDNO. `default_no` makes No the
 // default button of a question whose careless Enter must not agree.
@@ -27,11 +25,6 @@ bool OpenExternally(const QString& url);
 // A page shipped in the program's folder (`relative`, such as "Help/index.html"), opened with the desktop's
 // browser; a page that is not there is named in a message instead. False when it was not opened.
 bool OpenProgramPage(QWidget* parent, const QString& relative);
-
-// Tests install their own answers; an empty function restores the real behaviour.
-void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
-void SetExternalOpenerForTesting(ExternalOpener opener);
-void SetBeepHandlerForTesting(std::function<void()> handler);
 
 // The engine's messages (a command's check, the scene checks) as the builder's message boxes. Calls from
 // another thread wait for the GUI thread to show the box.

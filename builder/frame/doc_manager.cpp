@@ -5,20 +5,12 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/controls/file_dialog_ex.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "platform/util/special_folders.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-const QString kSettings = QStringLiteral("Settings");
-const QString kDocPath = QStringLiteral("DocPath");
-
-CDocManagerEx::DialogRunner& Runner() {
-    static CDocManagerEx::DialogRunner runner;
-    return runner;
-}
 
 // The project filter of the document template: "Scene (*.vdq)" and ".vdq" (string kDocumentTemplate).
 struct TemplateFilter {
@@ -38,12 +30,8 @@ TemplateFilter ProjectFilter() {
 
 }  // namespace
 
-void CDocManagerEx::SetDialogRunnerForTesting(DialogRunner runner) {
-    Runner() = std::move(runner);
-}
-
 QString CDocManagerEx::StartFolder() {
-    QString folder = GetProfileString(kSettings, kDocPath);
+    QString folder = Services().settings().Get(setting::kDocPath);
     if (folder.isEmpty()) folder = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents));
     return folder;
 }
@@ -63,12 +51,13 @@ QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed
     dialog.selectNameFilter(project);
     dialog.setDefaultSuffix(filter.extension.mid(1));
     if (!open && !proposed.isEmpty()) dialog.selectFile(QFileInfo(proposed).completeBaseName());
-    const bool accepted = Runner() ? Runner()(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted =
+        Services().run_file_dialog ? Services().run_file_dialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return {};
     const QString path = chosen.front();
-    WriteProfileString(kSettings, kDocPath, QFileInfo(path).absolutePath() + '/');
+    Services().settings().Set(setting::kDocPath, QFileInfo(path).absolutePath() + '/');
     return path;
 }
 

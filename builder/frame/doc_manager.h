@@ -12,10 +12,6 @@ namespace skenvara {
 
 class CDocManagerEx {
 public:
-    // Runs a prepared dialog and returns true when the user accepted a file. Tests install their own.
-    using DialogRunner = std::function<bool(QFileDialog& dialog)>;
-    static void SetDialogRunnerForTesting(DialogRunner runner);
-
     // The folder the next dialog starts in: "DocPath", or the documents folder.
     static QString StartFolder();
     // Asks for a project file to open (`open`) or to save as; `proposed` is the current path. Returns the

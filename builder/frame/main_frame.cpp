@@ -34,7 +34,7 @@
 #include "builder/frame/start_dlg.h"
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/scene/command_dialogs.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
@@ -46,10 +46,10 @@ namespace {
 
 using namespace frame_cmd;
 
-const QString kSettings = QStringLiteral("Settings");
-const QString kRecentSection = QStringLiteral("Recent File List");
-// The bar state is kept under the application's name.
-const QString kBarSection = QStringLiteral("Skenvara");
+BuilderSettings& Settings() {
+    return Services().settings();
+}
+
 // A size far beyond any screen: a stored placement larger than this is not a placement.
 constexpr int kMaxWindowExtent = 100000;
 // The show commands that "WindowShow" stores.
@@ -92,7 +92,7 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
     statusBar()->addWidget(idle, 1);
 
     for (int i = 1; i <= kRecentFileCount; ++i) {
-        const QString path = GetProfileString(kRecentSection, QStringLiteral("File%1").arg(i));
+        const QString path = Settings().RecentFile(i);
         if (!path.isEmpty() && !recent_.contains(path)) recent_.append(path);
     }
     RebuildRecentMenu();
@@ -117,9 +117,8 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
     scene_->SetSaveForMake([this] { return SaveDocument() ? doc_.GetPathName() : std::string(); });
 
     RestorePlacement();
-    if (GetProfileInt(kSettings, QStringLiteral("AlwaysOnTop"), 0) != 0) SetAlwaysOnTop(true);
-    const QByteArray bars =
-        QByteArray::fromBase64(GetProfileString(kBarSection, QStringLiteral("BarState")).toLatin1());
+    if (Settings().Get(setting::kAlwaysOnTop) != 0) SetAlwaysOnTop(true);
+    const QByteArray bars = QByteArray::fromBase64(Settings().Get(setting::kBarState).toLatin1());
     if (!bars.isEmpty()) restoreState(bars);
     scene_->OnInitialUpdate();
     UpdateTitle();
@@ -204,8 +203,8 @@ void CMainFrame::CreateActions() {
     QAction* reuse = MakeAction(kReuse, tr("&Reuse Skenvara"));
     reuse->setCheckable(true);
     connect(reuse, &QAction::triggered, this, [this] {
-        const int was = GetProfileInt(kSettings, QStringLiteral("Reuse"), 0);
-        WriteProfileInt(kSettings, QStringLiteral("Reuse"), was == 0 ? 1 : 0);
+        const int was = Settings().Get(setting::kReuse);
+        Settings().Set(setting::kReuse, was == 0 ? 1 : 0);
         UpdateCommandUI();
     });
 
@@ -221,7 +220,7 @@ void CMainFrame::CreateActions() {
     on_top->setCheckable(true);
     connect(on_top, &QAction::triggered, this, [this](bool on) {
         SetAlwaysOnTop(on);
-        WriteProfileInt(kSettings, QStringLiteral("AlwaysOnTop"), on ? 1 : 0);
+        Settings().Set(setting::kAlwaysOnTop, on ? 1 : 0);
     });
 
     connect(MakeAction(kCurrent, tr("&Current...")), &QAction::triggered, this,
@@ -371,7 +370,7 @@ void CMainFrame::UpdateCommandUI() {
         {kWizard, wizard_wired},
     };
     for (const auto& rule : rules) Action(rule.id)->setEnabled(rule.enabled);
-    Action(kReuse)->setChecked(GetProfileInt(kSettings, QStringLiteral("Reuse"), 0) != 0);
+    Action(kReuse)->setChecked(Settings().Get(setting::kReuse) != 0);
     Action(kAlwaysOnTop)->setChecked(IsAlwaysOnTop());
     UpdateTitle();
 }
@@ -482,8 +481,7 @@ void CMainFrame::AddRecent(const QString& path) {
     recent_.prepend(absolute);
     while (recent_.size() > kRecentFileCount) recent_.removeLast();
     for (int i = 0; i < kRecentFileCount; ++i)
-        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
-                           i < recent_.size() ? recent_[i] : QString());
+        Settings().SetRecentFile(i + 1, i < recent_.size() ? recent_[i] : QString());
     RebuildRecentMenu();
 }
 
@@ -491,8 +489,7 @@ void CMainFrame::RemoveRecent(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!recent_.removeAll(absolute)) return;
     for (int i = 0; i < kRecentFileCount; ++i)
-        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
-                           i < recent_.size() ? recent_[i] : QString());
+        Settings().SetRecentFile(i + 1, i < recent_.size() ? recent_[i] : QString());
     RebuildRecentMenu();
 }
 
@@ -530,11 +527,10 @@ void CMainFrame::OnPaletteAccepted() {
 }
 
 void CMainFrame::OnUpgradeWarning() {
-    const QString value = BuilderString(strings::builder::kShowUpgradeValue);
-    CUpgradeWarningDlg dialog(GetProfileInt(kSettings, value, 0), this);
+    CUpgradeWarningDlg dialog(Settings().Get(setting::kShowUpgrade), this);
     dialog.exec();
     // Written back whatever the dialog's result, as the box stood when it was taken.
-    WriteProfileInt(kSettings, value, dialog.do_not_show());
+    Settings().Set(setting::kShowUpgrade, dialog.do_not_show());
 }
 
 void CMainFrame::OnStartWindow() {
@@ -557,9 +553,8 @@ void CMainFrame::OnStartWindow() {
 void CMainFrame::OnStartupDialogs(bool one_argument) {
     // A builder started on one file (the desktop opening a project) goes straight to work.
     if (one_argument) return;
-    if (GetProfileInt(kSettings, BuilderString(strings::builder::kShowUpgradeValue), 0) == 0)
-        OnUpgradeWarning();
-    if (GetProfileInt(kSettings, QStringLiteral("StartDlg"), 0) == 0) OnStartWindow();
+    if (Settings().Get(setting::kShowUpgrade) == 0) OnUpgradeWarning();
+    if (Settings().Get(setting::kStartDlg) == 0) OnStartWindow();
 }
 
 void CMainFrame::OnAdd() {
@@ -661,28 +656,27 @@ void CMainFrame::RestorePlacement() {
     for (QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect primary_rect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    setGeometry(
-        InitialPlacement(GetProfileString(kSettings, QStringLiteral("WindowPlace")), primary_rect, screens));
+    setGeometry(InitialPlacement(Settings().Get(setting::kWindowPlace), primary_rect, screens));
     // The width the user left, or at first one that shows the palette's longest name whatever the font.
-    const int palette_width =
-        std::max(1, GetProfileInt(kSettings, QStringLiteral("Splitter"),
-                                  std::max(kDefaultSplitter, palette_->sizeHint().width())));
+    const IntSetting splitter{setting::kSplitter.section, setting::kSplitter.name,
+                              std::max(setting::kSplitter.fallback, palette_->sizeHint().width())};
+    const int palette_width = std::max(1, Settings().Get(splitter));
     splitter_->setSizes({palette_width, std::max(1, width() - palette_width)});
 }
 
 int CMainFrame::StoredShowCommand() const {
-    return GetProfileInt(kSettings, QStringLiteral("WindowShow"), 5);
+    return Settings().Get(setting::kWindowShow);
 }
 
 void CMainFrame::SavePlacement() {
     if (isMinimized()) return;
     const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    WriteProfileString(
-        kSettings, QStringLiteral("WindowPlace"),
+    Settings().Set(
+        setting::kWindowPlace,
         QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
-    WriteProfileInt(kSettings, QStringLiteral("WindowShow"), isMaximized() ? kShowMaximized : kShowNormal);
-    WriteProfileInt(kSettings, QStringLiteral("Splitter"), palette_->width());
-    WriteProfileString(kBarSection, QStringLiteral("BarState"), QString::fromLatin1(saveState().toBase64()));
+    Settings().Set(setting::kWindowShow, isMaximized() ? kShowMaximized : kShowNormal);
+    Settings().Set(setting::kSplitter, palette_->width());
+    Settings().Set(setting::kBarState, QString::fromLatin1(saveState().toBase64()));
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

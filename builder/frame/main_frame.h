@@ -46,7 +46,6 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kRecentFileCount = 4;
-    static constexpr int kDefaultSplitter = 151;
 
     explicit CMainFrame(CSceneDoc& doc, QWidget* parent = nullptr);
     ~CMainFrame() override;

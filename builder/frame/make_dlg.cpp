@@ -19,22 +19,15 @@
 #include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
 #include "builder/frame/make_password.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
 
 namespace {
 
-const QString kMakeSection = QStringLiteral("Make");
-
-MakePasswordKeeper*& Keeper() {
-    static MakePasswordKeeper* keeper = nullptr;
-    return keeper;
-}
-
-int ReadInt(const char* name, int fallback) {
-    return GetProfileInt(kMakeSection, QString::fromLatin1(name), fallback);
+BuilderSettings& Settings() {
+    return Services().settings();
 }
 
 // Controls carry their id in their object name, where tests find them.
@@ -51,14 +44,6 @@ QCheckBox* AddCheck(QVBoxLayout* layout, QWidget* parent, const QString& text, i
 }
 
 }  // namespace
-
-void SetMakePasswordKeeper(MakePasswordKeeper* keeper) {
-    Keeper() = keeper;
-}
-
-MakePasswordKeeper* GetMakePasswordKeeper() {
-    return Keeper();
-}
 
 CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("makeDialog"));
@@ -172,27 +157,26 @@ void CMakeDlg::SetFolder(const QString& folder) {
 
 void CMakeDlg::OnInitDialog() {
     initialised_ = true;
-    const int type = ReadInt("SS Type", 0);
+    const int type = Settings().Get(setting::kSsType);
     type_[type >= 0 && type <= 2 ? type : 0]->setChecked(true);
-    scr_->setChecked(ReadInt("GenerateSCR", 1) != 0);
-    exe_->setChecked(ReadInt("GenerateEXE", 0) != 0);
-    src_->setChecked(ReadInt("GenerateSRC", 1) != 0);
-    url_->setText(GetProfileString(kMakeSection, QStringLiteral("URL")));
-    interval_->setValue(ReadInt("Interval", 7));
-    const int unit = ReadInt("IntervalType", 2);
+    scr_->setChecked(Settings().Get(setting::kGenerateScr) != 0);
+    exe_->setChecked(Settings().Get(setting::kGenerateExe) != 0);
+    src_->setChecked(Settings().Get(setting::kGenerateSrc) != 0);
+    url_->setText(Settings().Get(setting::kMakeUrl));
+    interval_->setValue(Settings().Get(setting::kInterval));
+    const int unit = Settings().Get(setting::kIntervalType);
     interval_type_->setCurrentIndex(unit >= 0 && unit <= 2 ? unit : 2);
-    const QString folder = GetProfileString(kMakeSection, QStringLiteral("LocalFolder"));
+    const QString folder = Settings().Get(setting::kLocalFolder);
     if (!folder.isEmpty()) folder_->setText(folder);
-    rename_->setChecked(ReadInt("Rename", 0) != 0);
-    install_->setChecked(ReadInt("Install", 0) != 0);
-    always_check_->setChecked(ReadInt("AlwaysCheck", 0) != 0);
-    upload_->setChecked(ReadInt("Upload", 1) != 0);
-    authenticate_->setChecked(ReadInt("Authenticate", 0) != 0);
-    user_name_->setText(GetProfileString(kMakeSection, QStringLiteral("UserName")));
+    rename_->setChecked(Settings().Get(setting::kRename) != 0);
+    install_->setChecked(Settings().Get(setting::kInstall) != 0);
+    always_check_->setChecked(Settings().Get(setting::kAlwaysCheck) != 0);
+    upload_->setChecked(Settings().Get(setting::kUpload) != 0);
+    authenticate_->setChecked(Settings().Get(setting::kAuthenticate) != 0);
+    user_name_->setText(Settings().Get(setting::kUserName));
     std::optional<std::string> kept;
-    if (MakePasswordKeeper* keeper = GetMakePasswordKeeper()) kept = keeper->Lookup();
-    password_->setText(kept ? QString::fromStdString(*kept)
-                            : GetProfileString(kMakeSection, QStringLiteral("Password")));
+    if (MakePasswordKeeper* keeper = Services().make_password_keeper) kept = keeper->Lookup();
+    password_->setText(kept ? QString::fromStdString(*kept) : Settings().Get(setting::kMakePassword));
 
     if (empty_player_) {
         type_[1]->setChecked(true);
@@ -278,27 +262,24 @@ bool CMakeDlg::OnOK() {
 
 void CMakeDlg::WriteSettings() {
     const MakeChoices c = choices();
-    const auto write = [](const char* name, int value) {
-        WriteProfileInt(kMakeSection, QString::fromLatin1(name), value);
-    };
-    if (!empty_player_) write("SS Type", c.player_type);
-    write("GenerateSCR", c.scr);
-    write("GenerateEXE", c.exe);
-    write("GenerateSRC", src_->isChecked());
-    WriteProfileString(kMakeSection, QStringLiteral("URL"), url_->text());
-    write("Interval", interval_->value());
-    write("IntervalType", interval_type_->currentIndex());
-    WriteProfileString(kMakeSection, QStringLiteral("LocalFolder"), folder_->text());
-    write("Rename", rename_->isChecked());
-    write("Install", install_->isChecked());
-    write("AlwaysCheck", always_check_->isChecked());
-    write("Upload", upload_->isChecked());
-    write("Authenticate", authenticate_->isChecked());
-    WriteProfileString(kMakeSection, QStringLiteral("UserName"), user_name_->text());
+    if (!empty_player_) Settings().Set(setting::kSsType, c.player_type);
+    Settings().Set(setting::kGenerateScr, c.scr);
+    Settings().Set(setting::kGenerateExe, c.exe);
+    Settings().Set(setting::kGenerateSrc, src_->isChecked());
+    Settings().Set(setting::kMakeUrl, url_->text());
+    Settings().Set(setting::kInterval, interval_->value());
+    Settings().Set(setting::kIntervalType, interval_type_->currentIndex());
+    Settings().Set(setting::kLocalFolder, folder_->text());
+    Settings().Set(setting::kRename, rename_->isChecked());
+    Settings().Set(setting::kInstall, install_->isChecked());
+    Settings().Set(setting::kAlwaysCheck, always_check_->isChecked());
+    Settings().Set(setting::kUpload, upload_->isChecked());
+    Settings().Set(setting::kAuthenticate, authenticate_->isChecked());
+    Settings().Set(setting::kUserName, user_name_->text());
     // A kept password replaces a plain one of an older settings file; with no keeper none is written.
-    if (MakePasswordKeeper* keeper = GetMakePasswordKeeper();
+    if (MakePasswordKeeper* keeper = Services().make_password_keeper;
         keeper && keeper->Store(password_->text().toStdString()))
-        BuilderProfile().remove(kMakeSection + QStringLiteral("/Password"));
+        Settings().Remove(setting::kMakePassword);
 }
 
 void CMakeDlg::GetMakeSettings(MakeSettings& s) const {

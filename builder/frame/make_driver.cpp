@@ -5,7 +5,7 @@
 #include "builder/frame/make_dlg.h"
 #include "builder/frame/make_finished_dlg.h"
 #include "builder/frame/make_progress_dlg.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
 #include "make/internet_files.h"
@@ -19,8 +19,6 @@ namespace skenvara {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
-
 std::string WithoutTrailingSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
@@ -28,9 +26,10 @@ std::string WithoutTrailingSlash(std::string folder) {
 
 // The branding choices of the Options dialog, read for each run.
 void ReadBranding(ScrMakeSettings& s) {
-    s.custom_image = GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0) != 0;
-    s.custom_icon = GetProfileInt(kSettings, QStringLiteral("CustomIcon"), 0) != 0;
-    s.scr_settings = static_cast<uint8_t>(GetProfileInt(kSettings, QStringLiteral("SCRSettings"), 0));
+    BuilderSettings& settings = Services().settings();
+    s.custom_image = settings.Get(setting::kCustomImage) != 0;
+    s.custom_icon = settings.Get(setting::kCustomIcon) != 0;
+    s.scr_settings = static_cast<uint8_t>(settings.Get(setting::kScrSettings));
 }
 
 void ShowError(QWidget* parent, const QString& text) {
@@ -139,7 +138,7 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
     if (!ok) return false;
 
     if (s.upload && s.generate_src) OpenUpload(parent, hooks, made.upload_list, s.local_folder);
-    if (GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), 1) != 0)
+    if (Services().settings().Get(setting::kShowGotoDlg) != 0)
         ShowMakeFinished(parent, hooks, s.local_folder);
     return true;
 }

@@ -270,23 +270,10 @@ void CSceneView::OptionsChanged() {
     verticalScrollBar()->setValue(v);
 }
 
-namespace {
-
-CSceneView::OptionsDialogRunner& OptionsRunner() {
-    static CSceneView::OptionsDialogRunner runner;
-    return runner;
-}
-
-}  // namespace
-
-void CSceneView::SetOptionsDialogRunnerForTesting(OptionsDialogRunner runner) {
-    OptionsRunner() = std::move(runner);
-}
-
 bool CSceneView::EditOptions() {
     CBuilderOptions& options = doc_.GetRegistry().GetOptions();
     COptionsDlg dialog(options, this);
-    const int result = OptionsRunner() ? OptionsRunner()(dialog) : dialog.exec();
+    const int result = dialog.exec();
     if (result != QDialog::Accepted) return false;
     options = dialog.options();
     OptionsChanged();

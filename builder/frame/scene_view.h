@@ -55,10 +55,7 @@ public:
     // again, the selection, the caret line and both scroll positions kept, the indents recomputed.
     void OptionsChanged();
     // The Options dialog on a copy of the options; on OK the copy is taken and OptionsChanged runs.
-    // Tests answer the dialog through `SetOptionsDialogRunnerForTesting`.
     bool EditOptions();
-    using OptionsDialogRunner = std::function<int(QDialog& dialog)>;
-    static void SetOptionsDialogRunnerForTesting(OptionsDialogRunner runner);
 
     // Cut (`cut`) and Copy: the selected lines go to the clipboard as copied scene lines, written now; a
     // cut then deletes them without asking. False when nothing was selected.

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "builder/controls/builder_string.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "resources/start_pictures/start_pictures.h"
 #include "resources/string_ids.h"
 
@@ -20,10 +20,6 @@ namespace {
 // In the order a press is tested against them, top to bottom.
 constexpr int kPictureIds[] = {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture,
                                CStartDlg::kOpenPicture, CStartDlg::kFlashIntroPicture};
-
-QString Settings() {
-    return BuilderString(strings::builder::kSettingsSection);
-}
 
 }  // namespace
 
@@ -72,9 +68,9 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(box_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     layout->addWidget(buttons);
-    box_->setChecked(GetProfileInt(Settings(), QStringLiteral("StartDlg"), 0) != 0);
+    box_->setChecked(Services().settings().Get(setting::kStartDlg) != 0);
     connect(box_, &QCheckBox::clicked, this,
-            [](bool on) { WriteProfileInt(Settings(), QStringLiteral("StartDlg"), on ? 1 : 0); });
+            [](bool on) { Services().settings().Set(setting::kStartDlg, on ? 1 : 0); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 

@@ -24,7 +24,7 @@
 #include "builder/dialogs/common/font_colour_dialog.h"
 #include "builder/options/custom_art_choice.h"
 #include "builder/options/options_rules.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/commands/image_text.h"
 #include "engine/player/notifier.h"
 #include "make/custom_art.h"
@@ -37,29 +37,17 @@ namespace {
 constexpr int kDragColourRow = 3;
 constexpr int kMaxTabSize = 100, kMaxScrollTime = 500;
 
-QString Settings() {
-    return BuilderString(strings::builder::kSettingsSection);
-}
-
-COptionsDlg::FileChooser& Chooser() {
-    static COptionsDlg::FileChooser chooser;
-    return chooser;
+BuilderSettings& Settings() {
+    return Services().settings();
 }
 
 QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
-    if (Chooser()) return Chooser()(title, filter, folder);
     CFileDialogEx dialog(false, true, parent);
     dialog.setWindowTitle(title);
     dialog.setNameFilter(filter);
     dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
-}
-
-// The folder of the last file chosen for `value`, or the documents folder.
-QString StartFolder(const QString& value) {
-    return GetProfileString(Settings(), value,
-                            QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents)));
 }
 
 void ShowMessage(const QString& text, MessageIcon icon) {
@@ -71,10 +59,6 @@ QCheckBox* Box(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
-
-void COptionsDlg::SetFileChooserForTesting(FileChooser chooser) {
-    Chooser() = std::move(chooser);
-}
 
 COptionsDlg::COptionsDlg(const CBuilderOptions& options, QWidget* parent)
     : QDialog(parent), options_(options), logo_(std::make_unique<CImageText>()) {
@@ -182,9 +166,9 @@ void COptionsDlg::BuildControls() {
     connect(browse_logo, &QPushButton::clicked, this, &COptionsDlg::BrowseLogo);
     connect(browse_icon, &QPushButton::clicked, this, &COptionsDlg::BrowseIcon);
     connect(use_logo_, &QCheckBox::clicked, this,
-            [this](bool on) { WriteProfileInt(Settings(), QStringLiteral("CustomImage"), on ? 1 : 0); });
+            [this](bool on) { Settings().Set(setting::kCustomImage, on ? 1 : 0); });
     connect(use_icon_, &QCheckBox::clicked, this,
-            [this](bool on) { WriteProfileInt(Settings(), QStringLiteral("CustomIcon"), on ? 1 : 0); });
+            [this](bool on) { Settings().Set(setting::kCustomIcon, on ? 1 : 0); });
 }
 
 void COptionsDlg::FillControls() {
@@ -205,21 +189,21 @@ void COptionsDlg::FillControls() {
     splash_->setChecked(options_.splash != 0);
     ApplySoftDraggingRule();
 
-    const bool logo = GetProfileInt(Settings(), QStringLiteral("CustomImage"), 0) != 0 &&
+    const bool logo = Settings().Get(setting::kCustomImage) != 0 &&
                       QFileInfo::exists(QString::fromStdString(CustomLogoPath()));
     ShowLogo(logo);
     if (logo) logo_preview_->LoadAndShow(*logo_, CustomLogoPath());
     use_logo_->setChecked(logo);
     use_logo_->setEnabled(logo);
 
-    const bool icon = GetProfileInt(Settings(), QStringLiteral("CustomIcon"), 0) != 0 &&
+    const bool icon = Settings().Get(setting::kCustomIcon) != 0 &&
                       QFileInfo::exists(QString::fromStdString(CustomIconPath())) && LoadIcon();
     use_icon_->setChecked(icon);
     use_icon_->setEnabled(icon);
 
-    show_goto_->setChecked(GetProfileInt(Settings(), QStringLiteral("ShowGotoDlg"), 1) != 0);
-    image_limit_->setText(QString::number(GetProfileInt(Settings(), QStringLiteral("ImageLimit"), 40)));
-    scr_settings_->setChecked(GetProfileInt(Settings(), QStringLiteral("SCRSettings"), 0) != 0);
+    show_goto_->setChecked(Settings().Get(setting::kShowGotoDlg) != 0);
+    image_limit_->setText(QString::number(Settings().Get(setting::kImageLimit)));
+    scr_settings_->setChecked(Settings().Get(setting::kScrSettings) != 0);
 }
 
 void COptionsDlg::ApplySoftDraggingRule() {
@@ -279,18 +263,18 @@ bool COptionsDlg::LoadIcon() {
 
 void COptionsDlg::BrowseLogo() {
     const QString path = ChooseFile(this, tr("New Image"), tr("Bitmaps 96x112, 256 colours  (.bmp) (*.bmp)"),
-                                    StartFolder(QStringLiteral("CustomImagePath")));
+                                    Services().settings().Folder(setting::kCustomImagePath));
     if (!path.isEmpty()) TakeLogoFile(path);
 }
 
 void COptionsDlg::BrowseIcon() {
     const QString path = ChooseFile(this, tr("Choose screen saver icon"), tr("Icon  (.ico) (*.ico)"),
-                                    StartFolder(QStringLiteral("CustomIconPath")));
+                                    Services().settings().Folder(setting::kCustomIconPath));
     if (!path.isEmpty()) TakeIconFile(path);
 }
 
 void COptionsDlg::TakeLogoFile(const QString& path) {
-    WriteProfileString(Settings(), QStringLiteral("CustomImagePath"), QFileInfo(path).absolutePath());
+    Settings().Set(setting::kCustomImagePath, QFileInfo(path).absolutePath());
     switch (ChooseCustomLogo(path.toStdString())) {
         case LogoChoice::Resized:
             ShowMessage(BuilderString(strings::builder::kImageResizedToFit), MessageIcon::Information);
@@ -301,7 +285,7 @@ void COptionsDlg::TakeLogoFile(const QString& path) {
             logo_preview_->LoadAndShow(*logo_, CustomLogoPath());
             use_logo_->setEnabled(true);
             use_logo_->setChecked(true);
-            WriteProfileInt(Settings(), QStringLiteral("CustomImage"), 1);
+            Settings().Set(setting::kCustomImage, 1);
             return;
         case LogoChoice::NotPaletted:
             ShowMessage(tr("Image must have 256 colors!"), MessageIcon::Exclamation);
@@ -315,7 +299,7 @@ void COptionsDlg::TakeLogoFile(const QString& path) {
 }
 
 void COptionsDlg::TakeIconFile(const QString& path) {
-    WriteProfileString(Settings(), QStringLiteral("CustomIconPath"), QFileInfo(path).absolutePath());
+    Settings().Set(setting::kCustomIconPath, QFileInfo(path).absolutePath());
     switch (ChooseCustomIcon(path.toStdString())) {
         case IconChoice::Invalid:
             ShowMessage(BuilderString(strings::builder::kCustomIconInvalid), MessageIcon::Exclamation);
@@ -329,7 +313,7 @@ void COptionsDlg::TakeIconFile(const QString& path) {
     if (!LoadIcon()) return;
     use_icon_->setEnabled(true);
     use_icon_->setChecked(true);
-    WriteProfileInt(Settings(), QStringLiteral("CustomIcon"), 1);
+    Settings().Set(setting::kCustomIcon, 1);
 }
 
 void COptionsDlg::accept() {
@@ -356,8 +340,8 @@ void COptionsDlg::accept() {
     options_.tab_size = values[0];
     options_.scroll_time = values[1];
     options_.beep_interval = static_cast<int32_t>(ParseFieldInteger(beep_->edit()->text().toStdString()));
-    WriteProfileInt(Settings(), QStringLiteral("ImageLimit"), values[2]);
-    WriteProfileInt(Settings(), QStringLiteral("SCRSettings"), scr_settings_->isChecked() ? 1 : 0);
+    Settings().Set(setting::kImageLimit, values[2]);
+    Settings().Set(setting::kScrSettings, scr_settings_->isChecked() ? 1 : 0);
     options_.drag_colour_flag = drag_colour_->isChecked() ? 1 : 0;
     options_.soft_dragging = soft_dragging_->isChecked() ? 1 : 0;
     options_.clipboard_on_exit = clipboard_->checkState() == Qt::Checked            ? 1
@@ -367,7 +351,7 @@ void COptionsDlg::accept() {
     options_.show_preview_toolbar = show_toolbar_->isChecked() ? 1 : 0;
     options_.preview_auto_start = auto_start_->isChecked() ? 1 : 0;
     options_.splash = splash_->isChecked() ? 1 : 0;
-    WriteProfileInt(Settings(), QStringLiteral("ShowGotoDlg"), show_goto_->isChecked() ? 1 : 0);
+    Settings().Set(setting::kShowGotoDlg, show_goto_->isChecked() ? 1 : 0);
     QDialog::accept();
 }
 

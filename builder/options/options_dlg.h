@@ -24,11 +24,6 @@ class CImageText;
 class COptionsDlg : public QDialog {
     Q_OBJECT
 public:
-    // Answers a file dialog: title, filter, start folder -> the chosen file, or empty when cancelled.
-    using FileChooser =
-        std::function<QString(const QString& title, const QString& filter, const QString& folder)>;
-    static void SetFileChooserForTesting(FileChooser chooser);
-
     explicit COptionsDlg(const CBuilderOptions& options, QWidget* parent = nullptr);
     ~COptionsDlg() override;
 

@@ -14,7 +14,7 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/preview/preview_toolbar.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/player/environment.h"
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
@@ -25,7 +25,6 @@ namespace skenvara {
 
 namespace {
 
-const QString kBarSection = QStringLiteral("Preview-Bar0");
 // How often a join looks for calls that the ending player waits for.
 constexpr int kJoinPollMs = 5;
 
@@ -385,10 +384,11 @@ void CClientTestWnd::closeEvent(QCloseEvent* event) {
 
 void CClientTestWnd::PlaceToolbar() {
     toolbar_->adjustSize();
-    if (GetProfileInt(kBarSection, QStringLiteral("BarID"), 0) != 0) {
+    BuilderSettings& settings = Services().settings();
+    if (settings.Get(setting::kPreviewBarId) != 0) {
         // Where the user left it, kept on this screen.
-        toolbar_->MoveInside(QPoint(GetProfileInt(kBarSection, QStringLiteral("XPos"), 0),
-                                    GetProfileInt(kBarSection, QStringLiteral("YPos"), 0)));
+        toolbar_->MoveInside(
+            QPoint(settings.Get(setting::kPreviewBarX), settings.Get(setting::kPreviewBarY)));
         return;
     }
     // The first preview ever: top right, one toolbar height below the top.
@@ -399,9 +399,10 @@ void CClientTestWnd::PlaceToolbar() {
 }
 
 void CClientTestWnd::SaveToolbarPlace() {
-    WriteProfileInt(kBarSection, QStringLiteral("BarID"), kToolbarBarId);
-    WriteProfileInt(kBarSection, QStringLiteral("XPos"), toolbar_->x());
-    WriteProfileInt(kBarSection, QStringLiteral("YPos"), toolbar_->y());
+    BuilderSettings& settings = Services().settings();
+    settings.Set(setting::kPreviewBarId, kToolbarBarId);
+    settings.Set(setting::kPreviewBarX, toolbar_->x());
+    settings.Set(setting::kPreviewBarY, toolbar_->y());
 }
 
 }  // namespace skenvara

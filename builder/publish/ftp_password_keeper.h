@@ -23,8 +23,7 @@ public:
     bool SavePassword(const std::string&) override { return true; }
 };
 
-// The keeper that upload dialogs created from now on use; null restores NoPasswordKeeper.
-void SetFtpPasswordKeeper(std::shared_ptr<FtpPasswordKeeper> keeper);
+// The services' keeper, or a NoPasswordKeeper where they have none.
 std::shared_ptr<FtpPasswordKeeper> CurrentFtpPasswordKeeper();
 
 }  // namespace skenvara

@@ -14,7 +14,7 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/controls/progress_bars.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "builder/publish/ftp_password_keeper.h"
 #include "builder/publish/upload_worker.h"
 #include "platform/fill_text.h"
@@ -26,18 +26,6 @@ namespace skenvara {
 namespace {
 
 namespace ids = strings::builder;
-
-const QString kAddressValue = QStringLiteral("FtpAddress");
-const QString kPortValue = QStringLiteral("FtpPort");
-const QString kRemoteDirValue = QStringLiteral("FtpRemoteDir");
-const QString kUserValue = QStringLiteral("FtpUsername");
-const QString kUseProxyValue = QStringLiteral("UseProxy");
-const QString kProxyAddressValue = QStringLiteral("ProxyAddress");
-const QString kProxyPortValue = QStringLiteral("ProxyPort");
-
-QString Section() {
-    return BuilderString(ids::kSettingsSection);
-}
 
 std::string Std(const QString& text) {
     return text.toStdString();
@@ -143,15 +131,15 @@ CFtpUploadDlg::~CFtpUploadDlg() {
 }
 
 void CFtpUploadDlg::OnInitDialog() {
-    const QString section = Section();
-    server_->setText(GetProfileString(section, kAddressValue));
-    port_->setValue(GetProfileInt(section, kPortValue, 21));
-    remote_dir_->setText(GetProfileString(section, kRemoteDirValue, QStringLiteral("/")));
-    user_->setText(GetProfileString(section, kUserValue, QStringLiteral("anonymous")));
+    BuilderSettings& settings = Services().settings();
+    server_->setText(settings.Get(setting::kFtpAddress));
+    port_->setValue(settings.Get(setting::kFtpPort));
+    remote_dir_->setText(settings.Get(setting::kFtpRemoteDir));
+    user_->setText(settings.Get(setting::kFtpUsername));
     password_->setText(QString::fromStdString(password_keeper_->LoadPassword()));
-    use_proxy_->setChecked(GetProfileInt(section, kUseProxyValue, 0) != 0);
-    proxy_->setText(GetProfileString(section, kProxyAddressValue));
-    proxy_port_->setValue(GetProfileInt(section, kProxyPortValue, 0));
+    use_proxy_->setChecked(settings.Get(setting::kUseProxy) != 0);
+    proxy_->setText(settings.Get(setting::kProxyAddress));
+    proxy_port_->setValue(settings.Get(setting::kProxyPort));
     OnUseProxy();
     for (CProgressCtrlEx* bar : {total_bar_, file_bar_}) {
         bar->SetRange(0, 100);
@@ -179,15 +167,15 @@ void CFtpUploadDlg::SaveSettings() {
     remote_dir_->setText(QString::fromStdString(stored.remote_dir));
     settings_.remote_dir = stored.remote_dir;
 
-    const QString section = Section();
-    WriteProfileString(section, kAddressValue, server_->text());
-    WriteProfileInt(section, kPortValue, stored.port);
-    WriteProfileString(section, kRemoteDirValue, remote_dir_->text());
-    WriteProfileString(section, kUserValue, user_->text());
+    BuilderSettings& settings = Services().settings();
+    settings.Set(setting::kFtpAddress, server_->text());
+    settings.Set(setting::kFtpPort, stored.port);
+    settings.Set(setting::kFtpRemoteDir, remote_dir_->text());
+    settings.Set(setting::kFtpUsername, user_->text());
     password_keeper_->SavePassword(settings_.password);
-    WriteProfileInt(section, kUseProxyValue, settings_.use_proxy ? 1 : 0);
-    WriteProfileString(section, kProxyAddressValue, proxy_->text().trimmed());
-    WriteProfileInt(section, kProxyPortValue, settings_.proxy_port);
+    settings.Set(setting::kUseProxy, settings_.use_proxy ? 1 : 0);
+    settings.Set(setting::kProxyAddress, proxy_->text().trimmed());
+    settings.Set(setting::kProxyPort, settings_.proxy_port);
     settings_.url = FtpConnectionUrl(stored.address, stored.port);
 }
 

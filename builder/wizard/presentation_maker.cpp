@@ -41,7 +41,7 @@ int CWizardController::MakePresentationScr(bool html) {
     }
     HandOver();
 
-    std::string folder = host_.GetProfileString("Settings", "DocPath", "");
+    std::string folder = host_.Setting(setting::kDocPath);
     if (folder.empty()) folder = GetSpecialFolderPath(SpecialFolder::Documents);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string project = folder + "/" + name + ".vdq";
@@ -50,7 +50,7 @@ int CWizardController::MakePresentationScr(bool html) {
     ReadBranding(branding);
     if (host_.maker().QuickMake(project, branding)) {
         host_.NewScene();
-        if (host_.GetProfileInt("Settings", "ShowGotoDlg", 1) != 0) host_.RunFinishedDialog(folder);
+        if (host_.Setting(setting::kShowGotoDlg) != 0) host_.RunFinishedDialog(folder);
     }
     return 1;
 }

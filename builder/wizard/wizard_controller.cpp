@@ -9,8 +9,6 @@ namespace skenvara {
 
 namespace {
 
-const std::string kSettings = "Settings";
-
 enum class Page { Step1, Step2A, Step2B, Step2C, Step3, Make };
 
 std::string WithoutOneTrailingSlash(std::string folder) {
@@ -70,9 +68,9 @@ bool CWizardController::SaveScene(const std::string& path) {
 }
 
 void CWizardController::ReadBranding(ScrMakeSettings& s) {
-    s.custom_image = host_.GetProfileInt(kSettings, "CustomImage", 0) != 0;
-    s.custom_icon = host_.GetProfileInt(kSettings, "CustomIcon", 0) != 0;
-    s.scr_settings = static_cast<uint8_t>(host_.GetProfileInt(kSettings, "SCRSettings", 0));
+    s.custom_image = host_.Setting(setting::kCustomImage) != 0;
+    s.custom_icon = host_.Setting(setting::kCustomIcon) != 0;
+    s.scr_settings = static_cast<uint8_t>(host_.Setting(setting::kScrSettings));
 }
 
 int CWizardController::Run(const std::string& default_folder) {
@@ -85,7 +83,7 @@ int CWizardController::Run(const std::string& default_folder) {
     s.RepeatForever = 1;
     s.file_name.clear();
     s.v4_mode = false;
-    s.local_folder = host_.GetProfileString(kSettings, "WizardPath", "");
+    s.local_folder = host_.Setting(setting::kWizardPath);
     if (s.local_folder.empty()) s.local_folder = default_folder;
 
     Page page = Page::Step1;
@@ -168,7 +166,7 @@ bool CWizardController::MakeFiles(const std::string& project) {
     sequences_.clear();
 
     if (s.upload && s.generate_src) host_.RunUploadDialog(upload);
-    if (host_.GetProfileInt(kSettings, "ShowGotoDlg", 1) != 0) host_.RunFinishedDialog(s.local_folder);
+    if (host_.Setting(setting::kShowGotoDlg) != 0) host_.RunFinishedDialog(s.local_folder);
     return true;
 }
 

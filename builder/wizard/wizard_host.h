@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/profile/setting_keys.h"
 #include "builder/wizard/wizard_sequence.h"
 #include "builder/wizard/wizard_settings.h"
 
@@ -68,9 +69,9 @@ public:
     // The frame's Preview command on the open scene.
     virtual void PreviewScene() = 0;
 
-    virtual std::string GetProfileString(const std::string& section, const std::string& name,
-                                         const std::string& fallback) = 0;
-    virtual int GetProfileInt(const std::string& section, const std::string& name, int fallback) = 0;
+    // The builder's settings (or the setting's default).
+    virtual std::string Setting(const TextSetting& setting) = 0;
+    virtual int Setting(const IntSetting& setting) = 0;
     // The modeless progress window, shown; closed when the returned object goes.
     virtual std::unique_ptr<MakeProgress> OpenProgress() = 0;
     virtual WizardMaker& maker() = 0;

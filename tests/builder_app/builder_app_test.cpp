@@ -22,6 +22,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/html_commands.h"
 #include "engine/scene/builder_options.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
@@ -33,13 +34,12 @@ QString DataHome() {
 class BuilderAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon, MessageButtons) {
+        Services().message_box = ([this](const QString& text, MessageIcon, MessageButtons) {
             messages_ << text;
             return IDOK;
         });
         WriteProfileInt("Settings", "Reuse", 0);
     }
-    void TearDown() override { SetMessageBoxHandlerForTesting({}); }
 
     static void WriteFile(const QString& path, const QByteArray& bytes = {}) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -48,6 +48,7 @@ protected:
         file.write(bytes);
     }
 
+    TestServices services_;
     QStringList messages_;
     QTemporaryDir dir_;
 };
@@ -59,15 +60,15 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
         ASSERT_TRUE(RegisterProjectType(DataHome(), "/opt/skenvara/skenvara"));
         ASSERT_TRUE(WriteProfileString("Settings", "Marker", "x"));
         WriteFile(options, QByteArray(240, '\0'));
-        ASSERT_TRUE(QFileInfo::exists(BuilderProfilePath(BuilderVersionText())));
+        ASSERT_TRUE(QFileInfo::exists(Services().settings().path()));
 
-        CBuilderApp app;
+        CBuilderApp app(services_.services());
         EXPECT_FALSE(app.InitInstance({argument}));
         EXPECT_EQ(app.exit_code(), 0);
         EXPECT_EQ(app.MainFrame(), nullptr);
         for (const QString& file : ShellRegistrationFiles())
             EXPECT_FALSE(QFileInfo::exists(DataHome() + "/" + file)) << file.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(BuilderProfilePath(BuilderVersionText())));
+        EXPECT_FALSE(QFileInfo::exists(Services().settings().path()));
         EXPECT_FALSE(QFileInfo::exists(options));
         EXPECT_TRUE(messages_.isEmpty());  // it says nothing
     }
@@ -76,7 +77,7 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
 TEST_F(BuilderAppTest, PageFilesLoadIntoTheCommandOrSayWhyNot) {
     const QString page = dir_.filePath("news.mht");
     WriteFile(page, "MIME-Version: 1.0");
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     CShowHtml show;
     ASSERT_TRUE(LoadHtmlFile(show, page.toStdString()));
     EXPECT_EQ(show.name, "news.mht");
@@ -92,7 +93,7 @@ TEST_F(BuilderAppTest, PageFilesLoadIntoTheCommandOrSayWhyNot) {
 
 TEST_F(BuilderAppTest, SlashUWithAFileStartsNormally) {
     const QString missing = dir_.filePath("missing.vdq");
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     ASSERT_TRUE(app.InitInstance({"/u", missing}));
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_TRUE(app.MainFrame()->isVisible());
@@ -111,7 +112,7 @@ TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
     WriteFile(dir_.filePath("scene.vdq"));  // an empty file is an empty scene
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     const bool started = app.InitInstance({"--no-splash", "scene.vdq"});
     QDir::setCurrent(previous);
     ASSERT_TRUE(started);
@@ -121,7 +122,7 @@ TEST_F(BuilderAppTest, RelativeFileIsOpenedByItsAbsolutePath) {
 
 TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     WriteFile(dir_.filePath("handed.vdq"));
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     const QString socket = InstanceSocketPath();
     auto sent = std::async(std::launch::async,
@@ -134,7 +135,7 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
 
 TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
     WriteFile(dir_.filePath("handed.vdq"));
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     ASSERT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     const QString socket = InstanceSocketPath();
     auto hand_over = [&] {
@@ -151,14 +152,14 @@ TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
 
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
     WriteProfileInt("Settings", "Reuse", 1);
-    CBuilderApp app;
+    CBuilderApp app(services_.services());
     EXPECT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     EXPECT_NE(app.MainFrame(), nullptr);
 }
 
 TEST_F(BuilderAppTest, SettingsFolderIsTheUsersAlone) {
     struct stat st {};
-    const QString folder = QFileInfo(BuilderProfilePath(BuilderVersionText())).absolutePath();
+    const QString folder = QFileInfo(Services().settings().path()).absolutePath();
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
 }

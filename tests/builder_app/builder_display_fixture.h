@@ -3,6 +3,7 @@
 // settings in a scratch folder and the dialog command editor installed, and screenshots written beside
 // the test for a person to look at.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/simple_commands.h"
 #include "engine/scene/command_dialogs.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
@@ -32,10 +34,11 @@ inline void Shoot(QWidget& window, const QString& name) {
 
 class BuilderDisplayTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
         ASSERT_TRUE(scratch_.isValid());
-        SetBuilderConfigRootForTesting(scratch_.filePath(QStringLiteral("config")));
+        test_services_.emplace(scratch_.filePath(QStringLiteral("config")));
         SetCommandEditor(&editor_);
         doc_ = std::make_unique<CSceneDoc>(scratch_.filePath(QStringLiteral("ytr.opt")).toStdString());
         frame_ = std::make_unique<CMainFrame>(*doc_);
@@ -47,7 +50,7 @@ protected:
         frame_.reset();
         doc_.reset();
         SetCommandEditor(nullptr);
-        SetBuilderConfigRootForTesting({});
+        test_services_.reset();
     }
 
     // A Cls of `colour` as the scene's first line, so that a preview shows the scene played.

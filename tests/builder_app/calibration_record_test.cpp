@@ -1,24 +1,15 @@
 // The builder's calibration record: measured once per machine signature, read back afterwards.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "builder/app/calibration_record.h"
-#include "builder/profile/builder_profile.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
 
 class CalibrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        SetBuilderConfigRootForTesting(dir_.path());
-    }
-    void TearDown() override { SetBuilderConfigRootForTesting({}); }
-
-private:
-    QTemporaryDir dir_;
+    TestServices services_;
 };
 
 TEST_F(CalibrationTest, MeasuresOnlyWhenTheRecordIsMissingOrStale) {

@@ -21,6 +21,7 @@
 #include "engine/commands/html_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/builder_frame/frame_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {

@@ -26,6 +26,7 @@
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tests/support/builder_test_services.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -92,9 +93,10 @@ protected:
                               c);
         WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WizardPath"),
                            scratch().filePath(QStringLiteral("wizard")));
-        SetWizardFolderChooser([this](QWidget*, const QString&, const QString&) { return pictures_; });
+        Services().choose_wizard_folder =
+            ([this](QWidget*, const QString&, const QString&) { return pictures_; });
         // Questions are agreed to, other messages acknowledged; all are recorded.
-        SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon, MessageButtons buttons) {
+        Services().message_box = ([this](const QString& text, MessageIcon, MessageButtons buttons) {
             messages_ << text;
             return buttons == MessageButtons::YesNo ? IDYES : IDOK;
         });
@@ -108,8 +110,8 @@ protected:
     }
 
     void TearDown() override {
-        SetMessageBoxHandlerForTesting({});
-        SetWizardFolderChooser({});
+        Services().message_box = {};
+        Services().choose_wizard_folder = {};
         BuilderDisplayTest::TearDown();
     }
 

@@ -31,6 +31,7 @@
 #include "engine/scene/command_list.h"
 #include "engine/scene/command_registry.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -46,7 +47,7 @@ protected:
     void SetUp() override { SetCommandEditor(&editor); }
     void TearDown() override {
         SetCommandEditor(nullptr);
-        SetColourChooser({});
+        Services().choose_colour = {};
     }
     DialogCommandEditor editor;
     test::RecordingNotifier notifier;
@@ -461,7 +462,7 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
     EXPECT_EQ(centre(), 0xFFFF00u);
 
     std::vector<ColorRef> offered;
-    SetColourChooser([&](ColorRef initial, QWidget*) -> std::optional<ColorRef> {
+    Services().choose_colour = ([&](ColorRef initial, QWidget*) -> std::optional<ColorRef> {
         offered.push_back(initial);
         return MakeRgb(0, 0, 255);
     });
@@ -509,7 +510,8 @@ TEST_F(DialogsTest, ColourDialogByOwnerType) {
 
 TEST_F(DialogsTest, ClsEditCopiesColourAndLabelBack) {
     CCls cls;
-    SetColourChooser([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(1, 2, 3); });
+    Services().choose_colour =
+        ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(1, 2, 3); });
     WhenShown<CColoursDlg>([](CColoursDlg* d) {
         QTest::mouseClick(d->colour_button(), Qt::LeftButton);
         WhenShown<CDescriptionDlg>([](CDescriptionDlg* desc) {

@@ -6,15 +6,16 @@
 #include "builder/dialogs/media/media_hosts.h"
 #include "platform/audio/sound_output.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
 // An output on SDL's disk driver writing to `raw`, or on no device when `raw` is empty; the dialogs play
-// on it until the test installs another (SetDialogSoundOutput(nullptr) at its end).
+// on it until the test installs another (Services().dialog_sound_output = (nullptr) at its end).
 inline std::unique_ptr<SoundOutput> OpenDialogSoundOutput(const std::string& raw) {
     AudioEnv audio(raw.empty() ? "nosuchdriver" : "disk", raw);
     auto output = std::make_unique<SoundOutput>();
-    SetDialogSoundOutput(output.get());
+    Services().dialog_sound_output = (output.get());
     return output;
 }
 

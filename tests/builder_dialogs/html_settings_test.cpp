@@ -1,5 +1,6 @@
 // The ShowHTML/HideHTML dialog in both modes and the presentation data dialog.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "engine/commands/html_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -44,14 +46,15 @@ public:
 
 class HtmlDialogsTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
-        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
+        test_services_.emplace(QString::fromStdString(folder.File("config")));
         SetCommandEditor(&editor);
     }
     void TearDown() override {
         SetCommandEditor(nullptr);
-        SetHtmlFileLoader(nullptr);
-        SetBuilderConfigRootForTesting({});
+        Services().load_html_file = nullptr;
+        test_services_.reset();
     }
 
     test::ScopedEnvironment env;
@@ -183,7 +186,7 @@ TEST_F(HtmlDialogsTest, AFailedBrowseKeepsThePreviousPage) {
     EXPECT_EQ(d.file_edit()->text(), "old.html");
     EXPECT_EQ(d.show_html().data.size(), 5u);
 
-    SetHtmlFileLoader([](CShowHtml& loaded, const std::string& path) {
+    Services().load_html_file = ([](CShowHtml& loaded, const std::string& path) {
         if (!std::filesystem::exists(path)) return false;
         loaded.name = std::filesystem::path(path).filename().string();
         loaded.data.assign(3, 'n');

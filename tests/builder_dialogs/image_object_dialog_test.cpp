@@ -1,5 +1,6 @@
 // The Image/Text dialog and its font chooser, driven through their widgets.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QCheckBox>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "builder/profile/builder_profile.h"
 #include "platform/imaging/image_io.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -55,18 +57,19 @@ std::string WriteJpeg(const QTemporaryDir& dir, const char* name, int w, int h) 
 
 class ImageObjectDialogTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         SetCommandEditor(&editor);
-        SetBuilderConfigRootForTesting(dir.filePath("config"));
+        test_services_.emplace(dir.filePath("config"));
         photo = WriteJpeg(dir, "photo.jpg", 640, 480);
     }
     void TearDown() override {
         SetCommandEditor(nullptr);
-        SetSnapshotTaker({});
-        SetFontChooser({});
-        SetColourChooser({});
-        SetBuilderConfigRootForTesting({});
+        Services().take_snapshot = {};
+        Services().choose_font = {};
+        Services().choose_colour = {};
+        test_services_.reset();
     }
     // `item` holds `path`'s picture, as a scene loaded from a file has it.
     static void HoldPicture(CImageText& item, const std::string& path) {
@@ -285,7 +288,7 @@ TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
                          Case{Snapshot::Wallpaper, kSourceWallpaper, "wallpaper.jpg"}}) {
         SCOPED_TRACE(c.name);
         std::string written;
-        SetSnapshotTaker([&](Snapshot kind, const CImageText&, const std::string& path) {
+        Services().take_snapshot = ([&](Snapshot kind, const CImageText&, const std::string& path) {
             EXPECT_EQ(kind, c.kind);
             written = path;
             return std::filesystem::copy_file(photo, path, std::filesystem::copy_options::overwrite_existing);
@@ -315,7 +318,7 @@ TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
 
 TEST_F(ImageObjectDialogTest, FailedSnapshotChangesNothingAndLeavesNoFile) {
     std::string written;
-    SetSnapshotTaker([&](Snapshot, const CImageText&, const std::string& path) {
+    Services().take_snapshot = ([&](Snapshot, const CImageText&, const std::string& path) {
         written = path;
         QFile f(QString::fromStdString(path));
         return f.open(QIODevice::WriteOnly) && f.write("half") > 0 && false;
@@ -498,7 +501,7 @@ TEST_F(ImageObjectDialogTest, FontChooserChangesOnlyWhatWasChosen) {
     d.show();
     Press(d.bold_box());
     d.height_box()->setValue(20);
-    SetColourChooser([](ColorRef, QWidget*) { return MakeRgb(9, 8, 7); });
+    Services().choose_colour = ([](ColorRef, QWidget*) { return MakeRgb(9, 8, 7); });
     QTest::mouseClick(d.colour_button(), Qt::LeftButton);
     const FontChoice chosen = d.choice();
     LogFont expected = lf;
@@ -519,7 +522,7 @@ TEST_F(ImageObjectDialogTest, FontButtonTakesTheChosenFontAndColour) {
     d.show();
     QTest::mouseClick(d.font_button(), Qt::LeftButton);
     EXPECT_EQ(d.item().font, item.font);
-    SetFontChooser([](const FontChoice& initial, QWidget*) {
+    Services().choose_font = ([](const FontChoice& initial, QWidget*) {
         FontChoice c = initial;
         c.font.SetFaceName("DejaVu Sans");
         c.colour = MakeRgb(200, 0, 0);

@@ -14,6 +14,7 @@
 #include "builder/dialogs/objects/line_dialog.h"
 #include "builder/dialogs/objects/line_position_dialog.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         SetCommandEditor(nullptr);
-        SetColourChooser({});
+        Services().choose_colour = {};
     }
     DialogCommandEditor editor;
     test::RecordingNotifier notifier;
@@ -85,7 +86,8 @@ TEST_F(LineDialogsTest, WideRowDisablesStyleButKeepsIt) {
 TEST_F(LineDialogsTest, WidthRowsAreDrawnInTheChosenColourAndWidth) {
     CLineDlg d(line);
     d.show();
-    SetColourChooser([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(255, 0, 0); });
+    Services().choose_colour =
+        ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(255, 0, 0); });
     WhenShown<CColoursDlg>([](CColoursDlg* c) {
         EXPECT_EQ(c->windowTitle(), "Line - Colours");
         QTest::mouseClick(c->colour_button(), Qt::LeftButton);

@@ -1,6 +1,7 @@
 // The Media, Play and Stop dialogs, playing their tests through SDL's disk driver (the bytes that reached
 // the device are compared) or with no sound device at all.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -94,15 +96,16 @@ std::vector<uint8_t> FlashHeader(int width, int height) {
 // The test plays go to a disk file (or to no device); the dialogs' output is this test's own.
 class MediaDialogsTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
-        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
+        test_services_.emplace(QString::fromStdString(folder.File("config")));
         SetCommandEditor(&editor);
     }
     void TearDown() override {
         SetCommandEditor(nullptr);
-        SetDialogSoundOutput(nullptr);
-        SetMediaPreviewer(nullptr);
-        SetBuilderConfigRootForTesting({});
+        Services().dialog_sound_output = nullptr;
+        Services().preview_media = nullptr;
+        test_services_.reset();
     }
     CMedia* AddMedia(MediaKind kind, const std::string& name, std::vector<uint8_t> bytes) {
         auto* media = static_cast<CMedia*>(scene.Append(std::make_unique<CMedia>()));
@@ -374,7 +377,7 @@ TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
     EXPECT_FALSE(d.stop_button()->isEnabled());
 
     static const CMedia* previewed = nullptr;
-    SetMediaPreviewer([](const CMedia& media, QWidget*) {
+    Services().preview_media = ([](const CMedia& media, QWidget*) {
         previewed = &media;
         return true;
     });

@@ -3,6 +3,7 @@
 // the movie's colours) its pixels are checked on the screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <optional>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "engine/commands/html_commands.h"
 #include "engine/commands/media.h"
 #include "tests/builder_dialogs/media_preview_fixtures.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/swf_writer.h"
 #include "web/shockwave_flash.h"
@@ -49,11 +51,12 @@ bool Near(QRgb a, unsigned rgb) {
 
 class MediaPreviewDisplayTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
-        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
+        test_services_.emplace(QString::fromStdString(folder.File("config")));
     }
-    void TearDown() override { SetBuilderConfigRootForTesting({}); }
+    void TearDown() override { test_services_.reset(); }
 
     test::ScopedEnvironment env;
     test::RecordingNotifier notifier;

@@ -2,6 +2,7 @@
 // its own size with its first frame, and its file goes with the window; what cannot be previewed says so
 // and opens no window.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/builder_dialogs/media_preview_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/swf_writer.h"
 
@@ -44,15 +46,16 @@ bool AnyPreviewShown() {
 
 class MediaPreviewTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
-        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
-        SetDialogSoundOutput(&output);
-        SetMediaPreviewer(&CMediaPreviewDlg::Preview);
+        test_services_.emplace(QString::fromStdString(folder.File("config")));
+        Services().dialog_sound_output = (&output);
+        Services().preview_media = (&CMediaPreviewDlg::Preview);
     }
     void TearDown() override {
-        SetMediaPreviewer(nullptr);
-        SetDialogSoundOutput(nullptr);
-        SetBuilderConfigRootForTesting({});
+        Services().preview_media = nullptr;
+        Services().dialog_sound_output = nullptr;
+        test_services_.reset();
     }
 
     test::ScopedEnvironment env;

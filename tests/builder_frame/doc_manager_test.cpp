@@ -15,6 +15,7 @@
 #include "builder/profile/builder_profile.h"
 #include "frame_test_support.h"
 #include "platform/util/special_folders.h"
+#include "tests/support/builder_test_services.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara::test {
@@ -23,7 +24,7 @@ namespace {
 class DocManagerTest : public FrameTest {
 protected:
     void TearDown() override {
-        CDocManagerEx::SetDialogRunnerForTesting({});
+        Services().run_file_dialog = {};
         FrameTest::TearDown();
     }
 };
@@ -32,7 +33,7 @@ TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
     QString start, filter;
     QStringList filters, shown, all_files_applies;
     QString answer;
-    CDocManagerEx::SetDialogRunnerForTesting([&](QFileDialog& dialog) {
+    Services().run_file_dialog = ([&](QFileDialog& dialog) {
         start = dialog.directory().absolutePath();
         filters = dialog.nameFilters();
         filter = dialog.selectedNameFilter();
@@ -93,7 +94,7 @@ TEST_F(DocManagerTest, FileListColumnsFitTheirContent) {
 
 TEST_F(DocManagerTest, SaveAsProposesTheFileTitleWithTheProjectExtension) {
     QString proposed, suffix;
-    CDocManagerEx::SetDialogRunnerForTesting([&](QFileDialog& dialog) {
+    Services().run_file_dialog = ([&](QFileDialog& dialog) {
         const auto edits = dialog.findChildren<QLineEdit*>();
         for (QLineEdit* edit : edits)
             if (!edit->text().isEmpty()) proposed = edit->text();

@@ -9,25 +9,12 @@
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/scene/scene_archive.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
 void FrameTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    SetBuilderConfigRootForTesting(dir_.filePath(QStringLiteral("config")));
-    SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon, MessageButtons buttons) {
-        messages.push_back(text);
-        if (!answers.empty()) {
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons == MessageButtons::Ok ? IDOK : IDNO;
-    });
-    SetExternalOpenerForTesting([this](const QString& url) {
-        opened.push_back(url);
-        return true;
-    });
     SetNotifier(&notifier_);
     SetCommandEditor(&editor);
 }
@@ -35,9 +22,6 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
     SetCommandEditor(nullptr);
     SetNotifier(nullptr);
-    SetExternalOpenerForTesting({});
-    SetMessageBoxHandlerForTesting({});
-    SetBuilderConfigRootForTesting({});
 }
 
 void FrameTest::WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
@@ -67,7 +51,6 @@ void FrameTest::WriteProject(const QString& path, const std::vector<int>& codes)
 
 void ShownFrameTest::SetUp() {
     FrameTest::SetUp();
-    SetBeepHandlerForTesting([this] { ++beeps; });
     doc = std::make_unique<CSceneDoc>();
     frame = std::make_unique<CMainFrame>(*doc);
     frame->resize(800, 500);
@@ -79,8 +62,7 @@ void ShownFrameTest::TearDown() {
     doc->SetModifiedFlag(false);
     frame.reset();
     doc.reset();
-    CDocManagerEx::SetDialogRunnerForTesting({});
-    SetBeepHandlerForTesting({});
+    Services().run_file_dialog = {};
     FrameTest::TearDown();
 }
 

@@ -14,6 +14,7 @@
 #include "builder/controls/frame_prompts.h"
 #include "engine/scene/command_dialogs.h"
 #include "engine/scene/command_registry.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 class CMainFrame;
@@ -50,9 +51,10 @@ protected:
 
     // Message boxes: each takes the next scripted answer (IDOK for a plain message, IDNO for a question
     // when the script is empty) and is recorded.
-    std::deque<int> answers;
-    std::vector<QString> messages;
-    std::vector<QString> opened;  // files and links handed to the desktop
+    TestServices services_;
+    std::deque<int>& answers = services_.answers;
+    std::vector<QString>& messages = services_.messages;
+    std::vector<QString>& opened = services_.opened;
     ScriptedEditor editor;
 
 private:
@@ -67,7 +69,7 @@ protected:
     void TearDown() override;
     CSceneView& View();
 
-    int beeps = 0;
+    int& beeps = services_.beeps;
     std::unique_ptr<CSceneDoc> doc;
     std::unique_ptr<CMainFrame> frame;
 };

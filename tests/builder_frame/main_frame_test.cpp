@@ -31,6 +31,7 @@
 #include "frame_test_support.h"
 #include "platform/util/browser.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/old_scene_writer.h"
 
 namespace skenvara::test {
@@ -48,14 +49,14 @@ protected:
     void TearDown() override {
         frame.reset();
         doc.reset();
-        CDocManagerEx::SetDialogRunnerForTesting({});
+        Services().run_file_dialog = {};
         FrameTest::TearDown();
     }
     CSceneView& View() { return *frame->SceneView(); }
     bool Enabled(int id) { return frame->Action(id)->isEnabled(); }
     // The Save As dialog answers with `path` (empty: cancelled) and records the name it proposed.
     void AnswerFileDialog(const QString& path) {
-        CDocManagerEx::SetDialogRunnerForTesting([this, path](QFileDialog& dialog) {
+        Services().run_file_dialog = ([this, path](QFileDialog& dialog) {
             ++dialogs;
             if (path.isEmpty()) return false;
             dialog.selectFile(path);
@@ -564,7 +565,7 @@ TEST_F(MainFrameTest, HelpWithoutABrowserSaysWhereThePageIs) {
         qputenv(names[i], Path(QStringLiteral("desktop")).toUtf8());
     }
     qunsetenv("BROWSER");
-    SetExternalOpenerForTesting({});
+    Services().open_externally = {};
     QObject::connect(frame.get(), &CMainFrame::helpRequested, frame.get(),
                      [this] { OpenProgramPage(frame.get(), QStringLiteral("Help/index.html")); });
     frame->Action(kHelp)->trigger();

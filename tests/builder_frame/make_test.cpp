@@ -33,6 +33,7 @@
 #include "platform/util/path_util.h"
 #include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
+#include "tests/support/builder_test_services.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara::test {
@@ -127,7 +128,7 @@ protected:
         };
     }
     void TearDown() override {
-        SetMakePasswordKeeper(nullptr);
+        Services().make_password_keeper = nullptr;
         frame.reset();
         doc.reset();
         data_.reset();
@@ -505,7 +506,7 @@ public:
 
 TEST_F(MakeTest, PasswordGoesToTheKeeperNotTheFile) {
     FakeKeeper keeper;
-    SetMakePasswordKeeper(&keeper);
+    Services().make_password_keeper = (&keeper);
     // A plain password of an older settings file is read while the keeper has none, and leaves the file
     // once the keeper holds it.
     // Opens the dialog, checks the password it shows and presses Make.

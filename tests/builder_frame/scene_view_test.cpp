@@ -12,6 +12,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
 #include "frame_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(SceneViewTest, DumpWritesIndentedLinesWithCrLfAndOpensTheFile) {
 
 TEST_F(SceneViewTest, DumpOfAnUnsavedSceneNeedsASave) {
     Fill("W");
-    CDocManagerEx::SetDialogRunnerForTesting([](QFileDialog&) { return false; });
+    Services().run_file_dialog = ([](QFileDialog&) { return false; });
     EXPECT_FALSE(frame->DumpScene());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("You have to save the scene."));

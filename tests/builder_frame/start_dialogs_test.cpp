@@ -16,6 +16,7 @@
 #include "frame_test_support.h"
 #include "resources/start_pictures/start_pictures.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -28,7 +29,7 @@ protected:
         FrameTest::SetUp();
         doc = std::make_unique<CSceneDoc>();
         frame = std::make_unique<CMainFrame>(*doc);
-        CDocManagerEx::SetDialogRunnerForTesting([this](QFileDialog&) {
+        Services().run_file_dialog = ([this](QFileDialog&) {
             ++open_dialogs;
             return false;
         });
@@ -36,7 +37,7 @@ protected:
     void TearDown() override {
         frame.reset();
         doc.reset();
-        CDocManagerEx::SetDialogRunnerForTesting({});
+        Services().run_file_dialog = {};
         FrameTest::TearDown();
     }
     // Clicks the centre of picture `id` of the shown start window.

@@ -3,6 +3,7 @@
 #include "builder/options/options_dlg.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/image_io.h"
 #include "tests/make/icon_fixtures.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -43,9 +45,10 @@ IconImage Image(int side, uint8_t colours = 16) {
 
 class OptionsDlgTest : public ::testing::Test {
 protected:
+    std::optional<TestServices> test_services_;
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        SetBuilderConfigRootForTesting(dir_.filePath(QStringLiteral("config")));
+        test_services_.emplace(dir_.filePath(QStringLiteral("config")));
         const char* old = std::getenv("XDG_DATA_HOME");
         if (old) old_data_ = old;
         ::setenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8().constData(), 1);
@@ -55,7 +58,7 @@ protected:
             ::unsetenv("XDG_DATA_HOME");
         else
             ::setenv("XDG_DATA_HOME", old_data_.c_str(), 1);
-        SetBuilderConfigRootForTesting({});
+        test_services_.reset();
     }
     std::string Path(const char* name) const {
         return dir_.filePath(QString::fromLatin1(name)).toStdString();

@@ -21,6 +21,7 @@
 #include "platform/canvas/colour.h"
 #include "platform/sync/event.h"
 #include "tests/builder_preview/preview_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
@@ -278,8 +279,7 @@ TEST(ClientTestWndTest, KeepVisibleHidesTheToolbarWhilePlaying) {
 }
 
 TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
-    QTemporaryDir config;
-    SetBuilderConfigRootForTesting(config.path());
+    TestServices services;
     auto scene = MakeScene();
     QPoint moved_to;
     {
@@ -305,7 +305,6 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
         EXPECT_EQ(third.toolbar()->x(), third.width() - third.toolbar()->width());
         EXPECT_EQ(third.toolbar()->y(), 0);
     }
-    SetBuilderConfigRootForTesting(QString());
 }
 
 // A Show of an image that does not decode makes the player ask the GUI thread for a message box and wait

@@ -12,6 +12,7 @@
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/simple_commands.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
@@ -71,10 +72,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The toolbar's place is kept in the builder's settings: keep the tests' settings to themselves.
-    QTemporaryDir config;
-    skenvara::SetBuilderConfigRootForTesting(config.path());
+    skenvara::TestServices services;
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    skenvara::SetBuilderConfigRootForTesting(QString());
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -20,6 +20,7 @@
 #include "builder/controls/progress_bars.h"
 #include "builder/profile/builder_profile.h"
 #include "builder/publish/ftp_password_keeper.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/local_server.h"
 
@@ -29,14 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings folder of the test's own for the dialog's profile values.
-class ScopedProfile {
-public:
-    ScopedProfile() { SetBuilderConfigRootForTesting(dir_.path()); }
-    ~ScopedProfile() { SetBuilderConfigRootForTesting(QString()); }
-
-private:
-    QTemporaryDir dir_;
-};
+using ScopedProfile = TestServices;
 
 class RememberingKeeper : public FtpPasswordKeeper {
 public:
@@ -120,14 +114,14 @@ TEST(FtpUploadDlgTest, SaveSettingsStoresNormalisedValues) {
         EXPECT_EQ(GetProfileInt(section, "UseProxy", -1), 0);
         EXPECT_EQ(dialog.connection_url(), c.url) << c.address;
         // Without a secret store the password is kept nowhere, least of all in the settings file.
-        EXPECT_FALSE(BuilderProfile().contains(section + "/FtpPassword"));
+        EXPECT_FALSE(Services().settings().store().contains(section + "/FtpPassword"));
     }
 }
 
 TEST(FtpUploadDlgTest, APasswordKeeperGetsThePasswordInsteadOfTheProfile) {
     ScopedProfile profile;
     auto keeper = std::make_shared<RememberingKeeper>();
-    SetFtpPasswordKeeper(keeper);
+    Services().ftp_password_keeper = (keeper);
     {
         CFtpUploadDlg dialog({});
         dialog.password_edit()->setText("s3cret");
@@ -138,7 +132,7 @@ TEST(FtpUploadDlgTest, APasswordKeeperGetsThePasswordInsteadOfTheProfile) {
         CFtpUploadDlg dialog({});
         EXPECT_EQ(dialog.password_edit()->text(), "s3cret");
     }
-    SetFtpPasswordKeeper(nullptr);
+    Services().ftp_password_keeper = nullptr;
     CFtpUploadDlg dialog({});
     EXPECT_EQ(dialog.password_edit()->text(), "");
 }

@@ -79,15 +79,14 @@ bool RecordingHost::SaveSceneAs(const std::string& path, std::string* error) {
     return doc.OnSaveDocument(path, error);
 }
 
-std::string RecordingHost::GetProfileString(const std::string& section, const std::string& name,
-                                            const std::string& fallback) {
-    const auto it = profile.find(section + "/" + name);
-    return it == profile.end() ? fallback : it->second;
+std::string RecordingHost::Setting(const TextSetting& setting) {
+    const auto it = profile.find(std::string(setting.section) + "/" + setting.name);
+    return it == profile.end() ? setting.fallback : it->second;
 }
 
-int RecordingHost::GetProfileInt(const std::string& section, const std::string& name, int fallback) {
-    const auto it = profile.find(section + "/" + name);
-    return it == profile.end() ? fallback : std::stoi(it->second);
+int RecordingHost::Setting(const IntSetting& setting) {
+    const auto it = profile.find(std::string(setting.section) + "/" + setting.name);
+    return it == profile.end() ? setting.fallback : std::stoi(it->second);
 }
 
 std::unique_ptr<MakeProgress> RecordingHost::OpenProgress() {

@@ -16,6 +16,7 @@
 #include "tests/builder_wizard_pages/pages_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(InsertMediaTest, PositionControlsFollowTheChosenMediaKind) {
 class SoundingInsertTest : public WizardPageTest {
 protected:
     void TearDown() override {
-        SetDialogSoundOutput(nullptr);
+        Services().dialog_sound_output = nullptr;
         WizardPageTest::TearDown();
     }
     SoundFolder folder;

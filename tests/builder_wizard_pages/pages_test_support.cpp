@@ -1,12 +1,14 @@
 #include "tests/builder_wizard_pages/pages_test_support.h"
 
 #include "engine/player/notifier.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
 void WizardPageTest::SetUp() {
     SetNotifier(&notifier_);
-    SetMessageBoxHandlerForTesting([this](const QString& text, MessageIcon icon, MessageButtons buttons) {
+    test_services_.emplace();
+    Services().message_box = ([this](const QString& text, MessageIcon icon, MessageButtons buttons) {
         messages.push_back({text, icon, buttons});
         if (!answers.empty()) {
             const int answer = answers.front();
@@ -15,15 +17,14 @@ void WizardPageTest::SetUp() {
         }
         return buttons == MessageButtons::Ok ? IDOK : IDNO;
     });
-    SetExternalOpenerForTesting([this](const QString& url) {
+    Services().open_externally = ([this](const QString& url) {
         opened.push_back(url);
         return true;
     });
 }
 
 void WizardPageTest::TearDown() {
-    SetExternalOpenerForTesting({});
-    SetMessageBoxHandlerForTesting({});
+    test_services_.reset();
     SetNotifier(nullptr);
     EXPECT_TRUE(answers.empty()) << "unused scripted answers";
 }

@@ -2,6 +2,7 @@
 // What the wizard page tests share: message boxes (the frame's and the engine's) answered from a script
 // and recorded, pages handed to the desktop recorded, and dialogs answered once they are shown.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QString>
 #include <deque>
@@ -9,6 +10,7 @@
 
 #include "builder/controls/frame_prompts.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 
@@ -27,6 +29,7 @@ protected:
     };
     std::vector<Message> messages;
     std::vector<QString> opened;  // files and links handed to the desktop
+    std::optional<TestServices> test_services_;
 
 private:
     FrameNotifier notifier_;

@@ -18,6 +18,7 @@
 #include "tests/builder_wizard_pages/pages_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -36,16 +37,14 @@ class WizardMediaStepTest : public WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
-        SetBuilderConfigRootForTesting(QString::fromStdString(folder.File("config")));
         // A load's MP3 check opens the process's output, once a process: into a test folder, not the
         // working folder.
         AudioEnv process("disk", folder.File("process.raw"));
         SoundOutput::Process();
     }
     void TearDown() override {
-        SetWizardFilesChooser({});
-        SetDialogSoundOutput(nullptr);
-        SetBuilderConfigRootForTesting({});
+        Services().choose_wizard_files = {};
+        Services().dialog_sound_output = nullptr;
         WizardPageTest::TearDown();
     }
 
@@ -66,7 +65,7 @@ TEST_F(WizardMediaStepTest, FilesThatDoNotLoadAreCountedAndTheRestListedInOrder)
     EXPECT_FALSE(d.remove_button()->isEnabled());
     EXPECT_FALSE(d.url_edit()->isEnabled());
     QString title;
-    SetWizardFilesChooser([&](QWidget*, int title_id, int, const QString&, bool preview) {
+    Services().choose_wizard_files = ([&](QWidget*, int title_id, int, const QString&, bool preview) {
         title = BuilderString(title_id);
         EXPECT_FALSE(preview);
         return QStringList{QString::fromStdString(tone), QString::fromStdString(bad),

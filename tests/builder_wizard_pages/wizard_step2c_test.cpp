@@ -15,6 +15,7 @@
 #include "builder/dialogs/common/font_colour_dialog.h"
 #include "builder/wizard/wizard_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -25,8 +26,8 @@ constexpr ColorRef kBlack = 0x000000;
 class Step2CTest : public WizardPageTest {
 protected:
     void TearDown() override {
-        SetFontChooser({});
-        SetColourChooser({});
+        Services().choose_font = {};
+        Services().choose_colour = {};
         WizardPageTest::TearDown();
     }
     // A record holding texts with these words, in red on opaque yellow.
@@ -174,7 +175,7 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style + std::string(" ") + c.size);
-        SetFontChooser([&c](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
+        Services().choose_font = ([&c](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
             FontChoice chosen = initial;
             chosen.font.height = c.height;
             chosen.font.weight = c.weight;
@@ -194,7 +195,8 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
         EXPECT_EQ(dlg.current()->font.height, c.height);
     }
     // Cancel in the chooser changes nothing.
-    SetFontChooser([](const FontChoice&, QWidget*) -> std::optional<FontChoice> { return std::nullopt; });
+    Services().choose_font =
+        ([](const FontChoice&, QWidget*) -> std::optional<FontChoice> { return std::nullopt; });
     WizardMakeSettings s;
     CWizardStep2CDlg dlg(s, nullptr);
     dlg.show();
@@ -231,8 +233,8 @@ TEST_F(Step2CTest, RemoveNeedsASelectedLineAndNeverLeavesTheListEmpty) {
 }
 
 TEST_F(Step2CTest, AddNewTextKeepsColoursAndFontAndClearsTheBoxes) {
-    SetColourChooser([](ColorRef, QWidget*) -> std::optional<ColorRef> { return 0x123456; });
-    SetFontChooser([](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
+    Services().choose_colour = ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return 0x123456; });
+    Services().choose_font = ([](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
         FontChoice chosen = initial;
         chosen.font.height = -30;
         chosen.font.weight = 700;

@@ -20,6 +20,7 @@
 #include "resources/string_ids.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -298,7 +299,7 @@ TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
 TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
     static std::vector<std::string> previewed;
     previewed.clear();
-    SetMediaPreviewer([](const CMedia& media, QWidget*) {
+    Services().preview_media = ([](const CMedia& media, QWidget*) {
         previewed.push_back(media.display_name);
         return true;
     });
@@ -319,7 +320,7 @@ TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
         }
         Click(d.get(), 1242);
     }
-    SetMediaPreviewer(nullptr);
+    Services().preview_media = nullptr;
     EXPECT_EQ(previewed, (std::vector<std::string>{"v.avi", "f.swf"}));
     EXPECT_EQ(test_enabled, (std::vector<bool>{true, false}));
 }

@@ -20,6 +20,7 @@
 #include "builder/wizard/pages/wizard_step2a_dlg.h"
 #include "builder/wizard/wizard_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
@@ -30,12 +31,10 @@ protected:
     void SetUp() override {
         WizardPageTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        SetBuilderConfigRootForTesting(dir.filePath("config"));
     }
     void TearDown() override {
-        SetWizardFolderChooser({});
-        SetWizardFilesChooser({});
-        SetBuilderConfigRootForTesting({});
+        Services().choose_wizard_folder = {};
+        Services().choose_wizard_files = {};
         WizardPageTest::TearDown();
     }
     // A small picture named `name` in `folder` (the test's folder when empty), in the format `format`.
@@ -117,7 +116,7 @@ protected:
         for (int i = 0; i < 13; ++i) Picture(QString("p%1.png").arg(i, 2, 10, QChar('0')), "PNG", folder);
         Picture("other.gif", "PNG", folder);
         std::ofstream((folder + "/notes.txt").toStdString()) << "notes";
-        SetWizardFolderChooser([this](QWidget*, const QString& title, const QString&) {
+        Services().choose_wizard_folder = ([this](QWidget*, const QString& title, const QString&) {
             chooser_title = title;
             return folder;
         });
@@ -205,7 +204,7 @@ TEST_F(WizardStepTest, RemovingAsksAndKeepsTheLastObjectCurrent) {
     EXPECT_FALSE(d.remove_all_button()->isEnabled());
     EXPECT_FALSE(d.url_edit()->isEnabled());
     QString title;
-    SetWizardFilesChooser([&](QWidget*, int title_id, int, const QString&, bool preview) {
+    Services().choose_wizard_files = ([&](QWidget*, int title_id, int, const QString&, bool preview) {
         title = BuilderString(title_id);
         EXPECT_TRUE(preview);
         return QStringList{Picture("a.bmp", "BMP"), Picture("b.png", "PNG"), Picture("c.bmp", "BMP"),

@@ -7,13 +7,6 @@
 #include "engine/player/notifier.h"
 
 namespace skenvara {
-namespace {
-ColourChooser& InstalledChooser() {
-    static ColourChooser chooser;
-    return chooser;
-}
-}  // namespace
-
 QString FormatCommandCaption(const CCommand& command, const std::string& suffix) {
     QString caption = ToQString(CommandTypeName(command.GetType()));
     if (!suffix.empty()) caption += " - " + ToQString(suffix);
@@ -35,12 +28,8 @@ void ReportFieldError(QWidget* field, const std::string& message) {
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
-void SetColourChooser(ColourChooser chooser) {
-    InstalledChooser() = std::move(chooser);
-}
-
 std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent) {
-    if (InstalledChooser()) return InstalledChooser()(initial, parent);
+    if (const ColourChooser& choose = Services().choose_colour) return choose(initial, parent);
     const QColor start(GetRValue(initial), GetGValue(initial), GetBValue(initial));
     const QColor chosen = QColorDialog::getColor(start, parent);
     if (!chosen.isValid()) return std::nullopt;

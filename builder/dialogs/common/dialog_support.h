@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "builder/profile/builder_services.h"
 #include "engine/scene/command.h"
 #include "platform/canvas/colour.h"
 
@@ -26,10 +27,8 @@ void RestoreDefaultButton(QPushButton* button, QPushButton* ok);
 // selected), where the user corrects it.
 void ReportFieldError(QWidget* field, const std::string& message);
 
-// Picks a colour starting at `initial`; nullopt when the user cancels.
-using ColourChooser = std::function<std::optional<ColorRef>(ColorRef initial, QWidget* parent)>;
-// Installs `chooser`, or the toolkit's colour dialog for an empty function.
-void SetColourChooser(ColourChooser chooser);
+// Picks a colour starting at `initial` (in the services' chooser, or the toolkit's colour dialog); nullopt
+// when the user cancels.
 std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent);
 
 inline QString ToQString(const std::string& s) {

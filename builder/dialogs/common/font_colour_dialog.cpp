@@ -16,15 +16,6 @@
 #include "builder/dialogs/common/dialog_support.h"
 
 namespace skenvara {
-namespace {
-
-FontChooser& InstalledChooser() {
-    static FontChooser chooser;
-    return chooser;
-}
-
-}  // namespace
-
 FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
     : QDialog(parent),
       initial_(initial),
@@ -127,12 +118,8 @@ void FontColourDialog::UpdateSample() {
     sample_->setPalette(palette);
 }
 
-void SetFontChooser(FontChooser chooser) {
-    InstalledChooser() = std::move(chooser);
-}
-
 std::optional<FontChoice> ChooseFont(const FontChoice& initial, QWidget* parent) {
-    if (InstalledChooser()) return InstalledChooser()(initial, parent);
+    if (const FontChooser& choose = Services().choose_font) return choose(initial, parent);
     FontColourDialog dialog(initial, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.choice();

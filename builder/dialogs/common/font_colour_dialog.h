@@ -52,10 +52,8 @@ private:
     QLabel* sample_;
 };
 
-// Picks a font and text colour starting at `initial`; nullopt when the user cancels.
-using FontChooser = std::function<std::optional<FontChoice>(const FontChoice& initial, QWidget* parent)>;
-// Installs `chooser`, or FontColourDialog for an empty function.
-void SetFontChooser(FontChooser chooser);
+// Picks a font and text colour starting at `initial` (in the services' chooser, or FontColourDialog);
+// nullopt when the user cancels.
 std::optional<FontChoice> ChooseFont(const FontChoice& initial, QWidget* parent);
 
 }  // namespace skenvara

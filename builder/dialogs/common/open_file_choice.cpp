@@ -2,15 +2,13 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/controls/file_dialog_ex.h"
-#include "builder/profile/builder_profile.h"
-#include "platform/util/special_folders.h"
+#include "builder/profile/builder_services.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
 
-QString SettingsFolder(const QString& value) {
-    return GetProfileString(BuilderString(strings::builder::kSettingsSection), value,
-                            QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents)));
+QString SettingsFolder(const TextSetting& setting) {
+    return Services().settings().Folder(setting);
 }
 
 QString ChooseFileToOpen(QWidget* parent, int title_id, int filter_id, const QString& folder) {

@@ -3,12 +3,14 @@
 // that the settings remember.
 #include <QString>
 
+#include "builder/profile/setting_keys.h"
+
 class QWidget;
 
 namespace skenvara {
 
-// The folder kept as `value` in the "Settings" section, or the user's documents folder.
-QString SettingsFolder(const QString& value);
+// The folder kept as `setting`, or the user's documents folder.
+QString SettingsFolder(const TextSetting& setting);
 
 // The chosen file's path; empty when the user cancels. `title_id` and `filter_id` are builder strings,
 // the filter's entries separated by ";;".

@@ -1,24 +1,12 @@
 #include "builder/dialogs/common/picture_sources.h"
 
+#include "builder/profile/builder_services.h"
 #include "engine/commands/image_text.h"
 #include "platform/desktop/desktop_snapshot.h"
 
 namespace skenvara {
-namespace {
-
-SnapshotTaker& InstalledTaker() {
-    static SnapshotTaker taker;
-    return taker;
-}
-
-}  // namespace
-
-void SetSnapshotTaker(SnapshotTaker taker) {
-    InstalledTaker() = std::move(taker);
-}
-
 bool TakeSnapshot(Snapshot kind, const CImageText& item, const std::string& path) {
-    if (InstalledTaker()) return InstalledTaker()(kind, item, path);
+    if (const SnapshotTaker& take = Services().take_snapshot) return take(kind, item, path);
     if (kind == Snapshot::Desktop) return CaptureDesktopToJpeg(path);
     return item.CaptureWallpaper(path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the Image/Text dialog gets its pictures: an image file read into a fresh item, and the desktop
-// and wallpaper snapshots (a hook, so that tests without an X server can hand in a picture).
+// and wallpaper snapshots (the services can stand in, so that tests without an X server hand in a picture).
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,9 +13,7 @@ enum class Snapshot { Desktop, Wallpaper };
 
 // Writes a JPEG of the desktop, or of the wallpaper as `item` lays it out (its mixing mode tiles), to
 // `path`; false when no picture could be made.
-using SnapshotTaker = std::function<bool(Snapshot kind, const CImageText& item, const std::string& path)>;
-// Installs `taker`, or the X11 snapshots for an empty function.
-void SetSnapshotTaker(SnapshotTaker taker);
+// The services' taker stands in for the X11 snapshots where it is set.
 bool TakeSnapshot(Snapshot kind, const CImageText& item, const std::string& path);
 
 // A new item holding the picture file at `path` with its thumbnail, or null when the file cannot be read

@@ -12,15 +12,13 @@
 #include "builder/controls/builder_string.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/open_file_choice.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "platform/string_table.h"
 #include "platform/util/text_util.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
-namespace {
-const QString kMediaPathValue = QStringLiteral("MediaPath");
-}  // namespace
+namespace {}  // namespace
 
 CMediaObjectDlg::CMediaObjectDlg(const CMedia& media, QWidget* parent)
     : CommandDialog(media, parent),
@@ -85,10 +83,9 @@ void CMediaObjectDlg::SetMedia() {
     Stop();
     const QString path =
         ChooseFileToOpen(this, strings::builder::kNewMediaTitle, strings::builder::kMediaFileFilter,
-                         SettingsFolder(kMediaPathValue));
+                         SettingsFolder(setting::kMediaPath));
     if (path.isEmpty()) return;
-    WriteProfileString(BuilderString(strings::builder::kSettingsSection), kMediaPathValue,
-                       QFileInfo(path).absolutePath());
+    Services().settings().Set(setting::kMediaPath, QFileInfo(path).absolutePath());
     LoadMediaFile(path);
 }
 

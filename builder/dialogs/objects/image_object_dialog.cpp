@@ -24,19 +24,16 @@
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/font_colour_dialog.h"
 #include "builder/dialogs/objects/image_object_rules.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/player/environment.h"
 #include "engine/player/notifier.h"
 #include "platform/string_table.h"
-#include "platform/util/special_folders.h"
 #include "platform/util/temp_folder.h"
 #include "platform/util/text_util.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-const QString kImagePathValue = QStringLiteral("ImagePath");
 
 // A label, the fixed "http://" before the field, and the field of an optional web address.
 QLineEdit* AddUrlRow(QGridLayout* grid, int row, const QString& text, QWidget* parent,
@@ -307,17 +304,14 @@ void CImageObjectDlg::TakePicture(CImageText& loaded, int source) {
 }
 
 void CImageObjectDlg::ChooseImageFile() {
-    const QString folder =
-        GetProfileString(BuilderString(strings::builder::kSettingsSection), kImagePathValue,
-                         QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents)));
+    const QString folder = Services().settings().Folder(setting::kImagePath);
     CFileDialogEx dialog(true, true, this);
     dialog.setWindowTitle(BuilderString(strings::builder::kNewImageTitle));
     dialog.setNameFilters(BuilderString(strings::builder::kImageFileFilter).split(QStringLiteral(";;")));
     dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().front();
-    WriteProfileString(BuilderString(strings::builder::kSettingsSection), kImagePathValue,
-                       QFileInfo(path).absolutePath());
+    Services().settings().Set(setting::kImagePath, QFileInfo(path).absolutePath());
     LoadImageFromFile(path.toStdString());
 }
 

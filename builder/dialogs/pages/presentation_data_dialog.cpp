@@ -64,14 +64,14 @@ CPresentationDataDlg::CPresentationDataDlg(int mode, QWidget* parent)
 void CPresentationDataDlg::Browse() {
     const QString path =
         ChooseFileToOpen(this, strings::builder::kNewMediaTitle, strings::builder::kFlashFileFilter,
-                         SettingsFolder(QStringLiteral("MediaPath")));
+                         SettingsFolder(setting::kMediaPath));
     if (path.isEmpty()) return;
     data_ = path.toStdString();
     data_edit_->setText(path);
 }
 
 std::string CPresentationDataDlg::ProjectPath() const {
-    QString folder = SettingsFolder(QStringLiteral("DocPath"));
+    QString folder = SettingsFolder(setting::kDocPath);
     if (!folder.endsWith('/')) folder += '/';
     return folder.toStdString() + name_ + ".vdq";
 }

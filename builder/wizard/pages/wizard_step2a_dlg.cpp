@@ -13,7 +13,7 @@
 #include "builder/controls/image_preview_ctrl.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/open_file_choice.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "builder/wizard/pages/folder_limit_dlg.h"
 #include "builder/wizard/pages/loading_dlg.h"
 #include "resources/string_ids.h"
@@ -23,15 +23,8 @@ namespace {
 
 namespace ids = strings::builder;
 
-const QString kImagePathValue = QStringLiteral("ImagePath");
-const QString kFolderDirValue = QStringLiteral("FolderDir");
-constexpr int kDefaultImageLimit = 40;
 // A failed load names at most this many files; the rest are counted.
 constexpr int kNamedFailures = 20;
-
-QString Settings() {
-    return BuilderString(ids::kSettingsSection);
-}
 
 }  // namespace
 
@@ -163,18 +156,18 @@ void CWizardStep2ADlg::LoadFiles(const QStringList& paths) {
 void CWizardStep2ADlg::AddNewImage() {
     StoreUrl();
     const QStringList paths = ChooseWizardFiles(this, ids::kNewImageTitle, ids::kImageFileFilter,
-                                                SettingsFolder(kImagePathValue), true);
+                                                SettingsFolder(setting::kImagePath), true);
     if (paths.isEmpty()) return;
-    WriteProfileString(Settings(), kImagePathValue, QFileInfo(paths.front()).absolutePath());
+    Services().settings().Set(setting::kImagePath, QFileInfo(paths.front()).absolutePath());
     LoadFiles(paths);
 }
 
 void CWizardStep2ADlg::AddFolder() {
     StoreUrl();
     const QString folder = ChooseWizardFolder(this, BuilderString(ids::kWizardChooseImageFolder),
-                                              SettingsFolder(kFolderDirValue));
+                                              SettingsFolder(setting::kFolderDir));
     if (folder.isEmpty()) return;
-    WriteProfileString(Settings(), kFolderDirValue, folder);
+    Services().settings().Set(setting::kFolderDir, folder);
     const std::vector<std::string> found = GatherFolderImages(folder.toStdString());
     if (found.empty()) {
         FrameMessageBox(this, BuilderString(ids::kWizardNoImagesInFolder), MessageIcon::Exclamation,
@@ -183,7 +176,7 @@ void CWizardStep2ADlg::AddFolder() {
     }
     QStringList paths;
     for (const std::string& p : found) paths << QString::fromStdString(p);
-    const int limit = GetProfileInt(Settings(), QStringLiteral("ImageLimit"), kDefaultImageLimit);
+    const int limit = Services().settings().Get(setting::kImageLimit);
     if (paths.size() > limit) {
         CFolderLimitDlg question(limit, int(paths.size()), this);
         switch (question.exec()) {

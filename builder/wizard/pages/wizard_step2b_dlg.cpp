@@ -11,7 +11,7 @@
 #include "builder/controls/frame_prompts.h"
 #include "builder/dialogs/common/open_file_choice.h"
 #include "builder/dialogs/media/media_hosts.h"
-#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "builder/wizard/pages/loading_dlg.h"
 #include "engine/media/acm_converter.h"
 #include "engine/media/mp3_stream.h"
@@ -21,8 +21,6 @@ namespace skenvara {
 namespace {
 
 namespace ids = strings::builder;
-
-const QString kMediaPathValue = QStringLiteral("MediaPath");
 
 }  // namespace
 
@@ -132,10 +130,9 @@ void CWizardStep2BDlg::AddMedia() {
     StoreUrl();
     Stop();
     const QStringList paths = ChooseWizardFiles(this, ids::kNewMediaTitle, ids::kWizardMediaFilter,
-                                                SettingsFolder(kMediaPathValue), false);
+                                                SettingsFolder(setting::kMediaPath), false);
     if (paths.isEmpty()) return;
-    WriteProfileString(BuilderString(ids::kSettingsSection), kMediaPathValue,
-                       QFileInfo(paths.front()).absolutePath());
+    Services().settings().Set(setting::kMediaPath, QFileInfo(paths.front()).absolutePath());
     LoadFiles(paths);
 }
 

@@ -19,19 +19,7 @@
 #include "resources/string_ids.h"
 
 namespace skenvara {
-namespace {
-
-WizardFilesChooser& InstalledFilesChooser() {
-    static WizardFilesChooser chooser;
-    return chooser;
-}
-
-WizardFolderChooser& InstalledFolderChooser() {
-    static WizardFolderChooser chooser;
-    return chooser;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 WizardStepDialog::WizardStepDialog(const QString& caption, const QString& help_page, QWidget* parent)
     : QDialog(parent),
@@ -101,13 +89,10 @@ bool WizardStepDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void SetWizardFilesChooser(WizardFilesChooser chooser) {
-    InstalledFilesChooser() = std::move(chooser);
-}
-
 QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, const QString& folder,
                               bool preview) {
-    if (InstalledFilesChooser()) return InstalledFilesChooser()(parent, title_id, filter_id, folder, preview);
+    if (const WizardFilesChooser& choose = Services().choose_wizard_files)
+        return choose(parent, title_id, filter_id, folder, preview);
     CFileDialogEx dialog(preview, true, parent);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setWindowTitle(BuilderString(title_id));
@@ -117,12 +102,9 @@ QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, cons
     return dialog.selectedFiles();
 }
 
-void SetWizardFolderChooser(WizardFolderChooser chooser) {
-    InstalledFolderChooser() = std::move(chooser);
-}
-
 QString ChooseWizardFolder(QWidget* parent, const QString& title, const QString& start) {
-    if (InstalledFolderChooser()) return InstalledFolderChooser()(parent, title, start);
+    if (const WizardFolderChooser& choose = Services().choose_wizard_folder)
+        return choose(parent, title, start);
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
 }
 

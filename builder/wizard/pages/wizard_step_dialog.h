@@ -57,16 +57,10 @@ private:
 // Several files to open, chosen in the builder's file dialog (with the picture preview when `preview`);
 // empty when the user cancels. `title_id` and `filter_id` are builder strings, the filter's entries
 // separated by ";;".
-using WizardFilesChooser = std::function<QStringList(QWidget* parent, int title_id, int filter_id,
-                                                     const QString& folder, bool preview)>;
-void SetWizardFilesChooser(WizardFilesChooser chooser);
 QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, const QString& folder,
                               bool preview);
 
 // A folder chosen in the folder browser; empty when the user cancels.
-using WizardFolderChooser =
-    std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
-void SetWizardFolderChooser(WizardFolderChooser chooser);
 QString ChooseWizardFolder(QWidget* parent, const QString& title, const QString& start);
 
 }  // namespace skenvara
