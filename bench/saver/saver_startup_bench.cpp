@@ -1,12 +1,14 @@
 // Time from the exec of a screen saver file with "/s" to its first frame on an X server (Xvfb, started
 // here), and the saver's peak memory. The machine calibration is done once before timing, as on every
-// start but the first.
+// start but the first. SKENVARA_BENCH_RUNTIME names another runtime program to time (an older build, for
+// a before-and-after figure).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/scene/command_registry.h"
@@ -75,7 +77,9 @@ std::string MakeScr(bool sample) {
     } else {
         WriteClsProject(project, 0x00C08020);
     }
-    return MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, s.dir.path(), sample ? "Sample" : "Cls");
+    const char* other = std::getenv("SKENVARA_BENCH_RUNTIME");
+    return MakeSaver(other && *other ? other : SKENVARA_RUNTIME_PROGRAM, project, s.dir.path(),
+                     sample ? "Sample" : "Cls");
 }
 
 void BM_FirstFrame(benchmark::State& state) {
