@@ -8,4 +8,8 @@ std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptio
     return std::make_unique<WindowWebHosts>(window, options);
 }
 
+std::string WebModuleError() {
+    return "";
+}
+
 }  // namespace skenvara

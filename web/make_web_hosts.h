@@ -4,6 +4,7 @@
 // page or a movie, so that its settings dialog, preview and scenes without pages start without the web
 // engine's libraries.
 #include <memory>
+#include <string>
 
 #include "engine/pages/web_hosts.h"
 
@@ -26,5 +27,9 @@ struct WebHostOptions {
 // GUI thread. The hosts of `window`, or null when the web engine cannot be had (why is logged); the
 // scene then goes on without its pages and movies.
 std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptions& options);
+
+// Whether the web engine's libraries can be had here: "" when they can, else why not (the missing library
+// by its file name). Maps them without starting the web engine, so no window system is needed.
+std::string WebModuleError();
 
 }  // namespace skenvara

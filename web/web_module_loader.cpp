@@ -1,19 +1,14 @@
-// The screen saver's hosts: the web hosts module that the program file carries (web_module_blob.S) is
-// loaded the first time a scene needs it. Loading it maps the web engine's libraries, which is most of
-// what starting the program would otherwise cost.
+// The screen saver's hosts: the web hosts module that the program file carries
+// (platform/module/module_blob.S) is loaded the first time a scene needs it. Loading it maps the web engine's
+// libraries, which is most of what starting the program would otherwise cost.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <QString>
 #include <QtGlobal>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "platform/module/embedded_module.h"
 #include "web/web_engine_refusal.h"
 #include "web/web_module.h"
 
@@ -23,55 +18,6 @@ extern "C" const unsigned char skenvara_web_module_file_end[];
 namespace skenvara {
 
 namespace {
-
-#ifndef MFD_EXEC
-#define MFD_EXEC 0x0010U
-#endif
-
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// A file holding the module's bytes that may be mapped executable, or -1. A memory file where the system
-// allows one (newer kernels want MFD_EXEC said, older ones refuse the flag; a system may forbid
-// executable memory files), else a file in a private folder, removed once open.
-int OpenModuleFile(std::string& error) {
-    const auto* data = skenvara_web_module_file_start;
-    const size_t size = static_cast<size_t>(skenvara_web_module_file_end - skenvara_web_module_file_start);
-    int fd = ::memfd_create("skenvara-web", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
-    if (fd < 0 && errno == EINVAL) fd = ::memfd_create("skenvara-web", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd >= 0) {
-        if (WriteAll(fd, data, size)) {
-            ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-            return fd;
-        }
-        ::close(fd);
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/skenvara-web-XXXXXX";
-    if (!::mkdtemp(folder.data())) {
-        error = std::string("no folder for the web module: ") + std::strerror(errno);
-        return -1;
-    }
-    const std::string path = folder + "/web.so";
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-    const bool written = fd >= 0 && WriteAll(fd, data, size);
-    if (fd >= 0) ::unlink(path.c_str());
-    ::rmdir(folder.c_str());
-    if (!written) {
-        error = std::string("the web module could not be written: ") + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 QtMessageHandler g_previous_handler = nullptr;
 
@@ -83,28 +29,25 @@ void DropLateGlSetUpWarnings(QtMsgType type, const QMessageLogContext& context, 
     g_previous_handler(type, context, text);
 }
 
+std::span<const unsigned char> ModuleBytes() {
+    return {skenvara_web_module_file_start, skenvara_web_module_file_end};
+}
+
 WebModuleEntry LoadEntry() {
+    const std::span<const unsigned char> bytes = ModuleBytes();
     std::string error;
-    const int fd = OpenModuleFile(error);
-    if (fd < 0) {
-        std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", error.c_str());
-        return nullptr;
-    }
-    // Named through this process's id rather than "self", so that a symboliser started by a sanitiser
-    // reads the module from here too. The descriptor stays open: the module's file has no other name.
-    const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
     g_previous_handler = qInstallMessageHandler(DropLateGlSetUpWarnings);
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = LoadEmbeddedModule("skenvara-web", bytes, error);
     WebModuleEntry entry = nullptr;
     if (module) {
         auto start = reinterpret_cast<WebModuleStart>(::dlsym(module, kWebModuleStart));
         entry = reinterpret_cast<WebModuleEntry>(::dlsym(module, kWebModuleEntry));
         if (start && entry) start();
+        if (!entry) error = ::dlerror();
     }
     qInstallMessageHandler(g_previous_handler);
     if (!entry) {
-        std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", ::dlerror());
-        if (!module) ::close(fd);
+        std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", error.c_str());
         return nullptr;
     }
     // Never unloaded: the web engine's libraries keep threads and exit handlers of their own.
@@ -124,6 +67,11 @@ std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptio
     static const WebModuleEntry entry = LoadEntry();
     if (!entry) return nullptr;
     return std::unique_ptr<WebHosts>(entry(window, &options));
+}
+
+std::string WebModuleError() {
+    std::string error;
+    return LoadEmbeddedModule("skenvara-web", ModuleBytes(), error) ? "" : error;
 }
 
 }  // namespace skenvara

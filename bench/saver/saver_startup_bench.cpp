@@ -9,6 +9,8 @@
 //
 // Goals: the first frame within 1.5x of the hello world's, any scene; the memory of a saver that has
 // shown no page within 2x of the hello world's.
+// SKENVARA_BENCH_RUNTIME names another runtime program to time (an older build, for a before-and-after
+// figure).
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,7 +72,9 @@ std::string MakeScr(const std::string& folder, bool sample) {
     } else {
         WriteClsProject(project, 0x00C08020);
     }
-    return MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, folder, sample ? "Sample" : "Cls");
+    const char* other = std::getenv("SKENVARA_BENCH_RUNTIME");
+    return MakeSaver(other && *other ? other : SKENVARA_RUNTIME_PROGRAM, project, folder,
+                     sample ? "Sample" : "Cls");
 }
 
 int Usage() {

@@ -2,11 +2,11 @@
 // One MP3-to-PCM conversion stream, fed in source blocks: libmpg123 in feed mode stands in for the
 // system's MP3 codec. The target is 8-bit unsigned PCM; a halved rate is libmpg123's 2:1 decoding.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/media/mp3_file.h"
-
-struct mpg123_handle_struct;
+#include "platform/audio/mp3_library.h"
 
 namespace skenvara {
 
@@ -41,7 +41,7 @@ public:
     int last_result = 0;
 
 private:
-    mpg123_handle_struct* handle_ = nullptr;
+    std::unique_ptr<Mp3Decoder> decoder_;
     SoundFormat format_;
 };
 

@@ -1,10 +1,9 @@
 #include "engine/media/midi_sequencer.h"
 
-#include <dlfcn.h>
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include "engine/media/midi_file.h"
+#include "platform/audio/midi_library.h"
 #include "platform/file_io.h"
 
 namespace skenvara {
@@ -24,66 +23,35 @@ namespace {
 constexpr double kSynthGain = 0.4;
 constexpr double kChorusLevel = 0.5;
 
-// FluidSynth loads a SoundFont with an OpenMP team; for a font of a few megabytes one thread is enough,
-// and it leaves no idle team threads behind in the process. Reached through the loaded library, so that
-// nothing links against the OpenMP runtime itself.
-void LoadOnThisThreadOnly() {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
 }  // namespace
 
 // The synthesizer and its song, mixed as one voice. Everything in it is under `mutex`.
 struct MidiSequencer::Voice : SoundVoice {
     std::mutex mutex;
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
-    fluid_player_t* player = nullptr;
+    std::unique_ptr<MidiSynth> synth;
     std::shared_ptr<const ByteBuffer> song;
     bool loop = false;
     bool playing = false;
     std::function<void()> ended;
 
-    ~Voice() override {
-        if (player) delete_fluid_player(player);
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
-    }
-
     bool MakeSynth() {
         if (synth) return true;
+        MidiLibrary* library = MidiLibraryHere();
         const std::string font = MidiSoundFontPath();
-        if (font.empty()) return false;
-        settings = new_fluid_settings();
-        if (!settings) return false;
-        fluid_settings_setnum(settings, "synth.sample-rate", kOutputFormat.rate);
-        fluid_settings_setstr(settings, "player.timing-source", "sample");
-        fluid_settings_setint(settings, "synth.lock-memory", 0);
-        fluid_settings_setnum(settings, "synth.gain", kSynthGain);
-        fluid_settings_setnum(settings, "synth.chorus.level", kChorusLevel);
-        synth = new_fluid_synth(settings);
-        LoadOnThisThreadOnly();
-        return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+        if (!library || font.empty()) return false;
+        synth = library->MakeSynth({font, kOutputFormat.rate, kSynthGain, kChorusLevel});
+        return synth != nullptr;
     }
 
-    // A fresh player at the song's start (a player cannot be rewound once done).
-    bool StartSong() {
-        if (player) delete_fluid_player(player);
-        player = new_fluid_player(synth);
-        // The player copies the song.
-        if (!player || fluid_player_add_mem(player, song->data(), song->size()) != FLUID_OK) return false;
-        fluid_synth_system_reset(synth);
-        return fluid_player_play(player) == FLUID_OK;
-    }
+    bool StartSong() { return synth->Start(*song); }
 
     size_t Fill(uint8_t* out, size_t bytes) override {
         std::function<void()> call;
         {
             std::lock_guard lock(mutex);
             if (!playing) return 0;
-            if (fluid_player_get_status(player) != FLUID_PLAYER_DONE || (loop && StartSong())) {
-                const int frames = static_cast<int>(bytes / kOutputFormat.bytes_per_frame());
-                fluid_synth_write_s16(synth, frames, out, 0, 2, out, 1, 2);
+            if (!synth->done() || (loop && StartSong())) {
+                synth->Render(out, static_cast<int>(bytes / kOutputFormat.bytes_per_frame()));
                 return bytes;
             }
             playing = false;
@@ -111,7 +79,6 @@ bool MidiSequencer::Load(const std::string& path) {
     // a gap when a looping song is opened again for its next play.
     if (voice_) {
         std::lock_guard old_lock(voice_->mutex);
-        std::swap(voice->settings, voice_->settings);
         std::swap(voice->synth, voice_->synth);
     }
     voice_ = voice;
@@ -131,7 +98,6 @@ bool MidiSequencer::Play(bool loop, std::function<void()> ended) {
     auto voice = std::make_shared<Voice>();
     {
         std::lock_guard old_lock(voice_->mutex);
-        std::swap(voice->settings, voice_->settings);
         std::swap(voice->synth, voice_->synth);
         voice->song = voice_->song;
     }

@@ -1,30 +1,13 @@
 #include "platform/audio/pcm_converter.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/audio/sound_library.h"
 
 namespace skenvara {
 
 namespace {
-AVSampleFormat AvType(SampleType type) {
-    switch (type) {
-        case SampleType::U8:
-            return AV_SAMPLE_FMT_U8;
-        case SampleType::S16:
-            return AV_SAMPLE_FMT_S16;
-        case SampleType::S32:
-            return AV_SAMPLE_FMT_S32;
-        case SampleType::F32:
-            break;
-    }
-    return AV_SAMPLE_FMT_FLT;
-}
-
 bool Allowed(SoundFormat format) {
     return format.rate >= kMinPcmRate && format.rate <= kMaxPcmRate && format.channels > 0 &&
            format.channels <= kMaxPcmChannels;
@@ -33,35 +16,18 @@ bool Allowed(SoundFormat format) {
 
 PcmConverter::PcmConverter(SoundFormat from, SoundFormat to) : from_(from), to_(to) {
     if (!Allowed(from) || !Allowed(to)) return;
-    AVChannelLayout in_layout{}, out_layout{};
-    av_channel_layout_default(&in_layout, from.channels);
-    av_channel_layout_default(&out_layout, to.channels);
-    bool made = swr_alloc_set_opts2(&resampler_, &out_layout, AvType(to.type), to.rate, &in_layout,
-                                    AvType(from.type), from.rate, 0, nullptr) == 0;
-    if (made && from.channels == 1) {
-        // Mono plays at its own level on every channel, as a wave device plays it; the resampler's own
-        // mix would lower it by 3 dB.
-        const std::vector<double> matrix(size_t(to.channels), 1.0);
-        made = swr_set_matrix(resampler_, matrix.data(), 1) == 0;
-    }
-    if (!made || swr_init(resampler_) < 0) swr_free(&resampler_);
-    av_channel_layout_uninit(&in_layout);
-    av_channel_layout_uninit(&out_layout);
+    if (SoundLibrary* library = SoundLibraryHere()) resampler_ = library->MakeResampler(from, to);
 }
 
-PcmConverter::~PcmConverter() {
-    swr_free(&resampler_);
-}
+PcmConverter::~PcmConverter() = default;
 
 int PcmConverter::Convert(const uint8_t* in, int frames, std::vector<uint8_t>& out) {
-    const int room = swr_get_out_samples(resampler_, frames);
+    const int room = resampler_->OutRoom(frames);
     if (room <= 0) return room;
     const size_t start = out.size();
     const size_t frame_bytes = size_t(to_.bytes_per_frame());
     out.resize(start + size_t(room) * frame_bytes);
-    uint8_t* planes[1] = {out.data() + start};
-    const uint8_t* sources[1] = {in};
-    const int got = swr_convert(resampler_, planes, room, in ? sources : nullptr, frames);
+    const int got = resampler_->Convert(out.data() + start, room, in, frames);
     out.resize(start + size_t(std::max(got, 0)) * frame_bytes);
     return got;
 }

@@ -1,16 +1,17 @@
 #pragma once
-// Converts PCM from one format to another (rate, channels, sample type) with FFmpeg's resampler, in
-// pieces: what goes in may come out later, and Flush hands over the rest, so that the whole comes out at
+// Converts PCM from one format to another (rate, channels, sample type) with the sound library's resampler,
+// in pieces: what goes in may come out later, and Flush hands over the rest, so that the whole comes out at
 // the length the rates give.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/audio/sound_format.h"
 
-struct SwrContext;
-
 namespace skenvara {
+
+class PcmResampler;
 
 // The formats the converter takes. Below the lowest rate a few samples resample into minutes of sound;
 // above the highest, a damaged header's rate of millions makes the resampler build filters for seconds
@@ -38,7 +39,7 @@ private:
     int Convert(const uint8_t* in, int frames, std::vector<uint8_t>& out);
 
     SoundFormat from_, to_;
-    ::SwrContext* resampler_ = nullptr;
+    std::unique_ptr<PcmResampler> resampler_;
 };
 
 // Converts a whole sound at once; empty when it cannot.

@@ -1,6 +1,5 @@
 #include "platform/audio/sound_output.h"
 
-#include <SDL.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/sound_library.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 
@@ -19,8 +19,7 @@ namespace skenvara {
 
 struct SoundOutput::Impl {
     SoundOutput* owner = nullptr;
-    bool sdl_audio = false;
-    SDL_AudioDeviceID device = 0;
+    std::unique_ptr<SoundDevice> device;
     // The silent clock that stands in for a device.
     Thread clock;
     ManualResetEvent clock_stop;
@@ -33,6 +32,11 @@ struct SoundOutput::Impl {
     std::vector<uint8_t> scratch;
     std::vector<int32_t> sum;
 
+    std::once_flag opened;
+    // Set once Open has run: the device can be closed from another thread from then on.
+    std::atomic<bool> open_done{false};
+
+    void Open();
     void Mix(uint8_t* out, size_t bytes);
     void RunClock();
 };
@@ -107,38 +111,31 @@ void SoundOutput::Impl::RunClock() {
     }
 }
 
-namespace {
-void DeviceCallback(void* user, Uint8* stream, int len) {
-    static_cast<SoundOutput::Impl*>(user)->Mix(stream, static_cast<size_t>(len));
-}
-}  // namespace
-
-SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {
+SoundOutput::SoundOutput(Opening opening) : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
-    // Audio brings up SDL's events, which would take SIGINT and SIGTERM for a quit event that nobody here
-    // reads: the program would then outlive a logout or a kill. Ending on a signal is the program's own
-    // business.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        impl_->sdl_audio = true;
-        SDL_AudioSpec want{};
-        want.freq = kOutputFormat.rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = static_cast<Uint8>(kOutputFormat.channels);
-        want.samples = kBufferFrames;
-        want.callback = DeviceCallback;
-        want.userdata = impl_.get();
-        // No changes allowed: SDL converts to whatever the device needs, and voices mix in one format.
-        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (opening == Opening::kNow) Open();
+}
+
+void SoundOutput::Open() const {
+    std::call_once(impl_->opened, [this] { impl_->Open(); });
+}
+
+void SoundOutput::Impl::Open() {
+    if (SoundLibrary* library = SoundLibraryHere()) {
+        const auto fill = [](void* impl, uint8_t* out, int bytes) {
+            static_cast<Impl*>(impl)->Mix(out, static_cast<size_t>(bytes));
+        };
+        device = library->OpenDevice(kOutputFormat, kBufferFrames, fill, this);
     }
-    if (impl_->device != 0) {
-        SDL_PauseAudioDevice(impl_->device, 0);
+    if (device) {
+        open_done.store(true, std::memory_order_release);
         return;
     }
-    if (impl_->clock.Start([impl = impl_.get()] { impl->RunClock(); }))
-        impl_->clock_named.Wait();
+    if (clock.Start([this] { RunClock(); }))
+        clock_named.Wait();
     else
         std::fputs("skenvara: no sound output and no clock thread; sounds end at once\n", stderr);
+    open_done.store(true, std::memory_order_release);
 }
 
 SoundOutput::~SoundOutput() {
@@ -147,14 +144,14 @@ SoundOutput::~SoundOutput() {
     CloseDevice();
     impl_->clock_stop.Set();
     if (impl_->clock.joinable()) impl_->clock.Join();
-    if (impl_->sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->device.reset();
     std::vector<std::shared_ptr<SoundVoice>> left;
     left.swap(impl_->voices);
     ReleaseVoices(left);
 }
 
 SoundOutput& SoundOutput::Process() {
-    static SoundOutput output;
+    static SoundOutput output(Opening::kFirstUse);
     g_process_output.store(&output);
     return output;
 }
@@ -164,15 +161,17 @@ SoundOutput* SoundOutput::ProcessIfOpen() {
 }
 
 void SoundOutput::CloseDevice() {
-    if (impl_->device != 0 && !device_closed_.exchange(true)) SDL_CloseAudioDevice(impl_->device);
+    if (impl_->open_done.load(std::memory_order_acquire) && impl_->device) impl_->device->Close();
 }
 
 bool SoundOutput::has_device() const {
-    return impl_->device != 0;
+    Open();
+    return impl_->device != nullptr;
 }
 
 bool SoundOutput::can_play() const {
-    return impl_->device != 0 || impl_->clock.joinable();
+    Open();
+    return impl_->device != nullptr || impl_->clock.joinable();
 }
 
 void SoundOutput::Add(std::shared_ptr<SoundVoice> voice) {

@@ -15,12 +15,16 @@ public:
     // Frames the device takes per call: the output's buffer, about 23 ms.
     static constexpr int kBufferFrames = 1024;
 
-    SoundOutput();
+    // When the device opens: at once (with the sound environment as it stands now), or when a sound first
+    // plays or is asked about, so that a program that plays none never loads the sound libraries.
+    enum class Opening { kNow, kFirstUse };
+
+    explicit SoundOutput(Opening opening = Opening::kNow);
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // The process's output, opened on first use.
+    // The process's output, made on the first call and opened on first use.
     static SoundOutput& Process();
     // The process's output when something has opened it, else null.
     static SoundOutput* ProcessIfOpen();
@@ -46,9 +50,10 @@ public:
     struct Impl;
 
 private:
+    void Open() const;
+
     std::unique_ptr<Impl> impl_;
     std::atomic<bool> muted_{false};
-    std::atomic<bool> device_closed_{false};
 };
 
 }  // namespace skenvara

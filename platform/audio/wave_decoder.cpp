@@ -1,7 +1,5 @@
 #include "platform/audio/wave_decoder.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,33 +7,11 @@
 #include <vector>
 
 #include "platform/audio/pcm_converter.h"
+#include "platform/audio/sound_library.h"
 
 namespace skenvara {
 
 namespace {
-
-std::optional<SoundFormat> FormatOf(const SDL_AudioSpec& spec) {
-    SoundFormat format;
-    format.rate = spec.freq;
-    format.channels = spec.channels;
-    switch (spec.format) {
-        case AUDIO_U8:
-            format.type = SampleType::U8;
-            break;
-        case AUDIO_S16SYS:
-            format.type = SampleType::S16;
-            break;
-        case AUDIO_S32SYS:  // 24-bit samples too: SDL's reader widens them
-            format.type = SampleType::S32;
-            break;
-        case AUDIO_F32SYS:
-            format.type = SampleType::F32;
-            break;
-        default:
-            return std::nullopt;  // SDL's reader yields only these on this machine's byte order
-    }
-    return format;
-}
 
 uint32_t Le(std::span<const uint8_t> bytes, size_t at, int count) {
     uint32_t value = 0;
@@ -139,18 +115,16 @@ std::optional<std::vector<uint8_t>> DecodeWave(std::span<const uint8_t> wave, So
     const std::vector<Chunk> chunks = Chunks(wave);
     const std::vector<uint8_t> cut = CutToFile(wave, chunks);
     const std::span<const uint8_t> input = cut.empty() ? wave : std::span<const uint8_t>(cut);
-    SDL_RWops* rw = SDL_RWFromConstMem(input.data(), static_cast<int>(input.size()));
-    if (!rw) return std::nullopt;
-    SDL_AudioSpec spec{};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return DecodeDoubleWave(wave, chunks, to);
+    SoundLibrary* library = SoundLibraryHere();
+    if (!library) return std::nullopt;
+    SoundFormat from;
+    std::vector<uint8_t> samples;
+    if (!library->ReadWave(input, from, samples)) return DecodeDoubleWave(wave, chunks, to);
     std::optional<std::vector<uint8_t>> result;
-    if (const auto from = FormatOf(spec); from && length > 0) {
-        std::vector<uint8_t> pcm = ConvertPcm({samples, length}, *from, to);
+    if (!samples.empty()) {
+        std::vector<uint8_t> pcm = ConvertPcm(samples, from, to);
         if (!pcm.empty()) result = std::move(pcm);
     }
-    SDL_FreeWAV(samples);
     return result;
 }
 

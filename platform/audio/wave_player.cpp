@@ -1,7 +1,5 @@
 #include "platform/audio/wave_player.h"
 
-#include <SDL.h>
-
 #include "platform/audio/wave_decoder.h"
 
 namespace skenvara {
@@ -9,9 +7,6 @@ namespace skenvara {
 bool WavePlayer::Play(std::span<const uint8_t> wave, bool wait, bool loop, ManualResetEvent* stop) {
     Stop();
     auto pcm = DecodeWave(wave);
-    // SDL keeps the reader's error text in storage of the calling thread, which it frees only for threads
-    // that it started itself: every scene player that met a bad wave would leak it when it ended.
-    SDL_TLSCleanup();
     if (!pcm) return false;
     PlayVoice(
         std::make_shared<BufferVoice>(std::make_shared<const std::vector<uint8_t>>(std::move(*pcm)), loop),

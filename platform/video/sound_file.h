@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/sound_voice.h"
+#include "platform/video/video_library.h"
 
 namespace skenvara {
 
@@ -21,7 +22,7 @@ public:
 
     // `bytes` must outlive this object. False, with error() saying why, when they hold no sound stream.
     bool OpenMemory(std::span<const uint8_t> bytes);
-    bool is_open() const { return impl_ != nullptr; }
+    bool is_open() const { return decoder_ != nullptr; }
     const std::string& error() const { return error_; }
 
     // Decodes up to the next piece of sound and appends it to `out` (kOutputFormat PCM); false at the end
@@ -31,8 +32,7 @@ public:
     bool Rewind();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<SoundDecoder> decoder_;
     std::string error_;
 };
 

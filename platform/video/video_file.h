@@ -11,6 +11,7 @@
 
 #include "platform/canvas/surface.h"
 #include "platform/sync/cancel_check.h"
+#include "platform/video/video_library.h"
 
 namespace skenvara {
 
@@ -44,7 +45,7 @@ public:
     // Open, or while no call runs; whatever it refers to must outlive its use.
     void set_cancel(CancelCheck cancel);
 
-    enum class Step { Picture, End, Failed };
+    using Step = VideoStep;
     // Decodes up to the next picture and points `picture` at it (a view of this file's own picture, at the
     // video's size, valid until the next Next, Rewind or Close: copy it to keep it), with its time in
     // seconds from the start of the file in `seconds`. Sound decoded on the way is appended to `sound`
@@ -55,10 +56,10 @@ public:
     bool Rewind();
 
 private:
-    struct Impl;
-    bool Setup();
+    // An empty `path` opens `bytes`.
+    bool OpenFrom(const std::string& path, std::span<const uint8_t> bytes);
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<VideoDecoder> decoder_;
     CancelCheck cancel_;
     std::string error_;
     int width_ = 0;

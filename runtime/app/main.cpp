@@ -1,7 +1,8 @@
 // skenvara-runtime: the screen saver program. Every screen saver file is a copy of it with a scene and
 // its settings appended. "/s" runs it full screen, "-root" / "-window-id N" inside the window of an X11
 // screen saver daemon, "/c" (or nothing) asks for the settings, "/a" for the password. "--print-slot"
-// prints the logo and icons that the make step may have replaced in this copy.
+// prints the logo and icons that the make step may have replaced in this copy, "--check" what its scene
+// needs that is missing here.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/slot/slot_window_icon.h"
 #include "runtime/app/exit_deadline.h"
 #include "runtime/app/runtime_app.h"
+#include "runtime/app/saver_check.h"
 #include "runtime/saver/saver_rules.h"
 
 namespace {
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     // For checking a made file: the logo and icons this copy of the program carries, before any window.
     if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
         return skenvara::PrintSlot(skenvara::OwnRuntimeSlot(), stdout) ? 0 : 1;
+    // For an installer: whether this copy's scene can play here, and what is missing if not.
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
+        return skenvara::RunSaverCheck("/proc/self/exe", stdout);
     // Only the scene's web pages draw through OpenGL. The settings dialog, the preview and the password
     // notice start without the GL driver, whose loading (a software rasteriser on most X servers without
     // a graphics card) was the largest part of their start. A value the user set is kept. In run mode the

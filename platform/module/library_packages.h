@@ -1,0 +1,16 @@
+#pragma once
+// Words a user can act on when a library is missing: the Debian package that holds it.
+#include <string>
+#include <string_view>
+
+namespace skenvara {
+
+// The library named in a loader's message ("libavcodec.so.59: cannot open shared object file: ..."), or
+// "" when it names none.
+std::string MissingLibraryOf(std::string_view loader_message);
+
+// The Debian package that holds the library `soname`: known ones by name, others by Debian's naming rule
+// for library packages (libfoo.so.3 in libfoo3, libfoo-1.2.so.0 in libfoo-1.2-0).
+std::string DebianPackageOf(std::string_view soname);
+
+}  // namespace skenvara

@@ -1,0 +1,86 @@
+#include "runtime/app/saver_check.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "engine/media/midi_sequencer.h"
+#include "engine/media/scene_media.h"
+#include "platform/module/library_packages.h"
+#include "platform/module/media_modules.h"
+#include "runtime/saver/scene_loader.h"
+#include "web/make_web_hosts.h"
+
+namespace skenvara {
+
+namespace {
+
+const char* WhatNeedsIt(MediaModule module) {
+    switch (module) {
+        case MediaModule::kSound:
+            return "sounds";
+        case MediaModule::kMp3:
+            return "MP3 sounds";
+        case MediaModule::kMidi:
+            return "MIDI songs";
+        case MediaModule::kVideo:
+            break;
+    }
+    return "videos";
+}
+
+// One line for what is missing: the library and its package when the message names one.
+void SayMissing(std::FILE* out, const char* what, const std::string& error) {
+    const std::string library = MissingLibraryOf(error);
+    if (library.empty())
+        std::fprintf(out, "missing for %s: %s\n", what, error.c_str());
+    else
+        std::fprintf(out, "missing for %s: %s (install the Debian package %s)\n", what, library.c_str(),
+                     DebianPackageOf(library).c_str());
+}
+
+}  // namespace
+
+int RunSaverCheck(const std::string& own_path, std::FILE* out) {
+    OwnScreenSaverFile own;
+    std::string error;
+    if (!ReadOwnScreenSaverFile(own_path, &own, &error)) {
+        std::fprintf(out, "the screen saver cannot be read: %s\n", error.c_str());
+        return 1;
+    }
+    int result = 0;
+    SceneMedia media;
+    uint64_t begin = 0, end = 0;
+    // A web-only saver carries no scene: what it downloads is not known here.
+    if (ScenePayloadRange(own.bytes(), own.program_length, own.payload, &begin, &end)) {
+        std::unique_ptr<CCommandRegistry> registry = LoadOwnScene(own, &error);
+        if (!registry) {
+            std::fprintf(out, "the scene cannot be read: %s\n", error.c_str());
+            return 1;
+        }
+        media = MediaOfScene(registry->GetCommandList());
+    }
+    for (const MediaModule module : media.modules) {
+        const std::string why = MediaModuleError(module);
+        if (why.empty()) continue;
+        SayMissing(out, WhatNeedsIt(module), why);
+        result = 4;
+    }
+    if (media.midi && MidiSoundFontPath().empty()) {
+        std::fputs(
+            "missing for MIDI songs: a General MIDI SoundFont (install the Debian package "
+            "timgm6mb-soundfont)\n",
+            out);
+        result = 4;
+    }
+    if (media.pages) {
+        if (const std::string why = WebModuleError(); !why.empty()) {
+            SayMissing(out, "pages and Flash movies", why);
+            result = 4;
+        }
+    }
+    if (result == 0) std::fputs("ok\n", out);
+    return result;
+}
+
+}  // namespace skenvara

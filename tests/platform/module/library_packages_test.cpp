@@ -1,0 +1,35 @@
+// A missing library is named with the Debian package that holds it.
+#include "platform/module/library_packages.h"
+
+#include <gtest/gtest.h>
+
+namespace skenvara {
+namespace {
+
+TEST(LibraryPackagesTest, PackageOfEachLibrary) {
+    const struct {
+        const char* soname;
+        const char* package;
+    } cases[] = {
+        {"libavcodec.so.59", "libavcodec59"},
+        {"libswresample.so.4", "libswresample4"},
+        {"libfluidsynth.so.3", "libfluidsynth3"},
+        {"libSDL2-2.0.so.0", "libsdl2-2.0-0"},  // known: the rule would keep the capitals' name
+        {"libmpg123.so.0", "libmpg123-0"},      // a name ending in a digit takes a dash
+        {"libQt6Widgets.so.6", "libqt6widgets6"},
+        {"libxcb-shm.so.0", "libxcb-shm0"},
+        {"notalibrary", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DebianPackageOf(c.soname), c.package) << c.soname;
+}
+
+TEST(LibraryPackagesTest, LibraryNamedByTheLoader) {
+    EXPECT_EQ(MissingLibraryOf("libavcodec.so.59: cannot open shared object file: No such file or directory"),
+              "libavcodec.so.59");
+    EXPECT_EQ(MissingLibraryOf("/opt/x/libfoo.so.1: cannot open shared object file: No such file"),
+              "libfoo.so.1");
+    EXPECT_EQ(MissingLibraryOf("undefined symbol: av_frame_alloc"), "");
+}
+
+}  // namespace
+}  // namespace skenvara

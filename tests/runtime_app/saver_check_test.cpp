@@ -1,0 +1,73 @@
+// A made saver pays only for the media it plays: the program names none of the media libraries as its
+// own, and "--check" loads those that its scene plays through and says that nothing is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/commands/media.h"
+#include "tests/engine/sound/sound_fixtures.h"
+#include "tests/runtime_app/saver_process.h"
+
+namespace skenvara::test {
+namespace {
+
+// What `command` (made by the test itself) writes on stdout, and its exit code.
+std::string Output(const std::string& command, int* code) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return out;
+}
+
+TEST(SaverCheckTest, ProgramNeedsNoMediaLibrary) {
+    int code = -1;
+    const std::string needed = Output(std::string("readelf -d '") + SKENVARA_RUNTIME_PROGRAM + "'", &code);
+    ASSERT_EQ(code, 0) << "readelf is missing";
+    ASSERT_NE(needed.find("libQt6Core"), std::string::npos) << needed;
+    for (const char* library : {"libSDL2", "libavcodec", "libavformat", "libavutil", "libswscale",
+                                "libswresample", "libmpg123", "libfluidsynth", "libQt6WebEngine"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " is loaded at every start";
+}
+
+TEST(SaverCheckTest, CheckLoadsWhatEachSceneNeeds) {
+    SoundFolder sounds;
+    const std::string mp3 = sounds.Mp3Tone("tone", 44100, 2, 0.5);
+    const std::string midi = sounds.MidiNote("note", 0.5);
+    const std::string video = sounds.File("v.avi");
+    ASSERT_FALSE(mp3.empty()) << "sox or lame is missing";
+    ASSERT_FALSE(midi.empty()) << "python3-midiutil is missing";
+    ASSERT_TRUE(
+        SoundFolder::Run("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -c:v mjpeg " + video))
+        << "ffmpeg is missing";
+    ASSERT_TRUE(
+        SoundFolder::Run("sox -n -r 22050 -c 1 -b 16 " + sounds.File("w.wav") + " synth 0.2 sine 440"));
+    const struct {
+        const char* name;
+        int kind;
+        std::string file;
+    } cases[] = {
+        {"wave", kMediaWave, sounds.File("w.wav")},
+        {"mp3", kMediaMp3, mp3},
+        {"midi", kMediaMidi, midi},
+        {"video", kMediaAvi, video},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string project = dir.path() + "/" + c.name + ".vdq";
+        WriteMediaProject(project, 0x00C08020, c.kind, SoundFolder::Read(c.file));
+        const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), c.name);
+        ASSERT_FALSE(scr.empty()) << c.name;
+        int code = -1;
+        EXPECT_EQ(Output("'" + scr + "' --check", &code), "ok\n") << c.name;
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace skenvara::test
