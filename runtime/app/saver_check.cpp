@@ -8,7 +8,7 @@
 #include "engine/media/scene_media.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"
-#include "runtime/saver/scene_loader.h"
+#include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
 
 namespace skenvara {
