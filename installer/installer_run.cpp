@@ -53,7 +53,7 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     const ScreenSaverHosts hosts = FindScreenSaverHosts();
     return {hosts.any() ? InstallerResult::Done : InstallerResult::InstalledNoHost,
             InstallerText(ids::kInstallerInstalled, name, std::to_string(index + 1)) + "\n" +
-                DescribeScreenSaverHosts(hosts)};
+                DescribeScreenSaverHosts(hosts, paths->saver_path(name))};
 }
 
 }  // namespace skenvara

@@ -45,6 +45,8 @@ std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, cons
     };
     if (!absolute(path) || (!icon.empty() && !absolute(icon)) || name.empty() || HasControl(name))
         return std::nullopt;
+    // MATE runs only programs in its own folders (it looks a bare name up there and refuses a path
+    // elsewhere): the command names the file, which runs once an administrator copies it there.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
@@ -52,8 +54,8 @@ std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, cons
            "\n"
            "Comment=" +
            StringValue(std::string(LoadString(StringTable::Runtime, strings::runtime::kSaverEntryComment))) +
-           "\nTryExec=" + StringValue(path) + "\nExec=" + ExecArgument(path) + " -root\n" +
-           (icon.empty() ? std::string() : "Icon=" + StringValue(icon) + "\n") +
+           "\nTryExec=" + StringValue(path) + "\nExec=" + ExecArgument(path.substr(path.rfind('/') + 1)) +
+           " -root\n" + (icon.empty() ? std::string() : "Icon=" + StringValue(icon) + "\n") +
            "Terminal=false\n"
            "StartupNotify=false\n"
            "Categories=Screensaver;\n"

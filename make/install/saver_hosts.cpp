@@ -39,6 +39,17 @@ bool OwnProcessRuns(const std::string& name) {
     return found;
 }
 
+// `text` as one word of a shell command line, in single quotes where it needs any.
+std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789/._-+:@%,=") == std::string::npos;
+    if (plain) return text;
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace
 
 ScreenSaverHosts FindScreenSaverHosts() {
@@ -49,14 +60,22 @@ ScreenSaverHosts FindScreenSaverHosts() {
     return hosts;
 }
 
-std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts) {
+std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts, const std::string& saver_path) {
     namespace ids = strings::runtime;
     auto text = [](int id) { return std::string(LoadString(StringTable::Runtime, id)); };
     if (!hosts.any()) return text(ids::kNoHost);
     std::string out;
     if (hosts.xscreensaver)
         out = text(hosts.xscreensaver_running ? ids::kHostXscreensaverRuns : ids::kHostXscreensaverStopped);
-    if (hosts.mate) out += (out.empty() ? "" : " ") + text(ids::kHostMate);
+    if (hosts.mate) {
+        std::string mate = text(ids::kHostMate);
+        for (const auto& [mark, value] :
+             {std::pair{"%1", ShellWord(saver_path)}, std::pair{"%2", std::string(kMateSaverFolder)}}) {
+            const size_t at = mate.find(mark);
+            if (at != std::string::npos) mate.replace(at, 2, value);
+        }
+        out += (out.empty() ? "" : " ") + mate;
+    }
     return out;
 }
 

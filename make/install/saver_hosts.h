@@ -16,8 +16,11 @@ struct ScreenSaverHosts {
 // For the current user, from PATH and the process table.
 ScreenSaverHosts FindScreenSaverHosts();
 
-// What shows an installed screen saver here, for the user: a sentence per host, or, with none, that this
-// desktop runs no X11 screen savers and how to get one.
-std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts);
+// The folder whose programs MATE's screen saver runs.
+inline constexpr char kMateSaverFolder[] = "/usr/lib/mate-screensaver/mate-screensaver";
+
+// What shows the screen saver installed at `saver_path` here, for the user: a sentence per host, or, with
+// none, that this desktop runs no X11 screen savers and how to get one.
+std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts, const std::string& saver_path);
 
 }  // namespace skenvara

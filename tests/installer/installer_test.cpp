@@ -188,7 +188,7 @@ TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
         {"GNOME on Wayland, nothing installed", {}, false, 3, "This desktop runs no X11 screen savers"},
         {"xscreensaver without its daemon", {"xscreensaver"}, false, 0, "its daemon does not run"},
         {"xscreensaver with its daemon", {"xscreensaver"}, true, 0, "XScreenSaver runs and shows it"},
-        {"MATE", {"mate-screensaver"}, false, 0, "MATE's screen saver offers it"},
+        {"MATE", {"mate-screensaver"}, false, 0, "runs only screen savers installed for all users"},
     };
     for (const Case& c : cases) {
         RemoveHosts();
