@@ -345,13 +345,6 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
     }
 
     window_ = new SSWnd(*this, download_first, area.size(), exits, foreign == 0);
-    // A scene with pages or movies brings their hosts before the window is made, so that its native window
-    // is fit for them from the start (see WebHostOptions::before_show).
-    if (!download_first && SceneNeedsWebHosts(registry_->GetCommandList())) {
-        WebHostOptions options = web_host_options();
-        options.before_show = true;
-        window_->web_hosts(options);
-    }
     if (foreign) {
         ForeignParent* keeper = ForeignParent::Adopt(window_, static_cast<WId>(foreign), area.size());
         // The host that gave the window took it away (a settings program's preview moving to another
