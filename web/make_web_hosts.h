@@ -18,10 +18,6 @@ struct WebHostOptions {
     // The presentation player type: pages and movies take the mouse and keys (else the window does).
     bool interactive = false;
     bool muted = false;
-    // The window has no native window yet (it is not shown): it gets one fit for the web views from the
-    // start. The toolkit would otherwise make the window's native window anew when the first page or
-    // movie joins, losing for a moment the keys and the place that the old one had.
-    bool before_show = false;
 };
 
 // GUI thread. The hosts of `window`, or null when the web engine cannot be had (why is logged); the

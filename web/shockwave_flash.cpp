@@ -1,7 +1,6 @@
 #include "web/shockwave_flash.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -11,8 +10,6 @@
 namespace skenvara {
 
 namespace {
-constexpr char kDefaultRuffleFolder[] = "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle";
-
 // The page Ruffle plays on. Ruffle's own settings keep the movie off the network beyond its own domain
 // and from opening addresses; the movie's state goes out through the page title, the one channel a page
 // has without a bridge.
@@ -39,15 +36,6 @@ QString PlayerPage(const QString& movie_url, bool loop) {
         .arg(json, movie, loop ? "true" : "false");
 }
 }  // namespace
-
-QString RuffleFolder() {
-    const QByteArray folder = qgetenv("SKENVARA_RUFFLE_DIR");
-    return folder.isEmpty() ? QString(kDefaultRuffleFolder) : QString::fromLocal8Bit(folder);
-}
-
-bool IsFlashInstalled() {
-    return QFileInfo(QDir(RuffleFolder()).filePath("ruffle.js")).isFile();
-}
 
 bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
     if (!IsFlashInstalled() || WebEngineRefusedHere()) return false;

@@ -8,12 +8,9 @@
 #include <QWebEngineView>
 #include <functional>
 
-namespace skenvara {
+#include "web/ruffle_folder.h"
 
-// The folder that holds Ruffle's ruffle.js: $SKENVARA_RUFFLE_DIR, else where scripts/install-deps puts it.
-QString RuffleFolder();
-// Whether Ruffle is there to play movies.
-bool IsFlashInstalled();
+namespace skenvara {
 
 struct FlashMetadata {
     int width = 0, height = 0;

@@ -1,6 +1,6 @@
 // The screen saver's hosts: the web hosts module that the program file carries
-// (platform/module/module_blob.S) is loaded the first time a scene needs it. Loading it maps the web engine's
-// libraries, which is most of what starting the program would otherwise cost.
+// (platform/module/module_blob.S) is loaded the first time a scene shows a page or plays a movie. Loading it
+// maps the web engine's libraries, which is most of what starting the program would otherwise cost.
 #include <dlfcn.h>
 
 #include <QString>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/module/embedded_module.h"
+#include "web/deferred_web_hosts.h"
 #include "web/web_engine_refusal.h"
 #include "web/web_module.h"
 
@@ -64,9 +65,13 @@ std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptio
             stderr);
         return nullptr;
     }
-    static const WebModuleEntry entry = LoadEntry();
-    if (!entry) return nullptr;
-    return std::unique_ptr<WebHosts>(entry(window, &options));
+    // The web engine loads and starts when the scene first shows a page or plays a movie, not before its
+    // first frame, and not at all in a play that never gets there.
+    return std::make_unique<DeferredWebHosts>([window, options]() -> std::unique_ptr<WebHosts> {
+        static const WebModuleEntry entry = LoadEntry();
+        if (!entry) return nullptr;
+        return std::unique_ptr<WebHosts>(entry(window, &options));
+    });
 }
 
 std::string WebModuleError() {

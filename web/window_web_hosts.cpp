@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
@@ -113,16 +112,7 @@ WindowWebHosts::WindowWebHosts(QWidget* window, WebHostOptions options)
     : window_(window),
       options_(options),
       context_(std::make_unique<QObject>()),
-      registry_(std::make_shared<Registry>()) {
-    if (options.before_show && window && !window->testAttribute(Qt::WA_WState_Created)) {
-        // A child that draws through OpenGL, as the web views do, makes the window's native window one
-        // that they can draw into. It never shows.
-        auto* keeper = new QOpenGLWidget(window);
-        keeper->setObjectName("web surface keeper");
-        keeper->setGeometry(0, 0, 0, 0);
-        keeper->hide();
-    }
-}
+      registry_(std::make_shared<Registry>()) {}
 
 WindowWebHosts::~WindowWebHosts() {
     kept_.KillPage();

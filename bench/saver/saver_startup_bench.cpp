@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -104,7 +105,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     ScratchDir dir("skenvara-startup-bench");
-    const std::vector<std::string> env = SaverEnvironment(display, dir.path());
+    std::vector<std::string> env = SaverEnvironment(display, dir.path());
+    // As root the web engine refuses to start with its sandbox, and the sample scene would be timed without
+    // its page; the tests run it without the sandbox there, and so does this.
+    if (::geteuid() == 0) env.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
     const std::vector<std::string> hello = {SKENVARA_HELLO_WINDOW, "102030"};
     for (const bool sample : {false, true}) {
         const std::string scr = MakeScr(dir.path(), sample);

@@ -9,7 +9,20 @@ BackBufferWindow::BackBufferWindow(int width, int height) : surface_(width, heig
 }
 
 void BackBufferWindow::Lock() {
-    mutex_.lock();
+    std::unique_lock lock(mutex_);
+    presented_.wait(lock, [this] { return presenters_waiting_.load() == 0; });
+    lock.release();
+}
+
+BackBufferWindow::PresentingHold::PresentingHold(const BackBufferWindow& window) : window_(window) {
+    ++window_.presenters_waiting_;
+    window_.mutex_.lock();
+    --window_.presenters_waiting_;
+}
+
+BackBufferWindow::PresentingHold::~PresentingHold() {
+    window_.mutex_.unlock();
+    window_.presented_.notify_all();
 }
 
 void BackBufferWindow::Unlock(const Rect& changed) {
@@ -40,7 +53,7 @@ RasterOp BackBufferWindow::raster_op() const {
 std::vector<Rect> BackBufferWindow::TakeChanged() {
     ChangedRegion taken;
     {
-        std::lock_guard lock(mutex_);
+        const PresentingHold hold(*this);
         taken = changed_;
         changed_.Clear();
     }
@@ -51,7 +64,7 @@ const Surface& BackBufferWindow::CopyForPresent(std::span<const Rect> areas) {
     // The buffer's size never changes, so the frame is made once, outside the guard.
     if (!frame_) frame_.emplace(surface_.width(), surface_.height());
     Surface& frame = *frame_;
-    std::lock_guard lock(mutex_);
+    const PresentingHold hold(*this);
     for (const Rect& a : areas) {
         const Rect r = a.Intersect(surface_.bounds());
         if (r.IsEmpty()) continue;
@@ -64,12 +77,12 @@ const Surface& BackBufferWindow::CopyForPresent(std::span<const Rect> areas) {
 }
 
 Surface BackBufferWindow::Snapshot() {
-    std::lock_guard lock(mutex_);
+    const PresentingHold hold(*this);
     return surface_;
 }
 
 Surface BackBufferWindow::ComposedSnapshot() {
-    std::lock_guard lock(mutex_);
+    const PresentingHold hold(*this);
     Surface shown = surface_;
     ComposeOverlay(shown, shown.bounds());
     return shown;

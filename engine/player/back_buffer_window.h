@@ -9,6 +9,7 @@
 // after releasing it, or, when painting is only a copy into memory, paints straight from the buffer under
 // the guard; either way the player waits at most for one copy of the changed areas.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -45,7 +46,7 @@ public:
     // called with the buffer at (0, 0), then with the overlay, when one is shown, at its place.
     template <class Paint>
     void PaintFromBuffer(Paint&& paint) {
-        std::lock_guard lock(mutex_);
+        const PresentingHold hold(*this);
         paint(static_cast<const Surface&>(surface_), Point{});
         if (overlay_) paint(static_cast<const Surface&>(*overlay_), overlay_at_);
     }
@@ -76,6 +77,21 @@ protected:
     }
 
 private:
+    // The presenting side's hold of the guard. The player draws in quick successions of holds (a dissolve
+    // in batches with no pause between them), and a plain mutex lets it take the guard again before a
+    // waiting presenter wakes: the screen would show such drawing only once it is over. A presenter that
+    // waits therefore goes first, and the player waits for at most its one copy.
+    class PresentingHold {
+    public:
+        explicit PresentingHold(const BackBufferWindow& window);
+        ~PresentingHold();
+        PresentingHold(const PresentingHold&) = delete;
+        PresentingHold& operator=(const PresentingHold&) = delete;
+
+    private:
+        const BackBufferWindow& window_;
+    };
+
     void Lock() final;
     void Unlock(const Rect& changed) final;
     // Copies the overlay's part of `area` over `target` (the buffer's size); under the guard.
@@ -84,6 +100,8 @@ private:
 
     Surface surface_;
     mutable std::mutex mutex_;  // the guard: the buffer, the colour and the changed region
+    mutable std::atomic<int> presenters_waiting_{0};
+    mutable std::condition_variable presented_;  // a presenter released the guard
     ColorRef colour_ = 0;
     RasterOp rop_ = kSrcCopy;
     ChangedRegion changed_;

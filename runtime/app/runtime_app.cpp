@@ -156,20 +156,18 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
             break;
     }
 
-    // Pictures of the desktop for the scene's backgrounds: taken now, before the saver covers the desktop,
-    // and written to files beside the starting player (WaitForDesktopImages before reading them).
+    // Pictures of the desktop for the scene's backgrounds: the desktop is taken now, before the saver covers
+    // it, and received beside the starting player; the files are written when the scene first asks for
+    // them (GetPicture). Converting and writing a screen's worth of pixels and asking the desktop's
+    // settings for the wallpaper (three processes) competed with the first frame for the processor.
     desktop_image_path_ = GetTempFilePath("desktop.bmp");
     wallpaper_image_path_ = GetTempFilePath("wallpaper.bmp");
+    wallpaper_size_ =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
     {
         auto capture = std::make_shared<DesktopCapture>();
         capture->Start();
-        const QSize screen =
-            QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
-        snapshot_writer_ = std::thread([capture, screen, d = desktop_image_path_, w = wallpaper_image_path_] {
-            const QImage desktop = capture->Finish();
-            if (!d.empty()) SaveDesktopSnapshot(desktop, d);
-            if (!w.empty()) ExportWallpaperImage(w, screen);
-        });
+        snapshot_writer_ = std::thread([this, capture] { desktop_shot_ = capture->Finish(); });
     }
     // Versions older than the latest one are not needed any more.
     if (SaverChecksForUpdates(payload_.block.player_type))
@@ -345,13 +343,6 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
     }
 
     window_ = new SSWnd(*this, download_first, area.size(), exits, foreign == 0);
-    // A scene with pages or movies brings their hosts before the window is made, so that its native window
-    // is fit for them from the start (see WebHostOptions::before_show).
-    if (!download_first && SceneNeedsWebHosts(registry_->GetCommandList())) {
-        WebHostOptions options = web_host_options();
-        options.before_show = true;
-        window_->web_hosts(options);
-    }
     if (foreign) {
         ForeignParent* keeper = ForeignParent::Adopt(window_, static_cast<WId>(foreign), area.size());
         // The host that gave the window took it away (a settings program's preview moving to another
@@ -434,9 +425,20 @@ void CRuntimeApp::WaitForDesktopImages() {
 }
 
 bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) {
-    WaitForDesktopImages();
     const bool desktop = which == DesktopPicture::Desktop;
     const std::string& path = desktop ? desktop_image_path_ : wallpaper_image_path_;
+    {
+        std::lock_guard lock(snapshot_mutex_);
+        if (snapshot_writer_.joinable()) snapshot_writer_.join();
+        if (desktop && !desktop_written_) {
+            desktop_written_ = true;
+            if (!path.empty()) SaveDesktopSnapshot(desktop_shot_, path);
+            desktop_shot_ = QImage();
+        } else if (!desktop && !wallpaper_written_) {
+            wallpaper_written_ = true;
+            if (!path.empty()) ExportWallpaperImage(path, wallpaper_size_);
+        }
+    }
     if (path.empty() || !ReadFileBytes(path, bytes)) return false;
     name = desktop ? "desktop.bmp" : "wallpaper.bmp";
     return true;

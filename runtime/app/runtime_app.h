@@ -4,6 +4,7 @@
 // the player type which scene plays, makes the saver window and starts the player on it. It owns what
 // outlives one window: the scene and its player, the update controller, the download screen, the
 // calibration count and the URL to open on exit.
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -75,7 +76,7 @@ public:
     void set_exit_deadline(ExitDeadline* deadline) { deadline_ = deadline; }
     // How long the player and the rest have to end in order once the saver window has gone.
     static constexpr int kEndDeadlineMs = 750;
-    // The files of the desktop pictures are complete (they are written beside the starting player).
+    // The desktop's picture has arrived from the X server (it is received beside the starting player).
     void WaitForDesktopImages();
     // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
     // pictures; handed to every player this object starts (asked from the player thread).
@@ -147,6 +148,13 @@ private:
     std::string wallpaper_image_path_;
     std::thread snapshot_writer_;
     std::mutex snapshot_mutex_;  // the player and the GUI thread may both wait for the writer
+    // Under the mutex, once the writer has been joined: the desktop as it was at the start, until its file
+    // is written, and which of the two files were asked for (they are written then, not before the first
+    // frame: most scenes show neither).
+    QImage desktop_shot_;
+    QSize wallpaper_size_;
+    bool desktop_written_ = false;
+    bool wallpaper_written_ = false;
 };
 
 }  // namespace skenvara

@@ -10,10 +10,14 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/commands/image_text.h"
+#include "engine/commands/object_commands.h"
 #include "platform/canvas/colour.h"
 #include "platform/file_io.h"
+#include "platform/imaging/bmp_codec.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tests/runtime_app/saver_scene_builder.h"
 #include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -75,6 +79,45 @@ TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
     ExpectExitZero();
     // The pictures of the desktop went with the private temporary folder.
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
+}
+
+// The scene's desktop picture is the desktop as it was when the saver started, also though its file is
+// written only when the scene first shows it, long after the saver covered the desktop.
+TEST_F(SaverDisplayTest, TheDesktopPictureShowsTheDesktopAsItWasAtTheStart) {
+    constexpr uint32_t kDesktop = 0x30A050, kBlue = 0x2040C0;
+    const Window root = DefaultRootWindow(display_);
+    XSetWindowBackground(display_, root, kDesktop);
+    XClearWindow(display_, root);
+    XSync(display_, False);
+    SceneBuilder scene;
+    scene.Cls(kBlue);
+    scene.Wait(1500);
+    // The builder's own desktop picture (red), which the saver replaces by its own.
+    std::vector<uint8_t> bmp;
+    std::vector<uint8_t> pixels(4 * 4 * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) pixels[i + 2] = 0xE0;
+    ASSERT_TRUE(EncodeBmp(PixelView{pixels.data(), 4, 4, 24, 12}, bmp).ok());
+    auto* image = scene.Add<CImageText>();
+    image->image.assign(bmp.begin(), bmp.end());
+    image->source = kSourceDesktop;
+    image->display_name = "desktop";
+    auto* show = scene.Add<CShow>();
+    CDisplayParam& d = show->param.display;
+    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    show->SetTarget(image);
+    image->AddDependent(show);
+    scene.Wait(60000);
+    const std::string project = dir_.path() + "/desktop.vdq";
+    scene.Save(project);
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), "Desktop");
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+    ASSERT_TRUE(WaitForPixel(display_, root, 10, 10, kBlue, 15000))
+        << std::hex << ScreenPixel(display_, root, 10, 10);
+    EXPECT_TRUE(WaitForPixel(display_, root, 10, 10, kDesktop, 15000))
+        << std::hex << ScreenPixel(display_, root, 10, 10);
+    EXPECT_EQ(ScreenPixel(display_, root, 630, 470), kDesktop);
 }
 
 // A file of a few hundred bytes claiming a picture at the decoder's size limit (1 GiB as a bitmap) is more
