@@ -70,7 +70,7 @@ bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_in
     // Installed, but nothing here would show it: the user must not believe otherwise.
     const ScreenSaverHosts hosts = FindScreenSaverHosts();
     if (!hosts.any())
-        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts)),
+        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts, scr_path)),
                         MessageIcon::Information, MessageButtons::Ok);
     return true;
 }
