@@ -1,16 +1,16 @@
 #pragma once
 // The clocks of this machine with a 1920 x 1080 screen, installed for the life of the object.
+#include "engine/player/engine_services.h"
 #include "engine/player/environment.h"
 
 namespace skenvara {
 
 class BenchEnvironment : public SystemEnvironment {
 public:
-    BenchEnvironment() {
-        SetScreenSize({1920, 1080}, {1920, 1080});
-        SetEnvironment(this);
-    }
-    ~BenchEnvironment() override { SetEnvironment(nullptr); }
+    BenchEnvironment() { SetScreenSize({1920, 1080}, {1920, 1080}); }
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 }  // namespace skenvara

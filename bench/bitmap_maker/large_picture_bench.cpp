@@ -27,6 +27,7 @@
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
 #include "engine/player/back_buffer_window.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "engine/player/scene_thread.h"
 #include "platform/imaging/jpeg_codec.h"
@@ -39,13 +40,14 @@ using Clock = std::chrono::steady_clock;
 
 class CountingNotifier : public Notifier {
 public:
-    CountingNotifier() { SetNotifier(this); }
-    ~CountingNotifier() override { SetNotifier(nullptr); }
     int MessageBox(std::string_view text, MessageIcon, MessageButtons) override {
         ++count[std::string(text)];
         return IDOK;
     }
     std::map<std::string, int> count;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 std::string PeakMemory() {

@@ -20,6 +20,7 @@
 #include "bench/bench_environment.h"
 #include "engine/commands/media.h"
 #include "engine/player/back_buffer_window.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "engine/player/scene_thread.h"
 #include "test_images.h"
@@ -35,13 +36,14 @@ using test::SoundFolder;
 
 class QuietNotifier : public Notifier {
 public:
-    QuietNotifier() { SetNotifier(this); }
-    ~QuietNotifier() override { SetNotifier(nullptr); }
     int MessageBox(std::string_view, MessageIcon, MessageButtons) override {
         ++messages;
         return IDOK;
     }
     int messages = 0;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 std::string PeakMemory() {

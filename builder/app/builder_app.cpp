@@ -70,10 +70,11 @@ CBuilderApp::CBuilderApp(BuilderServices& services) : services_(services), insta
 
 void CBuilderApp::InstallParts() {
     notifier_ = std::make_unique<FrameNotifier>();
-    SetNotifier(notifier_.get());
     command_editor_ = std::make_unique<DialogCommandEditor>();
-    SetCommandEditor(command_editor_.get());
-    SetWallpaperSource(&wallpaper_);
+    engine_installed_.emplace(EngineServices{.notifier = notifier_.get(),
+                                             .environment = &env_,
+                                             .command_editor = command_editor_.get(),
+                                             .wallpaper = &wallpaper_});
     services_.preview_media = &CMediaPreviewDlg::Preview;
     services_.load_html_file = &LoadPageFile;
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
@@ -88,13 +89,11 @@ CBuilderApp::~CBuilderApp() {
     server_ = nullptr;
     frame_.reset();
     doc_.reset();
-    if (command_editor_) SetCommandEditor(nullptr);
-    SetWallpaperSource(nullptr);
     services_.preview_media = nullptr;
     services_.load_html_file = nullptr;
     services_.make_password_keeper = nullptr;
     services_.ftp_password_keeper.reset();
-    SetNotifier(nullptr);
+    engine_installed_.reset();
 }
 
 bool CBuilderApp::InitInstance(const QStringList& arguments) {
@@ -132,8 +131,7 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     // Positions are solved and scenes previewed in the pixels of the primary screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
-        DefaultSystemEnvironment().SetScreenSize({size.width(), size.height()},
-                                                 {size.width(), size.height()});
+        env_.SetScreenSize({size.width(), size.height()}, {size.width(), size.height()});
     }
     doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
     frame_ = std::make_unique<CMainFrame>(*doc_);
@@ -145,7 +143,7 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
         CFtpUploadDlg upload(files, frame_.get());
         upload.exec();
     };
-    DefaultSystemEnvironment().SetCalibrationTimes(calibration);
+    env_.SetCalibrationTimes(calibration);
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CBuilderApp::OnAbout);
     connect(frame_.get(), &CMainFrame::helpRequested, this, &CBuilderApp::OnHelpTopics);
     connect(frame_.get(), &CMainFrame::presentationRequested, this, &CBuilderApp::OnMakePresentation);

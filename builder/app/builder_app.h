@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "builder/app/builder_command_line.h"
 #include "builder/app/desktop_wallpaper.h"
 #include "builder/profile/builder_services.h"
+#include "engine/player/engine_services.h"
+#include "engine/player/environment.h"
 
 namespace skenvara {
 
@@ -62,9 +65,12 @@ private:
     QString build_number_;
     BuilderCommandLine command_line_;
     int exit_code_ = 0;
+    // The engine's parts, installed from InstallParts until the windows that use them have gone.
+    SystemEnvironment env_;
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<CommandEditor> command_editor_;
     DesktopWallpaper wallpaper_;
+    std::optional<ScopedEngineServices> engine_installed_;
     std::unique_ptr<MakePasswordKeeper> make_password_keeper_;
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;

@@ -1,13 +1,11 @@
 #include "engine/player/environment.h"
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
 
+#include "engine/player/engine_services.h"
+
 namespace skenvara {
-namespace {
-std::atomic<EngineEnvironment*> g_env{nullptr};
-}
 
 uint32_t SystemEnvironment::TickCount() const {
     using namespace std::chrono;
@@ -30,12 +28,8 @@ SystemEnvironment& DefaultSystemEnvironment() {
 }
 
 EngineEnvironment& Env() {
-    EngineEnvironment* env = g_env.load(std::memory_order_acquire);
+    EngineEnvironment* env = EngineServicesInForce().environment;
     return env ? *env : DefaultSystemEnvironment();
-}
-
-void SetEnvironment(EngineEnvironment* env) {
-    g_env.store(env, std::memory_order_release);
 }
 
 }  // namespace skenvara

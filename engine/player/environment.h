@@ -1,7 +1,7 @@
 #pragma once
 // What the engine asks of the machine it runs on: screen sizes, clocks and the calibration count. The
-// programs install an environment that asks the window system; tests install fixed values, so that random
-// positions and pacing are reproducible headlessly.
+// programs' engine services hold an environment that asks the window system; tests install fixed values,
+// so that random positions and pacing are reproducible headlessly.
 #include <cstdint>
 
 namespace skenvara {
@@ -58,10 +58,9 @@ private:
     EngineFlavour flavour_ = EngineFlavour::Builder;
 };
 
-// The environment in force; a program installs its own at start-up, before any thread plays.
+// The environment of the engine services in force (a program installs its own at start-up, before any
+// thread plays), or the built-in system environment.
 EngineEnvironment& Env();
-// Installs `env` (not owned), or the built-in system environment for nullptr.
-void SetEnvironment(EngineEnvironment* env);
 SystemEnvironment& DefaultSystemEnvironment();
 
 }  // namespace skenvara

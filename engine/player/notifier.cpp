@@ -1,12 +1,10 @@
 #include "engine/player/notifier.h"
 
-#include <atomic>
 #include <cstdio>
 
+#include "engine/player/engine_services.h"
+
 namespace skenvara {
-namespace {
-std::atomic<Notifier*> g_notifier{nullptr};
-}
 
 int StderrNotifier::MessageBox(std::string_view text, MessageIcon, MessageButtons) {
     std::fprintf(stderr, "skenvara: %.*s\n", static_cast<int>(text.size()), text.data());
@@ -15,12 +13,8 @@ int StderrNotifier::MessageBox(std::string_view text, MessageIcon, MessageButton
 
 Notifier& GetNotifier() {
     static StderrNotifier fallback;
-    Notifier* n = g_notifier.load(std::memory_order_acquire);
+    Notifier* n = EngineServicesInForce().notifier;
     return n ? *n : fallback;
-}
-
-void SetNotifier(Notifier* notifier) {
-    g_notifier.store(notifier, std::memory_order_release);
 }
 
 }  // namespace skenvara

@@ -1,7 +1,7 @@
 #pragma once
-// Message boxes from engine code. The engine never opens a window: it hands the text to the notifier that
-// the program installed (a dialog in the builder, a posted message in the runtime). Calls may come from
-// the player thread; an implementation that shows a window must marshal to its own GUI thread.
+// Message boxes from engine code. The engine never opens a window: it hands the text to the notifier of
+// the program's engine services (a dialog in the builder, a posted message in the runtime). Calls may
+// come from the player thread; an implementation that shows a window must marshal to its own GUI thread.
 #include <string>
 #include <string_view>
 
@@ -28,9 +28,8 @@ public:
     int MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) override;
 };
 
+// The notifier of the engine services in force, or the standard-error notifier.
 Notifier& GetNotifier();
-// Installs `notifier` (not owned), or the standard-error notifier for nullptr.
-void SetNotifier(Notifier* notifier);
 
 // Shorthand for the common case of a stop-icon message with an OK button.
 inline void ShowStopMessage(std::string_view text) {

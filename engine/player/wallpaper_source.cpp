@@ -1,22 +1,13 @@
 #include "engine/player/wallpaper_source.h"
 
-#include <atomic>
-
 #include "engine/painting/bitmap_maker.h"
+#include "engine/player/engine_services.h"
 #include "platform/canvas/device_context.h"
 
 namespace skenvara {
 
-namespace {
-std::atomic<WallpaperSource*> g_source{nullptr};
-}  // namespace
-
 WallpaperSource* GetWallpaperSource() {
-    return g_source.load();
-}
-
-void SetWallpaperSource(WallpaperSource* source) {
-    g_source.store(source);
+    return EngineServicesInForce().wallpaper;
 }
 
 std::optional<Surface> ComposeWallpaper(Size screen, ColorRef colour, const PixelImage& picture, int style,

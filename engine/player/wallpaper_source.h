@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's wallpaper for the builder's wallpaper pictures. Finding and reading it is the desktop's
-// business, which the engine never touches: the builder installs a source at start-up; without one there
+// business, which the engine never touches: the builder's engine services hold a source; without one there
 // is no wallpaper and the picture is the plain desktop colour.
 #include <optional>
 #include <string>
@@ -23,10 +23,8 @@ public:
     virtual ColorRef DesktopColour() = 0;
 };
 
-// The installed source (not owned), or null.
+// The source of the engine services in force (not owned), or null.
 WallpaperSource* GetWallpaperSource();
-// Installs `source`, or none for nullptr. Before any dialog or make step asks for it.
-void SetWallpaperSource(WallpaperSource* source);
 
 // The desktop's background at screen size: `colour` with `picture` (none when empty) laid over it by
 // `style`: 1 (or any unknown value) centred, 2 tiled from the top-left corner with `tile_rop`, 3

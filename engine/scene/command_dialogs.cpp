@@ -1,20 +1,11 @@
 #include "engine/scene/command_dialogs.h"
 
-#include <atomic>
+#include "engine/player/engine_services.h"
 
 namespace skenvara {
-namespace {
-
-std::atomic<CommandEditor*> g_editor{nullptr};
-
-}  // namespace
 
 CommandEditor* GetCommandEditor() {
-    return g_editor.load(std::memory_order_acquire);
-}
-
-void SetCommandEditor(CommandEditor* editor) {
-    g_editor.store(editor, std::memory_order_release);
+    return EngineServicesInForce().command_editor;
 }
 
 }  // namespace skenvara

@@ -1,6 +1,7 @@
 #pragma once
-// How the engine opens a command's dialog without knowing any toolkit: the builder installs an editor
-// that maps each command type to its dialog. Without one (the runtime, tools, tests) editing is cancelled.
+// How the engine opens a command's dialog without knowing any toolkit: the builder's engine services hold
+// an editor that maps each command type to its dialog. Without one (the runtime, tools, tests) editing is
+// cancelled.
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,7 @@ public:
     virtual void SetScene(EditScene scene) { (void)scene; }
 };
 
+// The editor of the engine services in force (not owned), or none.
 CommandEditor* GetCommandEditor();
-// Installs `editor` (not owned), or none.
-void SetCommandEditor(CommandEditor* editor);
 
 }  // namespace skenvara

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/player/engine_services.h"
 #include "engine/player/environment.h"
 #include "engine/player/notifier.h"
 #include "engine/scene/command_registry.h"
@@ -33,12 +34,9 @@ private:
 // What every input shares. Reading only ever makes commands from the prototypes and never changes them,
 // so one registry serves all inputs; building one per pass cost more than reading most inputs.
 struct Harness {
-    Harness() {
-        SetNotifier(&notifier);
-        SetEnvironment(&env);
-    }
     SilentNotifier notifier;
     SystemEnvironment env;
+    ScopedEngineServices installed{{.notifier = &notifier, .environment = &env}};
     CCommandRegistry read;   // the scene as each program reads it
     CCommandRegistry again;  // the same scene reloaded from its saved bytes
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builder/core/scene_list.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/environment.h"
 #include "engine/player/notifier.h"
 #include "engine/scene/scene_archive.h"
@@ -26,12 +27,11 @@ public:
 
 struct Harness {
     Harness() {
-        SetNotifier(&notifier);
-        SetEnvironment(&env);
         env.SetFlavour(EngineFlavour::Runtime);  // no thumbnails: only the bytes matter here
     }
     SilentNotifier notifier;
     SystemEnvironment env;
+    ScopedEngineServices installed{{.notifier = &notifier, .environment = &env}};
 };
 
 // Image/Text, Show on it, Media: lines that flag-0 links may name.

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "make/install/installer_payload.h"
 #include "platform/file_io.h"
@@ -126,11 +127,11 @@ private:
 // shows messages, with no player running, so nothing else notifies meanwhile.
 bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) {
     CollectingNotifier collector;
-    Notifier& shown = GetNotifier();
-    SetNotifier(&collector);
     std::string why;
-    const bool starts = LoadSceneBytes(project, &why) != nullptr;
-    SetNotifier(&shown);
+    const bool starts = [&] {
+        ScopedEngineServices collecting(EngineServicesInForce().With(&collector));
+        return LoadSceneBytes(project, &why) != nullptr;
+    }();
     if (!starts) {
         *refusal = LoadString(strings::builder::kMakeSceneRefused);
         if (const size_t at = refusal->find("%1"); at != std::string::npos) refusal->replace(at, 2, why);

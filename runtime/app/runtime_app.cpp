@@ -55,10 +55,7 @@ std::string OwnProgramPath() {
 CRuntimeApp::CRuntimeApp()
     : registry_(std::make_unique<CCommandRegistry>()),
       controller_(std::make_unique<CDownloadController>(*this)),
-      gui_calls_(std::make_unique<QObject>()) {
-    env_.SetFlavour(EngineFlavour::Runtime);
-    SetEnvironment(&env_);
-}
+      gui_calls_(std::make_unique<QObject>()) {}
 
 CRuntimeApp::~CRuntimeApp() {
     TearDown();
@@ -78,7 +75,6 @@ CRuntimeApp::~CRuntimeApp() {
         // Only web pages, handed to xdg-open as one argument; the program does not wait for the browser.
         OpenUrlInBrowser(exit_url_);
     }
-    SetEnvironment(nullptr);
 }
 
 int CRuntimeApp::Run(int argc, char** argv) {
@@ -333,13 +329,13 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
                          static_cast<unsigned long long>(foreign));
             return 0;
         }
-        env_.SetScreenSize({area.width(), area.height()}, {area.width(), area.height()});
+        env().SetScreenSize({area.width(), area.height()}, {area.width(), area.height()});
     } else {
         // The whole virtual screen, monitors left of or above the primary included.
         area = GetVirtualScreenRect();
         const QSize primary =
             QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : area.size();
-        env_.SetScreenSize({primary.width(), primary.height()}, {primary.width(), primary.height()});
+        env().SetScreenSize({primary.width(), primary.height()}, {primary.width(), primary.height()});
     }
 
     window_ = new SSWnd(*this, download_first, area.size(), exits, foreign == 0);
@@ -416,7 +412,7 @@ void CRuntimeApp::CalibrateCpu() {
         machine.setValue("Times", calibration_count_);
         machine.sync();
     }
-    env_.SetCalibrationTimes(calibration_count_);
+    env().SetCalibrationTimes(calibration_count_);
 }
 
 void CRuntimeApp::WaitForDesktopImages() {

@@ -21,6 +21,7 @@
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
 #include "runtime/app/qt_profile_store.h"
+#include "runtime/app/runtime_services.h"
 #include "runtime/profile_store.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
@@ -105,6 +106,7 @@ public:
 
 private:
     bool StartPlayer();
+    SystemEnvironment& env() { return services_.environment(); }
     // The user's Mute setting.
     bool muted() const;
     WebHostOptions web_host_options() const;
@@ -112,6 +114,8 @@ private:
     int RunPreview(uint64_t parent_id);
     std::string CachedScenePath() const;
 
+    // First, so that the engine's parts are in force before and after everything else here.
+    RuntimeServices services_;
     std::string own_path_;
     std::string module_title_;
     OwnScreenSaverFile own_;
@@ -126,7 +130,6 @@ private:
     // queued) before the members those calls use.
     std::unique_ptr<QObject> gui_calls_;
     std::atomic<bool> first_run_{true};
-    SystemEnvironment env_;
     uint32_t calibration_count_ = 0;
     QPointer<SSWnd> window_;  // deletes itself when closed
     ExitDeadline* deadline_ = nullptr;

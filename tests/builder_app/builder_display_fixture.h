@@ -19,6 +19,7 @@
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/simple_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_dialogs.h"
 #include "tests/support/builder_test_services.h"
 
@@ -39,7 +40,6 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
         ASSERT_TRUE(scratch_.isValid());
         test_services_.emplace(scratch_.filePath(QStringLiteral("config")));
-        SetCommandEditor(&editor_);
         doc_ = std::make_unique<CSceneDoc>(scratch_.filePath(QStringLiteral("ytr.opt")).toStdString());
         frame_ = std::make_unique<CMainFrame>(*doc_);
         ASSERT_TRUE(frame_->NewDocument());
@@ -49,7 +49,6 @@ protected:
         if (doc_) doc_->SetModifiedFlag(false);
         frame_.reset();
         doc_.reset();
-        SetCommandEditor(nullptr);
         test_services_.reset();
     }
 
@@ -100,6 +99,7 @@ protected:
 private:
     QTemporaryDir scratch_;
     DialogCommandEditor editor_;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor_)};
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
 };

@@ -28,6 +28,7 @@
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
 #include "engine/painting/effect_names.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_list.h"
 #include "engine/scene/command_registry.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
@@ -44,12 +45,9 @@ using test::WhenShown;
 
 class DialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetCommandEditor(&editor); }
-    void TearDown() override {
-        SetCommandEditor(nullptr);
-        Services().choose_colour = {};
-    }
+    void TearDown() override { Services().choose_colour = {}; }
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     test::RecordingNotifier notifier;
 };
 

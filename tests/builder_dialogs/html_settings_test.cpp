@@ -19,6 +19,7 @@
 #include "builder/dialogs/pages/presentation_data_dialog.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/html_commands.h"
+#include "engine/player/engine_services.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/support/builder_test_services.h"
@@ -34,25 +35,22 @@ using test::WhenShown;
 // Answers questions with `answer` and records every message.
 class AnsweringNotifier : public Notifier {
 public:
-    AnsweringNotifier() { SetNotifier(this); }
-    ~AnsweringNotifier() override { SetNotifier(nullptr); }
     int MessageBox(std::string_view text, MessageIcon, MessageButtons buttons) override {
         messages.emplace_back(text);
         return buttons == MessageButtons::YesNo ? answer : IDOK;
     }
     std::vector<std::string> messages;
     int answer = IDNO;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 class HtmlDialogsTest : public ::testing::Test {
 protected:
     std::optional<TestServices> test_services_;
-    void SetUp() override {
-        test_services_.emplace(QString::fromStdString(folder.File("config")));
-        SetCommandEditor(&editor);
-    }
+    void SetUp() override { test_services_.emplace(QString::fromStdString(folder.File("config"))); }
     void TearDown() override {
-        SetCommandEditor(nullptr);
         Services().load_html_file = nullptr;
         test_services_.reset();
     }
@@ -60,6 +58,7 @@ protected:
     test::ScopedEnvironment env;
     AnsweringNotifier notifier;
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     test::SoundFolder folder;
 };
 

@@ -23,6 +23,7 @@
 #include "builder/dialogs/objects/image_object_dialog.h"
 #include "builder/dialogs/objects/image_object_rules.h"
 #include "builder/profile/builder_profile.h"
+#include "engine/player/engine_services.h"
 #include "platform/imaging/image_io.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"
@@ -60,12 +61,10 @@ protected:
     std::optional<TestServices> test_services_;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        SetCommandEditor(&editor);
         test_services_.emplace(dir.filePath("config"));
         photo = WriteJpeg(dir, "photo.jpg", 640, 480);
     }
     void TearDown() override {
-        SetCommandEditor(nullptr);
         Services().take_snapshot = {};
         Services().choose_font = {};
         Services().choose_colour = {};
@@ -81,6 +80,7 @@ protected:
     test::ScopedEnvironment env;  // an 800 x 600 screen
     test::RecordingNotifier notifier;
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     std::string photo;
 };
 

@@ -13,6 +13,7 @@
 #include "builder/dialogs/common/position_group.h"
 #include "builder/dialogs/objects/line_dialog.h"
 #include "builder/dialogs/objects/line_position_dialog.h"
+#include "engine/player/engine_services.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
@@ -31,15 +32,12 @@ constexpr Axis kAxes[] = {CLinePositionDlg::kStartX, CLinePositionDlg::kStartY, 
 class LineDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCommandEditor(&editor);
         line.display.start_x_mode = line.display.start_y_mode = kPosRandom;
         line.display.end_x_mode = line.display.end_y_mode = kPosRandom;
     }
-    void TearDown() override {
-        SetCommandEditor(nullptr);
-        Services().choose_colour = {};
-    }
+    void TearDown() override { Services().choose_colour = {}; }
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     test::RecordingNotifier notifier;
     CLine line;
 };

@@ -27,6 +27,7 @@
 #include "builder/dialogs/media/stop_command_dialog.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/media.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_list.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/temp_folder.h"
@@ -97,12 +98,8 @@ std::vector<uint8_t> FlashHeader(int width, int height) {
 class MediaDialogsTest : public ::testing::Test {
 protected:
     std::optional<TestServices> test_services_;
-    void SetUp() override {
-        test_services_.emplace(QString::fromStdString(folder.File("config")));
-        SetCommandEditor(&editor);
-    }
+    void SetUp() override { test_services_.emplace(QString::fromStdString(folder.File("config"))); }
     void TearDown() override {
-        SetCommandEditor(nullptr);
         Services().dialog_sound_output = nullptr;
         Services().preview_media = nullptr;
         test_services_.reset();
@@ -119,6 +116,7 @@ protected:
     test::ScopedEnvironment env;
     test::RecordingNotifier notifier;
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     SoundFolder folder;
     CCommandList scene;
 };

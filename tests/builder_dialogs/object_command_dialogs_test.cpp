@@ -23,6 +23,7 @@
 #include "builder/dialogs/objects/show_position_dialog.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_list.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/engine_fixtures.h"
@@ -47,9 +48,7 @@ protected:
             objects.push_back(static_cast<CImageText*>(scene.Append(std::move(text))));
         }
         editor.SetScene({&scene, [this](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }});
-        SetCommandEditor(&editor);
     }
-    void TearDown() override { SetCommandEditor(nullptr); }
     EditScene Scene() {
         return {&scene, [this](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
     }
@@ -57,6 +56,7 @@ protected:
     test::ScopedEnvironment env;
     test::RecordingNotifier notifier;
     DialogCommandEditor editor;
+    ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     CCommandList scene;
     std::vector<CImageText*> objects;
 };

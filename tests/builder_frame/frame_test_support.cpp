@@ -15,13 +15,6 @@ namespace skenvara::test {
 
 void FrameTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    SetNotifier(&notifier_);
-    SetCommandEditor(&editor);
-}
-
-void FrameTest::TearDown() {
-    SetCommandEditor(nullptr);
-    SetNotifier(nullptr);
 }
 
 void FrameTest::WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {

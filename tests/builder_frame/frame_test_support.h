@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builder/controls/frame_prompts.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_dialogs.h"
 #include "engine/scene/command_registry.h"
 #include "tests/support/builder_test_services.h"
@@ -39,7 +40,6 @@ public:
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     static void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes);
@@ -60,6 +60,7 @@ protected:
 private:
     QTemporaryDir dir_;
     FrameNotifier notifier_;
+    ScopedEngineServices engine_services_{EngineServicesInForce().With(&notifier_).With(&editor)};
 };
 
 // A main window on a new document, shown at 800 x 500 and exposed; beeps are counted.

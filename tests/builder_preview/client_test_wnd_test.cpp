@@ -16,6 +16,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "engine/player/scene_thread.h"
 #include "platform/canvas/colour.h"
@@ -312,7 +313,7 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
 // the window's own thread.
 TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlock) {
     GuiThreadNotifier notifier;
-    SetNotifier(&notifier);
+    ScopedEngineServices notifying(EngineServicesInForce().With(&notifier));
     auto scene = std::make_unique<CCommandRegistry>();
     CCommandList& list = scene->GetCommandList();
     auto* image = static_cast<CImageText*>(list.Append(std::make_unique<CImageText>()));
@@ -336,7 +337,6 @@ TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlo
         }
         EXPECT_EQ(notifier.unanswered.load(), 0);
     }
-    SetNotifier(nullptr);
 }
 
 // Whether the count of our own threads is `n` within a second: a thread the toolkit starts carries the

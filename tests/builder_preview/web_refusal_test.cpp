@@ -12,6 +12,7 @@
 #include "engine/commands/html_commands.h"
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
@@ -46,8 +47,6 @@ TEST(WebEngineRefused, OnlyRootWithoutAnExplicitOptOut) {
 // Answers every message at once, from whichever thread asks, and keeps them.
 class KeepingNotifier : public Notifier {
 public:
-    KeepingNotifier() { SetNotifier(this); }
-    ~KeepingNotifier() override { SetNotifier(nullptr); }
     int MessageBox(std::string_view text, MessageIcon, MessageButtons) override {
         std::lock_guard lock(mutex);
         messages.emplace_back(text);
@@ -59,6 +58,9 @@ public:
     }
     std::mutex mutex;
     std::vector<std::string> messages;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 TEST(PreviewAsRoot, PagesAndMoviesAreSkippedWithOneMessageAndTheSceneGoesOn) {

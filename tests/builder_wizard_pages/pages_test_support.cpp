@@ -6,7 +6,6 @@
 namespace skenvara::test {
 
 void WizardPageTest::SetUp() {
-    SetNotifier(&notifier_);
     test_services_.emplace();
     Services().message_box = ([this](const QString& text, MessageIcon icon, MessageButtons buttons) {
         messages.push_back({text, icon, buttons});
@@ -25,7 +24,6 @@ void WizardPageTest::SetUp() {
 
 void WizardPageTest::TearDown() {
     test_services_.reset();
-    SetNotifier(nullptr);
     EXPECT_TRUE(answers.empty()) << "unused scripted answers";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/scene/command_dialogs.h"
 #include "engine/scene/command_registry.h"
 #include "tests/support/engine_fixtures.h"
@@ -144,8 +145,6 @@ TEST_F(CommandModelTest, CopyFromKeepsDisabledFlagAndIndex) {
 // Plays the dialog's part: changes the working copy and answers.
 class ScriptedEditor : public CommandEditor {
 public:
-    ScriptedEditor() { SetCommandEditor(this); }
-    ~ScriptedEditor() override { SetCommandEditor(nullptr); }
     int EditCommand(CCommand& copy, DialogParent) override {
         ++calls;
         if (change) change(copy);
@@ -154,6 +153,9 @@ public:
     std::function<void(CCommand&)> change;
     int answer = IDOK;
     int calls = 0;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 TEST_F(CommandModelTest, EditCopiesBackOnlyOnOk) {

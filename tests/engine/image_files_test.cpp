@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/commands/image_text.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/wallpaper_source.h"
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"
@@ -28,8 +29,6 @@ std::string WritePicture(const std::string& name, int w, int h, uint32_t rgb) {
 // Hands out a prepared picture file (or nothing) as the desktop's wallpaper.
 class FakeWallpaper : public WallpaperSource {
 public:
-    FakeWallpaper() { SetWallpaperSource(this); }
-    ~FakeWallpaper() override { SetWallpaperSource(nullptr); }
     bool ExportWallpaperToJpeg(const std::string& path, int& out_style, std::string& out_message) override {
         out_style = style;
         out_message = message;
@@ -43,6 +42,9 @@ public:
     int style = 1;
     std::string message;
     ColorRef colour = 0x00FF00;  // green
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 class ImageFilesTest : public ::testing::Test {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/commands/html_commands.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
@@ -370,7 +373,11 @@ TEST_P(OldLayoutTest, ReadsIntoTheExpectedValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OldLayoutTest,
-                         ::testing::Values(1.0f, 1.1f, 2.1f, 3.0f, 3.3f, 24.0f, 24.8f, 25.0f));
+                         ::testing::Values(1.0f, 1.1f, 2.1f, 3.0f, 3.3f, 24.0f, 24.8f, 25.0f),
+                         [](const auto& p) {
+                             const long tenths = std::lround(p.param * 10);  // 2.1f lies below 2.1
+                             return "V" + std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10);
+                         });
 
 TEST_F(SceneArchiveTest, OldFileIsSavedBackInTheNewestLayout) {
     CCommandList old;

@@ -85,7 +85,8 @@ TEST_P(InternetGoldenTest, FixtureSceneWritesTheGoldenFilesAndUploadsThePageLast
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, InternetGoldenTest,
-                         ::testing::Values(GoldenCase{false, "v500"}, GoldenCase{true, "v400"}));
+                         ::testing::Values(GoldenCase{false, "v500"}, GoldenCase{true, "v400"}),
+                         [](const auto& p) { return std::string(p.param.folder); });
 
 TEST(InternetFilesTest, EmptySceneGivesThreeLinePageTwoLineTextsAndThreeUploads) {
     TempFolder out;

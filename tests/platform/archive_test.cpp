@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StringPrefixTest,
                                            PrefixCase{255, Bytes({0xFF, 0xFF, 0x00})},
                                            PrefixCase{0xFFFD, Bytes({0xFF, 0xFD, 0xFF})},
                                            PrefixCase{0xFFFE, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0, 0})},
-                                           PrefixCase{70000, Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 1, 0})}));
+                                           PrefixCase{70000, Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 1, 0})}),
+                         [](const auto& p) { return "Length" + std::to_string(p.param.length); });
 
 TEST(ArchiveTest, ScrambledStringKeepsPrefixClearAndSourceUntouched) {
     const std::string text = "Grüße";  // UTF-8 bytes pass as they are

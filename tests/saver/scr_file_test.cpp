@@ -11,6 +11,7 @@
 
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
+#include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
@@ -54,7 +55,6 @@ public:
 class ScrFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetNotifier(&notifier_);
         // A project with one Cls.
         CCommandRegistry registry;
         auto cls = std::make_unique<CCls>();
@@ -66,7 +66,6 @@ protected:
         maker_.SetProjectPath(project_);
         maker_.SetRuntimePath(RuntimeProgram());
     }
-    void TearDown() override { SetNotifier(nullptr); }
     ScrMakeSettings Settings(int type) {
         ScrMakeSettings s;
         s.file_name = "Saver.vdq";
@@ -81,6 +80,7 @@ protected:
     std::string project_;
     ByteBuffer runtime_;
     CountingNotifier notifier_;
+    ScopedEngineServices notifying_{EngineServicesInForce().With(&notifier_)};
     CScreenSaverMaker maker_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/engine_services.h"
 #include "engine/player/environment.h"
 #include "engine/player/notifier.h"
 
@@ -30,15 +31,12 @@ public:
 
 // Installs itself for the life of the object.
 class ScopedEnvironment : public FixedEnvironment {
-public:
-    ScopedEnvironment() { SetEnvironment(this); }
-    ~ScopedEnvironment() override { SetEnvironment(nullptr); }
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 class RecordingNotifier : public Notifier {
 public:
-    RecordingNotifier() { SetNotifier(this); }
-    ~RecordingNotifier() override { SetNotifier(nullptr); }
     int MessageBox(std::string_view text, MessageIcon icon, MessageButtons) override {
         messages.emplace_back(text);
         icons.push_back(icon);
@@ -46,6 +44,9 @@ public:
     }
     std::vector<std::string> messages;
     std::vector<MessageIcon> icons;
+
+private:
+    ScopedEngineServices installed_{EngineServicesInForce().With(this)};
 };
 
 }  // namespace skenvara::test

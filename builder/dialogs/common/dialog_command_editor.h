@@ -1,6 +1,6 @@
 #pragma once
 // The builder's CommandEditor: opens the dialog of each command type on the engine's working copy and
-// copies the dialog's values into it on OK. The program installs one with SetCommandEditor; the main frame
+// copies the dialog's values into it on OK. The program installs one in its engine services; the main frame
 // gives it the scene whose objects Show, Move and Hide pick from and to which their "New image" adds.
 // Repeat, which has no settings of its own, gets the description dialog.
 #include "engine/scene/command_dialogs.h"

@@ -174,7 +174,8 @@ TEST_P(FinalPicture, EndsOnNewImageAtEverySizeAndPosition) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllIds, FinalPicture, testing::ValuesIn(AllIds()));
+INSTANTIATE_TEST_SUITE_P(AllIds, FinalPicture, testing::ValuesIn(AllIds()),
+                         [](const auto& p) { return "Id" + std::to_string(p.param); });
 
 // Pauses: how many and with which arguments.
 TEST(EffectPacing, CallsMatchEachEffectsPacing) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/player/random_generator.h"
@@ -13,6 +14,13 @@
 
 namespace skenvara::test {
 namespace {
+
+// "Id11_10x40": the effect and the item's size, which tell the cases of a table apart.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& p) {
+    return "Id" + std::to_string(p.param.id) + "_" + std::to_string(p.param.w) + "x" +
+           std::to_string(p.param.h);
+}
 
 struct PacingCase {
     int id;
@@ -70,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PacingCase{14, 7, 20, 7}, PacingCase{15, 30, 20, 31}, PacingCase{16, 30, 20, 21},
                     PacingCase{17, 64, 32, 240},  // 4 x 2 cells, worked as 5 x 3
                     PacingCase{18, 64, 32, 240}, PacingCase{18, 64, 48, 192}, PacingCase{19, 45, 37, 144},
-                    PacingCase{20, 64, 16, 160}));
+                    PacingCase{20, 64, 16, 160}),
+    CaseName<PacingCase>);
 
 // The pause after which item pixel (u, v) shows the new image, for the effects that copy every pixel
 // once: 16 passes over bands of 16 lines (11, 12), and two passes over 16 x 16 cells whose numbering
@@ -141,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Ids, CellFramesTest,
                                          FrameCase{15, 21, 13}, FrameCase{16, 21, 13}, FrameCase{17, 45, 37},
                                          FrameCase{17, 64, 32}, FrameCase{18, 37, 45}, FrameCase{18, 64, 32},
                                          FrameCase{19, 45, 37}, FrameCase{19, 64, 40}, FrameCase{20, 45, 37},
-                                         FrameCase{20, 64, 40}));
+                                         FrameCase{20, 64, 40}),
+                         CaseName<FrameCase>);
 
 // The order in which a list of `count` keys gives them up when every pick removes one.
 std::vector<int> ListOrder(int count) {
@@ -200,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RandomCase{5, 45, 37, 12 * 10, [](int u, int v) { return (u / 4) * 10 + v / 4; }},
                     RandomCase{6, 37, 21, 5 * 3, [](int u, int v) { return (u / 8) * 3 + v / 8; }},
                     RandomCase{13, 7, 20, 20, [](int, int v) { return v; }},
-                    RandomCase{14, 9, 5, 9, [](int u, int) { return u; }}));
+                    RandomCase{14, 9, 5, 9, [](int u, int) { return u; }}),
+    CaseName<RandomCase>);
 
 }  // namespace
 }  // namespace skenvara::test

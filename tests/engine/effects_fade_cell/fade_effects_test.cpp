@@ -59,7 +59,11 @@ TEST_P(TimedFadeTest, ShowsEveryLevelOnItsOwnClockWithoutDelays) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, TimedFadeTest,
                          testing::Values(TimedCase{4, 1000, 1}, TimedCase{4, 550, 6}, TimedCase{4, 100, 10},
-                                         TimedCase{65, 1000, 2}, TimedCase{65, 100, 11}));
+                                         TimedCase{65, 1000, 2}, TimedCase{65, 100, 11}),
+                         [](const auto& p) {
+                             return "Id" + std::to_string(p.param.id) + "_Speed" +
+                                    std::to_string(p.param.speed);
+                         });
 
 TEST(TimedFade, SkipsLateFramesOnASlowMachine) {
     for (int id : {4, 65}) {

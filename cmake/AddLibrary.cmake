@@ -1,0 +1,26 @@
+# skenvara_add_library(NAME [OBJECT] [QT] SOURCES file... [PUBLIC item...] [PRIVATE item...]): a library
+# of ours. Its files include each other from the project root ("engine/...", "platform/..."), it gets our
+# warnings, and with QT the moc runs over it. STATIC unless OBJECT is given; PUBLIC and PRIVATE go to
+# target_link_libraries as they stand.
+function(skenvara_add_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 L "OBJECT;QT" "" "SOURCES;PUBLIC;PRIVATE")
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "skenvara_add_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  set(kind STATIC)
+  if(L_OBJECT)
+    set(kind OBJECT)
+  endif()
+  add_library(${name} ${kind} ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(L_PUBLIC)
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC})
+  endif()
+  if(L_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${L_PRIVATE})
+  endif()
+  if(L_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  skenvara_warnings(${name})
+endfunction()
