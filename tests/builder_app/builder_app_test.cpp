@@ -127,10 +127,16 @@ TEST_F(BuilderAppTest, RunningBuilderOpensWhatALaterStartHandsOver) {
     const QString socket = InstanceSocketPath();
     auto sent = std::async(std::launch::async,
                            [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
-    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
     EXPECT_EQ(sent.get(), HandOverResult::Done);
-    QTest::qWait(50);
-    EXPECT_EQ(QString::fromStdString(app.MainFrame()->document().GetPathName()), dir_.filePath("handed.vdq"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QString::fromStdString(app.MainFrame()->document().GetPathName()) ==
+                   dir_.filePath("handed.vdq");
+        },
+        5000))
+        << app.MainFrame()->document().GetPathName();
 }
 
 TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
@@ -141,7 +147,8 @@ TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
     auto hand_over = [&] {
         auto sent = std::async(std::launch::async,
                                [&] { return HandOverToRunningBuilder(socket, dir_.filePath("handed.vdq")); });
-        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
         return sent.get();
     };
     std::unique_ptr<QMimeData> data(app.MainFrame()->SceneView()->BeginDrag(-1));

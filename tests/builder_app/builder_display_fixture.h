@@ -22,12 +22,14 @@
 #include "engine/player/engine_services.h"
 #include "engine/scene/command_dialogs.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/on_screen.h"
 
 namespace skenvara::test {
 
 inline void Shoot(QWidget& window, const QString& name) {
     QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
-    QTest::qWait(100);
+    // The shot is for people to look at: one of a window that keeps changing is taken all the same.
+    WaitUntilOnScreen(window, 5000);
     const QPixmap shot = window.screen()->grabWindow(window.winId());
     ASSERT_FALSE(shot.isNull()) << name.toStdString();
     EXPECT_TRUE(shot.save(QStringLiteral(SKENVARA_SHOT_DIR "/") + name, "PNG"));

@@ -41,10 +41,12 @@ TEST_F(EditAndPreview, PaletteWaitDialogListAndPreviewPlay) {
     // The Cls colour reaches the screen while the Wait holds the scene.
     const QPoint probe(preview->width() / 2, preview->height() / 2);
     QRgb seen = 0;
-    for (int i = 0; i < 100 && seen != qRgb(200, 40, 0); ++i) {
-        QTest::qWait(20);
-        seen = preview->screen()->grabWindow(preview->winId()).toImage().pixel(probe);
-    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen = preview->screen()->grabWindow(preview->winId()).toImage().pixel(probe);
+            return seen == qRgb(200, 40, 0);
+        },
+        2000));
     EXPECT_EQ(seen, qRgb(200, 40, 0));
     Shoot(*preview, QStringLiteral("preview_playing.png"));
     EXPECT_TRUE(finished.wait(5000) || finished.count() == 1);
@@ -87,8 +89,8 @@ TEST_F(EditOnDesktop, PaletteWaitOnTheSampleTakesTypedSecondsAndGoesLast) {
             ADD_FAILURE() << "the window manager did not give the Wait dialog the focus";
         QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                     QStringLiteral("3")});
-        for (int i = 0; i < 500 && dialog->duration_edit()->text() != QStringLiteral("3"); ++i)
-            QTest::qWait(20);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog->duration_edit()->text() == QStringLiteral("3"); }, 10000));
         typed = dialog->duration_edit()->text();
         Shoot(*dialog, QStringLiteral("wait_dialog_typed.png"));
         ClickOk(dialog);

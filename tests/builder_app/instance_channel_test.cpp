@@ -27,7 +27,8 @@ QByteArray RawMessage(const QByteArray& body) {
 template <typename Send>
 HandOverResult RunSender(Send send) {
     auto result = std::async(std::launch::async, send);
-    while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
     return result.get();
 }
 
@@ -56,14 +57,19 @@ TEST_F(InstanceChannel, RunningBuilderTakesAnAbsolutePath) {
     // Whole characters of two, three and four bytes, also as the path's last bytes.
     const QString wide = QString::fromUtf8("/sc\xC3\xA8nes/\xE2\x82\xAC/\xF0\x9F\x98\x80");
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, wide); }), HandOverResult::Done);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened_.size() >= 3; }, 5000));
     EXPECT_EQ(opened_, (QStringList{"/scenes/my scene.vdq", "", wide}));
 
     accept_ = false;  // a modal dialog is open
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/b.vdq"); }),
               HandOverResult::Busy);
-    QTest::qWait(20);
-    EXPECT_EQ(opened_.size(), 3);
+    // A path taken after it shows that the busy one was not opened meanwhile.
+    accept_ = true;
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/scenes/c.vdq"); }),
+              HandOverResult::Done);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened_.size() >= 4; }, 5000));
+    EXPECT_EQ(opened_.last(), "/scenes/c.vdq");
+    EXPECT_EQ(opened_.size(), 4);
 }
 
 TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
@@ -107,8 +113,11 @@ TEST_F(InstanceChannel, RefusesMessagesItMustNotActOn) {
         EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, c.message, 3000); }),
                   HandOverResult::Refused);
     }
-    QTest::qWait(20);
-    EXPECT_TRUE(opened_.isEmpty());
+    // A good message after them is the first to be opened: none of those was.
+    EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/good.vdq"); }),
+              HandOverResult::Done);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened_.isEmpty(); }, 5000));
+    EXPECT_EQ(opened_, QStringList{"/good.vdq"});
     // The sender refuses too before anything goes out.
     EXPECT_EQ(HandOverToRunningBuilder(socket_, "relative.vdq"), HandOverResult::Refused);
     EXPECT_EQ(HandOverToRunningBuilder(socket_, "/" + QString(kMaxHandOverPathBytes, QLatin1Char('a'))),
@@ -123,7 +132,7 @@ TEST_F(InstanceChannel, StalledSenderIsDroppedAndOthersStillServed) {
     EXPECT_EQ(RunSender([&] { return SendHandOverMessage(socket_, "SKVO\x05", 500); }),
               HandOverResult::NoBuilder);
     EXPECT_EQ(RunSender([&] { return HandOverToRunningBuilder(socket_, "/x.vdq"); }), HandOverResult::Done);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened_.isEmpty(); }, 5000));
     EXPECT_EQ(opened_, QStringList{"/x.vdq"});
 }
 

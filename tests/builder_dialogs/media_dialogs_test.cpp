@@ -244,6 +244,7 @@ TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
     dialog->close();
     dialog.reset();
     wave.reset();
+    // Time for a sound that wrongly played on to read the freed bytes, which the sanitizer build reports.
     std::this_thread::sleep_for(milliseconds(100));
 }
 

@@ -17,6 +17,7 @@
 #include "builder/options/options_dlg.h"
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
+#include "tests/support/on_screen.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara::test {
@@ -38,8 +39,7 @@ TEST_F(MainWindowShotTest, SampleProjectOnScreen) {
     frame.SceneView()->SelectLines({2}, 2);
     frame.setGeometry(40, 30, 940, 600);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QTest::qWait(300);
+    ASSERT_TRUE(WaitUntilOnScreen(frame));
     const QPixmap shot = frame.screen()->grabWindow(frame.winId());
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), frame.size());
@@ -62,8 +62,7 @@ TEST_F(MainWindowShotTest, StartWindowOnScreen) {
     CStartDlg dialog;
     dialog.move(60, 40);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(300);
+    ASSERT_TRUE(WaitUntilOnScreen(dialog));
     const QImage shot = dialog.screen()->grabWindow(dialog.winId()).toImage();
     for (int id : {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
                    CStartDlg::kFlashIntroPicture}) {
@@ -90,8 +89,7 @@ TEST_F(MainWindowShotTest, OptionsDialogOnScreen) {
     COptionsDlg dialog{CBuilderOptions{}};
     dialog.move(60, 40);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(300);
+    ASSERT_TRUE(WaitUntilOnScreen(dialog));
     const QImage shot = dialog.screen()->grabWindow(dialog.winId()).toImage();
     ASSERT_EQ(shot.size(), dialog.size());
     for (QWidget* field : std::initializer_list<QWidget*>{

@@ -269,6 +269,7 @@ TEST_F(SceneDragTest, AutoScrollFollowsTheMarginThatHoldsTheDrag) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(viewport, &leave);
     const int left_at = v->value();
+    // Nothing to wait on: what is checked is that no scroll follows in a while.
     QTest::qWait(50);
     EXPECT_EQ(v->value(), left_at);
 }

@@ -23,6 +23,7 @@
 #include "platform/sync/event.h"
 #include "tests/builder_preview/preview_test_support.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -339,14 +340,11 @@ TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlo
     }
 }
 
-// Whether the count of our own threads is `n` within a second: a thread the toolkit starts carries the
-// program's name until it names itself, which on a loaded machine can be seen for a moment.
+// Whether the count of our own threads becomes `n`: a thread the toolkit starts carries the program's
+// name until it names itself, which on a loaded machine can be seen for a moment.
 bool UnnamedThreadsBecome(int n) {
-    for (int i = 0; i < 100; ++i) {
-        if (test::UnnamedThreadCount() == n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return test::WaitUntil([n] { return test::UnnamedThreadCount() == n; }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(10));
 }
 
 TEST(ClientTestWndTest, DestroyingThePreviewDuringPlayJoinsThePlayer) {

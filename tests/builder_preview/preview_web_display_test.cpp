@@ -98,6 +98,7 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     ASSERT_TRUE(
         test::WaitFor([] { return ScreenAt(100, 100) == kGreen && ScreenAt(219, 179) == kGreen; }, 30000))
         << std::hex << ScreenAt(100, 100);
+    // Nothing to wait on: what is checked is that the page stays a while after the scene's end.
     QTest::qWait(1000);
     EXPECT_EQ(ScreenAt(150, 150), kGreen);
     EXPECT_EQ(w.web_hosts().open_hosts(), 1);

@@ -291,7 +291,8 @@ TEST_F(WizardStepTest, TheAddressMustNameTheImageUnlessTheUserCancels) {
     d.url_edit()->setFocus();
     Retype(d.url_edit(), "example.org/pics/moon.jpg");
     d.list()->setFocus();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !messages.empty() && QApplication::focusWidget() == d.url_edit(); }, 5000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(
         messages[0].text,
@@ -300,14 +301,14 @@ TEST_F(WizardStepTest, TheAddressMustNameTheImageUnlessTheUserCancels) {
 
     // Next refuses it too, once.
     QTest::mouseClick(d.next_button(), Qt::LeftButton);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 5000));
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(messages.size(), 2u);
 
     // On the way to Cancel the address is dropped; the object keeps the one it had.
     d.url_edit()->setFocus();
     d.cancel_button()->setFocus();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.url_edit()->text().isEmpty(); }, 5000));
     EXPECT_TRUE(d.url_edit()->text().isEmpty());
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(settings.ImageObjects[0]->url, "example.org/pics/sun.jpg");

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
@@ -18,6 +17,7 @@
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"
+#include "tests/support/wait_until.h"
 #include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -73,9 +73,7 @@ TEST_F(SaverDisplayTest, RunModeShowsTheSceneAndAKeyEndsIt) {
     EXPECT_FALSE(mapped.empty());
     EXPECT_EQ(mapped.find("libQt6WebEngineCore"), std::string::npos);
     EXPECT_EQ(mapped.find("_dri.so"), std::string::npos);
-    // Let the window take the keyboard, then press a key.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Tool({"/usr/bin/xdotool", "key", "a"});
+    EXPECT_TRUE(PressKeyOnceGrabbed(display_, env_, "a"));
     ExpectExitZero();
     // The pictures of the desktop went with the private temporary folder.
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
@@ -146,8 +144,7 @@ TEST_F(SaverDisplayTest, APictureBeyondThePictureBudgetIsRefusedAndTheSaverEndsC
     // The program itself takes a few hundred MiB at most; the picture would have taken gigabytes.
     ASSERT_FALSE(peak.empty());
     EXPECT_LT(std::stoll(peak), 1ll << 20) << peak;  // 1 GiB in kB, leaving room for a sanitizer
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Tool({"/usr/bin/xdotool", "key", "a"});
+    EXPECT_TRUE(PressKeyOnceGrabbed(display_, env_, "a"));
     ExpectExitZero();
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_.path() + " | grep '^skenvara-')\"").c_str()), 0);
 }
@@ -160,6 +157,8 @@ TEST_F(SaverDisplayTest, APresentationEndsOnItsExitButtonNotOnTheMouse) {
     saver_ = Spawn({scr, "/s"}, env_);
     ASSERT_GT(saver_, 0);
     ASSERT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 100, 0x2080C0, 15000));
+    // Its input is set up (the keyboard taken) before the moves that must not end it.
+    EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kKeyboard, 15000));
     Tool({"/usr/bin/xdotool", "mousemove", "100", "100"});
     Tool({"/usr/bin/xdotool", "mousemove", "300", "200"});
     int status = -1;
@@ -176,7 +175,8 @@ TEST_F(SaverDisplayTest, TwoMouseMovesEndItAndAStrippedRuntimeStillFindsItsScene
     const std::string scr = MakeSaver(stripped, project_, dir_.path(), "Stripped");
     ASSERT_FALSE(scr.empty());
     StartAndSeeColour(scr, {"/S"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Moves reach the saver once it holds the pointer.
+    EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kPointer, 15000));
     Tool({"/usr/bin/xdotool", "mousemove", "100", "100"});
     Tool({"/usr/bin/xdotool", "mousemove", "300", "200"});
     ExpectExitZero();
@@ -259,14 +259,12 @@ TEST_F(SaverDisplayTest, ExitUrlOpensOnlyWebPagesWithoutWaiting) {
         ASSERT_FALSE(scr.empty());
         saver_ = Spawn({scr, "/s"}, env);
         ASSERT_TRUE(WaitForPixel(display_, DefaultRootWindow(display_), 10, 10, 0x2080C0, 15000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Tool({"/usr/bin/xdotool", "key", "Return"});
+        EXPECT_TRUE(PressKeyOnceGrabbed(display_, env, "Return"));
         ExpectExitZero();
         ByteBuffer recorded;
         // The browser starts on its own; give it time on a loaded machine (a page that must not open is
         // waited for just as long).
-        for (int i = 0; i < 250 && !ReadFileBytes(record, recorded); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitUntil([&] { return ReadFileBytes(record, recorded); }, std::chrono::seconds(5));
         if (c.opened) {
             EXPECT_EQ(std::string(recorded.begin(), recorded.end()), std::string("1\n") + c.url + "\n");
         } else {

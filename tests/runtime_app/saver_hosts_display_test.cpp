@@ -188,15 +188,8 @@ TEST_F(SaverHostsDisplayTest, AFullScreenSaverKeepsTheKeyboardOnceAPageJoined) {
     ASSERT_TRUE(WaitForPixel(display_, root(), 30, 30, kRed, 60000))
         << std::hex << ScreenPixel(display_, root(), 30, 30);
     // Another client cannot take the keyboard: the saver holds it (again, on its new native window).
-    bool held = false;
-    for (int i = 0; i < 500 && !held; ++i) {
-        const int r = XGrabKeyboard(display_, root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (r == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
-        XSync(display_, False);
-        held = r == AlreadyGrabbed;
-        if (!held) std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(held) << "the keyboard is free while the saver runs";
+    EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kKeyboard, 10000))
+        << "the keyboard is free while the saver runs";
     const Ending e = EndOnKey(saver_, display_, env_, 10000);
     saver_ = -1;
     EXPECT_TRUE(e.clean()) << e.status;

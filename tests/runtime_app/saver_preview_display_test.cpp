@@ -12,6 +12,7 @@
 
 #include "platform/slot/program_slot.h"
 #include "tests/runtime_app/saver_process.h"
+#include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -84,21 +85,27 @@ TEST(SaverPreviewDisplayTest, LogoAndRisingNameEndWithTheWindow) {
         << std::hex << ScreenPixel(display, w, 0, 0) << " " << LogoPixel(0, 0);
 
     // The name comes up from the bottom; a later capture shows it higher. The first capture is one with
-    // the name's head in the lower half, so that 400 ms later it is still on the way up (on a loaded
-    // machine the logo check above can take long enough for the name to reach the top and start again).
+    // the name's head in the lower half, so that it is still on the way up (on a loaded machine the logo
+    // check above can take long enough for the name to reach the top and start again).
     Capture first;
-    for (int i = 0; i < 1500 && (first.top_name_row < 120); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        first = CaptureRightOfLogo(display, w);
-    }
+    WaitUntil(
+        [&] {
+            first = CaptureRightOfLogo(display, w);
+            return first.top_name_row >= 120;
+        },
+        std::chrono::seconds(15), std::chrono::milliseconds(10));
     ASSERT_TRUE(first.ok);
     ASSERT_GE(first.top_name_row, 0) << "the name did not appear";
     EXPECT_TRUE(first.only_black_and_name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const Capture later = CaptureRightOfLogo(display, w);
+    Capture later;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            later = CaptureRightOfLogo(display, w);
+            return later.top_name_row >= 0 && later.top_name_row < first.top_name_row;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(10)))
+        << "the name did not move up from row " << first.top_name_row;
     EXPECT_TRUE(later.only_black_and_name);
-    EXPECT_LT(later.top_name_row, first.top_name_row);
-    EXPECT_GE(later.top_name_row, 0);
     // The preview draws without OpenGL and shows no page: its start pays neither for loading the GL
     // driver nor for the web engine's libraries.
     const std::string mapped = MappedFiles(preview);

@@ -24,6 +24,7 @@
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 #include "make/saver/scr_maker.h"
+#include "tests/support/wait_until.h"
 #include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
@@ -110,6 +111,45 @@ bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeo
     return false;
 }
 
+bool WaitForGrab(Display* display, SaverGrab grab, int timeout_ms) {
+    // The probe asks for the grab on a window that is never mapped: the server answers AlreadyGrabbed
+    // while another client holds it and GrabNotViewable otherwise, so the probe never takes it itself
+    // (a real grab, released at once, could still refuse the saver's own in that moment).
+    XSetWindowAttributes attributes{};
+    const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
+                                       CopyFromParent, 0, &attributes);
+    const bool held = WaitUntil(
+        [&] {
+            const int status =
+                grab == SaverGrab::kKeyboard
+                    ? XGrabKeyboard(display, probe, False, GrabModeAsync, GrabModeAsync, CurrentTime)
+                    : XGrabPointer(display, probe, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+            if (status == GrabSuccess) {
+                // The protocol refuses a window that is not viewable; should a server not, let go at once.
+                if (grab == SaverGrab::kKeyboard)
+                    XUngrabKeyboard(display, CurrentTime);
+                else
+                    XUngrabPointer(display, CurrentTime);
+            }
+            return status == AlreadyGrabbed;
+        },
+        std::chrono::milliseconds(timeout_ms), std::chrono::milliseconds(10));
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return held;
+}
+
+bool PressKeyOnceGrabbed(Display* display, const std::vector<std::string>& env, const std::string& key,
+                         int timeout_ms) {
+    if (!WaitForGrab(display, SaverGrab::kKeyboard, timeout_ms)) {
+        std::fprintf(stderr, "the saver did not take the keyboard within %d ms\n", timeout_ms);
+        return false;
+    }
+    int status = -1;
+    return WaitFor(Spawn({"/usr/bin/xdotool", "key", key}, env), 5000, &status) && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 std::string MappedFiles(pid_t pid) {
     // Read as a stream: the kernel gives such files no size.
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
@@ -140,14 +180,13 @@ uint32_t ScreenPixel(Display* display, Window window, int x, int y) {
 }
 
 bool WaitForPixels(Display* display, Window window, const std::vector<PixelCheck>& points, int timeout_ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        bool all = true;
-        for (const PixelCheck& p : points) all = all && ScreenPixel(display, window, p.x, p.y) == p.rgb;
-        if (all) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            for (const PixelCheck& p : points)
+                if (ScreenPixel(display, window, p.x, p.y) != p.rgb) return false;
+            return true;
+        },
+        std::chrono::milliseconds(timeout_ms), std::chrono::milliseconds(10));
 }
 
 void WriteClsProject(const std::string& path, ColorRef colour) {

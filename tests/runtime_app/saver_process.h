@@ -31,6 +31,14 @@ void PrintStacksIfRunning(pid_t pid);
 // Moves the mouse across the screen (xdotool, with `env`) and waits up to `timeout_ms` for the saver
 // `saver` to end; true when it ended with status 0. A saver still running is killed and reaped.
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms);
+// What a full-screen saver takes for itself while it runs.
+enum class SaverGrab { kKeyboard, kPointer };
+// Waits until another client (the saver) holds `grab` on `display`'s server; false after the time-out.
+bool WaitForGrab(_XDisplay* display, SaverGrab grab, int timeout_ms);
+// Once the saver holds the keyboard (so the key reaches it, whatever has the focus), presses `key` with
+// xdotool (with `env`). False when the keyboard was not taken within the time-out or xdotool failed.
+bool PressKeyOnceGrabbed(_XDisplay* display, const std::vector<std::string>& env, const std::string& key,
+                         int timeout_ms = 15000);
 // What `pid` has mapped (its /proc maps), to tell which libraries it loaded; "" when it cannot be read.
 std::string MappedFiles(pid_t pid);
 // Whether `folder` holds no temporary file of the programs (named "skenvara-...").

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/runtime/update/update_test_support.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -46,12 +46,9 @@ std::string WebSaverOfTheSite(SiteServer& site, const std::string& folder, const
 }
 
 // Presses a key (once the window has taken the keyboard) and expects the saver to end with status 0.
-void ExpectEndsOnAKey(pid_t saver, const std::vector<std::string>& env) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
+void ExpectEndsOnAKey(Display* display, pid_t saver, const std::vector<std::string>& env) {
+    EXPECT_TRUE(PressKeyOnceGrabbed(display, env, "a"));
     int status = -1;
-    EXPECT_TRUE(WaitFor(key, 5000, &status));
-    status = -1;
     EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     KillAndReap(saver);
@@ -92,7 +89,7 @@ TEST(SaverUpdateDisplayTest, DownloadScreenThenTheFetchedScene) {
     // The scene went into the cache as its first version.
     EXPECT_TRUE(std::filesystem::exists(folder + "/data/skenvara/cache/Web/Version000/Web.vdq"));
 
-    ExpectEndsOnAKey(saver, env);
+    ExpectEndsOnAKey(display, saver, env);
     XCloseDisplay(display);
 }
 
@@ -128,12 +125,9 @@ TEST(SaverUpdateDisplayTest, FirstDownloadIsTriedAgainUntilTheServerAnswers) {
     ASSERT_GT(saver, 0);
     const Window root = DefaultRootWindow(display);
     // The status line, red, about 230 pixels below the middle, once the first run has failed.
-    bool said = false;
-    for (int i = 0; i < 1500 && !said; ++i) {
-        said = ShowsRedBetween(display, root, 800, 300 + 200, 600);
-        if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(said) << "the download screen does not say that the server cannot be reached";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsRedBetween(display, root, 800, 300 + 200, 600); },
+                          std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << "the download screen does not say that the server cannot be reached";
     ASSERT_TRUE(site.Start()) << site.skip_reason();
     EXPECT_TRUE(WaitForPixels(display, root, {{10, 10, kSiteColour}, {790, 590, kSiteColour}}, 30000))
         << std::hex << ScreenPixel(display, root, 10, 10);
@@ -141,7 +135,7 @@ TEST(SaverUpdateDisplayTest, FirstDownloadIsTriedAgainUntilTheServerAnswers) {
     for (const auto& line : site.TakeAccessLog("promo.html"))
         page_fetched |= line == "GET /site/promo.html 200";
     EXPECT_TRUE(page_fetched);
-    ExpectEndsOnAKey(saver, env);
+    ExpectEndsOnAKey(display, saver, env);
     XCloseDisplay(display);
 }
 
@@ -162,13 +156,13 @@ TEST(SaverUpdateDisplayTest, KeyEndsTheSaverDuringAStalledDownload) {
     const std::vector<std::string> env = SaverEnvironment(xvfb.display(), folder);
     const pid_t saver = Spawn({scr, "/s"}, env);
     ASSERT_GT(saver, 0);
-    for (int i = 0; i < 750 && stalled.requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(stalled.requests().empty()) << "the update run did not start";
-    const pid_t key = Spawn({"/usr/bin/xdotool", "key", "a"}, env);
+    ASSERT_TRUE(WaitUntil([&] { return !stalled.requests().empty(); }, std::chrono::seconds(15)))
+        << "the update run did not start";
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(PressKeyOnceGrabbed(display, env, "a"));
+    XCloseDisplay(display);
     int status = -1;
-    EXPECT_TRUE(WaitFor(key, 5000, &status));
-    status = -1;
     // Its read time-out is 30 s: ending at all within this wait means the run was stopped.
     EXPECT_TRUE(WaitFor(saver, 5000, &status)) << "the saver did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

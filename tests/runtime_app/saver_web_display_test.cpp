@@ -251,6 +251,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
 
     // The hostile page keeps its colour, opens no window and downloads nothing.
     ASSERT_TRUE(WaitFor({{20, 20, kRed}, {179, 139, kRed}, {180, 140, kBlue}})) << std::hex << At(20, 20);
+    // Nothing to wait on: what is checked is that nothing happens in a while.
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(At(100, 100), kRed);
     EXPECT_EQ(TopLevelWindows(display_), windows);
@@ -272,6 +273,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
 
     // A play time of 0: the movie runs past its last frame (five frames, half a second) until the Stop.
     ASSERT_TRUE(WaitFor({{480, 360, kCyan}}, 60000)) << std::hex << At(480, 360);
+    // Well past the movie's half second: it must still be on show.
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(At(480, 360), kCyan);
     ASSERT_TRUE(WaitFor({{480, 360, kWhite}, {10, 10, kWhite}}, 40000)) << std::hex << At(480, 360);
@@ -280,7 +282,8 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
     ASSERT_TRUE(WaitFor({{10, 10, kGreen}, {630, 470, kGreen}})) << std::hex << At(10, 10);
     EXPECT_EQ(FilesEndingIn(dir_.path(), ".html").size(), 2u);  // the server's own page and the cover
 
-    std::this_thread::sleep_for(200ms);
+    // The page's web view made the window anew: moves reach the saver once it holds the pointer again.
+    EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kPointer, 15000));
     for (const char* to : {"100", "300"}) ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", to, to}));
     int status = -1;
     ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";

@@ -67,7 +67,7 @@ TEST_F(MediaPlayTest, WaitedCountPlaysTheWaveThatManyTimes) {
         CSceneThread player(window, list, {}, hosts);
         ASSERT_TRUE(player.Start());
         ASSERT_TRUE(player.WaitFinished(5000));
-        std::this_thread::sleep_for(milliseconds(60));
+        ASSERT_TRUE(test::WaitForOutputToMoveOn(device_file));
     }
     EXPECT_EQ(SoundingFrames(test::ReadAll(device_file)), 3 * 4410u);
 }
@@ -109,7 +109,7 @@ TEST_F(MediaPlayTest, OggAndFlacSoundsPlayAsWaveMedia) {
                 CSceneThread player(window, list, {}, hosts);
                 ASSERT_TRUE(player.Start());
                 ASSERT_TRUE(player.WaitFinished(10000));
-                std::this_thread::sleep_for(milliseconds(60));
+                ASSERT_TRUE(test::WaitForOutputToMoveOn(device_file));
             }
             // Half a second of a sine tone a round; the encoder's priming may add or cut a little.
             const size_t sounding = SoundingFrames(test::ReadAll(device_file));

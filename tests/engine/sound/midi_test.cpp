@@ -17,6 +17,7 @@
 #include "engine/media/mci_device.h"
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -230,17 +231,6 @@ Level Measure(const std::vector<uint8_t>& pcm) {
     return level;
 }
 
-// Waits until the file at `path` holds `bytes` bytes; false after `timeout`.
-bool WaitForBytes(const std::string& path, uintmax_t bytes, milliseconds timeout) {
-    const auto deadline = steady_clock::now() + timeout;
-    std::error_code error;
-    while (std::filesystem::file_size(path, error) < bytes || error) {
-        if (steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    return true;
-}
-
 // Through the disk driver: a General MIDI band at full velocity peaks near the level at which waves and
 // MP3 play (-6 dBFS), and full chords stay audible without clipping.
 TEST_F(MidiTest, FullVelocityBandPeaksNearTheOtherMediaAndFullChordsDoNotClip) {
@@ -291,7 +281,7 @@ for n in (48, 55, 60, 64, 67, 72):
             const uintmax_t before = std::filesystem::file_size(device_file, error);
             ASSERT_EQ(device.Play(), kMciOk);
             const auto bytes = uintmax_t(song.seconds * 44100) * 4;
-            ASSERT_TRUE(WaitForBytes(device_file, before + bytes, milliseconds(30000)));
+            ASSERT_TRUE(test::WaitForFileSize(device_file, before + bytes, milliseconds(30000)));
         }
         const Level level = Measure(SoundFolder::Read(device_file));
         std::printf("MIDI level, %s: peak %.1f dBFS, %zu samples clipped\n", song.name, level.peak_db,

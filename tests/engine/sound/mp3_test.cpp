@@ -173,6 +173,7 @@ TEST_F(Mp3PlayerTest, StopOrCancelEndsLoopingPlaysAndBadDataEndsTheLoop) {
     // Not waited, looping, then stopped from the owner.
     player.Play(tone_, false, true);
     EXPECT_TRUE(player.started_event().Wait(2000));
+    // Into the sound's play, which no event marks: the stop must end it wherever it is.
     std::this_thread::sleep_for(milliseconds(100));
     start = steady_clock::now();
     player.Stop();

@@ -275,7 +275,7 @@ TEST(VideoSoundTest, SoundPlaysUnlessMuted) {
             EXPECT_EQ(video.video_height, 48);
             // The last picture stays until the window closes; then the scene shows alone.
             EXPECT_FALSE(test::HoldsAt(window.ComposedSnapshot(), window.Snapshot(), 0, 0));
-            std::this_thread::sleep_for(milliseconds(300));
+            EXPECT_TRUE(test::WaitForOutputToMoveOn(device_file));
             video.StopAndClose();
             EXPECT_TRUE(test::HoldsAt(window.ComposedSnapshot(), window.Snapshot(), 0, 0));
             EXPECT_FALSE(std::filesystem::exists(copy));

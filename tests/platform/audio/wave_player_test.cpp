@@ -186,10 +186,13 @@ TEST_F(WavePlayerTest, LoopingSoundRepeatsUntilStopAndIsSilentAfterIt) {
         WavePlayer player(output);
         const auto start = steady_clock::now();
         ASSERT_TRUE(player.Play(test::MakeWave(1, 2, 44100, 16, noise), false, true));
-        std::this_thread::sleep_for(milliseconds(300));
+        // The loop goes round until the owner stops it: here once a dozen rounds reached the output (a
+        // loaded machine's device may take far longer than their 120 ms).
+        EXPECT_TRUE(test::WaitUntil(
+            [&] { return test::NonZeroBytes(test::ReadAll(device_file)) / 4 > 12 * 441u; }, seconds(10)));
         player.Stop();
         played = steady_clock::now() - start;
-        std::this_thread::sleep_for(milliseconds(200));
+        EXPECT_TRUE(test::WaitForOutputToMoveOn(device_file));
     }
     const std::vector<uint8_t> written = test::ReadAll(device_file);
     const double played_frames = duration<double>(played).count() * 44100;
@@ -250,6 +253,7 @@ TEST_F(WavePlayerTest, WithoutDeviceTheClockSleepsUntilASoundComes) {
     ASSERT_FALSE(output.has_device());
     const long before = WakeUpsOfSleepingThread("skenvara-sound");
     ASSERT_GE(before, 0);
+    // Nothing to wait on: what is checked is that the thread does not wake in a while.
     std::this_thread::sleep_for(milliseconds(300));
     EXPECT_EQ(WakeUpsOfSleepingThread("skenvara-sound"), before);
 

@@ -15,6 +15,7 @@
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"
 #include "tests/platform/desktop/canned_runner.h"
+#include "tests/support/on_screen.h"
 
 namespace skenvara {
 namespace {
@@ -56,8 +57,7 @@ TEST_F(DesktopDisplayTest, TheDesktopPictureShowsAWindowOnIt) {
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setGeometry(200, 150, 240, 160);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::WaitUntilOnScreen(window));
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
 
     const std::string path = GetTempFilePath("desktop.jpg");

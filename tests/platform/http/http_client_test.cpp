@@ -19,6 +19,7 @@
 
 #include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -91,12 +92,14 @@ protected:
     // The access log once lighttpd has written the line of the last request (it flushes the log from
     // its periodic timer, so a line can take a few seconds).
     std::string AccessLog(const std::string& expected) {
-        for (int i = 0; i < 500; ++i) {
-            std::string log = ReadFile(dir_ / "access.log");
-            if (log.find(expected) != std::string::npos) return log;
-            std::this_thread::sleep_for(20ms);
-        }
-        return ReadFile(dir_ / "access.log");
+        std::string log;
+        test::WaitUntil(
+            [&] {
+                log = ReadFile(dir_ / "access.log");
+                return log.find(expected) != std::string::npos;
+            },
+            10s, 20ms);
+        return log;
     }
 
     ScratchDir dir_{"skenvara-http-test"};
@@ -313,8 +316,9 @@ TEST(HttpClientTest, StopFromAnotherThreadEndsAStalledTransfer) {
     HttpClient client;
     HttpRequest request = CannedRequest(stalled);
     request.read_timeout = 60s;  // far longer than the test: only the stop can end it
+    // Stopped once the request has reached the server, which then never answers.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(200ms);
+        test::WaitUntil([&] { return !stalled.requests().empty(); }, 10s);
         client.Stop();
     });
     auto start = std::chrono::steady_clock::now();
@@ -323,7 +327,7 @@ TEST(HttpClientTest, StopFromAnotherThreadEndsAStalledTransfer) {
     stopper.join();
     EXPECT_EQ(result.error, HttpError::kStopped) << result.message;
     EXPECT_LT(taken, 30s);
-    std::printf("stop ended the transfer %lld ms after it began (stop sent at 200 ms)\n",
+    std::printf("stop ended the transfer %lld ms after it began (stop sent once the request arrived)\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count()));
 
     // The stop holds until it is reset.

@@ -10,6 +10,7 @@
 #include "runtime/saver/progress_screen.h"
 #include "tests/runtime/update/update_test_support.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -142,8 +143,9 @@ TEST_F(DownloadControllerTest, FirstRunWithAlwaysCheckPlaysTheLatestScene) {
 TEST_F(DownloadControllerTest, FailedRunBlocksTheSession) {
     CDownloadController c(host_);
     ASSERT_TRUE(c.Start(site_.url("/missing")));
-    // A forced stop during the failure pause ends it (the time it takes is measured in bench/update).
-    std::this_thread::sleep_for(500ms);
+    // A forced stop during the failure pause ends it (the time it takes is measured in bench/update). The
+    // run's code is set as the pause begins.
+    ASSERT_TRUE(test::WaitUntil([&] { return c.last_run_code() == kRunNoPage; }, 10s));
     c.Stop(true);
     EXPECT_EQ(c.last_run_code(), kRunNoPage);
     EXPECT_EQ(host_.profile.GetInt("Settings", "SessionStatus", 0), 1);
@@ -210,8 +212,7 @@ TEST_F(DownloadControllerTest, StopEndsAStalledRunWithinASecond) {
     host_.settings.read_timeout = 60s;  // a run that is not stopped ends with code 0 after this
     CDownloadController c(host_);
     ASSERT_TRUE(c.Start(stalled.url("/site")));
-    for (int i = 0; i < 100 && stalled.requests().empty(); ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_FALSE(stalled.requests().empty());
+    ASSERT_TRUE(test::WaitUntil([&] { return !stalled.requests().empty(); }, 10s));
     c.Stop(true);
     EXPECT_FALSE(c.has_thread());
     // Stopped (run code 7, without the pause): no restart.

@@ -20,6 +20,7 @@
 
 #include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -238,8 +239,9 @@ TEST(DownloaderStopTest, StopFromAnotherThreadEndsAStalledTransfer) {
     downloader.SetTimeouts(60s, 60s);
     downloader.SetMode(CHttpDownloader::kObject);
 
+    // Stopped once the request has reached the server, which then never answers.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(300ms);
+        test::WaitUntil([&] { return !stalled.requests().empty(); }, 10s);
         stop.Set();
     });
     int code = -1;

@@ -9,6 +9,7 @@
 #include "engine/commands/image_text.h"
 #include "engine/commands/simple_commands.h"
 #include "make/internet_files.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara::test {
 
@@ -119,12 +120,14 @@ bool SiteServer::Publish(const std::string& folder, const SiteScene& scene, std:
 
 std::vector<std::string> SiteServer::TakeAccessLog(const std::string& last) {
     std::string log;
-    for (int i = 0; i < 40; ++i) {
-        log = ReadFile(dir_ / "access.log");
-        if (log.size() > log_offset_ && (last.empty() || log.find(last, log_offset_) != std::string::npos))
-            break;
-        ::usleep(100 * 1000);
-    }
+    // lighttpd writes its log from a periodic timer: a line can take a few seconds.
+    WaitUntil(
+        [&] {
+            log = ReadFile(dir_ / "access.log");
+            return log.size() > log_offset_ &&
+                   (last.empty() || log.find(last, log_offset_) != std::string::npos);
+        },
+        std::chrono::seconds(15), std::chrono::milliseconds(50));
     std::vector<std::string> lines;
     size_t start = std::min(log_offset_, log.size());
     while (start < log.size()) {
