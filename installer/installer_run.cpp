@@ -3,10 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include <chrono>
+#include <sstream>
+
 #include "make/install/installer_payload.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
+#include "platform/desktop/command_runner.h"
 #include "platform/mapped_file.h"
+#include "platform/module/library_packages.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 
@@ -28,6 +33,27 @@ std::string OwnInstallerPath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+std::string MissingForSaver(const std::string& saver) {
+    // Its own libraries are the system loader's to find: when one is missing the loader says which on
+    // standard error before the program starts.
+    ProcessRunner runner(true);
+    const CommandResult check = runner.Run({saver, "--check"}, std::chrono::seconds(60));
+    if (!check.ran) return "it does not answer its check";
+    if (check.exit_code == 0) return "";
+    // The check's own lines begin with "missing"; without any the program did not start, and what the
+    // loader said names the library. The modules' notes on standard error repeat the check's lines.
+    const bool started = check.output.find("missing") != std::string::npos;
+    std::string missing;
+    std::istringstream lines(check.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (started ? !line.starts_with("missing") : line.empty()) continue;
+        if (const std::string library = MissingLibraryOf(line); !started && !library.empty())
+            line = "missing: " + library + " (install the Debian package " + DebianPackageOf(library) + ")";
+        missing += (missing.empty() ? "" : "\n") + line;
+    }
+    return missing.empty() ? "its check failed" : missing;
+}
+
 InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& own_path) {
     const std::string name = SaverNameFromInstallerPath(own_path);
     const bool install = action == InstallerAction::Install;
@@ -45,10 +71,14 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     }
     // The file cannot change while it runs; mapping it reads only the pages that are checked and copied.
     MappedFile own;
-    std::span<const uint8_t> saver;
-    if (!own.Open(own_path, &why) || !FindInstallerPayload(own.bytes(), &saver, &why)) return failed(why);
+    std::span<const uint8_t> saver, carried;
+    if (!own.Open(own_path, &why) || !FindInstallerPayload(own.bytes(), &saver, &why, &carried))
+        return failed(why);
     int index = 0;
-    if (!InstallScreenSaver(*paths, name, saver, &index, &why)) return failed(why);
+    if (!InstallScreenSaver(*paths, name, saver, &index, &why, carried)) return failed(why);
+    // Installed is not yet playing: the saver itself says whether it finds what it needs here.
+    if (const std::string missing = MissingForSaver(paths->saver_path(name)); !missing.empty())
+        return {InstallerResult::InstalledLacking, InstallerText(ids::kInstallerCannotRun, name, missing)};
     // Installed either way; the user learns whether anything here will show it.
     const ScreenSaverHosts hosts = FindScreenSaverHosts();
     return {hosts.any() ? InstallerResult::Done : InstallerResult::InstalledNoHost,

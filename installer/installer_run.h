@@ -9,16 +9,29 @@ enum class InstallerAction { Install, Remove };
 
 enum class InstallerResult {
     Done,
-    InstalledNoHost,  // installed, but nothing on this desktop shows X11 screen savers
+    InstalledNoHost,   // installed, but nothing on this desktop shows X11 screen savers
+    InstalledLacking,  // installed, but its check names libraries or files missing here
     Failed,
 };
 
 struct InstallerOutcome {
     InstallerResult result = InstallerResult::Failed;
     std::string message;  // for the user
-    bool ok() const { return result != InstallerResult::Failed; }
+    bool ok() const { return result == InstallerResult::Done || result == InstallerResult::InstalledNoHost; }
     // The exit status of the program's --install and --remove.
-    int exit_status() const { return result == InstallerResult::Done ? 0 : ok() ? 3 : 1; }
+    int exit_status() const {
+        switch (result) {
+            case InstallerResult::Done:
+                return 0;
+            case InstallerResult::InstalledNoHost:
+                return 3;
+            case InstallerResult::InstalledLacking:
+                return 4;
+            case InstallerResult::Failed:
+                break;
+        }
+        return 1;
+    }
 };
 
 // `own_path` is the installer file; the screen saver's name comes from its file name.
@@ -26,6 +39,11 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
 
 // The path of this program's own file, "" when it cannot be read.
 std::string OwnInstallerPath();
+
+// What the installed screen saver at `saver` says is missing when it checks itself ("--check": its
+// libraries, modules and scene, without a window), one line each with the Debian package to install where
+// known; "" when it can play in full here.
+std::string MissingForSaver(const std::string& saver);
 
 // The text of a runtime string id with %1, %2 replaced by `first` and `second`.
 std::string InstallerText(int id, const std::string& first = {}, const std::string& second = {});

@@ -1,17 +1,46 @@
 // skenvara-installer: installs the screen saver appended to this program's file for the current user, or
-// removes it. With a display it shows a window; --install and --remove work without one.
-#include <QApplication>
+// removes it. With a display it shows a window; --install and --remove work without one, and without the
+// toolkit: the window is a module that the program loads only to show it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "installer/installer_run.h"
-#include "installer/installer_window.h"
+#include "platform/module/embedded_module.h"
+#include "platform/module/library_packages.h"
 #include "platform/slot/program_slot.h"
-#include "platform/slot/slot_window_icon.h"
 #include "resources/string_ids.h"
 
+extern "C" const unsigned char skenvara_installer_window_module_file_start[];
+extern "C" const unsigned char skenvara_installer_window_module_file_end[];
+
 using namespace skenvara;
+
+namespace {
+
+using WindowMain = int (*)(int, char**, const char*);
+
+int ShowWindow(int argc, char** argv, const std::string& own) {
+    std::string error;
+    void* entry = LoadEmbeddedModuleEntry(
+        "skenvara-installer-window",
+        {skenvara_installer_window_module_file_start, skenvara_installer_window_module_file_end},
+        "skenvara_installer_window_main", error);
+    if (!entry) {
+        const std::string library = MissingLibraryOf(error);
+        if (library.empty())
+            std::fprintf(stderr, "%s: the window cannot be shown: %s\n", argv[0], error.c_str());
+        else
+            std::fprintf(stderr, "%s: the window needs %s (the Debian package %s)\n", argv[0],
+                         library.c_str(), DebianPackageOf(library).c_str());
+        std::fprintf(stderr, "%s\n", InstallerText(strings::runtime::kInstallerUsage, argv[0]).c_str());
+        return 2;
+    }
+    return reinterpret_cast<WindowMain>(entry)(argc, argv, own.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // For checking a made installer: the icons this copy of the program carries.
@@ -30,9 +59,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", InstallerText(strings::runtime::kInstallerUsage, argv[0]).c_str());
         return 2;
     }
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(SlotWindowIcon(OwnInstallerSlot()));
-    InstallerWindow window(own);
-    window.show();
-    return app.exec();
+    return ShowWindow(argc, argv, own);
 }

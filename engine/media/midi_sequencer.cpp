@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "engine/media/midi_file.h"
 #include "platform/audio/midi_library.h"
 #include "platform/file_io.h"
@@ -9,6 +11,9 @@
 namespace skenvara {
 
 std::string MidiSoundFontPath() {
+    // The one an installer carried with the screen saver's libraries (set at the program's start).
+    if (const char* carried = std::getenv("SKENVARA_SOUNDFONT"); carried && ::access(carried, R_OK) == 0)
+        return carried;
     for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
         if (::access(path, R_OK) == 0) return path;
     return "";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "make/install/carried_libraries.h"
 #include "platform/elf_image.h"
 #include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
@@ -28,14 +29,14 @@ uint32_t Le32(const uint8_t* p) {
 }  // namespace
 
 bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const uint8_t>* saver,
-                          std::string* error) {
+                          std::string* error, std::span<const uint8_t>* carried) {
     std::string why;
     const auto own = ElfImageLength(installer, &why);
     if (!own) {
         if (error) *error = "the installer is not a program: " + why;
         return false;
     }
-    const std::span<const uint8_t> rest = installer.subspan(*own);
+    std::span<const uint8_t> rest = installer.subspan(*own);
     if (rest.empty()) {
         if (error) *error = "the installer carries no screen saver";
         return false;
@@ -52,6 +53,14 @@ bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const ui
         if (error) *error = "the screen saver in the installer is damaged: its checksum does not match";
         return false;
     }
+    // The libraries come first; the checksum above covered them too.
+    const auto bundle = CarriedBundleLength(rest);
+    if (!bundle) {
+        if (error) *error = "the libraries in the installer are cut short";
+        return false;
+    }
+    if (carried) *carried = rest.first(*bundle);
+    rest = rest.subspan(*bundle);
     const auto program = ElfImageLength(rest, &why);
     ScrPayload payload;
     if (!program || !ReadPayloadSettings(rest, *program, &payload, &why)) {

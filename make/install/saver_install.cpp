@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "make/install/carried_libraries.h"
 #include "make/install/desktop_entry.h"
 #include "make/install/xscreensaver_file.h"
 #include "platform/file_io.h"
@@ -104,8 +105,19 @@ bool IsScreenSaverName(const std::string& name) {
 }
 
 bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
-                        int* index, std::string* error) {
+                        int* index, std::string* error, std::span<const uint8_t> carried) {
     if (!IsScreenSaverName(name)) return Fail(error, "\"" + name + "\" is not a screen saver name");
+    std::vector<CarriedFile> libraries;
+    std::vector<uint8_t> pointed;
+    std::string build;
+    if (!carried.empty()) {
+        if (!UnpackCarriedFiles(carried, &libraries, error)) return false;
+        build = RuntimeBuildId(saver);
+        pointed.assign(saver.begin(), saver.end());
+        if (build.empty() || !PointRunPathAt(pointed, build))
+            return Fail(error, "the screen saver's program has no place for the libraries it carries");
+        saver = pointed;
+    }
     const std::string saver_path = paths.saver_path(name);
     ListFile list;
     if (!ReadListFile(paths.xscreensaver_file(), &list, error)) return false;
@@ -122,6 +134,10 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
         if (!CreateFolderPath(folder)) return Fail(error, "cannot create the folder " + folder);
     }
 
+    // A saver installed again, perhaps from another runtime build, leaves the folder it used before.
+    if (!build.empty() && !ReleaseCarriedFiles(paths.library_root(), name, error)) return false;
+    if (!build.empty() && !InstallCarriedFiles(paths.library_folder(build), libraries, name, error))
+        return false;
     // What this call creates is taken back when a later step fails; files that were there stay.
     std::vector<std::string> created;
     auto step = [&](const std::string& path, auto write) {
@@ -145,6 +161,7 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
         (text == list.text || WriteText(list.target, text, list.mode, error));
     if (done) return true;
     for (const std::string& path : created) ::unlink(path.c_str());
+    if (!build.empty()) ReleaseCarriedFiles(paths.library_root(), name, nullptr);
     return false;
 }
 
@@ -177,7 +194,7 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
         any = any || removed;
     }
     if (!any) return Fail(error, "the screen saver \"" + name + "\" is not installed");
-    return true;
+    return ReleaseCarriedFiles(paths.library_root(), name, error);
 }
 
 }  // namespace skenvara

@@ -28,6 +28,9 @@ struct InstallPaths {
         return saver_folder() + "/" + name + ".install";
     }
     std::string icon_path(const std::string& name) const { return saver_folder() + "/" + name + ".png"; }
+    // The libraries installers carry: one folder per runtime build.
+    std::string library_root() const { return data_home + "/skenvara/lib"; }
+    std::string library_folder(const std::string& build) const { return library_root() + "/" + build; }
     std::string entry_folder() const { return data_home + "/applications/screensavers"; }
     std::string entry_path(const std::string& name) const {
         return entry_folder() + "/skenvara-" + name + ".desktop";
@@ -38,9 +41,12 @@ struct InstallPaths {
 bool IsScreenSaverName(const std::string& name);
 
 // Installs `saver` (a whole screen saver file) as `name`. `index` receives its place in the daemon's list
-// (from 0). False with a reason when anything failed; what this call had written by then is taken back.
+// (from 0). `carried`, when not empty, is the bundle of libraries the installer carries for it
+// (make/install/carried_libraries.h): checked whole before anything is written, installed into the
+// folder of the saver's runtime build, and the installed saver's run path pointed there. False with a
+// reason when anything failed; what this call had written by then is taken back.
 bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
-                        int* index, std::string* error);
+                        int* index, std::string* error, std::span<const uint8_t> carried = {});
 
 // Installs the screen saver file at `scr_path` for the current user, named after its file title: what the
 // Make command's Install step does with the file it made. False with a reason.

@@ -9,8 +9,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/media/scene_media.h"
 #include "engine/player/engine_services.h"
 #include "engine/player/notifier.h"
+#include "make/install/carried_libraries.h"
 #include "make/install/installer_payload.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"
@@ -200,6 +202,30 @@ int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
     return fd.Close() ? 1 : -2;
 }
 
+bool CScreenSaverMaker::AppendCarriedLibraries(const std::string& path, std::string* error) {
+    SceneMedia media;
+    ByteBuffer project;
+    if (!project_path_.empty() && ReadFileBytes(project_path_, project)) {
+        // Quietly: a scene that does not load is refused with its reasons when the project is appended.
+        CollectingNotifier quiet;
+        std::unique_ptr<CCommandRegistry> scene;
+        {
+            ScopedEngineServices quietly(EngineServicesInForce().With(&quiet));
+            scene = LoadSceneBytes(project);
+        }
+        if (scene) media = MediaOfScene(scene->GetCommandList());
+    }
+    std::vector<CarriedFile> files;
+    if (!CollectCarriedFiles(runtime_path_, media, &files, error)) return false;
+    const std::vector<uint8_t> bundle = PackCarriedFiles(files);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (bundle.empty() || fd.get() < 0 || !WriteAll(fd.get(), bundle.data(), bundle.size()) || !fd.Close()) {
+        if (error) *error = "Error during file read/write operation!";
+        return false;
+    }
+    return true;
+}
+
 bool CScreenSaverMaker::WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
                                            uint64_t subtract) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
@@ -243,6 +269,8 @@ bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSetti
     if (!file.Check(WriteInstallerImage(file.tmp()),
                     {{-1, "Runtime resource not found!"}, {-2, "Runtime resource cannot be accessed!"}}))
         return false;
+    // Between the installer program and the screen saver: what the saver needs beyond a desktop's base.
+    if (std::string why; !AppendCarriedLibraries(file.tmp(), &why)) return file.Fail(why);
     // I: the block offset counts from the runtime program, as in the screen saver file.
     struct stat st {};
     if (::stat(file.tmp().c_str(), &st) != 0) return file.Fail("Error during file read/write operation!");

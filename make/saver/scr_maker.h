@@ -106,6 +106,10 @@ public:
     // Writes the installer program (its ELF image) to a new file at `path`. 1 done, -1 installer not found
     // or empty, -2 installer unreadable or not a program, -5 file error.
     int WriteInstallerImage(const std::string& path);
+    // Appends the libraries that the screen saver needs and a system may lack (make/install/
+    // carried_libraries.h), as this system has them, for the scene of the project. False with a reason
+    // when the runtime program cannot tell them or one is missing here.
+    bool AppendCarriedLibraries(const std::string& path, std::string* error);
     // Appends the settings block at P = the file's length, then P - `subtract` and the settings byte.
     static bool WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
                                    uint64_t subtract);

@@ -46,7 +46,7 @@ bool Reap(pid_t pid, Clock::time_point deadline, int* status) {
 CommandResult ProcessRunner::Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     CommandResult result;
     if (argv.empty()) return result;
-    std::string program = FindExecutableOnPath(argv[0]);
+    std::string program = argv[0].starts_with('/') ? argv[0] : FindExecutableOnPath(argv[0]);
     if (program.empty()) return result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return result;
@@ -66,7 +66,10 @@ CommandResult ProcessRunner::Run(const std::vector<std::string>& argv, std::chro
     }
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, write_end.get(), 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (with_errors_)
+        posix_spawn_file_actions_adddup2(&actions, write_end.get(), 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // A clean signal state, and a process group of its own so that an overrun kills what it started.
     sigset_t none, defaults;
     sigemptyset(&none);

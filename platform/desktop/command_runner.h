@@ -19,14 +19,19 @@ constexpr size_t kMaxCommandOutput = 64 * 1024;
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
-    // Runs argv[0] (looked up on PATH) with the rest as its arguments.
+    // Runs argv[0] (an absolute path, else looked up on PATH) with the rest as its arguments.
     virtual CommandResult Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
 };
 
-// Runs real processes; standard input and error go to /dev/null. Any thread.
+// Runs real processes; standard input goes to /dev/null, standard error too unless `with_errors` puts it
+// into the output (where the system's loader says what it missed). Any thread.
 class ProcessRunner : public CommandRunner {
 public:
+    explicit ProcessRunner(bool with_errors = false) : with_errors_(with_errors) {}
     CommandResult Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
+
+private:
+    bool with_errors_;
 };
 
 }  // namespace skenvara

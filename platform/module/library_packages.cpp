@@ -39,6 +39,9 @@ std::string MissingLibraryOf(std::string_view message) {
     const size_t end = message.find(": cannot open shared object file");
     if (end == std::string_view::npos) return "";
     std::string_view name = message.substr(0, end);
+    // The loader's message at a program's start puts "PROGRAM: error while loading shared libraries: "
+    // before the library.
+    if (const size_t colon = name.rfind(": "); colon != std::string_view::npos) name.remove_prefix(colon + 2);
     if (const size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
     return std::string(name);
 }

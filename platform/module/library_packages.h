@@ -5,8 +5,9 @@
 
 namespace skenvara {
 
-// The library named in a loader's message ("libavcodec.so.59: cannot open shared object file: ..."), or
-// "" when it names none.
+// The library named in a loader's message ("libavcodec.so.59: cannot open shared object file: ...", or at
+// a program's start "PROGRAM: error while loading shared libraries: libavcodec.so.59: cannot open ..."),
+// or "" when it names none.
 std::string MissingLibraryOf(std::string_view loader_message);
 
 // The Debian package that holds the library `soname`: known ones by name, others by Debian's naming rule

@@ -17,6 +17,7 @@
 
 #include "platform/slot/program_slot.h"
 #include "platform/slot/slot_window_icon.h"
+#include "runtime/app/carried_libraries.h"
 #include "runtime/app/exit_deadline.h"
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/saver_check.h"
@@ -37,9 +38,13 @@ int main(int argc, char** argv) {
     // For checking a made file: the logo and icons this copy of the program carries, before any window.
     if (argc == 2 && std::strcmp(argv[1], "--print-slot") == 0)
         return skenvara::PrintSlot(skenvara::OwnRuntimeSlot(), stdout) ? 0 : 1;
+    skenvara::UseCarriedLibraries();
     // For an installer: whether this copy's scene can play here, and what is missing if not.
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
         return skenvara::RunSaverCheck("/proc/self/exe", stdout);
+    // For the make step: which libraries an installer must carry for a scene of these kinds of media.
+    if (argc >= 2 && std::strcmp(argv[1], "--list-libraries") == 0)
+        return skenvara::ListLoadedLibraries({argv + 2, argv + argc}, stdout);
     // Only the scene's web pages draw through OpenGL. The settings dialog, the preview and the password
     // notice start without the GL driver, whose loading (a software rasteriser on most X servers without
     // a graphics card) was the largest part of their start. A value the user set is kept. In run mode the

@@ -1,6 +1,7 @@
-// The installer file: the screen saver file after the installer's own ELF image, byte for byte; run
-// without a display, --install puts it in place for the user, says which host shows it, and --remove
-// takes it away; a damaged installer writes nothing.
+// The installer file: the libraries the screen saver needs, then the screen saver file byte for byte,
+// after the installer's own ELF image; run without a display, --install puts them in place for the user
+// (the saver's run path pointed at the libraries), says which host shows it, and --remove takes them
+// away; a damaged installer writes nothing.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "make/install/carried_libraries.h"
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
 #include "platform/slot/program_slot.h"
@@ -54,8 +56,12 @@ TEST_F(InstallerTest, CarriesTheScreenSaverFileAfterItsOwnImage) {
     const auto length = ElfImageLength(run);
     ASSERT_TRUE(length);
     EXPECT_EQ(*length, installer.size());
-    ASSERT_EQ(run.size(), *length + scr.size());
-    EXPECT_TRUE(std::equal(scr.begin(), scr.end(), run.begin() + static_cast<std::ptrdiff_t>(*length)));
+    const auto libraries = CarriedBundleLength(std::span<const uint8_t>(run).subspan(*length));
+    ASSERT_TRUE(libraries);
+    EXPECT_GT(*libraries, 0u) << "the installer carries no libraries";
+    ASSERT_EQ(run.size(), *length + *libraries + scr.size());
+    EXPECT_TRUE(
+        std::equal(scr.begin(), scr.end(), run.begin() + static_cast<std::ptrdiff_t>(*length + *libraries)));
     struct stat st {};
     ASSERT_EQ(::stat(run_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -68,12 +74,20 @@ TEST_F(InstallerTest, InstallsAndRemovesWithoutADisplay) {
     ByteBuffer installed, scr;
     ASSERT_TRUE(ReadFileBytes(home_ + saver, installed));
     ASSERT_TRUE(ReadFileBytes(dir_ / "Sample.scr", scr));
+    // The made file, but for its run path, which names the folder of its build's libraries.
+    const std::string build = RuntimeBuildId(scr);
+    ASSERT_TRUE(PointRunPathAt(scr, build));
     EXPECT_TRUE(installed == scr);
+    const std::string libraries = "/.local/share/skenvara/lib/" + build;
+    EXPECT_TRUE(Exists(libraries + "/libQt6Core.so.6"));
+    EXPECT_TRUE(Exists(libraries + "/plugins/platforms/libqxcb.so"));
+    EXPECT_FALSE(Exists(libraries + "/libc.so.6")) << "the system's own";
     EXPECT_TRUE(Exists("/.local/share/applications/screensavers/skenvara-Sample.desktop"));
     EXPECT_NE(ReadFile(home_ + "/.xscreensaver").find("\"Sample\" '"), std::string::npos);
     ASSERT_EQ(RunToExit({run_, "--remove"}, env_), 0);
     EXPECT_FALSE(Exists("/.xscreensaver"));
     EXPECT_FALSE(Exists(saver));
+    EXPECT_FALSE(Exists(libraries)) << "the libraries outlived their last saver";
     EXPECT_NE(RunToExit({run_, "--remove"}, env_), 0) << "nothing left to remove";
 }
 
@@ -125,18 +139,23 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
     damages.push_back(
         {"no screen saver", ByteBuffer(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(*program))});
     damages.push_back({"cut short", ByteBuffer(run.begin(), run.end() - 1)});
-    const auto runtime = ElfImageLength(std::span<const uint8_t>(run).subspan(*program));
+    const auto libraries = CarriedBundleLength(std::span<const uint8_t>(run).subspan(*program));
+    ASSERT_TRUE(libraries);
+    const auto runtime = ElfImageLength(std::span<const uint8_t>(run).subspan(*program + *libraries));
     ASSERT_TRUE(runtime);
     ByteBuffer scene = run;
-    scene[*program + *runtime + 4] ^= 0xFF;  // the scene archive's header
+    scene[*program + *libraries + *runtime + 4] ^= 0xFF;  // the scene archive's header
     damages.push_back({"scene header", scene});
     ByteBuffer offset = run;
     offset[offset.size() - 3] ^= 0x40;  // the block offset
     damages.push_back({"offset", offset});
     // Inside the runtime program, which the checks of the layout do not read: only the checksum tells.
     ByteBuffer runtime_damage = run;
-    for (size_t i = 0; i < 4096; ++i) runtime_damage[*program + *runtime / 2 + i] ^= 0xFF;
+    for (size_t i = 0; i < 4096; ++i) runtime_damage[*program + *libraries + *runtime / 2 + i] ^= 0xFF;
     damages.push_back({"4 KB of the runtime", runtime_damage});
+    ByteBuffer library_damage = run;
+    library_damage[*program + *libraries / 2] ^= 0x10;
+    damages.push_back({"a byte of the libraries", library_damage});
     for (const Damage& d : damages) {
         const std::string path = dir_ / "Damaged.run";
         ASSERT_TRUE(WriteFileAtomically(path, d.bytes));

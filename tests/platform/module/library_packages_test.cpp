@@ -28,6 +28,10 @@ TEST(LibraryPackagesTest, LibraryNamedByTheLoader) {
               "libavcodec.so.59");
     EXPECT_EQ(MissingLibraryOf("/opt/x/libfoo.so.1: cannot open shared object file: No such file"),
               "libfoo.so.1");
+    // The loader's words when a program itself cannot start.
+    EXPECT_EQ(MissingLibraryOf("/home/u/Pics.scr: error while loading shared libraries: libOpenGL.so.0: "
+                               "cannot open shared object file: No such file or directory"),
+              "libOpenGL.so.0");
     EXPECT_EQ(MissingLibraryOf("undefined symbol: av_frame_alloc"), "");
 }
 
