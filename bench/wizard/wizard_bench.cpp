@@ -38,7 +38,7 @@ public:
     const CCommandList& commands() const override { return list; }
     bool SaveSceneAs(const std::string&, std::string*) override { return false; }
     std::string ScenePath() const override { return {}; }
-    void PreviewScene() override {}
+    void PreviewScript(std::vector<std::unique_ptr<CCommand>>) override {}
     std::string Setting(const TextSetting& setting) override { return setting.fallback; }
     int Setting(const IntSetting& setting) override { return setting.fallback; }
     std::unique_ptr<MakeProgress> OpenProgress() override { return nullptr; }

@@ -70,8 +70,8 @@ std::string FrameWizardHost::ScenePath() const {
     return frame_.document().GetPathName();
 }
 
-void FrameWizardHost::PreviewScene() {
-    if (QAction* preview = frame_.Action(frame_cmd::kPreview)) preview->trigger();
+void FrameWizardHost::PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) {
+    frame_.PreviewOwnScene(std::move(scene));
 }
 
 std::string FrameWizardHost::Setting(const TextSetting& setting) {

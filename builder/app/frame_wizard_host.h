@@ -44,7 +44,7 @@ public:
     // the path into the recent files and the title.
     bool SaveSceneAs(const std::string& path, std::string* error) override;
     std::string ScenePath() const override;
-    void PreviewScene() override;
+    void PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) override;
     std::string Setting(const TextSetting& setting) override;
     int Setting(const IntSetting& setting) override;
     std::unique_ptr<MakeProgress> OpenProgress() override;

@@ -36,6 +36,7 @@
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_services.h"
 #include "engine/scene/command_dialogs.h"
+#include "engine/scene/command_registry.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"
 #include "platform/util/special_folders.h"
@@ -131,6 +132,8 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
 
 CMainFrame::~CMainFrame() {
     if (CommandEditor* editor = GetCommandEditor()) editor->SetScene({});
+    // Before the scene it may play, which goes with the members, ahead of the child windows.
+    delete preview_.data();
 }
 
 CSceneDoc& CMainFrame::document() {
@@ -570,10 +573,28 @@ void CMainFrame::OnPreview() {
     if (!scene_->CheckScene()) return;
     if (doc_.GetRegistry().GetOptions().save_before_preview == 1 && doc_.IsModified()) SaveDocument();
     emit previewRequested();
+    OpenPreview(doc_.GetRegistry());
+}
+
+void CMainFrame::PreviewOwnScene(std::vector<std::unique_ptr<CCommand>> scene) {
+    if (preview_) return;
+    auto registry = std::make_unique<CCommandRegistry>();
+    registry->GetOptions() = doc_.GetRegistry().GetOptions();
+    for (auto& command : scene) registry->GetCommandList().Append(std::move(command));
+    CCommandList& list = registry->GetCommandList();
+    if (list.CheckAll() != list.size()) return;
+    own_preview_scene_ = std::move(registry);
+    OpenPreview(*own_preview_scene_);
+}
+
+void CMainFrame::OpenPreview(CCommandRegistry& scene) {
     if (preview_) return;
     // Window-modal over the editor, so the scene cannot change while it plays.
-    auto* preview = new CClientTestWnd(doc_.GetRegistry(), this);
+    auto* preview = new CClientTestWnd(scene, this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    // The window has joined its player when it is destroyed: the scene it played can go then.
+    if (&scene == own_preview_scene_.get())
+        connect(preview, &QObject::destroyed, this, [this] { own_preview_scene_.reset(); });
     connect(preview, &CClientTestWnd::exitUrlRequested, this, [this](const QString& url) { OpenUrl(url); });
     preview_ = preview;
     preview->show();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "resources/string_ids.h"
 
@@ -20,6 +21,7 @@ class QSplitter;
 namespace skenvara {
 
 class CCommand;
+class CCommandRegistry;
 class CSceneDoc;
 class CClientTestWnd;
 class CCommView;
@@ -81,6 +83,9 @@ public:
     void AddCommand(std::unique_ptr<CCommand> command);
     // Opens an http or https link from the preview in the browser; other links are ignored.
     bool OpenUrl(const QString& url);
+    // Plays `scene` in the preview as a scene of its own (the wizard's Preview SS): the open document,
+    // its title and the recent files stay as they are. The frame keeps the scene while the preview is open.
+    void PreviewOwnScene(std::vector<std::unique_ptr<CCommand>> scene);
     // The preview window while it is open (it deletes itself when closed), else null.
     CClientTestWnd* Preview() const;
     // Writes the scene as text beside the project (Ctrl+Shift+=).
@@ -125,6 +130,7 @@ private:
     void OnAdd();
     void OnUpgradeWarning();
     void OnPreview();
+    void OpenPreview(CCommandRegistry& scene);
     void OnCleanCache();
     void OnSupport();
     bool OnSaveWithError(const QString& path);
@@ -142,6 +148,8 @@ private:
     QHash<int, QAction*> actions_;
     QStringList recent_;
     QPointer<CClientTestWnd> preview_;
+    // The scene that the open preview plays when it is not the document's.
+    std::unique_ptr<CCommandRegistry> own_preview_scene_;
 };
 
 }  // namespace skenvara

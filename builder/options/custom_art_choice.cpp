@@ -23,26 +23,34 @@ bool MakeParentFolder(const std::string& path) {
 
 }  // namespace
 
-LogoChoice ChooseCustomLogo(const std::string& source) {
+LogoChoice ChooseCustomLogo(const std::string& source, std::string* why) {
+    const auto failed = [why](std::string text) {
+        if (why) *why = std::move(text);
+        return LogoChoice::Failed;
+    };
     ByteBuffer bytes;
-    if (!ReadImageFileBytes(source, bytes)) return LogoChoice::Failed;
+    if (const ImagingStatus read = ReadImageFileBytes(source, bytes); !read) return failed(read.message());
     PixelImage image;
     ReadOptions options;
     options.bits = 8;
     const ImagingStatus read = ReadBmp(bytes, image, options);
     if (read.code() == ImagingError::NotPaletted) return LogoChoice::NotPaletted;
-    if (!read) return LogoChoice::Failed;
+    if (!read) return failed(read.message());
     const bool resize = image.width != kLogoWidth || image.height != kLogoHeight;
     if (resize) {
         PixelImage resized;
-        if (!ResizeBilinear(image.View(), kLogoWidth, kLogoHeight, resized)) return LogoChoice::Failed;
+        if (const ImagingStatus done = ResizeBilinear(image.View(), kLogoWidth, kLogoHeight, resized); !done)
+            return failed(done.message());
         image = std::move(resized);
     }
     std::vector<uint8_t> encoded;
-    if (!EncodeBmp(image.View(), encoded) || encoded.size() != kCustomLogoBytes) return LogoChoice::Failed;
+    if (!EncodeBmp(image.View(), encoded) || encoded.size() != kCustomLogoBytes)
+        return failed("the logo cannot be made a 256-colour 96 x 112 bitmap");
     const std::string target = CustomLogoPath();
-    if (target.empty() || !MakeParentFolder(target) || !WriteImageFileBytes(target, encoded))
-        return LogoChoice::Failed;
+    if (target.empty()) return failed("no home folder to keep custom.bmp in");
+    if (!MakeParentFolder(target)) return failed("cannot make the folder of " + target);
+    if (const ImagingStatus written = WriteImageFileBytes(target, encoded); !written)
+        return failed(written.message());
     return resize ? LogoChoice::Resized : LogoChoice::Written;
 }
 

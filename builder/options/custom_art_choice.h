@@ -9,11 +9,11 @@ enum class LogoChoice {
     Written,      // an 8-bit 96 x 112 file: written as it is
     Resized,      // an 8-bit file of another size: resized to 96 x 112 and written
     NotPaletted,  // more than 256 colours: "Image must have 256 colors!"
-    Failed,       // unreadable, not a BMP, or the write failed: nothing to say
+    Failed,       // unreadable, not a BMP, or the write failed: `why` says which
 };
 // The logo file's size: header, info header, 256 palette entries and 96 x 112 one-byte pixels.
 constexpr size_t kCustomLogoBytes = 14 + 40 + 256 * 4 + 96 * 112;
-LogoChoice ChooseCustomLogo(const std::string& source);
+LogoChoice ChooseCustomLogo(const std::string& source, std::string* why = nullptr);
 
 enum class IconChoice {
     Copied,

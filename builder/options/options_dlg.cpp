@@ -189,8 +189,9 @@ void COptionsDlg::FillControls() {
     splash_->setChecked(options_.splash != 0);
     ApplySoftDraggingRule();
 
-    const bool logo = Settings().Get(setting::kCustomImage) != 0 &&
-                      QFileInfo::exists(QString::fromStdString(CustomLogoPath()));
+    // The logo the make step will use: the custom one only while it is on and its file fits.
+    ByteBuffer custom_logo;
+    const bool logo = Settings().Get(setting::kCustomImage) != 0 && ReadCustomLogo(custom_logo, nullptr);
     ShowLogo(logo);
     if (logo) logo_preview_->LoadAndShow(*logo_, CustomLogoPath());
     use_logo_->setChecked(logo);
@@ -275,7 +276,8 @@ void COptionsDlg::BrowseIcon() {
 
 void COptionsDlg::TakeLogoFile(const QString& path) {
     Settings().Set(setting::kCustomImagePath, QFileInfo(path).absolutePath());
-    switch (ChooseCustomLogo(path.toStdString())) {
+    std::string why;
+    switch (ChooseCustomLogo(path.toStdString(), &why)) {
         case LogoChoice::Resized:
             ShowMessage(BuilderString(strings::builder::kImageResizedToFit), MessageIcon::Information);
             [[fallthrough]];
@@ -287,13 +289,14 @@ void COptionsDlg::TakeLogoFile(const QString& path) {
             use_logo_->setChecked(true);
             Settings().Set(setting::kCustomImage, 1);
             return;
+        // A refused file changes nothing: the earlier logo and its setting stay, and so does what the
+        // dialog shows of them, as that is what the next make uses.
         case LogoChoice::NotPaletted:
             ShowMessage(tr("Image must have 256 colors!"), MessageIcon::Exclamation);
-            use_logo_->setEnabled(false);
-            logo_ = std::make_unique<CImageText>();
-            logo_preview_->ShowNoImage();
             return;
         case LogoChoice::Failed:
+            ShowMessage(tr("Cannot use %1 as the logo:\n%2").arg(path, QString::fromStdString(why)),
+                        MessageIcon::Exclamation);
             return;
     }
 }

@@ -36,8 +36,10 @@ public:
     void FreeObjectArrays();
     // Generates the scene of the sequence list and hands it to the frame.
     void GenerateScript();
-    // The same for step 3's preview, over `sequences`, with Repeat and Until when `repeat`.
-    void GeneratePreviewScript(const CWizardSequenceArray& sequences, bool repeat);
+    // The scene of step 3's preview, over `sequences`, with Repeat and Until when `repeat`: handed to the
+    // caller, as the preview plays it as a scene of its own and leaves the frame's document alone.
+    std::vector<std::unique_ptr<CCommand>> GeneratePreviewScript(const CWizardSequenceArray& sequences,
+                                                                 bool repeat);
     // The definition of the sequence's object among the commands generated so far, or null.
     CCommand* FindObjectDefinition(const CWizardSequence& sequence) const;
     // The action commands of one sequence, after the generated definitions; its object is defined here
@@ -59,7 +61,9 @@ private:
     CCommand* Send(std::unique_ptr<CCommand> command);
     CCommand* Define(const CWizardSequence& sequence);
     CCommand* DefinitionFor(const CWizardSequence& sequence);
-    // Gives every generated command to the frame, in order, once the whole scene is made.
+    // Every generated command, in order, once the whole scene is made.
+    std::vector<std::unique_ptr<CCommand>> TakeScript();
+    // Gives them to the frame.
     void HandOver();
     // Creates the folder, reporting a failure with its path.
     static bool MakeFolder(const std::string& folder);

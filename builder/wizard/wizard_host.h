@@ -66,8 +66,9 @@ public:
     virtual bool SaveSceneAs(const std::string& path, std::string* error) = 0;
     // The open document's path; "" while it has none.
     virtual std::string ScenePath() const = 0;
-    // The frame's Preview command on the open scene.
-    virtual void PreviewScene() = 0;
+    // The frame's preview on `scene`, a scene of its own: the open document, its path and the recent
+    // files stay as they are.
+    virtual void PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) = 0;
 
     // The builder's settings (or the setting's default).
     virtual std::string Setting(const TextSetting& setting) = 0;

@@ -147,17 +147,20 @@ void CWizardController::Generate(const CWizardSequenceArray& sequences, bool pre
         until->param.infinite = 1;
         Send(std::move(until));
     }
-    HandOver();
 }
 
-void CWizardController::HandOver() {
+std::vector<std::unique_ptr<CCommand>> CWizardController::TakeScript() {
     definitions_.clear();
     std::vector<std::unique_ptr<CCommand>> whole;
     whole.reserve(script_.size());
     // Taken from the end, so that emptying the list costs no shifting.
     while (!script_.empty()) whole.push_back(script_.Remove(script_.size() - 1));
     std::reverse(whole.begin(), whole.end());
-    for (auto& command : whole) host_.AddCommand(std::move(command));
+    return whole;
+}
+
+void CWizardController::HandOver() {
+    for (auto& command : TakeScript()) host_.AddCommand(std::move(command));
 }
 
 void CWizardController::GenerateScript() {
@@ -165,10 +168,13 @@ void CWizardController::GenerateScript() {
     list.reserve(sequences_.size());
     for (const auto& s : sequences_) list.push_back(s.get());
     Generate(list, false, settings_.RepeatForever != 0);
+    HandOver();
 }
 
-void CWizardController::GeneratePreviewScript(const CWizardSequenceArray& sequences, bool repeat) {
+std::vector<std::unique_ptr<CCommand>> CWizardController::GeneratePreviewScript(
+    const CWizardSequenceArray& sequences, bool repeat) {
     Generate(sequences, true, repeat);
+    return TakeScript();
 }
 
 }  // namespace skenvara

@@ -117,23 +117,26 @@ public:
     // The user's logo (CustomLogoPath) into the slot of the program that starts at `position` in the file
     // at `path`. Only a bitmap file that fits the slot byte for byte is taken (FitsLogoSlot); when it is
     // missing or does not fit, or the program has no logo in its slot, the file stays as it was.
-    // 1 done, -1 not done.
-    static int PatchCustomImage(const std::string& path, uint64_t position);
+    // 1 done, -1 not done, and `why` names the file at fault and what is wrong.
+    static int PatchCustomImage(const std::string& path, uint64_t position, std::string* why = nullptr);
     // The 16-colour 32 x 32 and 16 x 16 images of the user's icon file (CustomIconPath) into the slot of
     // the program at `position`; an icon file with only one of them replaces only that one. When the
     // file is missing or damaged, holds neither image, or an image does not fit the slot (FitsIconSlot),
-    // the file stays as it was. 1 done, 0 not done.
-    static int PatchCustomIcon(const std::string& path, uint64_t position);
-    // The two patches as a make step runs them: a failure is reported to the user and the make goes on
-    // with the program's own logo or icons.
-    static void InsertCustomImage(const std::string& path, uint64_t position);
-    static void InsertCustomIcon(const std::string& path, uint64_t position);
+    // the file stays as it was. 1 done, 0 not done, and `why` as above.
+    static int PatchCustomIcon(const std::string& path, uint64_t position, std::string* why = nullptr);
+    // The two patches as a make step runs them: a failure is reported to the user, once for each art
+    // file in the life of this maker (one make), and the make goes on with the program's own logo or
+    // icons.
+    void InsertCustomImage(const std::string& path, uint64_t position);
+    void InsertCustomIcon(const std::string& path, uint64_t position);
 
 private:
     std::string project_path_;
     std::string runtime_path_;
     std::string installer_path_;
     std::string scene_refusal_;
+    bool logo_reported_ = false;
+    bool icon_reported_ = false;
 };
 
 }  // namespace skenvara

@@ -179,8 +179,12 @@ TEST_F(SequenceWizardDisplay, CtrlWPicturesAndTextPreviewAndMakeAScreenSaver) {
                         step3_lines << step3->list()->item(row)->text();
                     Shoot(*step3, QStringLiteral("wizard_step3_list.png"));
 
-                    // "Preview SS": the frame's preview plays the generated scene.
+                    // "Preview SS": the frame's preview plays the generated scene, as a scene of its own.
+                    const std::string open_path = doc().GetPathName();
+                    const QStringList recent = frame().recent_files();
                     QTest::mouseClick(Control(step3, 4), Qt::LeftButton);
+                    EXPECT_EQ(doc().GetPathName(), open_path);
+                    EXPECT_EQ(frame().recent_files(), recent);
                     CClientTestWnd* preview = frame().Preview();
                     if (!preview) {
                         ADD_FAILURE() << "Preview SS opened no preview";

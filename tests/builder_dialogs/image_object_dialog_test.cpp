@@ -500,13 +500,13 @@ TEST_F(ImageObjectDialogTest, FontChooserChangesOnlyWhatWasChosen) {
     FontColourDialog d({lf, 0});
     d.show();
     Press(d.bold_box());
-    d.height_box()->setValue(20);
+    d.height_box()->setValue(20);  // points: 26.7 pixels
     Services().choose_colour = ([](ColorRef, QWidget*) { return MakeRgb(9, 8, 7); });
     QTest::mouseClick(d.colour_button(), Qt::LeftButton);
     const FontChoice chosen = d.choice();
     LogFont expected = lf;
     expected.weight = 700;
-    expected.height = -20;
+    expected.height = -27;
     EXPECT_EQ(std::memcmp(&chosen.font, &expected, sizeof lf), 0);
     EXPECT_EQ(chosen.colour, MakeRgb(9, 8, 7));
 }

@@ -147,6 +147,23 @@ TEST_F(MediaDialogsTest, WavePlayWritesItsPcmAndEnablesStop) {
     EXPECT_NE(std::search(written.begin(), written.end(), pcm.begin(), pcm.end()), written.end());
 }
 
+// A wave sound that cannot play says why, and leaves Stop as it was.
+TEST_F(MediaDialogsTest, WaveThatCannotPlaySaysWhy) {
+    auto output = test::OpenDialogSoundOutput(folder.File("out.raw"));
+    std::vector<uint8_t> wave = test::MakeWave(1, 2, 44100, 16, test::NoisePcm(441));
+    wave.resize(30);  // cut inside the format chunk
+    CMedia media;
+    media.data.assign(wave.begin(), wave.end());
+    media.display_name = "cut.wav";
+    CMediaObjectDlg d(media);
+    d.show();
+    QTest::mouseClick(d.play_button(), Qt::LeftButton);
+    EXPECT_FALSE(d.stop_button()->isEnabled());
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_TRUE(notifier.messages[0].starts_with("This sound cannot be played:\n")) << notifier.messages[0];
+    EXPECT_GT(notifier.messages[0].size(), std::string("This sound cannot be played:\n").size());
+}
+
 // A sound in another container than a wave (here Ogg Vorbis) is chosen as a sound and heard in the test.
 TEST_F(MediaDialogsTest, AnOggSoundLoadsAsASoundAndPlaysInTheTest) {
     const std::string ogg = folder.File("song.ogg");

@@ -156,6 +156,22 @@ TEST_F(PlaySettingsDialogTest, OpensFromTheStoredFlags) {
     EXPECT_FALSE(d.default_size_button()->isEnabled());
 }
 
+// Each coordinate field stands on the line of its "Absolute" radio, the one that enables it (it stood
+// beside "Centered").
+TEST_F(PlaySettingsDialogTest, CoordinatesStandBesideAbsolute) {
+    CPlaySettingsDlg d(play.param.wait, play, kMediaFlash, {100, 80});
+    d.show();
+    for (PositionGroup* group : {d.x_group(), d.y_group()}) {
+        const QRect field = group->field()->geometry();
+        const QRect absolute = group->radio(kPosAbsolute)->geometry();
+        const QRect centred = group->radio(kPosCentre)->geometry();
+        EXPECT_TRUE(field.center().y() >= absolute.top() && field.center().y() <= absolute.bottom())
+            << group->title().toStdString();
+        EXPECT_GT(field.left(), absolute.right());
+        EXPECT_FALSE(field.center().y() >= centred.top() && field.center().y() <= centred.bottom());
+    }
+}
+
 TEST_F(PlaySettingsDialogTest, TimerOnTheOneTimeModeSwitchesToTheEndlessLoop) {
     play.param.wait.wait = 0;
     play.param.wait.loop = 0;

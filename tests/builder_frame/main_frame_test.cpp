@@ -26,6 +26,7 @@
 #include "builder/frame/main_frame.h"
 #include "builder/frame/scene_view.h"
 #include "builder/frame/upgrade_warning_dlg.h"
+#include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
@@ -469,6 +470,35 @@ TEST_F(MainFrameTest, PreviewChecksTheSceneFirst) {
     View().InsertCommand(Make(kCmdUntil), true);
     frame->Action(kPreview)->trigger();
     EXPECT_EQ(previews, 1);
+}
+
+// The wizard's Preview SS plays a scene of its own: the open document, its path, its modified state and
+// the recent files stay as they were, and the scene lives as long as its preview (also when the frame
+// goes first).
+TEST_F(MainFrameTest, OwnScenePreviewLeavesTheDocumentAndTheRecentFilesAlone) {
+    const QString path = Path("mine.vdq");
+    WriteProject(path, {kCmdWait, kCmdCls});
+    ASSERT_TRUE(frame->OpenDocumentFile(path));
+    const QStringList recent = frame->recent_files();
+    const QString title = frame->windowTitle();
+    for (bool close_first : {true, false}) {
+        SCOPED_TRACE(close_first);
+        std::vector<std::unique_ptr<CCommand>> scene;
+        for (int code : {kCmdCls, kCmdWait, kCmdCls}) scene.push_back(Make(code));
+        frame->PreviewOwnScene(std::move(scene));
+        ASSERT_NE(frame->Preview(), nullptr);
+        EXPECT_EQ(doc->GetPathName(), path.toStdString());
+        EXPECT_EQ(View().GetCount(), 2);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(frame->recent_files(), recent);
+        EXPECT_EQ(frame->windowTitle(), title);
+        if (close_first) {
+            frame->Preview()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(frame->Preview(), nullptr);
+        }
+    }
+    frame.reset();
 }
 
 TEST_F(MainFrameTest, SupportOpensTheMailWithTheVersionLineAsSubject) {

@@ -231,12 +231,15 @@ TEST_F(OptionsDlgTest, LogoIsTakenAtOnceAsAn8BitFileOfExactSize) {
     again.TakeLogoFile(QString::fromStdString(WriteBitmap("deep.bmp", 96, 112, 24)));
     ASSERT_EQ(notifier_.messages.size(), 1u);
     EXPECT_EQ(notifier_.messages[0], "Image must have 256 colors!");
-    EXPECT_FALSE(again.use_logo_box()->isEnabled());
+    // The next make still uses the earlier logo, and the dialog shows it.
     ByteBuffer still;
     ASSERT_TRUE(ReadFileBytes(CustomLogoPath(), still));
     EXPECT_EQ(still, logo);
+    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0), 1);
+    EXPECT_TRUE(again.use_logo_box()->isChecked() && again.use_logo_box()->isEnabled());
+    EXPECT_TRUE(again.default_logo()->isHidden());
+    EXPECT_FALSE(again.logo_preview()->picture().isNull());
 
-    again.use_logo_box()->setEnabled(true);
     again.use_logo_box()->click();  // unticks: written at once
     EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), -1), 0);
 }
@@ -265,11 +268,35 @@ TEST_F(OptionsDlgTest, LogoPreviewShowsTheWholeLogo) {
     EXPECT_LT(qGreen(shown.pixel(40, 50)), 50);
 }
 
-TEST_F(OptionsDlgTest, CustomLogoValueWithoutTheFileShowsTheDefault) {
+// The dialog opens on the logo that the make step will use: not a file that it would refuse.
+TEST_F(OptionsDlgTest, CustomLogoValueWithoutAFittingFileShowsTheDefault) {
     WriteProfileInt(kSettings, QStringLiteral("CustomImage"), 1);
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(CustomLogoPath()).parent_path()));
+    // No file, then a file that is no bitmap, then one that starts like one.
+    for (const std::string file : {"", "not a bitmap", "BM and then too short"}) {
+        SCOPED_TRACE(file);
+        if (!file.empty()) {
+            ASSERT_TRUE(WriteFileAtomically(CustomLogoPath(), ByteBuffer(file.begin(), file.end())));
+        }
+        COptionsDlg dlg(options_);
+        EXPECT_FALSE(dlg.use_logo_box()->isEnabled());
+        EXPECT_FALSE(dlg.default_logo()->isHidden());
+    }
+}
+
+// A file that is no bitmap at all is refused with the reason, and changes nothing.
+TEST_F(OptionsDlgTest, UnreadableLogoSaysWhy) {
+    ASSERT_TRUE(WriteFileAtomically(Path("text.bmp"), ByteBuffer(100, 'x')));
     COptionsDlg dlg(options_);
-    EXPECT_FALSE(dlg.use_logo_box()->isEnabled());
-    EXPECT_FALSE(dlg.default_logo()->isHidden());
+    for (const std::string& path : {Path("text.bmp"), Path("absent.bmp")}) {
+        notifier_.messages.clear();
+        dlg.TakeLogoFile(QString::fromStdString(path));
+        ASSERT_EQ(notifier_.messages.size(), 1u) << path;
+        EXPECT_TRUE(notifier_.messages[0].starts_with("Cannot use " + path + " as the logo:\n"))
+            << notifier_.messages[0];
+        EXPECT_FALSE(std::filesystem::exists(CustomLogoPath()));
+        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0), 0);
+    }
 }
 
 TEST_F(OptionsDlgTest, IconsWithoutBothSixteenColourSizesAreRefused) {

@@ -125,7 +125,8 @@ TEST_P(WizardScriptTest, GeneratesTheSceneWrittenByHand) {
     } else {
         CWizardSequenceArray view;
         for (auto& s : wizard.sequences()) view.push_back(s.get());
-        wizard.GeneratePreviewScript(view, row.generation == Generation::PreviewRepeat);
+        for (auto& command : wizard.GeneratePreviewScript(view, row.generation == Generation::PreviewRepeat))
+            host.AddCommand(std::move(command));
     }
     EXPECT_EQ(host.SceneText(), ReadGolden(row.golden));
     ExpectLinked(host.commands());

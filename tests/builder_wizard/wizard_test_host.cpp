@@ -114,6 +114,17 @@ std::string RecordingHost::SceneText() const {
     return DumpSceneText(doc.GetCommandList(), "\n");
 }
 
+void RecordingHost::PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) {
+    events.push_back("preview");
+    previewed.OnNewDocument();
+    previewed_list.Refill();
+    for (auto& command : scene) previewed_list.InsertCommand(std::move(command), true);
+}
+
+std::string RecordingHost::PreviewedText() const {
+    return DumpSceneText(previewed.GetCommandList(), "\n");
+}
+
 int ScriptedPages::Take(const std::string& page, WizardMakeSettings& s, WizardSequenceList* list) {
     shown.push_back(page);
     if (next_ >= answers_.size() || answers_[next_].page != page) {

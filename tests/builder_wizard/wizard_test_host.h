@@ -41,7 +41,8 @@ public:
     const CCommandList& commands() const override { return doc.GetCommandList(); }
     bool SaveSceneAs(const std::string& path, std::string* error) override;
     std::string ScenePath() const override { return doc.GetPathName(); }
-    void PreviewScene() override { events.push_back("preview"); }
+    // Records "preview" and keeps the scene in `previewed`.
+    void PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) override;
     std::string Setting(const TextSetting& setting) override;
     int Setting(const IntSetting& setting) override;
     std::unique_ptr<MakeProgress> OpenProgress() override;
@@ -50,11 +51,14 @@ public:
     void RunFinishedDialog(const std::string& folder) override;
     int RunPresentationDataDialog(bool html, std::string* data, std::string* name) override;
 
-    // The scene as the builder's list shows it, one line a command.
+    // The scene as the builder's list shows it, one line a command; the same of the last previewed one.
     std::string SceneText() const;
+    std::string PreviewedText() const;
 
     mutable CSceneDoc doc;
     SceneList list{doc};
+    mutable CSceneDoc previewed;
+    SceneList previewed_list{previewed};
     std::vector<std::string> events;
     std::map<std::string, std::string> profile;  // "Section/Name" -> value
     std::vector<std::string> uploaded;           // what the upload dialog was given

@@ -65,14 +65,19 @@ TEST_F(WizardMediaStepTest, FilesThatDoNotLoadAreCountedAndTheRestListedInOrder)
     EXPECT_FALSE(d.remove_button()->isEnabled());
     EXPECT_FALSE(d.url_edit()->isEnabled());
     QString title;
-    Services().choose_wizard_files = ([&](QWidget*, int title_id, int, const QString&, bool preview) {
-        title = BuilderString(title_id);
-        EXPECT_FALSE(preview);
-        return QStringList{QString::fromStdString(tone), QString::fromStdString(bad),
-                           QString::fromStdString(song), QString::fromStdString(folder.File("gone.wav"))};
-    });
+    int filter = 0;
+    Services().choose_wizard_files =
+        ([&](QWidget*, int title_id, int filter_id, const QString&, bool preview) {
+            title = BuilderString(title_id);
+            filter = filter_id;
+            EXPECT_FALSE(preview);
+            return QStringList{QString::fromStdString(tone), QString::fromStdString(bad),
+                               QString::fromStdString(song), QString::fromStdString(folder.File("gone.wav"))};
+        });
     QTest::mouseClick(d.add_button(), Qt::LeftButton);
     EXPECT_EQ(title, "New Media");
+    // The media dialog's own list of types, with the containers and All Files.
+    EXPECT_EQ(filter, strings::builder::kMediaFileFilter);
     ASSERT_EQ(settings.MediaObjects.size(), 2u);
     EXPECT_EQ(settings.MediaObjects[0]->kind, kMediaMp3);
     EXPECT_EQ(settings.MediaObjects[1]->display_name, "song.mid");

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "builder/controls/image_preview_ctrl.h"
@@ -157,6 +158,28 @@ TEST_F(Step2CTest, TransparentTurnsAWhiteTextBlack) {
     ClickLine(page, 1);
     EXPECT_EQ(page.current()->text, "white");
     EXPECT_EQ(page.current()->text_colour, kBlack);
+}
+
+// The font chooser and the wizard's size line give one font the same size (a chooser in pixels showed
+// 40 where the wizard said 30), and a size typed in the chooser comes back as that size.
+TEST_F(Step2CTest, FontChooserAndSizeLineAgree) {
+    for (const int32_t height : {-40, -24, -13, -11, -2, -500}) {
+        SCOPED_TRACE(height);
+        LogFont font;
+        font.height = height;
+        font.SetFaceName("DejaVu Sans");
+        FontColourDialog chooser({font, 0});
+        EXPECT_EQ(WizardFontSizeText(font),
+                  QStringLiteral("Font size: %1").arg(chooser.height_box()->value()));
+    }
+    for (const int points : {1, 8, 10, 30, 375}) {
+        SCOPED_TRACE(points);
+        LogFont font;
+        font.height = -12;
+        FontColourDialog chooser({font, 0});
+        chooser.height_box()->setValue(points);
+        EXPECT_EQ(WizardFontSizeText(chooser.choice().font), QStringLiteral("Font size: %1").arg(points));
+    }
 }
 
 TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {

@@ -1,6 +1,8 @@
 // Step 3 of the wizard driven through its widgets, over a recording frame with a real document.
 #include "builder/wizard/pages/wizard_step3_dlg.h"
 
+#include "engine/commands/simple_commands.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -392,59 +394,50 @@ TEST_F(Step3Test, AddWithNothingChosenKeepsTheInsertDialogOpen) {
     EXPECT_TRUE(sequences.empty());
 }
 
-TEST_F(Step3Test, PreviewWritesTheSceneToThePreviewFileAndPreviousDeletesIt) {
+// "Preview SS" plays the generated scene as a scene of its own: the user's open scene, its path and the
+// recent files (which follow the path) stay as they were, and no file is written for it.
+TEST_F(Step3Test, PreviewPlaysItsOwnSceneAndLeavesTheUsersAlone) {
     settings.ImageObjects.push_back(Image("photo.jpg"));
     Add(ImageSequence("photo.jpg", "abc"));
-    auto d = Open();
-    const std::string path = (folder / "wizard-preview.vdq").string();
-    EXPECT_EQ(d->PreviewPath(), path);
-
-    host.refuse_new = true;
-    Click(d.get(), 4);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"new refused"}));
-    EXPECT_FALSE(std::filesystem::exists(path));
-
-    host.refuse_new = false;
+    host.AddCommand(std::make_unique<CComment>());
+    const std::string mine = (folder / "mine.vdq").string();
+    std::string why;
+    ASSERT_TRUE(host.SaveSceneAs(mine, &why)) << why;
+    const std::string text = host.SceneText();
     host.events.clear();
+    auto d = Open();
+
     Click(d.get(), 4);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"new", "save " + path, "preview"}));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(host.ScenePath(), path);
-    EXPECT_EQ(host.SceneText(), ReadGolden("preview_repeat.txt"));
+    EXPECT_EQ(host.events, (std::vector<std::string>{"preview"}));
+    EXPECT_EQ(host.PreviewedText(), ReadGolden("preview_repeat.txt"));
+    EXPECT_EQ(host.ScenePath(), mine);
+    EXPECT_EQ(host.SceneText(), text);
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder), {}),
+              std::vector<std::filesystem::path>{mine});
 
     Click(d.get(), 3);
     EXPECT_EQ(d->result(), kWizardPrevious);
-    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(sequences.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(mine));
 }
 
-TEST_F(Step3Test, FinishDropsOnlyTheWizardsOwnPreviewScene) {
+TEST_F(Step3Test, FinishLeavesTheUsersSceneToTheWizardsNew) {
     settings.ImageObjects.push_back(Image("a.jpg"));
     Add(ImageSequence("a.jpg", "abc"));
     const std::string mine = (folder / "mine.vdq").string();
     std::string why;
     ASSERT_TRUE(host.SaveSceneAs(mine, &why)) << why;
-    {
-        auto d = Open();
-        answers = {IDNO, IDYES};
-        Click(d.get(), 1354);
-        EXPECT_TRUE(d->isVisible()) << "No keeps the step open";
-        host.events.clear();
-        Click(d.get(), 1354);
-        EXPECT_EQ(d->result(), kWizardNext);
-        EXPECT_EQ(messages[0].text, "Are you sure you want to finish making your scr?");
-        EXPECT_TRUE(host.events.empty()) << "the user's scene is neither written nor closed";
-        EXPECT_EQ(host.ScenePath(), mine);
-    }
-    {
-        auto d = Open();
-        Click(d.get(), 4);
-        host.events.clear();
-        answers = {IDYES};
-        Click(d.get(), 1354);
-        EXPECT_EQ(host.events, (std::vector<std::string>{"new"}));
-        EXPECT_FALSE(std::filesystem::exists(d->PreviewPath()));
-    }
+    auto d = Open();
+    answers = {IDNO, IDYES};
+    Click(d.get(), 1354);
+    EXPECT_TRUE(d->isVisible()) << "No keeps the step open";
+    Click(d.get(), 4);
+    host.events.clear();
+    Click(d.get(), 1354);
+    EXPECT_EQ(d->result(), kWizardNext);
+    EXPECT_EQ(messages[0].text, "Are you sure you want to finish making your scr?");
+    EXPECT_TRUE(host.events.empty()) << "the user's scene is neither written nor closed";
+    EXPECT_EQ(host.ScenePath(), mine);
 }
 
 TEST_F(Step3Test, HelpOpensTheStepsPage) {

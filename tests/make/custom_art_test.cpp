@@ -102,7 +102,13 @@ protected:
         for (size_t i = 14 + 40 + 1024; i < logo_.size(); ++i) logo_[i] ^= 0xFF;
         small_ = Recoloured(default_small_, 16);
         large_ = Recoloured(default_large_, 32);
+        NewMaker();
+    }
+    // A maker as one make uses it: it reports each unusable art file once.
+    void NewMaker() {
+        maker_ = CScreenSaverMaker();
         maker_.SetRuntimePath(runtime_);
+        maker_.SetInstallerPath(installer_);
     }
     std::string Stripped(const char* program, const char* name) {
         const std::string path = dir_ / name;
@@ -201,9 +207,9 @@ TEST_F(CustomArtTest, InstallerFileCarriesTheIconTwice) {
     file.insert(file.end(), scr.begin(), scr.end());
     const std::string path = dir_ / "Saver.run";
     WriteBytes(path, file);
-    CScreenSaverMaker::InsertCustomIcon(path, 0);
-    CScreenSaverMaker::InsertCustomImage(path, installer_length);
-    CScreenSaverMaker::InsertCustomIcon(path, installer_length);
+    maker_.InsertCustomIcon(path, 0);
+    maker_.InsertCustomImage(path, installer_length);
+    maker_.InsertCustomIcon(path, installer_length);
     EXPECT_TRUE(notifier_.messages.empty());
 
     // The two programs as the installer parts them.
@@ -293,12 +299,36 @@ TEST_F(CustomArtTest, ArtThatDoesNotFitGivesTheMessageAndTheProgramsOwn) {
         SetLogo(c.logo ? c.file : logo_);
         SetIcon(c.logo ? IconFileOf({Image(32, large_), Image(16, small_)}) : c.file);
         notifier_.messages.clear();
+        NewMaker();
         const std::string made = MakeScr(c.logo, !c.logo);
-        EXPECT_EQ(notifier_.messages,
-                  std::vector<std::string>{LoadString(strings::builder::kCustomImageFailed)})
-            << c.name;
+        // The stored first line, then what is wrong with which file.
+        const std::string first = LoadString(strings::builder::kCustomImageFailed) + "\n\n";
+        ASSERT_EQ(notifier_.messages.size(), 1u) << c.name;
+        const std::string& message = notifier_.messages[0];
+        EXPECT_EQ(message.substr(0, first.size()), first) << c.name;
+        EXPECT_NE(message.find(c.logo ? CustomLogoPath() : CustomIconPath(), first.size()), std::string::npos)
+            << c.name << ": " << message;
         EXPECT_TRUE(ReadBytes(made) == reference) << c.name;
     }
+}
+
+// A screen saver and its installer carry the art three times: damaged art is said once for each file.
+TEST_F(CustomArtTest, OneMakeSaysEachUnusableArtFileOnce) {
+    SetLogo(EncodedBmp(96, 112, 24));
+    SetIcon(logo_);
+    ScrMakeSettings s;
+    s.file_name = "Saver";
+    s.local_folder = dir_.path();
+    s.ss_type = 1;
+    s.url = "www.example.com/savers/page.html";
+    s.custom_image = s.custom_icon = true;
+    ASSERT_TRUE(maker_.MakeScr(nullptr, s, nullptr));
+    ASSERT_TRUE(maker_.MakeInstaller(nullptr, s, nullptr));
+    const std::string first = LoadString(strings::builder::kCustomImageFailed) + "\n\n";
+    EXPECT_EQ(notifier_.messages, (std::vector<std::string>{
+                                      first + CustomLogoPath() +
+                                          " is not an uncompressed 256-colour 96 x 112 bitmap of 11830 bytes",
+                                      first + CustomIconPath() + " is not an icon file"}));
 }
 
 TEST_F(CustomArtTest, DamagedOrMissingSlotsAreLeftAsTheyWere) {

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "builder/controls/font_points.h"
 #include "builder/controls/qt_font_colour.h"
 #include "builder/dialogs/common/dialog_support.h"
 
@@ -36,9 +37,10 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
     if (!faces.contains(font_.family())) faces.prepend(font_.family());
     face_->addItems(faces);
     face_->setCurrentText(font_.family());
-    height_->setRange(1, kMaxPixelHeight);
-    height_->setSuffix(tr(" px"));
-    height_->setValue(std::clamp(QFontInfo(font_).pixelSize(), 1, kMaxPixelHeight));
+    // Sizes in points, as the wizard reports them; the stored height stays in pixels.
+    height_->setRange(1, PointsFromPixels(kMaxPixelHeight));
+    height_->setSuffix(tr(" pt"));
+    height_->setValue(PointsFromPixels(std::clamp(QFontInfo(font_).pixelSize(), 1, kMaxPixelHeight)));
     bold_->setChecked(font_.weight() >= QFont::DemiBold);
     italic_->setChecked(font_.italic());
     underline_->setChecked(font_.underline());
@@ -76,8 +78,8 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
         font_.setFamily(face);
         UpdateSample();
     });
-    connect(height_, &QSpinBox::valueChanged, this, [this](int pixels) {
-        font_.setPixelSize(pixels);
+    connect(height_, &QSpinBox::valueChanged, this, [this](int points) {
+        font_.setPixelSize(PixelsFromPoints(points));
         UpdateSample();
     });
     connect(bold_, &QCheckBox::toggled, this, [this](bool on) {

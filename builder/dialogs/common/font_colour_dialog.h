@@ -1,6 +1,7 @@
 #pragma once
-// The font chooser of the Image/Text dialog: face, pixel height, bold, italic, underline, strikeout and
-// the text colour, with a sample. The toolkit's font dialog has no colour. A hook lets tests answer it.
+// The font chooser of the Image/Text dialog: face, size in points (kept as a pixel height), bold, italic,
+// underline, strikeout and the text colour, with a sample. The toolkit's font dialog has no colour. A hook
+// lets tests answer it.
 #include <QDialog>
 #include <functional>
 #include <optional>

@@ -18,13 +18,15 @@ PositionGroup::PositionGroup(const QString& title, const std::vector<PositionCho
                              QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this)), field_(new QLineEdit(this)) {
     auto* grid = new QGridLayout(this);
-    int row = 0;
+    int row = 0, field_row = 0;
     for (const PositionChoice& c : choices) {
         auto* radio = new QRadioButton(c.text, this);
         buttons_->addButton(radio, c.mode);
+        // The coordinate belongs to "Absolute", wherever the group lists it.
+        if (c.mode == kPosAbsolute) field_row = row;
         grid->addWidget(radio, row++, 0);
     }
-    grid->addWidget(field_, row - 1, 1);
+    grid->addWidget(field_, field_row, 1);
     connect(buttons_, &QButtonGroup::idClicked, this, [this] {
         touched_ = true;
         ApplyFieldRule();

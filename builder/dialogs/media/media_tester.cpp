@@ -1,7 +1,10 @@
 #include "builder/dialogs/media/media_tester.h"
 
+#include <QCoreApplication>
+
 #include "builder/dialogs/media/media_hosts.h"
 #include "engine/commands/media.h"
+#include "engine/player/notifier.h"
 
 namespace skenvara {
 
@@ -10,9 +13,18 @@ MediaTester::MediaTester() : media_(DialogSoundOutput(), nullptr) {}
 
 bool MediaTester::Play(const CMedia& media, QWidget* parent) {
     switch (media.kind) {
-        case kMediaWave:
-            media_.PlayWave(media.data, false, false, nullptr);
-            return true;
+        case kMediaWave: {
+            // Without a sound output nothing plays, as everywhere; a sound that cannot play says why.
+            std::string why;
+            if (media_.PlayWave(media.data, false, false, nullptr, &why)) return true;
+            if (!why.empty())
+                GetNotifier().MessageBox(
+                    QCoreApplication::translate("skenvara::MediaTester", "This sound cannot be played:\n%1")
+                        .arg(QString::fromStdString(why))
+                        .toStdString(),
+                    MessageIcon::Exclamation, MessageButtons::Ok);
+            return false;
+        }
         case kMediaMp3:
             media_.mp3().Play(media.data, false, false);
             return true;

@@ -18,7 +18,8 @@ public:
     ~MediaTester() { StopAll(); }
     Q_DISABLE_COPY_MOVE(MediaTester)
 
-    // Plays `media` by its kind. True for the sound kinds, which go on until stopped or over; the bytes
+    // Plays `media` by its kind. True for the sound kinds that play, which go on until stopped or over (a
+    // wave that cannot play says why and gives false); the bytes
     // of an MP3, and of a sound that is no wave sound, must stay unchanged until StopSounds(). A wave is
     // decoded into the player's own buffer.
     bool Play(const CMedia& media, QWidget* parent);

@@ -129,7 +129,7 @@ void CWizardStep2BDlg::Play() {
 void CWizardStep2BDlg::AddMedia() {
     StoreUrl();
     Stop();
-    const QStringList paths = ChooseWizardFiles(this, ids::kNewMediaTitle, ids::kWizardMediaFilter,
+    const QStringList paths = ChooseWizardFiles(this, ids::kNewMediaTitle, ids::kMediaFileFilter,
                                                 SettingsFolder(setting::kMediaPath), false);
     if (paths.isEmpty()) return;
     Services().settings().Set(setting::kMediaPath, QFileInfo(paths.front()).absolutePath());

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <unordered_map>
 
 #include "builder/controls/builder_string.h"
@@ -382,34 +381,13 @@ void CWizardStep3Dlg::PreviewSequence() {
     preview.exec();
 }
 
-std::string CWizardStep3Dlg::PreviewPath() const {
-    std::string folder = settings_.local_folder;
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    const std::string name = settings_.file_name.empty() ? "wizard-preview" : settings_.file_name;
-    return folder + "/" + name + ".vdq";
-}
-
-void CWizardStep3Dlg::DeletePreviewFile() const {
-    std::error_code ignored;
-    std::filesystem::remove(PreviewPath(), ignored);
-}
-
 void CWizardStep3Dlg::PreviewScreenSaver() {
     Store();
     RebuildList();
-    // The generated scene takes the editor's place only when the user let the open scene go.
-    if (!host_.NewScene()) return;
     CWizardSequenceArray list;
     for (const auto& s : sequences_) list.push_back(s.get());
     CWizardController controller(host_, nullptr);
-    controller.GeneratePreviewScript(list, settings_.RepeatForever != 0);
-    const std::string path = PreviewPath();
-    std::string why;
-    if (!host_.SaveSceneAs(path, &why)) {
-        ShowWizardError(strings::builder::kWizardSaveFailed, {path, why});
-        return;
-    }
-    host_.PreviewScene();
+    host_.PreviewScript(controller.GeneratePreviewScript(list, settings_.RepeatForever != 0));
 }
 
 void CWizardStep3Dlg::Finish() {
@@ -418,16 +396,13 @@ void CWizardStep3Dlg::Finish() {
         return;
     Store();
     RebuildList();
-    // Only the wizard's own preview scene is dropped; a scene of the user's stays for the wizard's New,
-    // which asks about it.
-    if (host_.ScenePath() != PreviewPath() || host_.NewScene()) DeletePreviewFile();
+    // The open scene stays for the wizard's New, which asks about it.
     done(kWizardNext);
 }
 
 void CWizardStep3Dlg::Previous() {
     Store();
     RebuildList();
-    DeletePreviewFile();
     done(kWizardPrevious);
 }
 

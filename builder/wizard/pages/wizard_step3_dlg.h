@@ -43,9 +43,6 @@ public:
     // Puts the sequence list into the lines' order.
     void RebuildList();
 
-    // The file that "Preview SS" writes: a fixed visible name in the wizard folder while the scene has no
-    // file name yet.
-    std::string PreviewPath() const;
     QTabWidget* sheet() const { return sheet_; }
     QListWidget* list() const { return list_; }
     CWizardSequence* edited() const { return edited_; }
@@ -65,7 +62,6 @@ private:
     void PreviewScreenSaver();
     void Finish();
     void Previous();
-    void DeletePreviewFile() const;
 
     WizardHost& host_;
     WizardMakeSettings& settings_;
