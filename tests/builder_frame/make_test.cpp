@@ -30,6 +30,7 @@
 #include "engine/scene/scene_archive.h"
 #include "frame_test_support.h"
 #include "make/custom_art.h"
+#include "make/install/installer_payload.h"
 #include "platform/util/path_util.h"
 #include "saver_file/scr_payload.h"
 #include "tests/make/icon_fixtures.h"
@@ -161,11 +162,12 @@ protected:
         }
         return payload;
     }
-    // The installer's tail from the end of its own program is the screen saver file.
+    // The screen saver file that the installer carries, past its libraries, is the one made beside it.
     void ExpectInstallerHolds(const Bytes& installer, const Bytes& scr) {
-        const auto length = ElfImageLength(installer);
-        ASSERT_TRUE(length.has_value());
-        EXPECT_EQ(Bytes(installer.begin() + static_cast<std::ptrdiff_t>(*length), installer.end()), scr);
+        std::span<const uint8_t> saver;
+        std::string why;
+        ASSERT_TRUE(FindInstallerPayload(installer, &saver, &why)) << why;
+        EXPECT_EQ(Bytes(saver.begin(), saver.end()), scr);
     }
     void ExpectNoTemporaryFiles(const QString& folder) {
         const QStringList left =
@@ -231,14 +233,11 @@ TEST_F(MakeTest, EveryKindFromTheSampleScene) {
             ASSERT_EQ(made.installer_path, Out("Saver_1.run"));
             const Bytes installer = Read(made.installer_path);
             if (c.scr) ExpectInstallerHolds(installer, scr);
-            const auto length = ElfImageLength(installer);
-            ASSERT_TRUE(length.has_value());
+            std::span<const uint8_t> saver;
+            std::string why;
+            ASSERT_TRUE(FindInstallerPayload(installer, &saver, &why)) << why;
             bool has_scene = false;
-            EXPECT_EQ(
-                Payload(Bytes(installer.begin() + static_cast<std::ptrdiff_t>(*length), installer.end()),
-                        &has_scene)
-                    .block.player_type,
-                c.type);
+            EXPECT_EQ(Payload(Bytes(saver.begin(), saver.end()), &has_scene).block.player_type, c.type);
         }
         if (c.src) {
             const std::string page = Text(Read(Out("zorv.html")));
