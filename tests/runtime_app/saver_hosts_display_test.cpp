@@ -278,7 +278,8 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
              image->AddDependent(show);
              scene.Cls(kGreen);
          },
-         kBlue, false},
+         // The picture is refused and the scene goes on (the blue before it may never reach the screen).
+         kGreen, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
