@@ -10,10 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/read_file.h"
+#include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint32_t kSampleBackground = 0x000040;  // the sample scene's first Cls
 constexpr char kMateFolder[] = "/usr/lib/mate-screensaver/mate-screensaver";
+// Asking the daemon or reading /proc is a process or a folder scan: not every few milliseconds.
+constexpr std::chrono::milliseconds kPoll(50);
 
 // Whether a process whose command line holds `path` runs.
 bool ProcessRuns(const std::string& path) {
@@ -35,16 +37,6 @@ bool ProcessRuns(const std::string& path) {
         if (line.find(path) != std::string::npos) return true;
     }
     return false;
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, int timeout_ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 class InstallerMateDisplayTest : public ::testing::Test {
@@ -69,7 +61,8 @@ protected:
                       "--address=unix:path=" + bus_socket},
                      {});
         ASSERT_GT(bus_, 0);
-        ASSERT_TRUE(WaitUntil([&] { return ::access(bus_socket.c_str(), F_OK) == 0; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return ::access(bus_socket.c_str(), F_OK) == 0; },
+                              std::chrono::seconds(10), kPoll));
         // The web engine's sandbox refuses root; accessibility would start a bus of its own.
         env_ = {"DISPLAY=" + server_.display(),
                 "HOME=" + home_,
@@ -124,7 +117,8 @@ TEST_F(InstallerMateDisplayTest, TheAdministratorsCopyShowsTheSceneInMateAndAKey
 
     daemon_ = Spawn({"/usr/bin/mate-screensaver", "--no-daemon"}, env_);
     ASSERT_GT(daemon_, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Query().find("is inactive") != std::string::npos; }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return Query().find("is inactive") != std::string::npos; },
+                          std::chrono::seconds(20), kPoll))
         << "mate-screensaver did not answer: " << Query();
     const unsigned long root = DefaultRootWindow(display_);
     EXPECT_NE(ScreenPixel(display_, root, 400, 300), kSampleBackground);
@@ -138,9 +132,11 @@ TEST_F(InstallerMateDisplayTest, TheAdministratorsCopyShowsTheSceneInMateAndAKey
     EXPECT_TRUE(ProcessRuns(saver));
 
     ASSERT_EQ(Run({"/usr/bin/xdotool", "key", "a"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Query().find("is inactive") != std::string::npos; }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return Query().find("is inactive") != std::string::npos; },
+                          std::chrono::seconds(20), kPoll))
         << Query();
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessRuns(saver); }, 20000)) << "the saver still runs";
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessRuns(saver); }, std::chrono::seconds(20), kPoll))
+        << "the saver still runs";
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "engine/commands/media.h"
 #include "make/saver/scr_maker.h"
@@ -22,6 +21,7 @@
 #include "tests/platform/audio/audio_env.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
 #include <X11/Xlib.h>
@@ -97,10 +97,8 @@ protected:
                        "-listen", "tcp", "-ac", "-screen", "0", "320x240x24"},
                       {"PATH=/usr/bin:/bin"});
         const std::string address = "127.0.0.1:" + std::to_string(display_number_);
-        for (int i = 0; i < 200 && !display_; ++i) {
-            display_ = XOpenDisplay(address.c_str());
-            if (!display_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        WaitUntil([&] { return (display_ = XOpenDisplay(address.c_str())) != nullptr; },
+                  std::chrono::seconds(10), std::chrono::milliseconds(50));
         ASSERT_NE(display_, nullptr) << "the Xvfb inside the root did not start";
     }
     static void TearDownTestSuite() {
@@ -188,10 +186,12 @@ protected:
             std::printf("%s: first frame after %lld ms\n", name.c_str(), (long long)first_frame.count());
         if (sound) {
             size_t heard = 0;
-            for (int i = 0; i < 300 && heard < 4096; ++i) {
-                heard = NonZeroBytes(ReadFileOrEmpty(root_ + sound_file));
-                if (heard < 4096) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            WaitUntil(
+                [&] {
+                    heard = NonZeroBytes(ReadFileOrEmpty(root_ + sound_file));
+                    return heard >= 4096;
+                },
+                std::chrono::seconds(30), std::chrono::milliseconds(100));
             EXPECT_GE(heard, 4096u) << name << ": the sound did not reach SDL's disk output";
         }
         ::kill(pid, SIGTERM);
