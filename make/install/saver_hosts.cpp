@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "make/install/xscreensaver_file.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
 #include "resources/string_ids.h"
@@ -37,17 +38,6 @@ bool OwnProcessRuns(const std::string& name) {
     }
     ::closedir(proc);
     return found;
-}
-
-// `text` as one word of a shell command line, in single quotes where it needs any.
-std::string ShellWord(const std::string& text) {
-    const bool plain = !text.empty() && text.find_first_not_of(
-                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                            "0123456789/._-+:@%,=") == std::string::npos;
-    if (plain) return text;
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 }  // namespace

@@ -372,11 +372,15 @@ std::optional<std::string> XscreensaverCommand(const std::string& path) {
     if (std::any_of(path.begin(), path.end(), IsControl)) return std::nullopt;
     // Written as the daemon's own entries are: the settings program takes everything up to the first blank
     // as the program and shows a quoted path as one that is not installed.
-    if (std::all_of(path.begin(), path.end(), IsShellWordChar)) return path + " -root";
-    // The daemon hands the command to the shell: inside single quotes only a quote itself needs care.
+    return ShellWord(path) + " -root";
+}
+
+std::string ShellWord(const std::string& text) {
+    if (!text.empty() && std::all_of(text.begin(), text.end(), IsShellWordChar)) return text;
+    // Inside single quotes only a quote itself needs care.
     std::string out = "'";
-    for (char c : path) out += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
-    return out + "' -root";
+    for (char c : text) out += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+    return out + "'";
 }
 
 std::optional<XscreensaverList> ReadXscreensaverList(const std::string& text) {

@@ -32,6 +32,10 @@ std::optional<XscreensaverUndo> DecodeXscreensaverUndo(const std::string& text);
 // path is not absolute or holds a control character.
 std::optional<std::string> XscreensaverCommand(const std::string& path);
 
+// `text` as one word of a shell command line: as it stands where the shell takes it so, else in single
+// quotes.
+std::string ShellWord(const std::string& text);
+
 // The list and the selection as the daemon reads them.
 struct XscreensaverList {
     std::vector<std::string> programs;  // each entry's command, disabled ones included
