@@ -9,6 +9,7 @@
 #include "make/install/installer_payload.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
+#include "make/install/web_prerequisites.h"
 #include "platform/desktop/command_runner.h"
 #include "platform/mapped_file.h"
 #include "platform/module/library_packages.h"
@@ -54,7 +55,26 @@ std::string MissingForSaver(const std::string& saver) {
     return missing.empty() ? "its check failed" : missing;
 }
 
-InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& own_path) {
+namespace {
+
+std::string NoticeFor(const std::string& name, const SceneMedia& media) {
+    const std::string missing = MissingWebPrerequisites(media);
+    return missing.empty() ? "" : InstallerText(ids::kInstallerLacksForPages, name, missing);
+}
+
+}  // namespace
+
+std::string InstallerNotice(const std::string& own_path) {
+    MappedFile own;
+    std::span<const uint8_t> saver;
+    SceneMedia media;
+    if (!own.Open(own_path) || !FindInstallerPayload(own.bytes(), &saver, nullptr, nullptr, &media))
+        return "";
+    return NoticeFor(SaverNameFromInstallerPath(own_path), media);
+}
+
+InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& own_path,
+                                    const std::function<void(const std::string&)>& say_first) {
     const std::string name = SaverNameFromInstallerPath(own_path);
     const bool install = action == InstallerAction::Install;
     auto failed = [&](const std::string& why) {
@@ -72,8 +92,13 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     // The file cannot change while it runs; mapping it reads only the pages that are checked and copied.
     MappedFile own;
     std::span<const uint8_t> saver, carried;
-    if (!own.Open(own_path, &why) || !FindInstallerPayload(own.bytes(), &saver, &why, &carried))
+    SceneMedia media;
+    if (!own.Open(own_path, &why) || !FindInstallerPayload(own.bytes(), &saver, &why, &carried, &media))
         return failed(why);
+    // Pages and movies need what no installer carries: the user hears that first.
+    if (say_first) {
+        if (const std::string notice = NoticeFor(name, media); !notice.empty()) say_first(notice);
+    }
     int index = 0;
     if (!InstallScreenSaver(*paths, name, saver, &index, &why, carried)) return failed(why);
     // Installed is not yet playing: the saver itself says whether it finds what it needs here.

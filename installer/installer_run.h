@@ -1,6 +1,7 @@
 #pragma once
 // What the installer program does, with or without its window: install the screen saver appended to its
 // own file for the current user, or remove it, and say how that went in one sentence.
+#include <functional>
 #include <string>
 
 namespace skenvara {
@@ -34,8 +35,17 @@ struct InstallerOutcome {
     }
 };
 
-// `own_path` is the installer file; the screen saver's name comes from its file name.
-InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& own_path);
+// `own_path` is the installer file; the screen saver's name comes from its file name. Installing, when
+// the screen saver's pages or Flash movies need what this system lacks, `say_first` gets
+// InstallerNotice's text once the installer is checked, before anything is written; without `say_first`
+// nothing is asked. Call it with `say_first` while the program has one thread.
+InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& own_path,
+                                    const std::function<void(const std::string&)>& say_first = {});
+
+// What the screen saver in the installer at `own_path` needs from this system and the installer does
+// not carry (the web engine for pages, Ruffle for Flash movies), in words a user can act on; "" when
+// nothing is missing or the installer cannot be read. Call it while the program has one thread.
+std::string InstallerNotice(const std::string& own_path);
 
 // The path of this program's own file, "" when it cannot be read.
 std::string OwnInstallerPath();

@@ -22,12 +22,16 @@ QString Text(int id, const std::string& first = {}) {
 
 }  // namespace
 
-InstallerWindow::InstallerWindow(std::string own_path, QWidget* parent)
+InstallerWindow::InstallerWindow(std::string own_path, const std::string& notice, QWidget* parent)
     : QDialog(parent), own_path_(std::move(own_path)) {
     setWindowTitle(Text(ids::kInstallerTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(Text(ids::kInstallerIntro, SaverNameFromInstallerPath(own_path_)), this);
+    QString text = Text(ids::kInstallerIntro, SaverNameFromInstallerPath(own_path_));
+    if (!notice.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(notice);
+    auto* intro = new QLabel(text, this);
     intro->setWordWrap(true);
+    // The notice names packages and a command to copy.
+    intro->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(intro);
     result_ = new QLabel(this);
     result_->setWordWrap(true);

@@ -10,7 +10,9 @@ namespace skenvara {
 class InstallerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit InstallerWindow(std::string own_path, QWidget* parent = nullptr);
+    // `notice`: what the screen saver needs from this system beyond what the installer carries, shown
+    // under the introduction ("" for nothing).
+    explicit InstallerWindow(std::string own_path, const std::string& notice = {}, QWidget* parent = nullptr);
 
     QPushButton* install_button() const { return install_; }
     QPushButton* remove_button() const { return remove_; }

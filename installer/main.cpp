@@ -19,9 +19,12 @@ using namespace skenvara;
 
 namespace {
 
-using WindowMain = int (*)(int, char**, const char*);
+using WindowMain = int (*)(int, char**, const char*, const char*);
 
 int ShowWindow(int argc, char** argv, const std::string& own) {
+    // Asked before the toolkit starts its threads (the question forks); the window shows it at once, so
+    // that the user reads it before choosing Install.
+    const std::string notice = InstallerNotice(own);
     std::string error;
     void* entry = LoadEmbeddedModuleEntry(
         "skenvara-installer-window",
@@ -37,7 +40,7 @@ int ShowWindow(int argc, char** argv, const std::string& own) {
         std::fprintf(stderr, "%s\n", InstallerText(strings::runtime::kInstallerUsage, argv[0]).c_str());
         return 2;
     }
-    return reinterpret_cast<WindowMain>(entry)(argc, argv, own.c_str());
+    return reinterpret_cast<WindowMain>(entry)(argc, argv, own.c_str(), notice.c_str());
 }
 
 }  // namespace
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
         std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
     if (argc == 2 && (std::strcmp(argv[1], "--install") == 0 || std::strcmp(argv[1], "--remove") == 0)) {
         const auto action = argv[1][2] == 'i' ? InstallerAction::Install : InstallerAction::Remove;
-        const InstallerOutcome outcome = RunInstallerAction(action, own);
+        const InstallerOutcome outcome = RunInstallerAction(
+            action, own, [](const std::string& notice) { std::fprintf(stderr, "%s\n", notice.c_str()); });
         std::fprintf(outcome.ok() ? stdout : stderr, "%s\n", outcome.message.c_str());
         return outcome.exit_status();
     }

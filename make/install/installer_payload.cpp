@@ -29,7 +29,7 @@ uint32_t Le32(const uint8_t* p) {
 }  // namespace
 
 bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const uint8_t>* saver,
-                          std::string* error, std::span<const uint8_t>* carried) {
+                          std::string* error, std::span<const uint8_t>* carried, SceneMedia* media) {
     std::string why;
     const auto own = ElfImageLength(installer, &why);
     if (!own) {
@@ -68,10 +68,14 @@ bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const ui
         return false;
     }
     uint64_t begin = 0, end = 0;
-    if (ScenePayloadRange(rest, *program, payload, &begin, &end) &&
-        !LoadSceneBytes(rest.subspan(begin, end - begin), &why)) {
-        if (error) *error = "the scene in the installer is damaged: " + why;
-        return false;
+    if (media) *media = {};
+    if (ScenePayloadRange(rest, *program, payload, &begin, &end)) {
+        const auto scene = LoadSceneBytes(rest.subspan(begin, end - begin), &why);
+        if (!scene) {
+            if (error) *error = "the scene in the installer is damaged: " + why;
+            return false;
+        }
+        if (media) *media = MediaOfScene(scene->GetCommandList());
     }
     *saver = rest;
     return true;

@@ -7,14 +7,18 @@
 #include <span>
 #include <string>
 
+#include "engine/media/scene_media.h"
+
 namespace skenvara {
 
 // The screen saver file inside `installer` (the installer file's bytes), or false with a reason when the
 // file carries none or a damaged one. An installer without a recorded CRC (made before there was one)
 // passes on the other checks. `carried` receives the bundle of libraries that lies before the screen
-// saver (make/install/carried_libraries.h), empty when the installer carries none.
+// saver (make/install/carried_libraries.h), empty when the installer carries none; `media` what its scene
+// plays through (nothing for a web-only saver, which carries no scene).
 bool FindInstallerPayload(std::span<const uint8_t> installer, std::span<const uint8_t>* saver,
-                          std::string* error, std::span<const uint8_t>* carried = nullptr);
+                          std::string* error, std::span<const uint8_t>* carried = nullptr,
+                          SceneMedia* media = nullptr);
 
 // The make step's last touch to the installer file at `path`, after everything else was written and
 // patched: the CRC-32 of the screen saver file behind the installer program, into the installer's slot.

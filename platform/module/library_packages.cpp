@@ -59,4 +59,11 @@ std::string DebianPackageOf(std::string_view soname) {
     return name + std::string(version);
 }
 
+std::string MissingLine(std::string_view what, std::string_view loader_message) {
+    std::string line = "missing for " + std::string(what) + ": ";
+    const std::string library = MissingLibraryOf(loader_message);
+    if (library.empty()) return line + std::string(loader_message);
+    return line + library + " (install the Debian package " + DebianPackageOf(library) + ")";
+}
+
 }  // namespace skenvara

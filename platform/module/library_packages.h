@@ -14,4 +14,8 @@ std::string MissingLibraryOf(std::string_view loader_message);
 // for library packages (libfoo.so.3 in libfoo3, libfoo-1.2.so.0 in libfoo-1.2-0).
 std::string DebianPackageOf(std::string_view soname);
 
+// One line for what `what` lacks: "missing for WHAT: LIBRARY (install the Debian package PACKAGE)" when
+// `loader_message` names a library, else "missing for WHAT: MESSAGE".
+std::string MissingLine(std::string_view what, std::string_view loader_message);
+
 }  // namespace skenvara

@@ -8,6 +8,7 @@
 #include "engine/media/scene_media.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"
+#include "platform/util/ruffle_location.h"
 #include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
 
@@ -27,16 +28,6 @@ const char* WhatNeedsIt(MediaModule module) {
             break;
     }
     return "videos";
-}
-
-// One line for what is missing: the library and its package when the message names one.
-void SayMissing(std::FILE* out, const char* what, const std::string& error) {
-    const std::string library = MissingLibraryOf(error);
-    if (library.empty())
-        std::fprintf(out, "missing for %s: %s\n", what, error.c_str());
-    else
-        std::fprintf(out, "missing for %s: %s (install the Debian package %s)\n", what, library.c_str(),
-                     DebianPackageOf(library).c_str());
 }
 
 }  // namespace
@@ -63,7 +54,7 @@ int RunSaverCheck(const std::string& own_path, std::FILE* out) {
     for (const MediaModule module : media.modules) {
         const std::string why = MediaModuleError(module);
         if (why.empty()) continue;
-        SayMissing(out, WhatNeedsIt(module), why);
+        std::fprintf(out, "%s\n", MissingLine(WhatNeedsIt(module), why).c_str());
         result = 4;
     }
     if (media.midi && MidiSoundFontPath().empty()) {
@@ -75,9 +66,14 @@ int RunSaverCheck(const std::string& own_path, std::FILE* out) {
     }
     if (media.pages) {
         if (const std::string why = WebModuleError(); !why.empty()) {
-            SayMissing(out, "pages and Flash movies", why);
+            std::fprintf(out, "%s\n", MissingLine("pages and Flash movies", why).c_str());
             result = 4;
         }
+    }
+    // Movies play in Ruffle, which no package of the system holds.
+    if (media.flash && !IsRuffleThere()) {
+        std::fprintf(out, "%s\n", RuffleMissingLine().c_str());
+        result = 4;
     }
     if (result == 0) std::fputs("ok\n", out);
     return result;

@@ -14,6 +14,11 @@ std::string MakeSampleInstaller(const std::string& folder, const std::string& na
     BuildSampleScene(registry.GetCommandList());
     const std::string project = folder + "/" + name + ".vdq";
     if (!SaveSceneToFile(project, registry.GetCommandList())) return {};
+    return MakeInstallerOf(project, folder, name, scr);
+}
+
+std::string MakeInstallerOf(const std::string& project, const std::string& folder, const std::string& name,
+                            bool scr) {
     CScreenSaverMaker maker;
     maker.SetProjectPath(project);
     maker.SetRuntimePath(SKENVARA_RUNTIME_PROGRAM);

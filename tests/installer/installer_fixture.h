@@ -10,6 +10,9 @@ namespace skenvara::test {
 // Makes "<folder>/<name>.run" (and, when `scr` is set, the matching "<name>.scr") from the sample scene;
 // returns the installer's path or "".
 std::string MakeSampleInstaller(const std::string& folder, const std::string& name, bool scr = false);
+// The same from the project file at `project`.
+std::string MakeInstallerOf(const std::string& project, const std::string& folder, const std::string& name,
+                            bool scr = false);
 
 // Runs `argv` with `env` and returns its exit code, or -1 when it did not end within `timeout_ms` (an
 // installer unpacks tens of megabytes of libraries: minutes under a sanitizer).

@@ -14,11 +14,13 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/commands/media.h"
 #include "make/install/carried_libraries.h"
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
 #include "platform/slot/program_slot.h"
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/swf_writer.h"
 
 namespace skenvara::test {
 namespace {
@@ -225,6 +227,44 @@ TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
         EXPECT_NE(output.find(c.says), std::string::npos) << c.what << ": " << output;
         EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Sample.scr")) << c.what;
         EXPECT_EQ(RunToExit({run_, "--remove"}, env_), 0) << c.what;
+    }
+}
+
+// Flash movies play in Ruffle, which no installer carries: where it is missing the installer says so
+// first, with where it must be and how to put it there, installs all the same, and the installed saver's
+// check names it too. Where it is, nothing is said.
+TEST_F(InstallerTest, SaysFirstWhatFlashMoviesLackHere) {
+    const std::string project = dir_ / "Movie.vdq";
+    const ByteBuffer swf = MakeSwf({});
+    WriteMediaProject(project, 0x00204060, kMediaFlash, std::vector<uint8_t>(swf.begin(), swf.end()),
+                      {.wait = false, .name = "movie.swf"});
+    const std::string run = MakeInstallerOf(project, dir_.path(), "Movie");
+    ASSERT_FALSE(run.empty());
+    const std::string without = dir_ / "no ruffle", with = dir_ / "ruffle";
+    for (const std::string& folder : {without, with}) ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFile(with + "/ruffle.js", "");
+    const std::string missing = "missing for Flash movies: Ruffle, whose ruffle.js must be in " + without;
+    for (const std::string& folder : {without, with}) {
+        std::vector<std::string> env = env_;
+        env.push_back("SKENVARA_RUFFLE_DIR=" + folder);
+        std::string output;
+        const int status = RunAndRead({run, "--install"}, env, dir_ / "out.txt", &output);
+        EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Movie.scr")) << output;
+        if (folder == with) {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_EQ(output.find("missing"), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(status, 4) << output;
+            // Said first, and said again by the check after installing.
+            EXPECT_EQ(output.rfind("The screen saver \"Movie\" shows web pages or Flash movies", 0), 0u)
+                << output;
+            const size_t notice = output.find(missing);
+            const size_t installed = output.find("is installed, but it needs");
+            ASSERT_NE(notice, std::string::npos) << output;
+            EXPECT_LT(notice, installed) << output;
+            EXPECT_NE(output.find(missing, installed), std::string::npos) << output;
+        }
+        EXPECT_EQ(RunToExit({run, "--remove"}, env_), 0);
     }
 }
 

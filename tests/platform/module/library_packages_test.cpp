@@ -1,7 +1,11 @@
-// A missing library is named with the Debian package that holds it.
+// A missing library is named with the Debian package that holds it; whether one loads here is asked
+// without loading it into the asking program.
 #include "platform/module/library_packages.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include "platform/module/library_probe.h"
 
 namespace skenvara {
 namespace {
@@ -33,6 +37,19 @@ TEST(LibraryPackagesTest, LibraryNamedByTheLoader) {
                                "cannot open shared object file: No such file or directory"),
               "libOpenGL.so.0");
     EXPECT_EQ(MissingLibraryOf("undefined symbol: av_frame_alloc"), "");
+}
+
+TEST(LibraryPackagesTest, ProbeLoadsInAChildOnly) {
+    // The toolkit is there on every machine that builds these programs, and this test never loads it.
+    ASSERT_EQ(::dlopen("libQt6Core.so.6", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(LibraryLoadError("libQt6Core.so.6"), "");
+    EXPECT_EQ(::dlopen("libQt6Core.so.6", RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the probe loaded it here";
+
+    const auto error = LibraryLoadError("libskenvara-absent.so.7");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(MissingLine("movies", *error),
+              "missing for movies: libskenvara-absent.so.7 (install the Debian package libskenvara-absent7)");
+    EXPECT_EQ(MissingLine("movies", "undefined symbol: x"), "missing for movies: undefined symbol: x");
 }
 
 }  // namespace
