@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "builder/core/scene_payload.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
 #include "engine/scene/command_registry.h"
@@ -61,13 +65,24 @@ protected:
         } while (!deadline.hasExpired());
         return {};
     }
+    // Types `keys` into `window` once it has the X input focus. Keys reach one window in order, so only
+    // the focus is waited for.
     void Keys(const QString& window, const QStringList& keys) {
         QProcess::execute(xdotool_, {"windowactivate", "--sync", window});
-        QTest::qWait(300);
-        for (const QString& key : keys) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Focused() == window; }, 10000)) << "no focus";
+        for (const QString& key : keys)
             QProcess::execute(xdotool_, {"key", "--window", window, "--clearmodifiers", key});
-            QTest::qWait(300);
-        }
+    }
+    QString Focused() {
+        QProcess focus;
+        focus.start(xdotool_, {"getwindowfocus"});
+        focus.waitForFinished(10000);
+        return QString::fromLatin1(focus.readAllStandardOutput()).trimmed();
+    }
+    // Whether the X clipboard's owner offers scene lines (this process asks the owner, as a paste does).
+    static bool ClipboardHoldsScene() {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasFormat(QString::fromLatin1(kCopySceneFormat));
     }
 
     QTemporaryDir dir_;
@@ -98,6 +113,7 @@ TEST_F(ClipboardProcesses, LinesCopiedInOneBuilderPasteInAnother) {
     ASSERT_FALSE(from.isEmpty());
     ASSERT_FALSE(to.isEmpty());
     Keys(from, {"ctrl+a", "ctrl+c"});
+    ASSERT_TRUE(QTest::qWaitFor(ClipboardHoldsScene, 20000)) << "the first builder never copied";
     Keys(to, {"ctrl+v", "ctrl+s"});
 
     CCommandRegistry registry;

@@ -43,7 +43,7 @@ protected:
         ASSERT_FALSE(xdotool.isEmpty()) << "xdotool moves the X pointer";
         frame->move(20, 20);
         frame->activateWindow();
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         for (int i = 0; i < 6; ++i) View().InsertCommand(Make(kCmdWait), true);
         RememberOrder();
         View().SelectLines({}, 0);

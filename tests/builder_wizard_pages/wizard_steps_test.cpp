@@ -264,16 +264,22 @@ TEST_F(WizardStepTest, AddNewImageListsPicturesWhateverTheCaseOfTheirExtension) 
         auto* model = files->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex root = model->index(dir.path());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000));
-        QTest::qWait(50);
-        for (int row = 0; row < model->rowCount(root); ++row) {
-            const QModelIndex file = model->index(row, 0, root);
-            if (!model->isDir(file)) shown << file.data().toString();
-        }
+        // The model fills in and filters its rows in the background: wait until it shows what it will.
+        const auto files_shown = [&] {
+            QStringList names;
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex file = model->index(row, 0, root);
+                if (!model->isDir(file)) names << file.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        const QStringList expected{"a.JPG", "b.Png", "c.bmp"};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files_shown() == expected; }, 5000));
+        shown = files_shown();
         files->reject();
     });
     QTest::mouseClick(d.add_button(), Qt::LeftButton);
-    shown.sort();
     EXPECT_EQ(shown, (QStringList{"a.JPG", "b.Png", "c.bmp"}));
     EXPECT_EQ(d.list()->count(), 0);
 }
