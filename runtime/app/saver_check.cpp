@@ -6,8 +6,10 @@
 
 #include "engine/media/midi_sequencer.h"
 #include "engine/media/scene_media.h"
+#include "platform/http/http_library.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"
+#include "runtime/saver/settings_rules.h"
 #include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
 
@@ -76,6 +78,13 @@ int RunSaverCheck(const std::string& own_path, std::FILE* out) {
     if (media.pages) {
         if (const std::string why = WebModuleError(); !why.empty()) {
             SayMissing(out, "pages and Flash movies", why);
+            result = 4;
+        }
+    }
+    // The HTTP library is loaded only when an update run starts, which may be long after the start.
+    if (SaverChecksForUpdates(own.payload.block.player_type)) {
+        if (const std::string why = HttpLibraryError(); !why.empty()) {
+            SayMissing(out, "updates from the web", why);
             result = 4;
         }
     }
