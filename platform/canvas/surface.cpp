@@ -1,6 +1,9 @@
 #include "platform/canvas/surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -13,6 +16,22 @@ namespace {
 bool SizeAllowed(int width, int height) {
     return width >= 0 && height >= 0 && width <= Surface::kMaxDimension && height <= Surface::kMaxDimension &&
            int64_t{width} * height <= Surface::kMaxPixels;
+}
+
+// An empty vector with room for `count` pixels. A block of a screen's size is touched page by page when
+// first drawn, and on a virtual machine each first touch of a 4 KiB page is a fault of tens of
+// microseconds: about 2,000 of them for 1920 x 1080, tens to hundreds of milliseconds before a first
+// frame. The 2 MiB pages that lie wholly inside such a block are therefore offered to the kernel as huge
+// pages (taken where transparent huge pages are "always" or "madvise"), each filled with one fault.
+std::vector<Pixel> PixelStorage(size_t count) {
+    std::vector<Pixel> pixels;
+    pixels.reserve(count);
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (begin + count * sizeof(Pixel)) & ~(kHugePage - 1);
+    if (count > 0 && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return pixels;
 }
 
 }  // namespace
@@ -44,7 +63,9 @@ std::optional<Surface> Surface::Wrap(Pixel* pixels, int width, int height, int s
 }
 
 void Surface::Allocate(int width, int height, Pixel fill) {
-    storage_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    storage_ = PixelStorage(count);
+    storage_.assign(count, fill);
     data_ = storage_.empty() ? nullptr : storage_.data();
     width_ = width;
     height_ = height;
@@ -52,7 +73,9 @@ void Surface::Allocate(int width, int height, Pixel fill) {
 }
 
 void Surface::CopyFrom(const Surface& other) {
-    std::vector<Pixel> pixels(static_cast<size_t>(other.width_) * static_cast<size_t>(other.height_));
+    const size_t count = static_cast<size_t>(other.width_) * static_cast<size_t>(other.height_);
+    std::vector<Pixel> pixels = PixelStorage(count);
+    pixels.resize(count);
     for (int y = 0; y < other.height_; ++y) {
         std::memcpy(pixels.data() + static_cast<size_t>(y) * other.width_, other.row(y),
                     static_cast<size_t>(other.width_) * sizeof(Pixel));

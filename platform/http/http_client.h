@@ -90,6 +90,13 @@ using HttpBlockSink = std::function<bool(std::string_view block)>;
 // Bytes of the body received so far and the announced size (nullopt when unknown), after each block.
 using HttpProgress = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
 
+// A client's stop request and the transfer it wakes.
+struct HttpStop {
+    std::atomic<bool> requested{false};
+    std::mutex mutex;
+    void* active = nullptr;  // the running transfer, for waking it on Stop()
+};
+
 class HttpClient {
 public:
     HttpClient() = default;
@@ -106,12 +113,10 @@ public:
     // kStopped until ResetStop().
     void Stop();
     void ResetStop();
-    bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
+    bool StopRequested() const { return stop_.requested.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::mutex multi_mutex_;
-    void* active_multi_ = nullptr;  // the CURLM* of the running transfer, for waking it on Stop()
+    HttpStop stop_;
 };
 
 // The parts of a URL that make its origin: lower-case scheme and host, and the port (default filled in).

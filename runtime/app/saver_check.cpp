@@ -6,9 +6,11 @@
 
 #include "engine/media/midi_sequencer.h"
 #include "engine/media/scene_media.h"
+#include "platform/http/http_library.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"
 #include "platform/util/ruffle_location.h"
+#include "runtime/saver/settings_rules.h"
 #include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
 
@@ -74,6 +76,13 @@ int RunSaverCheck(const std::string& own_path, std::FILE* out) {
     if (media.flash && !IsRuffleThere()) {
         std::fprintf(out, "%s\n", RuffleMissingLine().c_str());
         result = 4;
+    }
+    // The HTTP library is loaded only when an update run starts, which may be long after the start.
+    if (SaverChecksForUpdates(own.payload.block.player_type)) {
+        if (const std::string why = HttpLibraryError(); !why.empty()) {
+            std::fprintf(out, "%s\n", MissingLine("updates from the web", why).c_str());
+            result = 4;
+        }
     }
     if (result == 0) std::fputs("ok\n", out);
     return result;

@@ -1,4 +1,5 @@
-// A made saver pays only for the media it plays: the program names none of the media libraries as its
+// A made saver pays only for the media it plays: the program names none of the media libraries (nor the
+// HTTP client's and the keyring's, which only some savers need and none before its first frame) as its
 // own, and "--check" loads those that its scene plays through and says that nothing is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,8 +31,9 @@ TEST(SaverCheckTest, ProgramNeedsNoMediaLibrary) {
     const std::string needed = Output(std::string("readelf -d '") + SKENVARA_RUNTIME_PROGRAM + "'", &code);
     ASSERT_EQ(code, 0) << "readelf is missing";
     ASSERT_NE(needed.find("libQt6Core"), std::string::npos) << needed;
-    for (const char* library : {"libSDL2", "libavcodec", "libavformat", "libavutil", "libswscale",
-                                "libswresample", "libmpg123", "libfluidsynth", "libQt6WebEngine"})
+    for (const char* library :
+         {"libSDL2", "libavcodec", "libavformat", "libavutil", "libswscale", "libswresample", "libmpg123",
+          "libfluidsynth", "libQt6WebEngine", "libcurl", "libsecret", "libgio"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " is loaded at every start";
 }
 
@@ -67,6 +69,20 @@ TEST(SaverCheckTest, CheckLoadsWhatEachSceneNeeds) {
         EXPECT_EQ(Output("'" + scr + "' --check", &code), "ok\n") << c.name;
         EXPECT_EQ(code, 0) << c.name;
     }
+}
+
+// A saver that updates from the web loads the HTTP library only for its first update: the check loads it
+// in the program itself, where the module's references to the program must all be met.
+TEST(SaverCheckTest, CheckLoadsTheHttpLibraryOfAWebSaver) {
+    ScratchDir dir;
+    const std::string project = dir.path() + "/cls.vdq";
+    WriteClsProject(project, 0x00C08020);
+    const std::string scr =
+        MakeWebSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "web", 0, "http://127.0.0.1:9/s.php");
+    ASSERT_FALSE(scr.empty());
+    int code = -1;
+    EXPECT_EQ(Output("'" + scr + "' --check", &code), "ok\n");
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
