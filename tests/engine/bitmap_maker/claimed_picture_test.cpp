@@ -126,7 +126,9 @@ TEST(BitmapMakerStopTest, AStopFromAnotherThreadEndsTheDecoding) {
         made = maker.CreateBitmapFromMemory(jpeg, nullptr, 800, 600);
         error = LastImagingError();
     }));
-    ASSERT_TRUE(asked.Wait(10000)) << "the cancel check was never asked";
+    // A deadline, not a bound: under the address sanitizer on a busy two-core machine the decoding took
+    // over ten seconds to ask as often.
+    ASSERT_TRUE(asked.Wait(120000)) << "the cancel check was never asked";
     const auto start = steady_clock::now();
     stop.Set();
     decoder.Join();
