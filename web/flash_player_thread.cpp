@@ -32,6 +32,8 @@ bool CFlashHostWnd::CreateHost(const QRect& rect, QWidget* parent, int play_time
             flash_->setGeometry(0, 0, r.Width(), r.Height());
         });
     }
+    // The host paints nothing of its own, and the control is see-through until the movie's first frame:
+    // the scene shows through both until the movie draws.
     show();
     flash->show();
     return true;
@@ -44,9 +46,10 @@ void CFlashHostWnd::StartMovie(const QString& path, bool loop) {
     if (play_time_ > 0) {
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &CFlashHostWnd::OnTimer);
-        // The play time counts from when the movie plays, as its frames do: Ruffle takes seconds to load
-        // on a busy machine, which would eat a short play time before anything shows.
-        connect(flash_, &CShockwaveFlash::movieRead, &timer_, [this] { timer_.start(play_time_); });
+        // The play time counts from the movie's first frame on the screen, as its frames do: Ruffle
+        // takes seconds to load on a busy machine, which would eat a short play time before anything
+        // shows.
+        connect(flash_, &CShockwaveFlash::firstFrameDrawn, &timer_, [this] { timer_.start(play_time_); });
     }
 }
 
@@ -80,11 +83,11 @@ bool CFlashPlayerThread::InitInstance() {
     connect(&poll_, &QTimer::timeout, this, [this] { PreTranslateMessage(false); });
     poll_.start(kFramePollMs);
     if ((!timed && !loop) || play_time_ > 0) {
-        // Bounded: a movie Ruffle never reads would otherwise hold a waiting scene for ever (its last
-        // frame or its play time never comes).
+        // Bounded: a movie Ruffle never reads or draws would otherwise hold a waiting scene for ever (its
+        // last frame or its play time never comes).
         read_limit_.setSingleShot(true);
         connect(&read_limit_, &QTimer::timeout, this, [this] {
-            if (host_ && host_->control()->GetTotalFrames() == 0) Stop();
+            if (host_ && !host_->control()->drawn()) Stop();
         });
         read_limit_.start(kReadLimitMs);
     }
@@ -100,7 +103,8 @@ void CFlashPlayerThread::PreTranslateMessage(bool flash_done) {
     if (loop) return;
     CShockwaveFlash* flash = host_->control();
     const long total = flash->GetTotalFrames();
-    if (total > 0 && total == flash->GetFrameNum() + 1) Stop();
+    // Not before the first frame is on the screen: a one-frame movie would otherwise end unseen.
+    if (total > 0 && flash->drawn() && total == flash->GetFrameNum() + 1) Stop();
 }
 
 void CFlashPlayerThread::Stop() {

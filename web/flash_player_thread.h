@@ -43,8 +43,8 @@ private:
 class CFlashPlayerThread : public QObject {
     Q_OBJECT
 public:
-    // A movie that should end by itself (at its last frame or its play time) and reports nothing readable
-    // in this time ends, so that nothing waits for it for ever.
+    // A movie that should end by itself (at its last frame or its play time) and has not drawn its first
+    // frame in this time ends, so that nothing waits for it for ever.
     static constexpr int kReadLimitMs = 30000;
     static constexpr int kFramePollMs = 10;
 

@@ -24,12 +24,18 @@ QString PlayerPage(const QString& movie_url, bool loop) {
         QString::fromUtf8(QJsonDocument(QJsonObject{{"url", movie_url}}).toJson(QJsonDocument::Compact));
     return QStringLiteral(
                "<!doctype "
-               "html><html><head><style>html,body{margin:0;height:100%;overflow:hidden;background:#000}"
-               "ruffle-player{width:100%;height:100%;display:block}</style></head><body>"
+               "html><html><head><style>html,body{margin:0;height:100%;overflow:hidden;background:"
+               "transparent}"
+               "ruffle-player{width:100%;height:100%;display:block;visibility:hidden}</style></head><body>"
                "<script>window.RufflePlayer={config:%1};</script><script src=\"ruffle.js\"></script><script>"
                "const p=window.RufflePlayer.newest().createPlayer();document.body.appendChild(p);"
                "p.addEventListener('loadedmetadata',()=>{const m=p.ruffle().metadata;"
-               "document.title='meta:'+m.width+','+m.height+','+m.frameRate+','+m.numFrames;});"
+               "document.title='meta:'+m.width+','+m.height+','+m.frameRate+','+m.numFrames;"
+               // Ruffle draws the first frame at the animation frame after it has read the movie: the
+               // one after that finds it drawn and shows it, and the one after that has it on the screen.
+               "const f=(n,g)=>n?requestAnimationFrame(()=>f(n-1,g)):g();"
+               "f(2,()=>{p.style.visibility='visible';document.body.style.background='#000';"
+               "f(2,()=>{document.title='drawn';});});});"
                "p.load(Object.assign(%2,{loop:%3})).catch(()=>{document.title='failed';});"
                "window.stopMovie=()=>{p.pause();};"
                "</script></body></html>")
@@ -51,6 +57,9 @@ void CShockwaveFlash::Play() {
     auto* guard = new LocalFileGuard({movie_}, {RuffleFolder()}, false);
     page_ = new SafeWebPage(guard, true, this);
     page_->setAudioMuted(muted_);
+    // See-through until the movie draws (the page's own background turns black then): neither the empty
+    // page nor Ruffle's loading ever shows over what lies under the control.
+    page_->setBackgroundColor(Qt::transparent);
     setPage(page_);
     const QUrl base = QUrl::fromLocalFile(QDir(RuffleFolder()).absolutePath() + '/');
     page_->setHtml(PlayerPage(QUrl::fromLocalFile(movie_).toString(), loop_), base);
@@ -79,11 +88,18 @@ void CShockwaveFlash::OnTitle(const QString& title) {
         emit movieFailed();
         return;
     }
-    if (!title.startsWith("meta:") || clock_.isValid()) return;
+    if (title == "drawn") {
+        if (!read_ || clock_.isValid()) return;
+        // The frames count from the first one on the screen, as the viewer sees them.
+        clock_.start();
+        emit firstFrameDrawn();
+        return;
+    }
+    if (!title.startsWith("meta:") || read_) return;
     const QStringList v = title.mid(5).split(',');
     if (v.size() != 4) return;
     metadata_ = {v[0].toInt(), v[1].toInt(), v[2].toDouble(), v[3].toInt()};
-    clock_.start();
+    read_ = true;
     emit movieRead();
 }
 

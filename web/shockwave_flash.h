@@ -1,7 +1,7 @@
 #pragma once
 // The Flash control: a web view whose page runs Ruffle on one movie. Ruffle tells the movie's size, rate
 // and frame count once it has read it, and nothing about the frame it shows, so the frame number comes
-// from the clock: the last frame is reached frame count / frame rate after the start.
+// from the clock: the last frame is reached frame count / frame rate after the first one was drawn.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -40,12 +40,16 @@ public:
 
     void SetMuted(bool muted);
     const FlashMetadata& metadata() const { return metadata_; }
+    // Whether the movie's first frame has been drawn.
+    bool drawn() const { return clock_.isValid(); }
     // Whether Ruffle reported that the movie cannot be played.
     bool failed() const { return failed_; }
 
 signals:
     // The movie has been read (its size, rate and frame count are known).
     void movieRead();
+    // After movieRead: the movie's first frame has been drawn; the frames count from here.
+    void firstFrameDrawn();
     void movieFailed();
 
 private:
@@ -56,6 +60,7 @@ private:
     bool loop_ = false;
     bool muted_ = false;
     bool failed_ = false;
+    bool read_ = false;
     FlashMetadata metadata_;
     QElapsedTimer clock_;
 };

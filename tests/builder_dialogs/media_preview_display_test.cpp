@@ -5,10 +5,13 @@
 #include <unistd.h>
 #include <optional>
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "builder/dialogs/media/media_preview_dialog.h"
@@ -21,6 +24,7 @@
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/window_manager.h"
 #include "web/shockwave_flash.h"
 
 namespace skenvara {
@@ -120,6 +124,72 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewLoopsTheMovieAtItsFrameSize) {
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_TRUE(notifier.messages.empty());
+}
+
+// The window ids from the bottom of the window manager's stack to the top.
+std::vector<WId> Stacking() {
+    std::vector<WId> ids;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(10000)) return ids;
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    for (const QString& word : out.mid(out.indexOf('#') + 1).split(',', Qt::SkipEmptyParts))
+        ids.push_back(word.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// The Flash preview as the media dialog opens it, modal over that dialog on a desktop: a click on the
+// media dialog leaves the preview in front of it, and Escape closes the preview also while the movie has
+// the keyboard focus.
+TEST_F(MediaPreviewDisplayTest, FlashPreviewStaysInFrontAndClosesOnEscape) {
+    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.ok());
+    QDialog owner;
+    owner.setWindowTitle(QStringLiteral("Media"));
+    owner.setWindowModality(Qt::ApplicationModal);
+    owner.setGeometry(40, 40, 400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    CMedia movie;
+    movie.kind = kMediaFlash;
+    movie.data =
+        test::MakeSwf(test::SwfSpec{.width = 160, .height = 120, .frames = 3, .background = 0x00C000});
+    CMediaPreviewDlg d(kMediaFlash, &owner);
+    ASSERT_TRUE(d.Prepare(movie));
+    const std::string path = d.media_path();
+    bool in_front = false, escaped = false;
+    QTimer::singleShot(0, &d, [&] {
+        const bool shown = QTest::qWaitFor([&] { return ScreenAt(d, QPoint(80, 60)) == 0xFF00C000; }, 30000);
+        EXPECT_TRUE(shown) << std::hex << ScreenAt(d, QPoint(80, 60));
+        // A real click on the media dialog, beside the preview, through the X server and the manager.
+        const QPoint beside = owner.mapToGlobal(QPoint(380, 280));
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(beside.x()),
+                           QString::number(beside.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(500);
+        const std::vector<WId> stack = Stacking();
+        const auto at = [&](WId id) { return std::find(stack.begin(), stack.end(), id) - stack.begin(); };
+        // The manager stacks the client windows (the frames' clients): the preview must lie above.
+        const auto mine = at(d.winId()), theirs = at(owner.winId()), none = std::ptrdiff_t(stack.size());
+        in_front = mine != none && theirs != none && mine > theirs;
+        // A real click in the movie gives it the keyboard focus, then a real Escape.
+        const QPoint movie_centre = d.mapToGlobal(QPoint(80, 60));
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(movie_centre.x()),
+                           QString::number(movie_centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return d.flash()->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        escaped = QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+        if (!escaped) d.reject();  // never hang the test
+    });
+    EXPECT_EQ(d.DoModal(), QDialog::Rejected);
+    EXPECT_TRUE(in_front);
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(MediaPreviewDisplayTest, MediaDialogsOnScreen) {

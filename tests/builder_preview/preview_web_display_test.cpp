@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,16 +46,11 @@ CShowHtml* AddBlueThenPage(CCommandList& list, int x, int y, int width, int heig
     return show;
 }
 
-std::unique_ptr<CCommandRegistry> WebScene() {
-    auto registry = std::make_unique<CCommandRegistry>();
-    CCommandList& list = registry->GetCommandList();
-    CShowHtml* show = AddBlueThenPage(list, 50, 60, 200, 100);
-    show->name = "page.htm";
-    const std::string page = "<html><body style='margin:0;background:#00c000'></body></html>";
-    show->data.assign(page.begin(), page.end());
+// A Flash movie of `movie`'s spec playing at (400, 300) without waiting, looping, then a long wait.
+CPlayWaitParam& AddMovieThenWait(CCommandList& list, const test::SwfSpec& movie) {
     auto* media = static_cast<CMedia*>(list.Append(std::make_unique<CMedia>()));
     media->kind = kMediaFlash;
-    media->data = test::MakeSwf(test::SwfSpec{.width = 100, .height = 80, .background = 0xC000C0});
+    media->data = test::MakeSwf(movie);
     auto* play = static_cast<CPlay*>(list.Append(std::make_unique<CPlay>()));
     play->SetTarget(media);
     media->AddDependent(play);
@@ -61,6 +59,17 @@ std::unique_ptr<CCommandRegistry> WebScene() {
     play->param.wait.x = 400;
     play->param.wait.y = 300;
     static_cast<CWait*>(list.Append(std::make_unique<CWait>()))->param.milliseconds = 100000;
+    return play->param.wait;
+}
+
+std::unique_ptr<CCommandRegistry> WebScene() {
+    auto registry = std::make_unique<CCommandRegistry>();
+    CCommandList& list = registry->GetCommandList();
+    CShowHtml* show = AddBlueThenPage(list, 50, 60, 200, 100);
+    show->name = "page.htm";
+    const std::string page = "<html><body style='margin:0;background:#00c000'></body></html>";
+    show->data.assign(page.begin(), page.end());
+    AddMovieThenWait(list, test::SwfSpec{.width = 100, .height = 80, .background = 0xC000C0});
     return registry;
 }
 
@@ -123,6 +132,56 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     w.close();
     EXPECT_TRUE(
         test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }));
+}
+
+// A timed movie over the scene: the first thing its area shows that is not the scene is the movie (no
+// empty page, no loading box), and its play time of two seconds counts from that first frame.
+TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
+    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    CCommandRegistry scene;
+    CCommandList& list = scene.GetCommandList();
+    auto* cls = static_cast<CCls*>(list.Append(std::make_unique<CCls>()));
+    cls->param.colour = 0xC04020;  // blue, as 0xBBGGRR
+    CPlayWaitParam& timed = AddMovieThenWait(
+        list, test::SwfSpec{.width = 160, .height = 120, .frames = 5, .background = 0xC000C0});
+    timed.timed = 1;
+    timed.timed_milliseconds = 2000;
+    CClientTestWnd w(scene);
+    w.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.Go());
+    ASSERT_TRUE(test::WaitFor([] { return ScreenAt(480, 360) == kBlue; }, 10000));
+
+    // Every colour the movie's centre shows, in order, with when it came; until the movie's end.
+    std::vector<std::pair<QRgb, qint64>> seen{{kBlue, 0}};
+    QElapsedTimer clock;
+    clock.start();
+    const auto movie_seen = [&] {
+        return std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.first == kMagenta; });
+    };
+    while (clock.elapsed() < 90000 && !(movie_seen() && seen.back().first == kBlue)) {
+        const QRgb now = ScreenAt(480, 360);
+        if (now != seen.back().first) seen.emplace_back(now, clock.elapsed());
+        QTest::qWait(2);
+    }
+    std::string text;
+    for (const auto& [colour, at] : seen)
+        text += QString::number(colour, 16).toStdString() + "@" + std::to_string(at) + " ";
+    ASSERT_TRUE(movie_seen()) << text;
+    // Neither the page nor the player's loading stands in the movie's place: at most a glimpse of a
+    // compositor frame comes before the movie (before, a box stood there for seconds).
+    qint64 other = 0;
+    for (size_t i = 1; i + 1 < seen.size(); ++i)
+        if (seen[i].first != kMagenta && seen[i].first != kBlue) other += seen[i + 1].second - seen[i].second;
+    EXPECT_LT(other, 150) << text;
+    const auto first =
+        std::find_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == kMagenta; });
+    const qint64 shown = seen.back().second - first->second;
+    // Counted from the first frame: all of the two seconds show (a compositor frame or two either way).
+    EXPECT_GE(shown, 1800) << text;
+    EXPECT_LT(shown, 5000) << text;
+    w.Stop();
 }
 
 TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QShortcut>
 
 #include "builder/controls/builder_string.h"
 #include "builder/dialogs/media/media_hosts.h"
@@ -84,6 +85,11 @@ void MediaPreviewView::paintEvent(QPaintEvent* event) {
 CMediaPreviewDlg::CMediaPreviewDlg(int kind, QWidget* parent) : QDialog(parent), kind_(kind) {
     setWindowTitle(BuilderString(strings::builder::kMediaPreviewCaption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The Flash control takes the focus and every key pressed in it, so the dialog's own Escape never
+    // sees the key: a window-wide shortcut closes it, as Escape closes the video preview.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
 }
 
 CMediaPreviewDlg::~CMediaPreviewDlg() {
