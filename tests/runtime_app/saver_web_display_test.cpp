@@ -345,7 +345,9 @@ TEST_F(SaverWebDisplayTest, PresentationPageTakesClicksAndMoviesKeepTheirSizeAnd
         WaitFor({{20, 20, kMagenta}, {119, 99, kMagenta}, {120, 100, kBlue}, {20, 100, kBlue}}, 40000))
         << std::hex << At(20, 20) << " " << At(120, 100);
 
-    ASSERT_TRUE(WaitFor({{100, 360, kCyan}}, 60000)) << std::hex << At(100, 360);
+    // The scene's 40 s wait runs first, then the second movie is read: on a loaded machine its first frame
+    // came 62 s after the first movie's.
+    ASSERT_TRUE(WaitFor({{100, 360, kCyan}}, 120000)) << std::hex << At(100, 360);
     const auto shown = steady_clock::now();
     ASSERT_TRUE(WaitFor({{100, 360, kBlue}}, 20000)) << std::hex << At(100, 360);
     const auto lasted = duration_cast<milliseconds>(steady_clock::now() - shown).count();
