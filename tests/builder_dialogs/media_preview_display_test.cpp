@@ -34,7 +34,10 @@ using test::SoundFolder;
 
 QImage Shot(QWidget& w, const char* name) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(200);
+    // Paints what is pending now and puts it on the server before the grab reads it back.
+    QCoreApplication::sendPostedEvents();
+    w.repaint();
+    QGuiApplication::sync();
     const QImage image = w.screen()->grabWindow(w.winId()).toImage();
     EXPECT_EQ(image.size(), w.size()) << name;
     QDir().mkpath(QStringLiteral(SKENVARA_SHOT_DIR));
@@ -169,7 +172,7 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewStaysInFrontAndClosesOnEscape) {
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(beside.x()),
                            QString::number(beside.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(500);
+        EXPECT_TRUE(test::WaitForWindowManager(10000)) << "the window manager did not answer";
         const std::vector<WId> stack = Stacking();
         const auto at = [&](WId id) { return std::find(stack.begin(), stack.end(), id) - stack.begin(); };
         // The manager stacks the client windows (the frames' clients): the preview must lie above.

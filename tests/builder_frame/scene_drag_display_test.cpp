@@ -131,7 +131,9 @@ protected:
         watch.stop();
         // The drop lands once the toolkit has taken the release.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !View().dragging() && !View().drag_over().over; }, 3000));
-        QTest::qWait(100);
+        // The list lays its lines out again on a posted event: the next drag starts from where they are now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         return hover;
     }
     static void Save(const QImage& image, const QString& name) {

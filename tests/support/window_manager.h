@@ -28,4 +28,9 @@ private:
 // focus to it; keys typed in between go to the window that still has it.
 bool WaitForInputFocus(uint32_t window, int timeout_ms);
 
+// Waits up to `timeout_ms` until the window manager has handled every event the X server gave it before
+// this call (a click a test just made, say): it asks the manager for a probe window's frame extents and
+// waits for its answer, which comes after the manager has read what was queued before the request.
+bool WaitForWindowManager(int timeout_ms);
+
 }  // namespace skenvara::test
