@@ -21,12 +21,7 @@ namespace skenvara {
 namespace ids = strings::runtime;
 
 std::string InstallerText(int id, const std::string& first, const std::string& second) {
-    std::string text(LoadString(StringTable::Runtime, id));
-    for (const auto& [mark, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}}) {
-        const size_t at = text.find(mark);
-        if (at != std::string::npos) text.replace(at, 2, *value);
-    }
-    return text;
+    return FillMarks(LoadString(StringTable::Runtime, id), {first, second});
 }
 
 std::string OwnInstallerPath() {

@@ -21,4 +21,20 @@ std::string_view LoadString(StringTable table, int id) {
     return it->text;
 }
 
+std::string FillMarks(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+        const size_t place = mark ? size_t(text[i + 1] - '1') : values.size();
+        if (place < values.size()) {
+            out += *(values.begin() + place);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace skenvara

@@ -68,10 +68,7 @@ bool CSceneDoc::OnSaveDocument(const std::string& path, std::string* error) {
 }
 
 std::string CSceneDoc::SaveChangesQuestion() const {
-    std::string text = LoadString(strings::builder::kSaveChangesQuestion);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, GetTitle());
-    return text;
+    return FillMarks(LoadString(strings::builder::kSaveChangesQuestion), {GetTitle()});
 }
 
 bool CSceneDoc::SaveModified(SaveAnswer answer, const std::function<std::string()>& choose_path,

@@ -5,18 +5,11 @@
 
 namespace skenvara {
 
-std::string WizardText(int id, std::initializer_list<std::string> args) {
-    std::string text = LoadString(id);
-    char marker[] = "%1";
-    for (const std::string& arg : args) {
-        const size_t at = text.find(marker);
-        if (at != std::string::npos) text.replace(at, 2, arg);
-        ++marker[1];
-    }
-    return text;
+std::string WizardText(int id, std::initializer_list<std::string_view> args) {
+    return FillMarks(LoadString(id), args);
 }
 
-void ShowWizardError(int id, std::initializer_list<std::string> args) {
+void ShowWizardError(int id, std::initializer_list<std::string_view> args) {
     ShowStopMessage(WizardText(id, args));
 }
 

@@ -58,12 +58,7 @@ std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts, const std::s
     if (hosts.xscreensaver)
         out = text(hosts.xscreensaver_running ? ids::kHostXscreensaverRuns : ids::kHostXscreensaverStopped);
     if (hosts.mate) {
-        std::string mate = text(ids::kHostMate);
-        for (const auto& [mark, value] :
-             {std::pair{"%1", ShellWord(saver_path)}, std::pair{"%2", std::string(kMateSaverFolder)}}) {
-            const size_t at = mate.find(mark);
-            if (at != std::string::npos) mate.replace(at, 2, value);
-        }
+        const std::string mate = FillMarks(text(ids::kHostMate), {ShellWord(saver_path), kMateSaverFolder});
         out += (out.empty() ? "" : " ") + mate;
     }
     return out;

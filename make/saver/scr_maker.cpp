@@ -135,9 +135,7 @@ bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) 
         return LoadSceneBytes(project, &why) != nullptr;
     }();
     if (!starts) {
-        *refusal = LoadString(strings::builder::kMakeSceneRefused);
-        if (const size_t at = refusal->find("%1"); at != std::string::npos) refusal->replace(at, 2, why);
-        *refusal += collector.texts();
+        *refusal = FillMarks(LoadString(strings::builder::kMakeSceneRefused), {why}) + collector.texts();
     }
     return starts;
 }

@@ -65,6 +65,16 @@ TEST(StringTableTest, CommandTypeNamesAreOneRunInTypeOrder) {
     }
 }
 
+// Marks are read from the text only: a value that holds a mark (a path with "%2" in it) stands as given.
+TEST(StringTableTest, FillMarksReadsTheMarksFromTheTextOnly) {
+    EXPECT_EQ(FillMarks("Copy %1 to %2?", {"/tmp/a%2b", "/srv"}), "Copy /tmp/a%2b to /srv?");
+    EXPECT_EQ(FillMarks("%2 before %1", {"one", "two"}), "two before one");
+    EXPECT_EQ(FillMarks("%1 and %1 again", {"x"}), "x and x again");
+    // Marks with no value, %0, a lone % and one at the end stay.
+    EXPECT_EQ(FillMarks("%1 %3 %0 100% %", {"a", "b"}), "a %3 %0 100% %");
+    EXPECT_EQ(FillMarks("", {"a"}), "");
+}
+
 TEST(TextLinesTest, OnlyACarriageReturnBelongsToTheBreak) {
     const auto lines = SplitLines("ab\r\ncd\nef\r\r\n\ngh");
     ASSERT_EQ(lines.size(), 5u);

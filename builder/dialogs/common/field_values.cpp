@@ -89,17 +89,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string FormatFieldMessage(int string_id, std::string_view first, std::string_view second) {
-    std::string text = LoadString(string_id);
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            out += text[i + 1] == '1' ? first : second;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return FillMarks(LoadString(string_id), {first, second});
 }
 
 FieldResult<int> ReadIntegerField(std::string_view text, int lo, int hi) {
