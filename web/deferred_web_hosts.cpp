@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "web/ruffle_folder.h"
+#include "platform/util/ruffle_location.h"
 #include "web/web_engine_refusal.h"
 
 namespace skenvara {
@@ -104,7 +104,7 @@ bool DeferredWebHosts::CanShow() const {
 }
 
 bool DeferredWebHosts::IsFlashInstalled() const {
-    return ::skenvara::IsFlashInstalled();
+    return IsRuffleThere();
 }
 
 std::unique_ptr<HtmlPage> DeferredWebHosts::ShowPage(const Rect& rect, const std::string& url,

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/util/ruffle_location.h"
 #include "web/safe_web_page.h"
 #include "web/web_engine_refusal.h"
 
@@ -44,7 +45,7 @@ QString PlayerPage(const QString& movie_url, bool loop) {
 }  // namespace
 
 bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
-    if (!IsFlashInstalled() || WebEngineRefusedHere()) return false;
+    if (!IsRuffleThere() || WebEngineRefusedHere()) return false;
     setParent(parent);
     setGeometry(rect);
     SetMenu(false);
@@ -54,14 +55,15 @@ bool CShockwaveFlash::Create(const QRect& rect, QWidget* parent) {
 
 void CShockwaveFlash::Play() {
     // The page may read Ruffle's own files and the movie, no other local file and nothing of the network.
-    auto* guard = new LocalFileGuard({movie_}, {RuffleFolder()}, false);
+    const QString ruffle = QString::fromLocal8Bit(RuffleFolderPath().c_str());
+    auto* guard = new LocalFileGuard({movie_}, {ruffle}, false);
     page_ = new SafeWebPage(guard, true, this);
     page_->setAudioMuted(muted_);
     // See-through until the movie draws (the page's own background turns black then): neither the empty
     // page nor Ruffle's loading ever shows over what lies under the control.
     page_->setBackgroundColor(Qt::transparent);
     setPage(page_);
-    const QUrl base = QUrl::fromLocalFile(QDir(RuffleFolder()).absolutePath() + '/');
+    const QUrl base = QUrl::fromLocalFile(QDir(ruffle).absolutePath() + '/');
     page_->setHtml(PlayerPage(QUrl::fromLocalFile(movie_).toString(), loop_), base);
 }
 

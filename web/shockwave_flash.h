@@ -8,8 +8,6 @@
 #include <QWebEngineView>
 #include <functional>
 
-#include "web/ruffle_folder.h"
-
 namespace skenvara {
 
 struct FlashMetadata {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/util/ruffle_location.h"
 #include "web/flash_player_thread.h"
 #include "web/html_thread.h"
 #include "web/shockwave_flash.h"
@@ -129,7 +130,7 @@ bool WindowWebHosts::CanShow() const {
 }
 
 bool WindowWebHosts::IsFlashInstalled() const {
-    return ::skenvara::IsFlashInstalled();
+    return IsRuffleThere();
 }
 
 std::unique_ptr<HtmlPage> WindowWebHosts::ShowPage(const Rect& rect, const std::string& url,

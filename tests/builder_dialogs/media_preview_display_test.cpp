@@ -20,6 +20,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/html_commands.h"
 #include "engine/commands/media.h"
+#include "platform/util/ruffle_location.h"
 #include "tests/builder_dialogs/media_preview_fixtures.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
@@ -97,7 +98,7 @@ TEST_F(MediaPreviewDisplayTest, VideoPreviewShowsTheVideoAtItsSize) {
 }
 
 TEST_F(MediaPreviewDisplayTest, FlashPreviewLoopsTheMovieAtItsFrameSize) {
-    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     CMedia movie;
@@ -146,7 +147,7 @@ std::vector<WId> Stacking() {
 // media dialog leaves the preview in front of it, and Escape closes the preview also while the movie has
 // the keyboard focus.
 TEST_F(MediaPreviewDisplayTest, FlashPreviewStaysInFrontAndClosesOnEscape) {
-    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     test::WindowManager manager;
     ASSERT_TRUE(manager.ok());

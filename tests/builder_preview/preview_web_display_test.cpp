@@ -19,6 +19,7 @@
 #include "engine/commands/html_commands.h"
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
+#include "platform/util/ruffle_location.h"
 #include "platform/util/temp_folder.h"
 #include "tests/builder_preview/preview_test_support.h"
 #include "tests/support/swf_writer.h"
@@ -137,7 +138,7 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
 // A timed movie over the scene: the first thing its area shows that is not the scene is the movie (no
 // empty page, no loading box), and its play time of two seconds counts from that first frame.
 TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
-    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     CCommandRegistry scene;
     CCommandList& list = scene.GetCommandList();
@@ -185,7 +186,7 @@ TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
 }
 
 TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {
-    if (!IsFlashInstalled()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
+    if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     // Chromium refuses to run as root with its sandbox; for anyone else it stays on. Read when the first
     // page starts.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

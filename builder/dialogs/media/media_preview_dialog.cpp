@@ -17,6 +17,7 @@
 #include "engine/pages/flash_header.h"
 #include "engine/player/notifier.h"
 #include "platform/util/data_files.h"
+#include "platform/util/ruffle_location.h"
 #include "platform/video/video_file.h"
 #include "resources/string_ids.h"
 #include "web/shockwave_flash.h"
@@ -114,7 +115,7 @@ bool CMediaPreviewDlg::Prepare(const CMedia& media) {
         extension = ".avi";
     } else if (kind_ == kMediaFlash) {
         // Said before anything is written: without a player there is nothing to show.
-        if (!IsFlashInstalled()) {
+        if (!IsRuffleThere()) {
             ShowStopMessage(LoadString(strings::builder::kMediaPreviewNoFlash));
             return false;
         }
