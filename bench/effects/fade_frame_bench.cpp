@@ -1,7 +1,9 @@
 // Cost of one frame of the fades at 1920 x 1080 against a memcpy of the frame into the same window,
 // interleaved round by round: the timed fades (4, 65) scale the whole item once a frame, the background
 // fade (66) steps it once a frame. The pacer never waits, so every frame is drawn; a frame's time is the
-// whole run (with the final copy or fill) over its frames.
+// whole run (with the final copy or fill) over its frames. The yardstick copies the frame as many times
+// as the fade draws it, in one run: a single copy of a third of a millisecond would meet neither the
+// neighbours' interruptions nor the cache they leave that a run of a tenth of a second meets.
 //
 //   fade_frame_bench [ROUNDS]      (default 15)
 //
@@ -40,6 +42,10 @@ struct Frames {
     }
 };
 
+int FrameCount(int id) {
+    return id == 66 ? 255 : 256;
+}
+
 double FadeFrame(Frames& f, int id) {
     f.window.Fill(MakePixel(0, 0, 0));  // so that every run of 66 has its 255 frames to go
     DeviceContext window(&f.window);
@@ -50,14 +56,16 @@ double FadeFrame(Frames& f, int id) {
                       0,  pacer};
     RunFadeEffect(ctx);
     benchmark::DoNotOptimize(f.window.data());
-    return bench::SecondsSince(start) / (id == 66 ? 255 : 256);
+    return bench::SecondsSince(start) / FrameCount(id);
 }
 
-double Memcpy(Frames& f) {
+double MemcpyFrame(Frames& f, int frames) {
     const auto start = bench::Clock::now();
-    std::memcpy(f.window.data(), f.work.data(), f.window.stride_bytes() * kHeight);
-    benchmark::ClobberMemory();
-    return bench::SecondsSince(start);
+    for (int i = 0; i < frames; ++i) {
+        std::memcpy(f.window.data(), f.work.data(), f.window.stride_bytes() * kHeight);
+        benchmark::ClobberMemory();
+    }
+    return bench::SecondsSince(start) / frames;
 }
 
 }  // namespace
@@ -71,7 +79,8 @@ int main(int argc, char** argv) {
     Frames f;
     for (const int id : {4, 65, 66}) {
         const bench::Paired p = bench::RunPaired(
-            rounds, bench::RatioKind::Time, [&] { return FadeFrame(f, id); }, [&] { return Memcpy(f); });
+            rounds, bench::RatioKind::Time, [&] { return FadeFrame(f, id); },
+            [&] { return MemcpyFrame(f, FrameCount(id)); });
         bench::PrintPaired("fade " + std::to_string(id) + ", a frame at 1920x1080", "memcpy of the frame", p,
                            "<= 1");
     }

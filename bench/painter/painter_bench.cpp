@@ -1,7 +1,8 @@
 // Every transition effect on a full-HD item at the fastest speed (no pauses), a frame at a time, against
 // a memcpy of the item's pixels into the same window: each round times one whole run of the effect and,
-// right beside it, one memcpy, so that both see the same machine and the same memory state. A frame is
-// the work between two pauses (a run without pauses is one frame). One line per effect, then a summary.
+// right beside it, as many memcpys as the effect showed frames (at most 256), so that both see the same
+// machine and the same memory state for a like time. A frame is the work between two pauses (a run
+// without pauses is one frame). One line per effect, then a summary.
 //
 //   painter_bench [ROUNDS] [ID ...]      (defaults: 3 rounds, every id from 4 to 87)
 //
@@ -65,8 +66,8 @@ bool IsFade(int id) {
     return id == kEffectFadeFromBlack || id == kEffectFadeToBlack || id == kEffectFadeFromBackground;
 }
 
-// One run of the effect: seconds per frame.
-double RunEffect(Fixture& f, int id) {
+// One run of the effect: seconds per frame; `frames` receives the frames it showed.
+double RunEffect(Fixture& f, int id, long& frames) {
     std::memcpy(f.window.data(), f.old_picture.data(), kItemBytes);
     const Rect rect{0, 0, kWidth, kHeight};
     DeviceContext window_dc(&f.window), work_dc(&f.work), image_dc(&f.bitmap);
@@ -79,14 +80,23 @@ double RunEffect(Fixture& f, int id) {
     Point position{0, 0};
     painter.RunTransition(window_dc, &pacer, &position, kMaxEffectSpeed, 0, 0);
     benchmark::ClobberMemory();
-    return bench::SecondsSince(start) / static_cast<double>(std::max(pacer.pauses, 1L));
+    const double seconds = bench::SecondsSince(start);
+    frames = std::max(pacer.pauses, 1L);
+    return seconds / static_cast<double>(frames);
 }
 
-double Memcpy(Fixture& f) {
+// A single copy of a third of a millisecond beside a run of a tenth of a second meets none of the
+// neighbours' interruptions the run meets, and gives ratios from 0.2 to 3 on a loaded machine.
+constexpr long kMostCopies = 256;
+
+double Memcpy(Fixture& f, long frames) {
+    const long copies = std::clamp(frames, 1L, kMostCopies);
     const auto start = bench::Clock::now();
-    std::memcpy(f.window.data(), f.bitmap.data(), kItemBytes);
-    benchmark::ClobberMemory();
-    return bench::SecondsSince(start);
+    for (long i = 0; i < copies; ++i) {
+        std::memcpy(f.window.data(), f.bitmap.data(), kItemBytes);
+        benchmark::ClobberMemory();
+    }
+    return bench::SecondsSince(start) / static_cast<double>(copies);
 }
 
 }  // namespace
@@ -109,8 +119,10 @@ int main(int argc, char** argv) {
     std::vector<double> medians;
     std::vector<std::pair<double, int>> worst;
     for (const int id : ids) {
+        long frames = 1;  // the first round runs the effect first, so the copies follow its count
         const bench::Paired p = bench::RunPaired(
-            rounds, bench::RatioKind::Time, [&] { return RunEffect(f, id); }, [&] { return Memcpy(f); });
+            rounds, bench::RatioKind::Time, [&] { return RunEffect(f, id, frames); },
+            [&] { return Memcpy(f, frames); });
         const double ratio = bench::Median(p.ratios);
         medians.push_back(ratio);
         worst.emplace_back(ratio, id);

@@ -1,8 +1,8 @@
 // The fades: 4 "Fade From Black" and 65 "Fade To Black" scale the item's bitmap by a level that follows
 // the wall clock; 66 "Fade From Background" moves what the window shows one step a frame toward the new
 // image. All three change every pixel of the item on every frame, so they write the window's rows
-// directly (under its guard) with loops the compiler turns into 16-byte vector code; a frame of
-// 1920 x 1080 costs well under a millisecond that way, where a call per pixel would cost hundreds.
+// directly (under its guard) with the vector loops of fade_rows.h; a frame of 1920 x 1080 costs about
+// what a memcpy of it costs that way, where a call per pixel would cost hundreds of times more.
 #include "engine/painting/effects/fade_effects.h"
 
 #include <algorithm>
@@ -11,19 +11,14 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/fade_rows.h"
 
 namespace skenvara {
 
 namespace {
-
-// 32-byte vectors: two 16-byte operations each on the baseline x86-64, one where the clones below run
-// with AVX2, which halves the cost of a frame.
-using ByteVector = uint8_t __attribute__((vector_size(32)));
-using HalfVector = uint16_t __attribute__((vector_size(32)));
-using WordVector = uint32_t __attribute__((vector_size(32)));
-constexpr int kVectorPixels = static_cast<int>(sizeof(WordVector) / sizeof(Pixel));
 
 constexpr int kLevels = 256;
 
@@ -76,69 +71,6 @@ Rect DrawableDeviceRect(const DeviceContext& window, int x, int y, int width, in
                 static_cast<int>(right + origin.x), static_cast<int>(bottom + origin.y)};
 }
 
-// d = s scaled by level / 256 in each colour byte, as the level table (v x level) / 256 gives it; the
-// unused top byte stays opaque. No clones under the thread sanitizer: their resolver runs while the
-// program is relocated, before the sanitizer's runtime is set up, and crashes it.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define SKENVARA_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SKENVARA_ROW_CLONES
-#endif
-
-SKENVARA_ROW_CLONES void ScaleRow(Pixel* __restrict d, const Pixel* __restrict s, int width, unsigned level) {
-    const HalfVector factor = HalfVector{} + static_cast<uint16_t>(level);
-    const HalfVector low_bytes = HalfVector{} + static_cast<uint16_t>(0x00FF);
-    const WordVector opaque = WordVector{} + kOpaque;
-    int x = 0;
-    for (; x + kVectorPixels <= width; x += kVectorPixels) {
-        WordVector p;
-        std::memcpy(&p, s + x, sizeof p);
-        // Blue and red in one half each, then green and the top byte; each product fits in 16 bits.
-        HalfVector even = (HalfVector)p & low_bytes;
-        HalfVector odd = ((HalfVector)p >> 8) & low_bytes;
-        even = (even * factor) >> 8;
-        odd = (odd * factor) >> 8;
-        const WordVector out = (WordVector)even | ((WordVector)odd << 8) | opaque;
-        std::memcpy(d + x, &out, sizeof out);
-    }
-    for (; x < width; ++x) {
-        const Pixel p = s[x];
-        const Pixel rb = (((p & 0x00FF00FFu) * level) >> 8) & 0x00FF00FFu;
-        const Pixel g = (((p & 0x0000FF00u) * level) >> 8) & 0x0000FF00u;
-        d[x] = kOpaque | rb | g;
-    }
-}
-
-// Moves every byte of d one step toward the byte of n at the same place. Returns true when the row
-// equals n afterwards.
-SKENVARA_ROW_CLONES bool StepRow(Pixel* __restrict d, const Pixel* __restrict n, int width) {
-    ByteVector differ{};
-    int x = 0;
-    for (; x + kVectorPixels <= width; x += kVectorPixels) {
-        ByteVector a;
-        ByteVector b;
-        std::memcpy(&a, d + x, sizeof a);
-        std::memcpy(&b, n + x, sizeof b);
-        // A true comparison is all ones (-1): subtracting it steps up, adding it steps down.
-        a = a - (ByteVector)(a < b) + (ByteVector)(a > b);
-        differ |= a ^ b;
-        std::memcpy(d + x, &a, sizeof a);
-    }
-    Pixel tail = 0;
-    for (; x < width; ++x) {
-        auto* a = reinterpret_cast<uint8_t*>(d + x);
-        const auto* b = reinterpret_cast<const uint8_t*>(n + x);
-        for (size_t i = 0; i < sizeof(Pixel); ++i) {
-            a[i] = static_cast<uint8_t>(a[i] + (a[i] < b[i]) - (a[i] > b[i]));
-        }
-        tail |= d[x] ^ n[x];
-    }
-    const auto words = (WordVector)differ;
-    Pixel any = tail;
-    for (int i = 0; i < kVectorPixels; ++i) any |= words[i];
-    return any == 0;
-}
-
 // The largest difference of any byte of a and b.
 int ByteDistance(Pixel a, Pixel b) {
     int most = 0;
@@ -170,6 +102,7 @@ void RunTimedFade(EffectContext& ctx, bool to_black) {
         const auto source_x = static_cast<int>(int64_t{area.left} - origin.x - ctx.position.x);
         const auto source_y = static_cast<int>(int64_t{area.top} - origin.y - ctx.position.y);
         EffectPacer& pacer = ctx.pacer;
+        const fade_rows::Kernels& rows = fade_rows::Best();
         const uint32_t start = pacer.TickCount();
         int frame = 0;
         int shown = -1;  // the level on the window now
@@ -178,8 +111,8 @@ void RunTimedFade(EffectContext& ctx, bool to_black) {
             if (level != shown && !area.IsEmpty()) {
                 FrameAccess access(ctx.window.guard(), nullptr);
                 for (int y = area.top; y < area.bottom; ++y) {
-                    ScaleRow(window->row(y) + area.left, source->row(source_y + y - area.top) + source_x,
-                             area.Width(), static_cast<unsigned>(level));
+                    rows.scale(window->row(y) + area.left, source->row(source_y + y - area.top) + source_x,
+                               area.Width(), static_cast<unsigned>(level));
                 }
                 access.Changed(area);
                 shown = level;
@@ -242,9 +175,23 @@ void RunBackgroundFade(EffectContext& ctx) {
                           ? Rect{}
                           : DrawableDeviceRect(ctx.window, ctx.position.x, ctx.position.y, width, height);
 
-    int hidden_steps = 0;
+    const auto area_u = static_cast<int>(area.left - item_x);
+    const auto area_v = static_cast<int>(area.top - item_y);
+    const auto new_row = [&](int y) {
+        return &work->row(area_v + y - area.top + work_at.y)[area_u + work_at.x];
+    };
+
+    // How many frames each shown row needs, and the whole item: a byte d away from the image is there
+    // after frame d, and stays.
+    std::vector<uint8_t> row_steps(static_cast<size_t>(area.Height()));
+    int steps = 0;
     {
-        FrameAccess access(nullptr, ctx.window.guard());
+        FrameAccess access(ctx.window.guard(), ctx.work.guard());
+        for (int y = area.top; y < area.bottom; ++y) {
+            const int distance = fade_rows::RowDistance(window->row(y) + area.left, new_row(y), area.Width());
+            row_steps[static_cast<size_t>(y - area.top)] = static_cast<uint8_t>(distance);
+            steps = std::max(steps, distance);
+        }
         for (int v = 0; v < height; ++v) {
             const int64_t dy = item_y + v;
             const bool row_shown = dy >= area.top && dy < area.bottom;
@@ -258,28 +205,29 @@ void RunBackgroundFade(EffectContext& ctx) {
                 const bool on_surface = row_on_surface && dx >= 0 && dx < window->width();
                 const Pixel old =
                     on_surface ? window->at(static_cast<int>(dx), static_cast<int>(dy)) : kBlackPixel;
-                hidden_steps = std::max(hidden_steps, ByteDistance(old, new_pixel(u, v)));
+                steps = std::max(steps, ByteDistance(old, new_pixel(u, v)));
             }
         }
     }
 
-    const auto area_u = static_cast<int>(area.left - item_x);
-    const auto area_v = static_cast<int>(area.top - item_y);
+    // Rows already equal to the image are left alone, so that a frame costs what is still fading.
+    const fade_rows::Kernels& rows = fade_rows::Best();
     for (int frame = 1;; ++frame) {
-        bool equal = true;
-        if (!area.IsEmpty()) {
+        int first = area.bottom;
+        int last = area.top - 1;
+        {
             FrameAccess access(ctx.window.guard(), ctx.work.guard());
             for (int y = area.top; y < area.bottom; ++y) {
-                const int v = area_v + y - area.top;
-                equal &= StepRow(window->row(y) + area.left, &work->row(v + work_at.y)[area_u + work_at.x],
-                                 area.Width());
+                if (row_steps[static_cast<size_t>(y - area.top)] < frame) continue;
+                rows.step(window->row(y) + area.left, new_row(y), area.Width());
+                first = std::min(first, y);
+                last = y;
             }
-            access.Changed(area);
+            if (first <= last) access.Changed(Rect{area.left, first, area.right, last + 1});
         }
-        const bool complete = equal && frame >= hidden_steps;
         if (ctx.pacer.StopRequested()) return;
         ctx.pacer.Delay(static_cast<uint32_t>(ctx.speed), 1000);
-        if (complete) return;
+        if (frame >= steps) return;
     }
 }
 
