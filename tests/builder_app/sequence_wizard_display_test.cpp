@@ -4,6 +4,7 @@
 // into a window as a screen saver daemon runs it. Screenshots of every page are written beside the test.
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
