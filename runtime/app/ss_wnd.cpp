@@ -151,9 +151,7 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
             return false;
         }
     }
-    uint32_t* image =
-        static_cast<xcb_window_t>(winId()) == presenter_window_ ? presenter_->BeginFrame() : nullptr;
-    if (!image) {
+    if (static_cast<xcb_window_t>(winId()) != presenter_window_ || !presenter_->BeginFrame()) {
         StopPresentingDirectly();
         return false;
     }
@@ -167,19 +165,26 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
         areas.push_back(a);
         pixels += int64_t{a.Width()} * a.Height();
     }
+    uint32_t* image = presenter_->SharedImage();
     const size_t image_stride = static_cast<size_t>(presenter_->width());
     PaintFromBuffer([&](const Surface& layer, Point at) {
         const Rect place{at.x, at.y, at.x + layer.width(), at.y + layer.height()};
         for (const Rect& area : areas) {
             const Rect r = area.Intersect(place);
             if (r.IsEmpty()) continue;
+            const Pixel* first = layer.row(r.top - at.y) + (r.left - at.x);
+            if (!image) {
+                presenter_->PutPixels(first, static_cast<size_t>(layer.stride()), r);
+                continue;
+            }
             const size_t bytes = static_cast<size_t>(r.Width()) * sizeof(Pixel);
             for (int y = r.top; y < r.bottom; ++y)
                 std::memcpy(image + static_cast<size_t>(y) * image_stride + r.left,
-                            layer.row(y - at.y) + (r.left - at.x), bytes);
+                            first + static_cast<size_t>(y - r.top) * static_cast<size_t>(layer.stride()),
+                            bytes);
         }
     });
-    presenter_->Put(areas);
+    presenter_->Put(image ? std::span<const Rect>(areas) : std::span<const Rect>());
     presented_.fetch_add(1);
     presented_pixels_.fetch_add(pixels);
     return true;
