@@ -65,8 +65,9 @@ CRuntimeApp::~CRuntimeApp() {
     delete window_.data();
     preview_.reset();
     registry_.reset();
+    // After the player, which may be reading it; while the toolkit's connection is still open.
+    desktop_capture_.reset();
     // The two pictures of the user's desktop go with the private folder.
-    WaitForDesktopImages();
     CleanupTempFolder();
     if (deadline_) {
         deadline_->SetExitUrl(exit_url_);
@@ -153,18 +154,16 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     }
 
     // Pictures of the desktop for the scene's backgrounds: the desktop is taken now, before the saver covers
-    // it, and received beside the starting player; the files are written when the scene first asks for
-    // them (GetPicture). Converting and writing a screen's worth of pixels and asking the desktop's
-    // settings for the wallpaper (three processes) competed with the first frame for the processor.
+    // it, into a picture that the X server keeps; it and the wallpaper are read and written to their files
+    // when the scene first asks for them (GetPicture). A screen's worth of pixels received, converted and
+    // written, and asking the desktop's settings for the wallpaper (three processes), competed with the
+    // first frame for the processor and the memory; most scenes show neither.
     desktop_image_path_ = GetTempFilePath("desktop.bmp");
     wallpaper_image_path_ = GetTempFilePath("wallpaper.bmp");
     wallpaper_size_ =
         QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1024, 768);
-    {
-        auto capture = std::make_shared<DesktopCapture>();
-        capture->Start();
-        snapshot_writer_ = std::thread([this, capture] { desktop_shot_ = capture->Finish(); });
-    }
+    desktop_capture_ = std::make_unique<DesktopCapture>();
+    desktop_capture_->Keep();
     // Versions older than the latest one are not needed any more.
     if (SaverChecksForUpdates(payload_.block.player_type))
         VersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
@@ -415,21 +414,15 @@ void CRuntimeApp::CalibrateCpu() {
     env().SetCalibrationTimes(calibration_count_);
 }
 
-void CRuntimeApp::WaitForDesktopImages() {
-    std::lock_guard lock(snapshot_mutex_);
-    if (snapshot_writer_.joinable()) snapshot_writer_.join();
-}
-
 bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) {
     const bool desktop = which == DesktopPicture::Desktop;
     const std::string& path = desktop ? desktop_image_path_ : wallpaper_image_path_;
     {
-        std::lock_guard lock(snapshot_mutex_);
-        if (snapshot_writer_.joinable()) snapshot_writer_.join();
+        std::lock_guard lock(pictures_mutex_);
         if (desktop && !desktop_written_) {
             desktop_written_ = true;
-            if (!path.empty()) SaveDesktopSnapshot(desktop_shot_, path);
-            desktop_shot_ = QImage();
+            const QImage shot = desktop_capture_ ? desktop_capture_->Finish() : QImage();
+            if (!path.empty()) SaveDesktopSnapshot(shot, path);
         } else if (!desktop && !wallpaper_written_) {
             wallpaper_written_ = true;
             if (!path.empty()) ExportWallpaperImage(path, wallpaper_size_);

@@ -13,13 +13,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/player/desktop_pictures.h"
 #include "engine/player/environment.h"
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
+#include "platform/desktop/desktop_snapshot.h"
 #include "runtime/app/qt_profile_store.h"
 #include "runtime/app/runtime_services.h"
 #include "runtime/profile_store.h"
@@ -77,8 +77,6 @@ public:
     void set_exit_deadline(ExitDeadline* deadline) { deadline_ = deadline; }
     // How long the player and the rest have to end in order once the saver window has gone.
     static constexpr int kEndDeadlineMs = 750;
-    // The desktop's picture has arrived from the X server (it is received beside the starting player).
-    void WaitForDesktopImages();
     // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
     // pictures; handed to every player this object starts (asked from the player thread).
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;
@@ -149,12 +147,11 @@ private:
     std::string exit_url_;
     std::string desktop_image_path_;
     std::string wallpaper_image_path_;
-    std::thread snapshot_writer_;
-    std::mutex snapshot_mutex_;  // the player and the GUI thread may both wait for the writer
-    // Under the mutex, once the writer has been joined: the desktop as it was at the start, until its file
-    // is written, and which of the two files were asked for (they are written then, not before the first
-    // frame: most scenes show neither).
-    QImage desktop_shot_;
+    // The desktop as it was at the start, kept by the X server until its file is written.
+    std::unique_ptr<DesktopCapture> desktop_capture_;
+    // Guards which of the two files were asked for (they are written then, not before the first frame:
+    // most scenes show neither); a player restarted by an update run may ask while the last one ends.
+    std::mutex pictures_mutex_;
     QSize wallpaper_size_;
     bool desktop_written_ = false;
     bool wallpaper_written_ = false;

@@ -51,6 +51,10 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
       inputs_(inputs),
       rules_(app.player_type(), profile) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Frames go to the X server straight from the back buffer (PresentDirectly), and so do the areas that
+    // the server asks to be painted again: the toolkit makes no backing store, a screen's worth of memory
+    // written page by page before the first frame. Until it must present itself (StopPresentingDirectly).
+    setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -122,9 +126,9 @@ void SSWnd::Present() {
 void SSWnd::StopPresentingDirectly() {
     presenter_tried_ = true;
     presenter_.reset();
-    if (backing_store_stale_) {
-        backing_store_stale_ = false;
-        update();
+    if (testAttribute(Qt::WA_PaintOnScreen)) {
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();  // the backing store has nothing yet
     }
 }
 
@@ -142,17 +146,14 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
         if (QGuiApplication::platformName() == "xcb")
             presenter_ =
                 ShmPresenter::Create(nullptr, presenter_window_, BackBuffer().width(), BackBuffer().height());
-        if (!presenter_) return false;
+        if (!presenter_) {
+            StopPresentingDirectly();
+            return false;
+        }
     }
-    uint32_t* image =
-        static_cast<xcb_window_t>(winId()) == presenter_window_ ? presenter_->BeginFrame() : nullptr;
-    if (!image) {
+    if (static_cast<xcb_window_t>(winId()) != presenter_window_ || !presenter_->BeginFrame()) {
         StopPresentingDirectly();
         return false;
-    }
-    if (toolkit_painted_) {
-        toolkit_painted_ = false;
-        if (xcb_connection_t* c = ApplicationXcbConnection()) WaitForServer(c);
     }
     const Rect bounds{0, 0, presenter_->width(), presenter_->height()};
     std::vector<Rect> areas;
@@ -164,35 +165,44 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
         areas.push_back(a);
         pixels += int64_t{a.Width()} * a.Height();
     }
+    uint32_t* image = presenter_->SharedImage();
     const size_t image_stride = static_cast<size_t>(presenter_->width());
     PaintFromBuffer([&](const Surface& layer, Point at) {
         const Rect place{at.x, at.y, at.x + layer.width(), at.y + layer.height()};
         for (const Rect& area : areas) {
             const Rect r = area.Intersect(place);
             if (r.IsEmpty()) continue;
+            const Pixel* first = layer.row(r.top - at.y) + (r.left - at.x);
+            if (!image) {
+                presenter_->PutPixels(first, static_cast<size_t>(layer.stride()), r);
+                continue;
+            }
             const size_t bytes = static_cast<size_t>(r.Width()) * sizeof(Pixel);
             for (int y = r.top; y < r.bottom; ++y)
                 std::memcpy(image + static_cast<size_t>(y) * image_stride + r.left,
-                            layer.row(y - at.y) + (r.left - at.x), bytes);
+                            first + static_cast<size_t>(y - r.top) * static_cast<size_t>(layer.stride()),
+                            bytes);
         }
     });
-    presenter_->Put(areas);
-    backing_store_stale_ = true;
+    presenter_->Put(image ? std::span<const Rect>(areas) : std::span<const Rect>());
     presented_.fetch_add(1);
     presented_pixels_.fetch_add(pixels);
     return true;
 }
 
 void SSWnd::paintEvent(QPaintEvent* event) {
+    const QRegion region =
+        event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
+    if (testAttribute(Qt::WA_PaintOnScreen)) {
+        // An exposed area, or a frame that came before the window was mapped.
+        std::vector<Rect> areas;
+        for (const QRect& r : region) areas.push_back(Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        if (!PresentDirectly(areas)) StopPresentingDirectly();
+        return;
+    }
     // What the toolkit asks for (what changed, or what was exposed) goes straight from the buffer into
     // the backing store under the guard: painting here is a copy into memory (the flush to the X server
     // comes after), so the player waits no longer than for a copy out, and one copy is saved.
-    // Direct puts on the presenter's connection land first, and the next one waits for this paint: the
-    // window never ends up showing an older picture over a newer one.
-    if (presenter_) presenter_->Finish();
-    toolkit_painted_ = true;
-    const QRegion region =
-        event->region().intersected(QRect(0, 0, BackBuffer().width(), BackBuffer().height()));
     QPainter painter(this);
     int64_t pixels = 0;
     PaintFromBuffer([&](const Surface& layer, Point at) {

@@ -62,6 +62,9 @@ public:
     int presented() const { return presented_.load(); }
     int64_t presented_pixels() const { return presented_pixels_.load(); }
 
+    // Nothing paints on the window itself: while presenting directly the toolkit asks for no engine.
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -76,9 +79,10 @@ private:
     void SchedulePresent();
     void Present();
     // Puts `changed` on the window without the toolkit's paint cycle; false where that cannot be done
-    // (then the toolkit presents).
+    // (now: the window is not mapped yet; for good: StopPresentingDirectly, and the toolkit presents).
     bool PresentDirectly(const std::vector<Rect>& changed);
-    // For good: the toolkit presents from now on, beginning with the whole window.
+    // For good: the toolkit presents from now on through its backing store, beginning with the whole
+    // window.
     void StopPresentingDirectly();
     void RequestClose();
     void OnUpdateTimer();
@@ -110,11 +114,6 @@ private:
     std::unique_ptr<ShmPresenter> presenter_;
     xcb_window_t presenter_window_ = 0;
     bool presenter_tried_ = false;
-    // The toolkit's backing store missed what was put directly since the last paint through it.
-    bool backing_store_stale_ = false;
-    // The toolkit painted (an exposed area) since the last direct put. Its requests travel on its own
-    // connection, which the server may serve after the presenter's: the next put waits for them.
-    bool toolkit_painted_ = false;
 };
 
 }  // namespace skenvara

@@ -44,6 +44,14 @@ bool Near(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) <= 12;
 }
 
+// True once `window` shows without a frame at `place` on the screen.
+bool ShowFrameless(QWidget& window, const QRect& place) {
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(place);
+    window.show();
+    return test::WaitUntilOnScreen(window);
+}
+
 class DesktopDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,10 +62,7 @@ protected:
 
 TEST_F(DesktopDisplayTest, TheDesktopPictureShowsAWindowOnIt) {
     QuarterWindow window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(200, 150, 240, 160);
-    window.show();
-    ASSERT_TRUE(test::WaitUntilOnScreen(window));
+    ASSERT_TRUE(ShowFrameless(window, QRect(200, 150, 240, 160)));
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
 
     const std::string path = GetTempFilePath("desktop.jpg");
@@ -81,6 +86,40 @@ TEST_F(DesktopDisplayTest, TheDesktopPictureShowsAWindowOnIt) {
             << probe.x << "," << probe.y << ": " << seen.name().toStdString() << " for "
             << probe.colour.name().toStdString();
     }
+}
+
+// A desktop kept on the server is the desktop as it was at Keep, windows on it included, however much
+// changed before it is read: what the screen showed before the saver covered it.
+TEST_F(DesktopDisplayTest, AKeptDesktopIsTheDesktopAsItWasWhenKept) {
+    QuarterWindow window;
+    ASSERT_TRUE(ShowFrameless(window, QRect(200, 150, 240, 160)));
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    DesktopCapture capture;
+    capture.Keep();
+    // Covered by a window of one colour: a picture read from the screen now would show it.
+    QWidget cover;
+    QPalette palette = cover.palette();
+    palette.setColor(QPalette::Window, QColor(0x40, 0x20, 0x10));
+    cover.setPalette(palette);
+    cover.setAutoFillBackground(true);
+    ASSERT_TRUE(ShowFrameless(cover, QRect(origin.x() - 20, origin.y() - 20, 300, 220)));
+    window.hide();
+
+    const QImage kept = capture.Finish();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(kept.size(), QGuiApplication::primaryScreen()->size());
+    const PixelImage shot = PixelImageFromQImage(kept);
+    const struct {
+        int x, y;
+        QColor colour;
+    } probes[] = {{60, 40, QColor(255, 0, 0)}, {180, 120, QColor(255, 255, 0)}};
+    for (const auto& probe : probes) {
+        const QColor seen = At(shot, origin.x() + probe.x, origin.y() + probe.y);
+        EXPECT_TRUE(Near(seen, probe.colour))
+            << probe.x << "," << probe.y << ": " << seen.name().toStdString() << " for "
+            << probe.colour.name().toStdString();
+    }
+    EXPECT_TRUE(capture.Finish().isNull()) << "read once";
 }
 
 // The snapshot above encodes the server's pixels where they lie only for answers whose byte order is known.
