@@ -82,11 +82,11 @@ TEST_F(BuilderProcesses, LaterStartHandsItsFileOverWhenReuseIsOn) {
     Start(first_, {"--print-open", "--no-splash", "--no-start-dialogs"});
     ASSERT_TRUE(WaitForSocket());
     Start(second_, {"scene.vdq"});  // relative to its own working folder
-    ASSERT_TRUE(second_.waitForFinished(15000));
+    ASSERT_TRUE(second_.waitForFinished(60000));
     EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second_.exitCode(), 0);
     const QString expected = "open " + dir_.filePath("work/scene.vdq") + "\n";
-    EXPECT_TRUE(OutputContaining(first_, expected, 10000).contains(expected));
+    EXPECT_TRUE(OutputContaining(first_, expected, 60000).contains(expected));
     EXPECT_EQ(first_.state(), QProcess::Running);
 }
 
@@ -96,8 +96,9 @@ TEST_F(BuilderProcesses, LaterStartOpensItsOwnWindowWhenReuseIsOff) {
     ASSERT_TRUE(WaitForSocket());
     Start(second_, {"--print-open", "--no-splash", "scene.vdq"});
     const QString expected = "open " + dir_.filePath("work/scene.vdq") + "\n";
-    // The second builder opens the file itself and keeps running; the first is not asked.
-    EXPECT_TRUE(OutputContaining(second_, expected, 10000).contains(expected));
+    // The second builder opens the file itself and keeps running; the first is not asked. (Under the
+    // sanitizer on a loaded machine its start took over ten seconds.)
+    EXPECT_TRUE(OutputContaining(second_, expected, 60000).contains(expected));
     EXPECT_FALSE(second_.waitForFinished(500));
     EXPECT_FALSE(OutputContaining(first_, "open ", 200).contains("open "));
 }

@@ -336,7 +336,9 @@ TEST_F(SaverWebDisplayTest, PresentationPageTakesClicksAndMoviesKeepTheirSizeAnd
     saver_ = Spawn({scr, "/s"}, env_);
     ASSERT_GT(saver_, 0);
 
-    ASSERT_TRUE(WaitFor({{300, 20, kRed}, {499, 119, kRed}, {500, 120, kBlue}})) << std::hex << At(300, 20);
+    // The web engine's first page: under the sanitizer at load 30 it had not drawn after 30 s.
+    ASSERT_TRUE(WaitFor({{300, 20, kRed}, {499, 119, kRed}, {500, 120, kBlue}}, 90000))
+        << std::hex << At(300, 20);
     ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", "400", "70"}));
     ASSERT_NO_FATAL_FAILURE(Xdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor({{400, 70, kGreen}}, 10000)) << "the page took no click: " << std::hex << At(400, 70);
