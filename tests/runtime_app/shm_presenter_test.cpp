@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
 
 namespace skenvara {
@@ -59,9 +59,8 @@ protected:
     }
     // The shared image, once the presenter has made it; nullptr after ten seconds.
     static uint32_t* ReadyImage(ShmPresenter& presenter) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!presenter.SharedImage() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::WaitUntil([&] { return presenter.SharedImage() != nullptr; }, std::chrono::seconds(10),
+                        std::chrono::milliseconds(1));
         return presenter.SharedImage();
     }
     static void Fill(uint32_t* image, const Rect& r, uint32_t colour) {

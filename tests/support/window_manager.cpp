@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/child_stop.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara::test {
 namespace {
@@ -119,13 +120,16 @@ WindowManager::~WindowManager() {
 bool WaitForInputFocus(uint32_t window, int timeout_ms) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     bool focused = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!xcb_connection_has_error(c) && !focused && std::chrono::steady_clock::now() < end) {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        focused = reply && reply->focus == window;
-        std::free(reply);
-        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil(
+        [&] {
+            if (xcb_connection_has_error(c)) return true;
+            xcb_get_input_focus_reply_t* reply =
+                xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+            focused = reply && reply->focus == window;
+            std::free(reply);
+            return focused;
+        },
+        std::chrono::milliseconds(timeout_ms), std::chrono::milliseconds(10));
     xcb_disconnect(c);
     return focused;
 }
@@ -151,11 +155,12 @@ bool WaitForWindowManager(int timeout_ms) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
     bool answered = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!xcb_connection_has_error(c) && !answered && std::chrono::steady_clock::now() < end) {
-        answered = HasProperty(c, probe, extents);
-        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntil(
+        [&] {
+            answered = !xcb_connection_has_error(c) && HasProperty(c, probe, extents);
+            return answered || xcb_connection_has_error(c);
+        },
+        std::chrono::milliseconds(timeout_ms));
     xcb_destroy_window(c, probe);
     xcb_disconnect(c);
     return answered;
