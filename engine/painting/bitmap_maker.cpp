@@ -199,12 +199,28 @@ std::optional<Surface> CBitmapMaker::CreateTransparentBitmap(const DeviceContext
                                                              const Rect& rect) const {
     std::optional<Surface> picture = CreateHBitmap(true);
     if (!picture) return std::nullopt;
+    // The text keyed over what the screen shows, cut to `rect`; black where `rect` leaves the screen. Only
+    // `rect` is copied: a copy of the whole screen costs 8 MB at 1080p for a title a few hundred pixels wide.
+    std::optional<Surface> out = dc.Capture(rect);
+    if (!out) return std::nullopt;
     const Size screen = Env().ScreenSize();
-    std::optional<Surface> copy = dc.Capture(Rect{0, 0, screen.cx, screen.cy});
-    if (!copy) return std::nullopt;
-    DeviceContext memory(&*copy);
+    const Rect shown = rect.Intersect(Rect{0, 0, screen.cx, screen.cy});
+    if (shown.IsEmpty()) {
+        out->Fill(kBlackPixel);
+        return out;
+    }
+    // rect reaches the screen and is at most Surface::kMaxDimension wide, so -rect.left cannot overflow.
+    const Rect inner = shown.Offset(-rect.left, -rect.top);
+    constexpr ColorRef kBlack = 0x000000;
+    DeviceContext memory(&*out);
+    memory.FillSolidRect(0, 0, out->width(), inner.top, kBlack);
+    memory.FillSolidRect(0, inner.bottom, out->width(), out->height() - inner.bottom, kBlack);
+    memory.FillSolidRect(0, inner.top, inner.left, inner.Height(), kBlack);
+    memory.FillSolidRect(inner.right, inner.top, out->width() - inner.right, inner.Height(), kBlack);
+    memory.SetClipRect(inner);
+    memory.SetViewportOrigin(-rect.left, -rect.top);
     memory.TransparentBlt(x, y, picture->width(), picture->height(), *picture, 0, 0, kTextKeyColour);
-    return memory.Capture(rect);
+    return out;
 }
 
 bool CBitmapMaker::DrawTransparent(DeviceContext& dc, int x, int y, ColorRef transparent) const {

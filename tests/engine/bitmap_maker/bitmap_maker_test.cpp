@@ -268,6 +268,30 @@ TEST_F(BitmapMakerTest, TransparentDrawingKeepsTheBackgroundAroundTheText) {
     for (int y = 0; y < cut->height(); ++y)
         for (int x = 0; x < cut->width(); ++x) ASSERT_EQ(cut->at(x, y), screen.at(x + 5, y + 5));
     EXPECT_FALSE(maker.CreateTransparentBitmap(blue_dc, 0, 0, Rect{0, 0, 40000, 10}));
+
+    // A rectangle across the screen's edges, on a surface larger than the screen: the cut matches the
+    // screen-sized copy it stands for, the text ending at the screen's edge and black beyond it.
+    Surface wide(130, 80);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            wide.at(x, y) = MakePixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x40);
+    DeviceContext wide_dc(&wide);
+    const Rect across{-7, 30, 95 + text.cx, 65 + text.cy};
+    std::optional<Surface> cut_across = maker.CreateTransparentBitmap(wide_dc, 85, 45, across);
+    ASSERT_TRUE(cut_across);
+    std::optional<Surface> whole = wide_dc.Capture(Rect{0, 0, 100, 60});
+    ASSERT_TRUE(whole);
+    DeviceContext whole_dc(&*whole);
+    ASSERT_TRUE(maker.DrawTransparent(whole_dc, 85, 45, kTextKeyColour));
+    const std::optional<Surface> expected = whole_dc.Capture(across);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(cut_across->width(), expected->width());
+    ASSERT_EQ(cut_across->height(), expected->height());
+    for (int y = 0; y < expected->height(); ++y)
+        for (int x = 0; x < expected->width(); ++x)
+            ASSERT_EQ(cut_across->at(x, y), expected->at(x, y)) << x << "," << y;
+    EXPECT_NE(Colours(*cut_across).count(MakePixel(0x12, 0x34, 0x56)), 0u);
+    EXPECT_EQ(cut_across->at(0, 0), kBlackPixel);
 }
 
 TEST_F(BitmapMakerTest, ThumbnailsKeepSmallTextsAndShrinkLargeOnes) {
