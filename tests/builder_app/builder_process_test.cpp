@@ -10,7 +10,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
+
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -52,12 +53,11 @@ protected:
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 
-    // Waits until the first builder listens for later starts.
+    // Waits until the first builder listens for later starts (on a loaded machine, over 15 s).
     bool WaitForSocket() {
         const QString socket = dir_.filePath("run/skenvara-25.10.socket");
-        QDeadlineTimer deadline(15000);
-        while (!QFileInfo::exists(socket) && !deadline.hasExpired()) QTest::qWait(20);
-        return QFileInfo::exists(socket);
+        return test::WaitUntil([&] { return QFileInfo::exists(socket); }, std::chrono::seconds(60),
+                               std::chrono::milliseconds(20));
     }
 
     // What a builder said on standard output so far, waiting up to `ms` for `expected` to appear.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
@@ -177,9 +178,7 @@ TEST_F(SaverDisplayTest, TwoMouseMovesEndItAndAStrippedRuntimeStillFindsItsScene
     StartAndSeeColour(scr, {"/S"});
     // Moves reach the saver once it holds the pointer.
     EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kPointer, 15000));
-    Tool({"/usr/bin/xdotool", "mousemove", "100", "100"});
-    Tool({"/usr/bin/xdotool", "mousemove", "300", "200"});
-    ExpectExitZero();
+    EXPECT_TRUE(EndsOnMouseMove(std::exchange(saver_, -1), env_, 30000));
 }
 
 TEST_F(SaverDisplayTest, DaemonWindowsAreDrawnInto) {

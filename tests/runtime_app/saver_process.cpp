@@ -95,12 +95,20 @@ void PrintStacksIfRunning(pid_t pid) {
 }
 
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms) {
-    for (const char* x : {"100", "300"}) {
-        int status = -1;
-        if (!WaitFor(Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env), 5000, &status)) return false;
-    }
+    // The first move the saver sees is its reference and a later one ends it. Moves that reach a busy
+    // saver together come to it as one (the toolkit compresses motion), so the pointer goes back and
+    // forth until the saver ends.
     int status = -1;
-    if (!WaitFor(saver, timeout_ms, &status)) {
+    int moves = 0;
+    const bool ended = WaitUntil(
+        [&] {
+            int tool_status = -1;
+            const char* x = moves++ % 2 ? "300" : "100";
+            WaitFor(Spawn({"/usr/bin/xdotool", "mousemove", x, "200"}, env), 5000, &tool_status);
+            return WaitFor(saver, 250, &status);
+        },
+        std::chrono::milliseconds(timeout_ms), std::chrono::milliseconds(0));
+    if (!ended) {
         std::fprintf(stderr, "the saver was still running %d ms after the mouse moved\n", timeout_ms);
         PrintStacksIfRunning(saver);
         KillAndReap(saver);

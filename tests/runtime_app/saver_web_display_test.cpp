@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
@@ -284,11 +285,7 @@ TEST_F(SaverWebDisplayTest, PagesAndMoviesShowAtTheirPlacesAndGetAtNothingLocal)
 
     // The page's web view made the window anew: moves reach the saver once it holds the pointer again.
     EXPECT_TRUE(WaitForGrab(display_, SaverGrab::kPointer, 15000));
-    for (const char* to : {"100", "300"}) ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", to, to}));
-    int status = -1;
-    ASSERT_TRUE(skenvara::test::WaitFor(saver_, 10000, &status)) << "the saver did not end";
-    saver_ = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(EndsOnMouseMove(std::exchange(saver_, -1), env_, 10000));
 }
 
 // The presentation type: its page takes a click, and movies show at the size Ruffle reads when their header
