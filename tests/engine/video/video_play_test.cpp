@@ -256,6 +256,14 @@ TEST_F(VideoPlayTest, BadFilesPlayNothing) {
 
 // The video's sound reaches the output; the mute flag keeps it out. The window's file goes with it.
 TEST(VideoSoundTest, SoundPlaysUnlessMuted) {
+    const auto sounding_samples = [](const std::string& file) {
+        const std::vector<uint8_t> pcm = test::ReadAll(file);
+        size_t sounding = 0;
+        for (size_t i = 0; i + 1 < pcm.size(); i += 2) sounding += pcm[i] != 0 || pcm[i + 1] != 0;
+        return sounding;
+    };
+    // A second of a sine tone in 16-bit stereo: nearly every sample sounds.
+    constexpr size_t kMostOfTheTone = 44100 * 2 * 8 / 10;
     SoundFolder folder;
     const std::string avi = test::MakeAvi(folder, test::kMpeg4Pcm);
     ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
@@ -275,19 +283,22 @@ TEST(VideoSoundTest, SoundPlaysUnlessMuted) {
             EXPECT_EQ(video.video_height, 48);
             // The last picture stays until the window closes; then the scene shows alone.
             EXPECT_FALSE(test::HoldsAt(window.ComposedSnapshot(), window.Snapshot(), 0, 0));
-            EXPECT_TRUE(test::WaitForOutputToMoveOn(device_file));
+            // The output runs on its own clock, which a loaded machine can hold back behind the video's:
+            // the sound is waited for before the close drops what is still queued.
+            if (mute)
+                EXPECT_TRUE(test::WaitForOutputToMoveOn(device_file));
+            else
+                EXPECT_TRUE(test::WaitUntil([&] { return sounding_samples(device_file) > kMostOfTheTone; },
+                                            std::chrono::seconds(20), std::chrono::milliseconds(20)));
             video.StopAndClose();
             EXPECT_TRUE(test::HoldsAt(window.ComposedSnapshot(), window.Snapshot(), 0, 0));
             EXPECT_FALSE(std::filesystem::exists(copy));
         }
-        const std::vector<uint8_t> pcm = test::ReadAll(device_file);
-        size_t sounding = 0;
-        for (size_t i = 0; i + 1 < pcm.size(); i += 2) sounding += pcm[i] != 0 || pcm[i + 1] != 0;
-        // A second of a sine tone in 16-bit stereo: nearly every sample sounds.
+        const size_t sounding = sounding_samples(device_file);
         if (mute)
             EXPECT_EQ(sounding, 0u);
         else
-            EXPECT_GT(sounding, size_t(44100 * 2 * 0.8));
+            EXPECT_GT(sounding, kMostOfTheTone);
     }
 }
 
