@@ -348,6 +348,18 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
             std::string fault;
             if (!WaitForPixels(display, DefaultRootWindow(display), {{110, 110, kRed}}, 60000)) {
                 fault = "the first page never showed";
+                // Where it stood (the saver, its web engine's processes) tells a hang from a slow start.
+                {
+                    std::lock_guard lock(mutex);
+                    std::fprintf(
+                        stderr,
+                        "key %d: no first page after 60 s; the screen shows %06lx there, %06lx at (10, 10)\n",
+                        key,
+                        static_cast<unsigned long>(
+                            ScreenPixel(display, DefaultRootWindow(display), 110, 110)),
+                        static_cast<unsigned long>(ScreenPixel(display, DefaultRootWindow(display), 10, 10)));
+                    PrintStacksIfRunning(saver);
+                }
                 KillAndReap(saver);
             } else {
                 // The moment: anywhere in the next two page changes.
