@@ -60,7 +60,9 @@ public:
 
     // Read and written by the saver window and the update run.
     int player_type() const { return payload_.block.player_type; }
-    bool no_update() const { return no_update_; }
+    // Until Run has read the profile there is nothing to update from (a window made on an app that never
+    // ran, as the window's tests make it).
+    bool no_update() const { return no_update_ || !profile_; }
     int update_interval() const { return update_interval_; }
     const std::string& base_url() const { return base_url_; }
     void set_exit_url(const std::string& url) { exit_url_ = url; }
