@@ -23,6 +23,7 @@
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window_manager.h"
 #include "tools/scene/sample_scene.h"
 
@@ -346,18 +347,26 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
         for (int key = next++; key < kKeys; key = next++) {
             const pid_t saver = Spawn({scr, "/s"}, env);
             std::string fault;
-            if (!WaitForPixels(display, DefaultRootWindow(display), {{110, 110, kRed}}, 60000)) {
-                fault = "the first page never showed";
+            // The first page drawn, whichever it is: each page lives a second, and on a loaded machine the
+            // web engine may take longer than that to draw one, so the first may go before it shows.
+            const Window lane_root = DefaultRootWindow(display);
+            const bool page_shown = WaitUntil(
+                [&] {
+                    const uint32_t page = ScreenPixel(display, lane_root, 110, 110);
+                    return ScreenPixel(display, lane_root, 10, 10) == kBlue &&
+                           (page == kRed || page == kGreen);
+                },
+                milliseconds(60000), milliseconds(20));
+            if (!page_shown) {
+                fault = "no page showed";
                 // Where it stood (the saver, its web engine's processes) tells a hang from a slow start.
                 {
                     std::lock_guard lock(mutex);
-                    std::fprintf(
-                        stderr,
-                        "key %d: no first page after 60 s; the screen shows %06lx there, %06lx at (10, 10)\n",
-                        key,
-                        static_cast<unsigned long>(
-                            ScreenPixel(display, DefaultRootWindow(display), 110, 110)),
-                        static_cast<unsigned long>(ScreenPixel(display, DefaultRootWindow(display), 10, 10)));
+                    std::fprintf(stderr,
+                                 "key %d: no page drawn after 60 s; the screen shows %06lx there, %06lx at "
+                                 "(10, 10)\n",
+                                 key, static_cast<unsigned long>(ScreenPixel(display, lane_root, 110, 110)),
+                                 static_cast<unsigned long>(ScreenPixel(display, lane_root, 10, 10)));
                     PrintStacksIfRunning(saver);
                 }
                 KillAndReap(saver);

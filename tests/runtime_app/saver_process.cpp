@@ -87,11 +87,15 @@ void PrintStacksIfRunning(pid_t pid) {
     const std::string command = "/usr/bin/gdb -nx -batch -p " + std::to_string(pid) +
                                 " -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(gdb could not read them)\n");
-    std::fprintf(stderr, "its child processes:\n");
+    // The web engine's renderers are children of its zygotes, not of the program.
+    std::fprintf(stderr, "the processes it started, and theirs:\n");
     std::fflush(stderr);
-    const std::string children =
-        "ps -o pid,stat,wchan:24,args --ppid " + std::to_string(pid) + " 1>&2 2>/dev/null";
-    if (std::system(children.c_str()) != 0) std::fprintf(stderr, "(none)\n");
+    const std::string descendants =
+        "p=" + std::to_string(pid) +
+        "; all=; while [ -n \"$p\" ]; do all=\"$all,$p\"; "
+        "p=$(ps -o pid= --ppid \"$p\" | tr -s ' \\n' ',' | sed 's/^,//; s/,$//'); "
+        "done; ps -o pid,ppid,stat,wchan:24,args -p \"${all#,*,}\" 1>&2 2>/dev/null";
+    if (std::system(descendants.c_str()) != 0) std::fprintf(stderr, "(none)\n");
 }
 
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms) {
