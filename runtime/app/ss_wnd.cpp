@@ -77,6 +77,19 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
         update_timer_.start(kUpdateTimerMs);
     }
     connect(&progress_timer_, &QTimer::timeout, this, [this] { PaintProgress(); });
+    if (inputs_) {
+        InputCatcher::Handlers handlers;
+        handlers.key = [this](QKeyEvent* event) { OnKey(event); };
+        handlers.mouse_move = [this](QPoint global) { OnPointerMove(global); };
+        handlers.button_down = [this] {
+            if (rules_.OnButtonDown()) RequestClose();
+        };
+        handlers.double_click = [this] {
+            if (rules_.OnDoubleClick()) RequestClose();
+        };
+        // The presentation type's pages, movies and exit button take the mouse themselves.
+        catcher_ = std::make_unique<InputCatcher>(app.player_type() != 3, std::move(handlers));
+    }
 }
 
 SSWnd::~SSWnd() = default;
@@ -288,9 +301,13 @@ void SSWnd::RequestClose() {
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
+void SSWnd::OnPointerMove(QPoint global) {
+    if (rules_.OnMouseMove(global.x(), global.y())) RequestClose();
+}
+
 void SSWnd::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (inputs_ && rules_.OnMouseMove(p.x(), p.y())) RequestClose();
+    // In screen coordinates, as the catcher's moves are: the first move is the reference for the rest.
+    if (inputs_) OnPointerMove(event->globalPosition().toPoint());
 }
 
 void SSWnd::mousePressEvent(QMouseEvent*) {
@@ -302,7 +319,10 @@ void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void SSWnd::keyPressEvent(QKeyEvent* event) {
-    if (!inputs_) return;
+    if (inputs_) OnKey(event);
+}
+
+void SSWnd::OnKey(QKeyEvent* event) {
     const int vk = VirtualKeyOf(event->key());
     if (event->modifiers() & Qt::AltModifier) {
         if (rules_.OnSysKeyDown(vk)) RequestClose();
@@ -330,20 +350,12 @@ bool SSWnd::event(QEvent* event) {
     // from the whole backing store (and in a window it may make anew for that): it presents everything.
     if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
         StopPresentingDirectly();
-    // A screen saver takes all input while it runs, whatever holds the focus; but the presentation type's
-    // pages, movies and exit button take the mouse themselves, which a grab would send to this window. A
-    // native window that the toolkit made anew (when a page's or a movie's web view joined) has none of
-    // the old one's grabs.
-    if (inputs_ && (event->type() == QEvent::Show || (event->type() == QEvent::WinIdChange && isVisible()))) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (torn_down_) return;
-                grabKeyboard();
-                if (app_.player_type() != 3) grabMouse();
-            },
-            Qt::QueuedConnection);
-    }
+    // A screen saver takes all input while it runs, whatever holds the focus. The catcher's window is
+    // not made anew with this one's, so its grabs hold; asked again when this window is remade all the
+    // same, in case another client held the keyboard at the first try.
+    if (catcher_ && !torn_down_ &&
+        (event->type() == QEvent::Show || (event->type() == QEvent::WinIdChange && isVisible())))
+        catcher_->Take();
     return QWidget::event(event);
 }
 
@@ -352,8 +364,7 @@ void SSWnd::closeEvent(QCloseEvent* event) {
         torn_down_ = true;
         update_timer_.stop();
         progress_timer_.stop();
-        releaseKeyboard();
-        releaseMouse();
+        if (catcher_) catcher_->Release();
         unsetCursor();
         // The window goes at once, before the player is stopped: whatever the player is inside (a long
         // decode) may take its moment out of sight.

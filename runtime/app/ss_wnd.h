@@ -15,6 +15,7 @@
 #include "engine/media/mci_device.h"
 #include "engine/player/back_buffer_window.h"
 #include "platform/sync/event.h"
+#include "runtime/app/input_catcher.h"
 #include "runtime/app/shm_presenter.h"
 #include "runtime/saver/saver_rules.h"
 #include "web/make_web_hosts.h"
@@ -85,6 +86,9 @@ private:
     // window.
     void StopPresentingDirectly();
     void RequestClose();
+    // The exit rules for the user's input, wherever it arrived.
+    void OnKey(QKeyEvent* event);
+    void OnPointerMove(QPoint global);
     void OnUpdateTimer();
     // Cleans up a finished run and starts the next one.
     void StartUpdateRun(int64_t now);
@@ -109,6 +113,8 @@ private:
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;
+    // Holds the grabs of a saver that takes input.
+    std::unique_ptr<InputCatcher> catcher_;
     std::unique_ptr<WebHosts> web_hosts_;
     bool web_hosts_tried_ = false;
     std::unique_ptr<ShmPresenter> presenter_;

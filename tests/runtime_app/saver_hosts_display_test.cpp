@@ -3,6 +3,7 @@
 // heavy places play without harm, and a key takes the window down at once and ends the process with exit
 // code 0 whatever the player is doing; a key at any moment of a page's making or tearing down ends it.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,7 +324,13 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     ASSERT_FALSE(scr.empty());
 
     constexpr int kKeys = 100;
-    const int lanes_count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 5);
+    // The cores this process may use (a CI job pinned to two of a larger machine's has two).
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0
+                           ? CPU_COUNT(&cores)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    const int lanes_count = std::clamp(usable / 2, 2, 5);
     const unsigned seed = std::random_device{}();
     std::printf("key moments from seed %u\n", seed);
     std::mutex mutex;
@@ -347,23 +354,22 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
         for (int key = next++; key < kKeys; key = next++) {
             const pid_t saver = Spawn({scr, "/s"}, env);
             std::string fault;
-            // The first page drawn, whichever it is: each page lives a second, and on a loaded machine the
-            // web engine may take longer than that to draw one, so the first may go before it shows.
+            // The first page's view, drawn or not yet: a key from this moment on may come while the view
+            // is being made, and it must not depend on how fast a loaded machine's web engine draws.
             const Window lane_root = DefaultRootWindow(display);
             const bool page_shown = WaitUntil(
                 [&] {
-                    const uint32_t page = ScreenPixel(display, lane_root, 110, 110);
                     return ScreenPixel(display, lane_root, 10, 10) == kBlue &&
-                           (page == kRed || page == kGreen);
+                           ScreenPixel(display, lane_root, 110, 110) != kBlue;
                 },
                 milliseconds(60000), milliseconds(20));
             if (!page_shown) {
-                fault = "no page showed";
+                fault = "no page's view showed";
                 // Where it stood (the saver, its web engine's processes) tells a hang from a slow start.
                 {
                     std::lock_guard lock(mutex);
                     std::fprintf(stderr,
-                                 "key %d: no page drawn after 60 s; the screen shows %06lx there, %06lx at "
+                                 "key %d: no page's view after 60 s; the screen shows %06lx there, %06lx at "
                                  "(10, 10)\n",
                                  key, static_cast<unsigned long>(ScreenPixel(display, lane_root, 110, 110)),
                                  static_cast<unsigned long>(ScreenPixel(display, lane_root, 10, 10)));

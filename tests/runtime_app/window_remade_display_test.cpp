@@ -1,14 +1,19 @@
 // The toolkit makes a top-level widget's native window anew when a child that draws through OpenGL joins it
 // (as a page's or a movie's web view does, by being put into the window). On a private Xvfb: a widget in a
-// window of another program stays inside it, and the full-screen saver window takes the keyboard again.
+// window of another program stays inside it, and a key pressed while the full-screen saver window is
+// made anew still ends the saver.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+
 #include <cstdlib>
 
 #include "platform/desktop/desktop_snapshot.h"
@@ -26,13 +31,34 @@ xcb_window_t ParentOf(xcb_connection_t* c, xcb_window_t window) {
     return parent;
 }
 
-// Puts a child that draws through OpenGL into `widget` the way a web view's is put into its view.
+xcb_window_t MapWindow(xcb_connection_t* c, xcb_window_t parent, int16_t x, int16_t y, uint16_t width,
+                       uint16_t height) {
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, parent, x, y, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    return window;
+}
+
+// Puts a child that draws through OpenGL into `widget` the way a web view's is put into its view. The
+// toolkit makes the native window anew at once, before any event is handled.
 void JoinOpenGlChild(QWidget* widget) {
     auto* child = new QOpenGLWidget;
     child->setParent(widget);
     child->setGeometry(0, 0, 20, 20);
     child->show();
-    QCoreApplication::processEvents();
+}
+
+// Presses and releases `key` through xdotool, run to its end: the server has the key before this returns,
+// and this process's event loop has not run meanwhile.
+bool PressKey(const char* key) {
+    const char* argv[] = {"xdotool", "key", key, nullptr};
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = -1;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(WindowRemadeTest, AWidgetInAnotherProgramsWindowStaysThere) {
@@ -40,11 +66,7 @@ TEST(WindowRemadeTest, AWidgetInAnotherProgramsWindowStaysThere) {
     ASSERT_NE(c, nullptr) << "needs the X11 platform";
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     // The daemon's window, of another client as far as the widget is concerned.
-    const xcb_window_t daemon = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, daemon, screen->root, 0, 0, 300, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_map_window(c, daemon);
-    xcb_flush(c);
+    const xcb_window_t daemon = MapWindow(c, screen->root, 0, 0, 300, 200);
 
     QWidget w;
     ForeignParent* keeper = ForeignParent::Adopt(&w, daemon, QSize(300, 200));
@@ -54,6 +76,7 @@ TEST(WindowRemadeTest, AWidgetInAnotherProgramsWindowStaysThere) {
     EXPECT_EQ(ParentOf(c, static_cast<xcb_window_t>(first)), daemon);
 
     JoinOpenGlChild(&w);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_NE(w.winId(), first) << "the toolkit kept the native window: nothing here was tested";
     EXPECT_EQ(keeper->adoptions(), 1);
@@ -75,22 +98,30 @@ bool KeyboardFree(xcb_connection_t* other, xcb_window_t root) {
     return free;
 }
 
-TEST(WindowRemadeTest, TheFullScreenSaverWindowTakesTheKeyboardAgain) {
+// The focus on another client's window, as a window manager may keep it: while the saver's window is made
+// anew, a key still reaches the saver, whose grab that window's end did not take away.
+TEST(WindowRemadeTest, AKeyWhileTheFullScreenSaverWindowIsRemadeEndsTheSaver) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t focus = MapWindow(other, screen->root, 400, 300, 100, 100);
+
     CRuntimeApp app;
     QPointer<SSWnd> w = new SSWnd(app, false, QSize(320, 240), ExitProfile{}, true);
     w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     w->setGeometry(0, 0, 320, 240);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !KeyboardFree(other, root); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !KeyboardFree(other, screen->root); }));
+    xcb_set_input_focus(other, XCB_INPUT_FOCUS_PARENT, focus, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     const WId first = w->winId();
 
     JoinOpenGlChild(w.data());
     EXPECT_NE(w->winId(), first) << "the toolkit kept the native window: nothing here was tested";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !KeyboardFree(other, root); })) << "the keyboard stayed free";
+    EXPECT_FALSE(KeyboardFree(other, screen->root)) << "the keyboard went free with the old window";
+    ASSERT_TRUE(PressKey("a"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); })) << "the key went elsewhere";
     delete w.data();
     xcb_disconnect(other);
 }

@@ -1,0 +1,68 @@
+#include "runtime/app/input_catcher.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace skenvara {
+
+InputCatcher::InputCatcher(bool pointer, Handlers handlers)
+    : pointer_(pointer), handlers_(std::move(handlers)) {
+    // Outside the window manager's care and off every screen: the server maps it at once (a grab needs a
+    // mapped window) and nobody ever sees it.
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+             Qt::WindowDoesNotAcceptFocus);
+    setGeometry(-16, -16, 1, 1);
+    // With the pointer grabbed here, the cursor shown over the saver is this window's.
+    if (pointer_) setCursor(Qt::BlankCursor);
+}
+
+InputCatcher::~InputCatcher() {
+    Release();
+}
+
+void InputCatcher::Take() {
+    if (!taken_) {
+        taken_ = true;
+        // Keys go to whichever of the program's windows the toolkit thinks has the focus (the saver
+        // window, a page's view inside it, this one): all are the saver's while it takes input.
+        QCoreApplication::instance()->installEventFilter(this);
+        setVisible(true);
+    }
+    // Asked again while held, the server keeps the grab and answers yes.
+    keyboard_held_ = setKeyboardGrabEnabled(true);
+    if (pointer_) pointer_held_ = setMouseGrabEnabled(true);
+}
+
+void InputCatcher::Release() {
+    if (!taken_) return;
+    taken_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (keyboard_held_) setKeyboardGrabEnabled(false);
+    if (pointer_held_) setMouseGrabEnabled(false);
+    keyboard_held_ = pointer_held_ = false;
+    setVisible(false);
+}
+
+bool InputCatcher::eventFilter(QObject* watched, QEvent* event) {
+    // Caught as they reach a window, before the toolkit hands them to a widget that has the focus.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        if (handlers_.key) handlers_.key(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return false;
+}
+
+void InputCatcher::mouseMoveEvent(QMouseEvent* event) {
+    if (handlers_.mouse_move) handlers_.mouse_move(event->globalPosition().toPoint());
+}
+
+void InputCatcher::mousePressEvent(QMouseEvent*) {
+    if (handlers_.button_down) handlers_.button_down();
+}
+
+void InputCatcher::mouseDoubleClickEvent(QMouseEvent*) {
+    if (handlers_.double_click) handlers_.double_click();
+}
+
+}  // namespace skenvara
