@@ -15,34 +15,12 @@
 
 namespace skenvara {
 
-const MakeHooks& FrameWizardMaker::hooks() const {
-    return frame_.SceneView()->make_hooks();
-}
-
-bool FrameWizardMaker::MakeScr(const std::string& project, MakeProgress* progress, const MakeSettings& s,
-                               std::string* made_path) {
-    return MakerFor(hooks(), project).MakeScr(progress, s, made_path);
-}
-
-bool FrameWizardMaker::MakeInstaller(const std::string& project, MakeProgress* progress,
-                                     const MakeSettings& s, std::string* made_path) {
-    return MakerFor(hooks(), project).MakeInstaller(progress, s, made_path);
-}
-
-bool FrameWizardMaker::GenerateInternetFiles(const CCommandList& scene, MakeProgress* progress,
-                                             MakeSettings& s, std::vector<std::string>* upload_list) {
-    return MakeInternetFiles(scene, progress, s, upload_list);
-}
-
-bool FrameWizardMaker::Install(const std::string& scr_path) {
-    return InstallMade(&frame_, scr_path);
-}
-
-bool FrameWizardMaker::QuickMake(const std::string& project, const ScrMakeSettings& branding) {
-    return MakerFor(hooks(), project).QuickMake(branding);
-}
-
-FrameWizardHost::FrameWizardHost(CMainFrame& frame) : frame_(frame), maker_(frame) {}
+// The Make command's programs and install, as the frame's hooks give them when each step runs.
+FrameWizardHost::FrameWizardHost(CMainFrame& frame)
+    : frame_(frame),
+      maker_(
+          [&frame](const std::string& project) { return MakerFor(frame.SceneView()->make_hooks(), project); },
+          [&frame](const std::string& scr_path) { return InstallMade(&frame, scr_path); }) {}
 
 bool FrameWizardHost::NewScene() {
     return frame_.NewDocument();

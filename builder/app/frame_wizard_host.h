@@ -6,31 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "builder/wizard/file_maker.h"
 #include "builder/wizard/wizard_host.h"
 
 namespace skenvara {
 
 class CMainFrame;
-struct MakeHooks;
-
-// The make steps as the frame's Make command runs them, with its programs and hooks.
-class FrameWizardMaker : public WizardMaker {
-public:
-    explicit FrameWizardMaker(CMainFrame& frame) : frame_(frame) {}
-
-    bool MakeScr(const std::string& project, MakeProgress* progress, const MakeSettings& settings,
-                 std::string* made_path) override;
-    bool MakeInstaller(const std::string& project, MakeProgress* progress, const MakeSettings& settings,
-                       std::string* made_path) override;
-    bool GenerateInternetFiles(const CCommandList& scene, MakeProgress* progress, MakeSettings& settings,
-                               std::vector<std::string>* upload_list) override;
-    bool Install(const std::string& scr_path) override;
-    bool QuickMake(const std::string& project, const ScrMakeSettings& branding) override;
-
-private:
-    const MakeHooks& hooks() const;
-    CMainFrame& frame_;
-};
 
 // Lives no longer than `frame`; a caller makes one for each wizard or presentation run.
 class FrameWizardHost : public WizardHost {
@@ -55,7 +36,7 @@ public:
 
 private:
     CMainFrame& frame_;
-    FrameWizardMaker maker_;
+    WizardFileMaker maker_;
 };
 
 // "Make HTML Presentation SCR" (`html`) and "Make Flash Presentation SCR" on `frame`: 0 when nothing was

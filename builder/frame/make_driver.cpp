@@ -8,7 +8,6 @@
 #include "builder/profile/builder_services.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
-#include "make/internet_files.h"
 #include "make/saver/make_steps.h"
 #include "make/saver/program_finder.h"
 #include "platform/file_io.h"
@@ -45,16 +44,6 @@ CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project) {
     maker.SetInstallerPath(hooks.installer_program.empty() ? FindInstallerProgram()
                                                            : hooks.installer_program);
     return maker;
-}
-
-bool MakeInternetFiles(const CCommandList& commands, MakeProgress* progress, MakeSettings& s,
-                       std::vector<std::string>* upload_list) {
-    InternetFilesMaker web;
-    if (!web.GenerateInternetFiles(commands, InternetSettingsOf(s))) return false;
-    s.script_name = web.script_name();
-    if (upload_list) *upload_list = web.upload_list();
-    if (progress) progress->Step();
-    return true;
 }
 
 // A failed copy or registration is reported: the user asked for it and must not believe it happened.

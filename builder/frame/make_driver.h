@@ -48,10 +48,6 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
 // The steps of a run one by one, for the callers that make files without the Make dialog (the wizard).
 // A maker for `project` that starts the made files with the hooks' programs.
 CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project);
-// Writes the Internet files of `commands`, sets the record's script name and steps `progress` (may be
-// null); false after the failure was reported.
-bool MakeInternetFiles(const CCommandList& commands, MakeProgress* progress, MakeSettings& settings,
-                       std::vector<std::string>* upload_list);
 // Installs the made screen saver file for this user; a failure is reported over `parent`.
 bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_index = nullptr);
 // Hands the made files to the upload dialog, or says where they are while there is none.

@@ -14,4 +14,14 @@ InternetMakeSettings InternetSettingsOf(const MakeSettings& s) {
     return ws;
 }
 
+bool MakeInternetFiles(const CCommandList& commands, MakeProgress* progress, MakeSettings& s,
+                       std::vector<std::string>* upload_list) {
+    InternetFilesMaker web;
+    if (!web.GenerateInternetFiles(commands, InternetSettingsOf(s))) return false;
+    s.script_name = web.script_name();
+    if (upload_list) *upload_list = web.upload_list();
+    if (progress) progress->Step();
+    return true;
+}
+
 }  // namespace skenvara
