@@ -53,16 +53,21 @@ bool InputCatcher::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void InputCatcher::mouseMoveEvent(QMouseEvent* event) {
-    if (handlers_.mouse_move) handlers_.mouse_move(event->globalPosition().toPoint());
-}
-
-void InputCatcher::mousePressEvent(QMouseEvent*) {
-    if (handlers_.button_down) handlers_.button_down();
-}
-
-void InputCatcher::mouseDoubleClickEvent(QMouseEvent*) {
-    if (handlers_.double_click) handlers_.double_click();
+bool InputCatcher::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            if (handlers_.mouse_move)
+                handlers_.mouse_move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonPress:
+            if (handlers_.button_down) handlers_.button_down();
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (handlers_.double_click) handlers_.double_click();
+            return true;
+        default:
+            return QWindow::event(event);
+    }
 }
 
 }  // namespace skenvara

@@ -30,10 +30,10 @@ public:
     bool keyboard_held() const { return keyboard_held_; }
 
 protected:
+    // Keys, wherever they arrive.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The pointer's moves and buttons, which the grab brings here.
+    bool event(QEvent* event) override;
 
 private:
     bool pointer_;
