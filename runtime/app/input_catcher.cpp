@@ -29,18 +29,18 @@ void InputCatcher::Take() {
         QCoreApplication::instance()->installEventFilter(this);
         setVisible(true);
     }
-    // Asked again while held, the server keeps the grab and answers yes.
-    keyboard_held_ = setKeyboardGrabEnabled(true);
-    if (pointer_) pointer_held_ = setMouseGrabEnabled(true);
+    // Asked again while held, the server keeps the grab; a refused grab is asked for at the next Take.
+    setKeyboardGrabEnabled(true);
+    if (pointer_) setMouseGrabEnabled(true);
 }
 
 void InputCatcher::Release() {
     if (!taken_) return;
     taken_ = false;
     QCoreApplication::instance()->removeEventFilter(this);
-    if (keyboard_held_) setKeyboardGrabEnabled(false);
-    if (pointer_held_) setMouseGrabEnabled(false);
-    keyboard_held_ = pointer_held_ = false;
+    // The server releases only a grab this program holds: one that was refused leaves nothing to undo.
+    setKeyboardGrabEnabled(false);
+    if (pointer_) setMouseGrabEnabled(false);
     setVisible(false);
 }
 

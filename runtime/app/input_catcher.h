@@ -27,7 +27,6 @@ public:
     void Take();
     // Gives the grabs back and unmaps the window.
     void Release();
-    bool keyboard_held() const { return keyboard_held_; }
 
 protected:
     // Keys, wherever they arrive.
@@ -39,8 +38,6 @@ private:
     bool pointer_;
     Handlers handlers_;
     bool taken_ = false;
-    bool keyboard_held_ = false;
-    bool pointer_held_ = false;
 };
 
 }  // namespace skenvara
