@@ -1,8 +1,9 @@
 // A fade's frame reads one or two rows and writes one for every row of the item, so on a full-screen item
 // it is bound by memory; the loops only need to keep their arithmetic below the memory's pace. The
-// portable loops below do at -O2 on the baseline x86-64 (16-byte vectors), but their byte compares cost
-// about a quarter of a frame more than a memcpy of it on a loaded machine; AVX2's saturating byte
-// operations and its high-half multiply do the same work in half the instructions.
+// portable loops below do at -O2 on the baseline x86-64, but their byte compares cost about a quarter of
+// a frame more than a memcpy of it on a loaded machine; AVX2's saturating byte operations and its
+// high-half multiply do the same work in half the instructions. The portable vectors are 16 bytes, the
+// baseline's width: wider ones are split by the compiler, and their unsigned compares end up byte by byte.
 #include "engine/painting/effects/fade_rows.h"
 
 #include <algorithm>
@@ -24,9 +25,9 @@ namespace skenvara::fade_rows {
 
 namespace {
 
-using ByteVector = uint8_t __attribute__((vector_size(32)));
-using HalfVector = uint16_t __attribute__((vector_size(32)));
-using WordVector = uint32_t __attribute__((vector_size(32)));
+using ByteVector = uint8_t __attribute__((vector_size(16)));
+using HalfVector = uint16_t __attribute__((vector_size(16)));
+using WordVector = uint32_t __attribute__((vector_size(16)));
 constexpr int kVectorPixels = static_cast<int>(sizeof(WordVector) / sizeof(Pixel));
 
 void PortableScaleRow(Pixel* __restrict d, const Pixel* __restrict s, int width, unsigned level) {
@@ -95,7 +96,8 @@ __attribute__((target("avx2"))) void Avx2ScaleRow(Pixel* __restrict d, const Pix
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
                             _mm256_or_si256(_mm256_or_si256(even, odd), opaque));
     }
-    PortableScaleRow(d + x, s + x, width - x, level);
+    // Even an empty call costs the portable loop's set-up, and most rows end on a whole vector.
+    if (x < width) PortableScaleRow(d + x, s + x, width - x, level);
 }
 
 // One step toward n is n held between a - 1 and a + 1, both saturated so that 0 and 255 stay put.
@@ -110,7 +112,7 @@ __attribute__((target("avx2"))) void Avx2StepRow(Pixel* __restrict d, const Pixe
         const __m256i down = _mm256_subs_epu8(a, one);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_max_epu8(_mm256_min_epu8(b, up), down));
     }
-    PortableStepRow(d + x, n + x, width - x);
+    if (x < width) PortableStepRow(d + x, n + x, width - x);
 }
 
 constexpr Kernels kAvx2{"avx2", Avx2ScaleRow, Avx2StepRow};
@@ -147,7 +149,8 @@ int RowDistance(const Pixel* a, const Pixel* b, int width) {
         ByteVector q;
         std::memcpy(&p, a + x, sizeof p);
         std::memcpy(&q, b + x, sizeof q);
-        const ByteVector distance = p > q ? p - q : q - p;
+        // Unsigned byte max and min are single instructions; a compare-and-subtract is not.
+        const ByteVector distance = (p > q ? p : q) - (p > q ? q : p);
         most = most > distance ? most : distance;
     }
     int result = 0;
