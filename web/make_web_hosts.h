@@ -1,8 +1,9 @@
 #pragma once
-// How a program gets the page and Flash hosts of a player window. The builder links the web engine and
-// makes them directly; the screen saver carries them as a module that it loads only when a scene shows a
-// page or a movie, so that its settings dialog, preview and scenes without pages start without the web
-// engine's libraries.
+// How a program gets the page and Flash hosts of a player window and the builder's Flash control. The
+// tests link the web engine and make them directly (linked_web_hosts.cpp); the two programs carry them as
+// a module that they load only when a page or a movie is first shown (web_module_loader.cpp), so that
+// they start without the web engine's libraries, and without the OpenGL context that the web engine makes
+// as soon as an application object exists.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 class QWidget;
 
 namespace skenvara {
+
+class FlashControl;
 
 struct WebHostOptions {
     // The builder's preview: pages and movies never take input, and the page is silent.
@@ -23,6 +26,10 @@ struct WebHostOptions {
 // GUI thread. The hosts of `window`, or null when the web engine cannot be had (why is logged); the
 // scene then goes on without its pages and movies.
 std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptions& options);
+
+// GUI thread. A new Flash control, owned by the caller (through its widget()) until Create gives it a
+// parent; null when the web engine cannot be had (why is logged).
+FlashControl* MakeFlashControl();
 
 // Whether the web engine's libraries can be had here: "" when they can, else why not (the missing library
 // by its file name). Maps them without starting the web engine, so no window system is needed.

@@ -8,36 +8,33 @@
 #include <QWebEngineView>
 #include <functional>
 
+#include "web/flash_control.h"
+
 namespace skenvara {
 
-struct FlashMetadata {
-    int width = 0, height = 0;
-    double frame_rate = 0;
-    int frames = 0;
-};
-
-class CShockwaveFlash : public QWebEngineView {
+class CShockwaveFlash : public QWebEngineView, public FlashControl {
     Q_OBJECT
 public:
     CShockwaveFlash() = default;
 
-    // Makes the view a child of `parent` at `rect`; false when Ruffle is missing or the web engine cannot
-    // run in this process (web_engine_refusal.h).
-    bool Create(const QRect& rect, QWidget* parent);
+    QWidget* widget() override { return this; }
+    bool Create(const QRect& rect, QWidget* parent) override;
     // 0 until the movie has been read.
     long GetTotalFrames() const { return metadata_.frames; }
-    void SetLoop(bool loop) { loop_ = loop; }
-    void SetMovie(const QString& path) { movie_ = path; }
+    void SetLoop(bool loop) override { loop_ = loop; }
+    void SetMovie(const QString& path) override { movie_ = path; }
     // The frame the movie has reached by the clock (the last one from frame count / rate on, unless
     // looping); 0 before the movie was read.
     long GetFrameNum() const;
-    // Loads the movie and plays it.
-    void Play();
-    void Stop();
-    void SetMenu(bool on) { setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu); }
+    void Play() override;
+    void Stop() override;
+    void SetMenu(bool on) override { setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu); }
+    void OnMovieRead(std::function<void()> handler) override {
+        connect(this, &CShockwaveFlash::movieRead, this, std::move(handler));
+    }
 
     void SetMuted(bool muted);
-    const FlashMetadata& metadata() const { return metadata_; }
+    const FlashMetadata& metadata() const override { return metadata_; }
     // Whether the movie's first frame has been drawn.
     bool drawn() const { return clock_.isValid(); }
     // Whether Ruffle reported that the movie cannot be played.

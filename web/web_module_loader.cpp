@@ -1,6 +1,6 @@
-// The screen saver's hosts: the web hosts module that the program file carries
-// (platform/module/module_blob.S) is loaded the first time a scene shows a page or plays a movie. Loading it
-// maps the web engine's libraries, which is most of what starting the program would otherwise cost.
+// The programs' hosts: the web hosts module that the program file carries (platform/module/module_blob.S)
+// is loaded the first time a scene shows a page or plays a movie, or the builder previews a movie. Loading
+// it maps the web engine's libraries, which is most of what starting the program would otherwise cost.
 #include <dlfcn.h>
 
 #include <QString>
@@ -34,31 +34,47 @@ std::span<const unsigned char> ModuleBytes() {
     return {skenvara_web_module_file_start, skenvara_web_module_file_end};
 }
 
-WebModuleEntry LoadEntry() {
+struct Entries {
+    WebModuleEntry hosts = nullptr;
+    WebModuleFlashEntry flash = nullptr;
+};
+
+Entries LoadEntries() {
     const std::span<const unsigned char> bytes = ModuleBytes();
     std::string error;
     g_previous_handler = qInstallMessageHandler(DropLateGlSetUpWarnings);
     void* module = LoadEmbeddedModule("skenvara-web", bytes, error);
-    WebModuleEntry entry = nullptr;
+    Entries entries;
     if (module) {
         auto start = reinterpret_cast<WebModuleStart>(::dlsym(module, kWebModuleStart));
-        entry = reinterpret_cast<WebModuleEntry>(::dlsym(module, kWebModuleEntry));
-        if (start && entry) start();
-        if (!entry) error = ::dlerror();
+        entries.hosts = reinterpret_cast<WebModuleEntry>(::dlsym(module, kWebModuleEntry));
+        entries.flash = reinterpret_cast<WebModuleFlashEntry>(::dlsym(module, kWebModuleFlashEntry));
+        if (start && entries.hosts && entries.flash) {
+            start();
+        } else {
+            error = ::dlerror();
+            entries = {};
+        }
     }
     qInstallMessageHandler(g_previous_handler);
-    if (!entry) {
+    if (!entries.hosts)
         std::fprintf(stderr, "skenvara: pages and movies cannot be shown: %s\n", error.c_str());
-        return nullptr;
-    }
     // Never unloaded: the web engine's libraries keep threads and exit handlers of their own.
-    return entry;
+    return entries;
+}
+
+// GUI thread: loaded by the first caller, once.
+const Entries& LoadedEntries() {
+    static const Entries entries = LoadEntries();
+    return entries;
 }
 
 }  // namespace
 
 std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptions& options) {
-    if (WebEngineRefusedHere()) {
+    // The builder's hosts are made as the linked ones are, and tell the user once a play, as those do, why
+    // nothing is shown (they cannot show anything here).
+    if (WebEngineRefusedHere() && !options.builder) {
         std::fputs(
             "skenvara: pages and movies are not shown: the web engine does not run as root with its "
             "sandbox (run as an ordinary user)\n",
@@ -68,10 +84,15 @@ std::unique_ptr<WebHosts> MakeWindowWebHosts(QWidget* window, const WebHostOptio
     // The web engine loads and starts when the scene first shows a page or plays a movie, not before its
     // first frame, and not at all in a play that never gets there.
     return std::make_unique<DeferredWebHosts>([window, options]() -> std::unique_ptr<WebHosts> {
-        static const WebModuleEntry entry = LoadEntry();
+        const WebModuleEntry entry = LoadedEntries().hosts;
         if (!entry) return nullptr;
         return std::unique_ptr<WebHosts>(entry(window, &options));
     });
+}
+
+FlashControl* MakeFlashControl() {
+    const WebModuleFlashEntry entry = LoadedEntries().flash;
+    return entry ? entry() : nullptr;
 }
 
 std::string WebModuleError() {

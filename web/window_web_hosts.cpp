@@ -116,7 +116,6 @@ WindowWebHosts::WindowWebHosts(QWidget* window, WebHostOptions options)
       registry_(std::make_shared<Registry>()) {}
 
 WindowWebHosts::~WindowWebHosts() {
-    kept_.KillPage();
     for (auto& [id, page] : registry_->pages)
         if (page) page->Kill();
     for (auto& [id, movie] : registry_->movies)

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include "engine/pages/player_pages.h"
 #include "engine/pages/web_hosts.h"
 #include "web/make_web_hosts.h"
 
@@ -34,12 +33,6 @@ public:
     // GUI thread: how many page and movie hosts are open (for tests).
     int open_hosts() const;
 
-    // GUI thread, once `ended_play`'s player has finished: its page (and the page's file) stays over the
-    // window, owned here, until CloseKeptPage, the next kept page or the end of the hosts.
-    void KeepPage(PlayerPages& ended_play) { ended_play.HandPageTo(kept_); }
-    bool HasKeptPage() const { return kept_.page() != nullptr; }
-    void CloseKeptPage() { kept_.KillPage(); }
-
     // GUI thread only: the hosts by the ids their handles hold. A host that has ended is a null pointer
     // here and is never touched again.
     struct Registry {
@@ -52,7 +45,6 @@ private:
     const WebHostOptions options_;
     std::unique_ptr<QObject> context_;  // GUI thread: the target of the player's queued calls
     std::shared_ptr<Registry> registry_;
-    PlayerPages kept_{nullptr};
 };
 
 }  // namespace skenvara

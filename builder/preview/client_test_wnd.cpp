@@ -180,7 +180,7 @@ bool CClientTestWnd::Play(bool step) {
         player_->Continue();
     } else {
         // A new play starts on a clean window: the last play's page goes.
-        web_hosts_.CloseKeptPage();
+        kept_page_.KillPage();
         if (!CheckScene()) return false;
         const CBuilderOptions& options = scene_.GetOptions();
         PlayerSettings settings;
@@ -188,7 +188,7 @@ bool CClientTestWnd::Play(bool step) {
         settings.beep_interval_ms = options.beep_interval;
         PlayerHosts hosts;
         hosts.sound = &SoundOutput::Process();
-        hosts.web = &web_hosts_;
+        hosts.web = web_hosts_.get();
         auto player = std::make_unique<CSceneThread>(*this, scene_.GetCommandList(), settings, hosts);
         player->SetStepMode(step);
         play_ = ++plays_started_;
@@ -214,7 +214,7 @@ void CClientTestWnd::Pause() {
 void CClientTestWnd::Stop() {
     if (joining_) return;
     if (!player_) {
-        web_hosts_.CloseKeptPage();
+        kept_page_.KillPage();
         UpdateActions();
         return;
     }
@@ -249,7 +249,7 @@ void CClientTestWnd::JoinPlayer(bool keep_page) {
     if (QCoreApplication* app = QCoreApplication::instance())
         while (!player_->WaitFinished(kJoinPollMs)) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
     // The player has finished, so its page may change hands here, before the kill would close it.
-    if (keep_page) web_hosts_.KeepPage(player_->pages());
+    if (keep_page) player_->pages().HandPageTo(kept_page_);
     player_->Kill();
     player_.reset();
     joining_ = false;
@@ -277,7 +277,7 @@ void CClientTestWnd::UpdateActions() {
     const bool playing = player_ != nullptr;
     action(kPause)->setEnabled(playing);
     // Stop also closes the page that an ended play left.
-    action(kStop)->setEnabled(playing || web_hosts_.HasKeptPage());
+    action(kStop)->setEnabled(playing || kept_page_.page() != nullptr);
 }
 
 void CClientTestWnd::SetToolbarShown(bool shown) {

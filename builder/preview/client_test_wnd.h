@@ -20,9 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/pages/player_pages.h"
 #include "engine/player/back_buffer_window.h"
 #include "resources/string_ids.h"
-#include "web/window_web_hosts.h"
+#include "web/make_web_hosts.h"
 
 namespace skenvara {
 
@@ -76,7 +77,7 @@ public:
     // What the Sound button runs to silence the sounds the scene started; nothing by default.
     void SetSoundStopper(std::function<void()> stop) { sound_stopper_ = std::move(stop); }
     // The pages and Flash movies over the window.
-    WindowWebHosts& web_hosts() { return web_hosts_; }
+    WebHosts* web_hosts() { return web_hosts_.get(); }
     // How many times the window presented the back buffer.
     int presented() const { return presented_; }
 
@@ -132,7 +133,10 @@ private:
 
     CCommandRegistry& scene_;
     // Declared before the player: the pages and movies over the window outlive every play.
-    WindowWebHosts web_hosts_{this, WebHostOptions{.builder = true}};
+    std::unique_ptr<WebHosts> web_hosts_ = MakeWindowWebHosts(this, WebHostOptions{.builder = true});
+    // The page that a play which ended by itself left over the window (and its file), until Stop, the next
+    // Go or the end; closed before the hosts go.
+    PlayerPages kept_page_{nullptr};
     std::unique_ptr<CSceneThread> player_;
     // The play whose Url command may arm the exit URL; 0 when none may. GUI thread only.
     quint64 play_ = 0;

@@ -26,7 +26,7 @@
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/swf_writer.h"
 #include "tests/support/window_manager.h"
-#include "web/shockwave_flash.h"
+#include "web/flash_control.h"
 
 namespace skenvara {
 namespace {
@@ -112,8 +112,8 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewLoopsTheMovieAtItsFrameSize) {
         path = d.media_path();
         EXPECT_TRUE(path.ends_with(".swf"));
         ASSERT_NE(d.flash(), nullptr);
-        EXPECT_EQ(d.flash()->objectName(), "control1425");
-        EXPECT_EQ(d.flash()->contextMenuPolicy(), Qt::NoContextMenu);
+        EXPECT_EQ(d.flash()->widget()->objectName(), "control1425");
+        EXPECT_EQ(d.flash()->widget()->contextMenuPolicy(), Qt::NoContextMenu);
         d.move(100, 80);
         d.show();
         EXPECT_EQ(d.size(), QSize(240, 160));
@@ -184,8 +184,8 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewStaysInFrontAndClosesOnEscape) {
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(movie_centre.x()),
                            QString::number(movie_centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return d.flash()->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return d.flash()->widget()->isAncestorOf(QApplication::focusWidget()); }, 5000));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         escaped = QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
         if (!escaped) d.reject();  // never hang the test

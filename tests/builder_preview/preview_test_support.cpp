@@ -13,6 +13,7 @@
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/simple_commands.h"
 #include "tests/support/builder_test_services.h"
+#include "web/window_web_hosts.h"
 
 namespace skenvara::test {
 
@@ -63,6 +64,12 @@ int UnnamedThreadCount() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         if (FirstLine(entry.path() / "comm") == program) ++count;
     return count;
+}
+
+int OpenHosts(CClientTestWnd& w) {
+    auto* hosts = dynamic_cast<WindowWebHosts*>(w.web_hosts());
+    EXPECT_NE(hosts, nullptr) << "the preview's hosts are not the linked ones";
+    return hosts ? hosts->open_hosts() : -1;
 }
 
 }  // namespace skenvara::test

@@ -29,4 +29,8 @@ int UnnamedThreadCount();
 // The preview's back buffer at x, y, read under its guard.
 Pixel PixelAt(CClientTestWnd& w, int x, int y);
 
+// How many page and movie hosts are open over the preview (the tests link the web engine, so its hosts are
+// the linked ones).
+int OpenHosts(CClientTestWnd& w);
+
 }  // namespace skenvara::test

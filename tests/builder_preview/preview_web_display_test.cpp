@@ -23,7 +23,6 @@
 #include "platform/util/temp_folder.h"
 #include "tests/builder_preview/preview_test_support.h"
 #include "tests/support/swf_writer.h"
-#include "web/shockwave_flash.h"
 
 namespace skenvara {
 namespace {
@@ -111,15 +110,15 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     // Nothing to wait on: what is checked is that the page stays a while after the scene's end.
     QTest::qWait(1000);
     EXPECT_EQ(ScreenAt(150, 150), kGreen);
-    EXPECT_EQ(w.web_hosts().open_hosts(), 1);
+    EXPECT_EQ(test::OpenHosts(w), 1);
 
     // Stop closes it and its file goes.
     w.Stop();
     EXPECT_FALSE(w.action(CClientTestWnd::kStop)->isEnabled());
     EXPECT_TRUE(test::WaitFor([] { return ScreenAt(150, 150) == kBlue; }, 10000))
         << std::hex << ScreenAt(150, 150);
-    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }))
-        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
+    EXPECT_TRUE(test::WaitFor([&] { return test::OpenHosts(w) == 0 && TempFiles() == files_before; }))
+        << test::OpenHosts(w) << " hosts, " << TempFiles() << " files";
 
     // A new Go closes the page that the play before it left.
     finished.clear();
@@ -131,8 +130,7 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
         test::WaitFor([] { return ScreenAt(150, 150) == kBlue && ScreenAt(350, 150) == kGreen; }, 30000))
         << std::hex << ScreenAt(150, 150) << " " << ScreenAt(350, 150);
     w.close();
-    EXPECT_TRUE(
-        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }));
+    EXPECT_TRUE(test::WaitFor([&] { return test::OpenHosts(w) == 0 && TempFiles() == files_before; }));
 }
 
 // A timed movie over the scene: the first thing its area shows that is not the scene is the movie (no
@@ -207,7 +205,7 @@ TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing)
         30000))
         << std::hex << ScreenAt(50, 60) << " " << ScreenAt(450, 340);
     w.Stop();
-    EXPECT_TRUE(test::WaitFor([&] { return w.web_hosts().open_hosts() == 0; }, 10000));
+    EXPECT_TRUE(test::WaitFor([&] { return test::OpenHosts(w) == 0; }, 10000));
     EXPECT_TRUE(test::WaitFor([&] { return ScreenAt(60, 70) != kGreen && ScreenAt(450, 340) != kMagenta; }));
 
     for (int i = 0; i < 100; ++i) {
@@ -217,9 +215,8 @@ TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing)
         w.Stop();
         ASSERT_EQ(w.player(), nullptr);
     }
-    EXPECT_TRUE(
-        test::WaitFor([&] { return w.web_hosts().open_hosts() == 0 && TempFiles() == files_before; }, 30000))
-        << w.web_hosts().open_hosts() << " hosts, " << TempFiles() << " files";
+    EXPECT_TRUE(test::WaitFor([&] { return test::OpenHosts(w) == 0 && TempFiles() == files_before; }, 30000))
+        << test::OpenHosts(w) << " hosts, " << TempFiles() << " files";
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(PreviewAsRoot, PagesAndMoviesAreSkippedWithOneMessageAndTheSceneGoesOn) {
         ASSERT_TRUE(w.Go());
         ASSERT_TRUE(test::WaitFor([&] { return finished.count() > 0; }, 20000));
         EXPECT_EQ(test::PixelAt(w, 10, 10), MakePixel(255, 0, 0)) << "the scene stopped at its page";
-        EXPECT_EQ(w.web_hosts().open_hosts(), 0);
+        EXPECT_EQ(test::OpenHosts(w), 0);
         // Once a play, however many pages and movies it holds.
         EXPECT_EQ(notifier.Messages().size(), size_t(play + 1));
     }

@@ -20,7 +20,8 @@
 #include "platform/util/ruffle_location.h"
 #include "platform/video/video_file.h"
 #include "resources/string_ids.h"
-#include "web/shockwave_flash.h"
+#include "web/flash_control.h"
+#include "web/make_web_hosts.h"
 #include "web/web_engine_refusal.h"
 
 namespace skenvara {
@@ -97,8 +98,8 @@ CMediaPreviewDlg::~CMediaPreviewDlg() {
     Finish();
 }
 
-CShockwaveFlash* CMediaPreviewDlg::flash() const {
-    return flash_;
+FlashControl* CMediaPreviewDlg::flash() const {
+    return flash_view_ ? flash_ : nullptr;
 }
 
 bool CMediaPreviewDlg::Preview(const CMedia& media, QWidget* parent) {
@@ -139,7 +140,7 @@ bool CMediaPreviewDlg::Prepare(const CMedia& media) {
     if (!ready) {
         Finish();
         delete view_.data();
-        delete flash_.data();
+        delete flash_view_.data();
     }
     return ready;
 }
@@ -172,16 +173,17 @@ bool CMediaPreviewDlg::PrepareFlash(const CMedia& media) {
     const std::optional<FlashFrameSize> frame = ReadFlashFrameSize(media.data);
     const bool sized = frame && frame->width > 0 && frame->height > 0;
     const QSize size = sized ? QSize(frame->width, frame->height) : kDefaultMovieSize;
-    auto* flash = new CShockwaveFlash;
-    flash->setObjectName(QStringLiteral("control%1").arg(kFlashControlId));
-    if (!flash->Create(QRect(QPoint(0, 0), size), this)) {
-        delete flash;
+    FlashControl* flash = MakeFlashControl();
+    if (flash) flash->widget()->setObjectName(QStringLiteral("control%1").arg(kFlashControlId));
+    if (!flash || !flash->Create(QRect(QPoint(0, 0), size), this)) {
+        if (flash) delete flash->widget();
         ShowStopMessage(LoadString(strings::builder::kMediaPreviewNoFlash));
         return false;
     }
     flash_ = flash;
+    flash_view_ = flash->widget();
     if (!sized)
-        connect(flash, &CShockwaveFlash::movieRead, this, [this] {
+        flash->OnMovieRead([this] {
             const FlashMetadata& m = flash_->metadata();
             if (m.width > 0 && m.height > 0) FitTo(QSize(m.width, m.height), true);
         });
@@ -198,7 +200,7 @@ void CMediaPreviewDlg::FitTo(QSize size, bool within_screen) {
         if (screen) size = size.boundedTo(screen->availableGeometry().size());
     }
     if (view_) view_->setGeometry(QRect(QPoint(0, 0), size));
-    if (flash_) flash_->setGeometry(QRect(QPoint(0, 0), size));
+    if (flash_view_) flash_view_->setGeometry(QRect(QPoint(0, 0), size));
     setFixedSize(size);
 }
 
@@ -210,9 +212,9 @@ void CMediaPreviewDlg::showEvent(QShowEvent* event) {
         player_->OnCommand(PlayerCommand::SetPos(Point{0, 0}));
         player_->OnCommand(PlayerCommand::Play(1));
     }
-    if (flash_) {
-        flash_->setEnabled(true);
-        flash_->show();
+    if (flash_view_) {
+        flash_view_->setEnabled(true);
+        flash_view_->show();
         flash_->Play();
     }
 }
@@ -229,7 +231,7 @@ void CMediaPreviewDlg::Finish() {
         // Joins the video's thread before the view it draws on can go.
         player_.reset();
     }
-    if (flash_) flash_->Stop();
+    if (flash_view_) flash_->Stop();
     if (!path_.empty()) {
         ::unlink(path_.c_str());
         path_.clear();

@@ -18,7 +18,7 @@ namespace skenvara {
 
 class CMedia;
 class CPlayerWnd;
-class CShockwaveFlash;
+class FlashControl;
 
 // The window the preview's video is shown on: the video's own size, presenting what the player changed.
 class MediaPreviewView : public QWidget, public BackBufferWindow {
@@ -61,7 +61,8 @@ public:
 
     const std::string& media_path() const { return path_; }
     MediaPreviewView* video_view() const { return view_; }
-    CShockwaveFlash* flash() const;
+    // The Flash control while it lives; null for a video, or once it has gone.
+    FlashControl* flash() const;
 
     // Shows `media` modally; the program's media previewer.
     static bool Preview(const CMedia& media, QWidget* parent);
@@ -84,7 +85,9 @@ private:
     std::string path_;
     std::unique_ptr<CPlayerWnd> player_;
     QPointer<MediaPreviewView> view_;
-    QPointer<CShockwaveFlash> flash_;
+    // The Flash control and its view, which the dialog owns: the control is used only while the view lives.
+    FlashControl* flash_ = nullptr;
+    QPointer<QWidget> flash_view_;
     bool started_ = false;
 };
 
