@@ -416,6 +416,27 @@ HttpResult CurlHttpLibrary::Perform(const HttpRequest& request, const HttpBlockS
 }
 
 }  // namespace
+
+// Beside its one caller, so that the module that carries this library needs nothing of the program for it.
+std::string BasicAuthorizationHeader(std::string_view user, std::string_view password) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string plain;
+    plain.reserve(user.size() + 1 + password.size());
+    plain.append(user).append(":").append(password);
+    std::string out = "Authorization: Basic ";
+    out.reserve(out.size() + (plain.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < plain.size(); i += 3) {
+        unsigned n = static_cast<unsigned char>(plain[i]) << 16;
+        if (i + 1 < plain.size()) n |= static_cast<unsigned char>(plain[i + 1]) << 8;
+        if (i + 2 < plain.size()) n |= static_cast<unsigned char>(plain[i + 2]);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += i + 1 < plain.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        out += i + 2 < plain.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
 }  // namespace skenvara
 
 extern "C" skenvara::HttpLibrary* skenvara_http_module() {

@@ -15,25 +15,6 @@ std::optional<UrlOrigin> ParseUrlOrigin(std::string_view url) {
     return library ? library->ParseOrigin(url) : std::nullopt;
 }
 
-std::string BasicAuthorizationHeader(std::string_view user, std::string_view password) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string plain;
-    plain.reserve(user.size() + 1 + password.size());
-    plain.append(user).append(":").append(password);
-    std::string out = "Authorization: Basic ";
-    out.reserve(out.size() + (plain.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < plain.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(plain[i]) << 16;
-        if (i + 1 < plain.size()) n |= static_cast<unsigned char>(plain[i + 1]) << 8;
-        if (i + 2 < plain.size()) n |= static_cast<unsigned char>(plain[i + 2]);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += i + 1 < plain.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < plain.size() ? kAlphabet[n & 63] : '=';
-    }
-    return out;
-}
-
 void HttpClient::Stop() {
     stop_.requested.store(true, std::memory_order_release);
     std::lock_guard<std::mutex> lock(stop_.mutex);
