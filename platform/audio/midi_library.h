@@ -1,6 +1,6 @@
 #pragma once
 // What the MIDI sequencer needs of FluidSynth. The screen saver loads it as a module only when a scene
-// plays a MIDI song; the builder and the tests link it.
+// plays a MIDI song, and the builder in the same way; the tests link it.
 #include <cstdint>
 #include <memory>
 #include <span>

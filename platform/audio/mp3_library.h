@@ -1,6 +1,6 @@
 #pragma once
 // What the MP3 converter needs of libmpg123. The screen saver loads it as a module only when a scene
-// plays an MP3; the builder and the tests link it.
+// plays an MP3, and the builder in the same way; the tests link it.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // What the sound output and the wave reader need of the sound libraries (SDL2 for the device and the wave
 // reader, FFmpeg's resampler for conversions). The screen saver loads them as a module only when a scene
-// plays a sound; the builder and the tests link them.
+// plays a sound, and the builder in the same way; the tests link them.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // What HttpClient needs of libcurl. The screen saver loads it as a module on its first request, so that a
 // screen saver that never goes to the web maps none of curl's libraries (TLS, Kerberos, LDAP, ...) at its
-// start; the builder, the tools and the tests link it.
+// start (the builder loads it in the same way, at its first publish); the tools and the tests link it.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
-// What the secret store needs of libsecret. The screen saver loads it as a module the first time it reads
-// or stores a password, so that its start maps neither libsecret nor GIO; the builder and the tests link
+// What the secret store needs of libsecret. The screen saver and the builder load it as a module the first
+// time they read or store a password, so that their start maps neither libsecret nor GIO; the tests link
 // it. The operations are those of secret_store.h.
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the video and sound file readers need of FFmpeg's libraries. The screen saver loads them as a module
-// only when a scene plays a video or a sound in another container; the builder and the tests link them.
+// only when a scene plays a video or a sound in another container, and the builder in the same way; the
+// tests link them.
 #include <cstdint>
 #include <memory>
 #include <optional>
