@@ -4,12 +4,39 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace skenvara {
+
+Pixel* PixelAllocator::allocate(size_t count) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    constexpr size_t kCacheLine = 64;
+    if (count > (SIZE_MAX - kHugePage) / sizeof(Pixel)) throw std::bad_alloc();
+    const size_t bytes = std::max<size_t>(count * sizeof(Pixel), 1);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const auto round_up = [](size_t n, size_t unit) { return (n + unit - 1) & ~(unit - 1); };
+    if (bytes < kHugePage) {
+        void* block = std::aligned_alloc(kCacheLine, round_up(bytes, kCacheLine));
+        if (block == nullptr) throw std::bad_alloc();
+        return static_cast<Pixel*>(block);
+    }
+    const size_t size = round_up(bytes, kHugePage);
+    void* block = std::aligned_alloc(kHugePage, size);
+    if (block == nullptr) throw std::bad_alloc();
+    // The last huge page, when it would be mostly spare, is left to small pages: only what is used of it
+    // is then ever resident.
+    const size_t spare = size - bytes;
+    ::madvise(block, spare <= bytes / 8 ? size : size - kHugePage, MADV_HUGEPAGE);
+    return static_cast<Pixel*>(block);
+}
+
+void PixelAllocator::deallocate(Pixel* pixels, size_t) noexcept {
+    std::free(pixels);
+}
 
 namespace {
 
@@ -18,19 +45,10 @@ bool SizeAllowed(int width, int height) {
            int64_t{width} * height <= Surface::kMaxPixels;
 }
 
-// An empty vector with room for `count` pixels. A block of a screen's size is touched page by page when
-// first drawn, and on a virtual machine each first touch of a 4 KiB page is a fault of tens of
-// microseconds: about 2,000 of them for 1920 x 1080, tens to hundreds of milliseconds before a first
-// frame. The 2 MiB pages that lie wholly inside such a block are therefore offered to the kernel as huge
-// pages (taken where transparent huge pages are "always" or "madvise"), each filled with one fault.
-std::vector<Pixel> PixelStorage(size_t count) {
-    std::vector<Pixel> pixels;
+// An empty vector with room for `count` pixels.
+std::vector<Pixel, PixelAllocator> PixelStorage(size_t count) {
+    std::vector<Pixel, PixelAllocator> pixels;
     pixels.reserve(count);
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (begin + count * sizeof(Pixel)) & ~(kHugePage - 1);
-    if (count > 0 && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return pixels;
 }
 
@@ -74,7 +92,7 @@ void Surface::Allocate(int width, int height, Pixel fill) {
 
 void Surface::CopyFrom(const Surface& other) {
     const size_t count = static_cast<size_t>(other.width_) * static_cast<size_t>(other.height_);
-    std::vector<Pixel> pixels = PixelStorage(count);
+    std::vector<Pixel, PixelAllocator> pixels = PixelStorage(count);
     pixels.resize(count);
     for (int y = 0; y < other.height_; ++y) {
         std::memcpy(pixels.data() + static_cast<size_t>(y) * other.width_, other.row(y),

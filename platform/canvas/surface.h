@@ -12,6 +12,24 @@
 
 namespace skenvara {
 
+// Where surfaces keep their own pixels. A block of a screen's size is touched page by page when first
+// drawn, and on a virtual machine each first touch of a 4 KiB page is a fault of tens of microseconds:
+// about 2,000 of them for 1920 x 1080, tens of milliseconds before a first frame. Blocks of 2 MiB and more
+// therefore lie on whole 2 MiB pages, offered to the kernel as huge pages (taken where transparent huge
+// pages are "always" or "madvise"; the last one only when it is mostly used): a screen's back buffer is
+// then four faults. Smaller blocks start on a cache line.
+struct PixelAllocator {
+    using value_type = Pixel;
+    template <class U>
+    struct rebind {
+        static_assert(sizeof(U) == sizeof(Pixel), "pixels only");
+        using other = PixelAllocator;
+    };
+    Pixel* allocate(size_t count);
+    void deallocate(Pixel* pixels, size_t count) noexcept;
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
+
 class Surface {
 public:
     // Bounds that every size from outside is held to before anything is allocated.
@@ -60,7 +78,7 @@ private:
     void Allocate(int width, int height, Pixel fill);
     void CopyFrom(const Surface& other);
 
-    std::vector<Pixel> storage_;
+    std::vector<Pixel, PixelAllocator> storage_;
     Pixel* data_ = nullptr;
     int width_ = 0;
     int height_ = 0;
