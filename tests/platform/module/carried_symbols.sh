@@ -11,12 +11,18 @@ if [ $# -lt 2 ]; then
 fi
 program=$1
 shift
+for file in "$program" "$@"; do
+    if [ ! -f "$file" ]; then
+        echo "carried_symbols: $file is missing" >&2
+        exit 1
+    fi
+done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 nm -D --defined-only "$program" | awk '{print $NF}' | sort -u >"$scratch/defined"
 status=0
 for module in "$@"; do
-    nm -D --undefined-only "$module" | awk '{print $NF}' | grep '8skenvara' | sort -u >"$scratch/needed" || true
+    nm -D --undefined-only "$module" | awk '/8skenvara/ {print $NF}' | sort -u >"$scratch/needed"
     comm -23 "$scratch/needed" "$scratch/defined" >"$scratch/missing"
     if [ -s "$scratch/missing" ]; then
         echo "$(basename "$module") calls what $(basename "$program") does not export:"
