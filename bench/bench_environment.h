@@ -1,7 +1,7 @@
 #pragma once
 // The clocks of this machine with a 1920 x 1080 screen, installed for the life of the object.
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
 
 namespace skenvara {
 

@@ -7,7 +7,7 @@
 #include "bench/bench_environment.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "tools/scene/sample_scene.h"
 

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "engine/commands/simple_commands.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 
 namespace {

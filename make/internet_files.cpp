@@ -4,12 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/notifier.h"
 #include "engine/commands/html_commands.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/notifier.h"
 #include "make/script_format.h"
 #include "platform/file_io.h"
 #include "platform/util/path_util.h"

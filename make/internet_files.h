@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 
 namespace skenvara {
 

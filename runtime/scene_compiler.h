@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "runtime/script_reader.h"
 
 namespace skenvara {

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "bench/bench_environment.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/back_buffer_window.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/notifier.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "tools/scene/sample_scene.h"

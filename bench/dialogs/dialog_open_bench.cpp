@@ -13,7 +13,7 @@
 #include "builder/dialogs/objects/object_command_dialog.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/imaging/jpeg_codec.h"
 
 namespace skenvara {

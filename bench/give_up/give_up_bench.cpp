@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bench/bench_environment.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
-#include "engine/player/back_buffer_window.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/notifier.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "test_images.h"
 #include "tests/engine/video/h264_size_patch.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "engine/base/environment.h"
 #include "engine/painting/effect_names.h"
 #include "engine/painting/transition_painter.h"
-#include "engine/player/environment.h"
 
 namespace skenvara {
 namespace {

@@ -17,9 +17,9 @@
 
 #include "bench/bench_environment.h"
 #include "engine/commands/html_commands.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/model/command_list.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
-#include "engine/scene/command_list.h"
 #include "web/window_web_hosts.h"
 
 namespace {

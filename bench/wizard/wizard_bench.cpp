@@ -16,7 +16,7 @@
 
 #include "bench/bench_environment.h"
 #include "builder/wizard/wizard_controller.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/imaging/image_io.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "builder/app/builder_command_line.h"
 #include "builder/app/desktop_wallpaper.h"
 #include "builder/profile/builder_services.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
 
 namespace skenvara {
 

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "builder/profile/builder_services.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 class QWidget;
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
 #include "engine/painting/bitmap_maker.h"
-#include "engine/player/notifier.h"
 #include "platform/imaging/image_io.h"
 
 namespace skenvara {
@@ -77,7 +77,7 @@ bool CImagePreviewCtrl::RenderText(const CImageText& item) {
     ResetPicture();
     auto surface = Surface::Create(picture_.width(), picture_.height(), PixelFromColorRef(kButtonFaceColour));
     CBitmapMaker maker;
-    if (!surface || !maker.DrawThumbnail(item, *surface)) {
+    if (!surface || !maker.DrawThumbnail(item.text_style(), item.text, *surface)) {
         SetCaption({});
         update();
         return false;
@@ -86,7 +86,8 @@ bool CImagePreviewCtrl::RenderText(const CImageText& item) {
         std::copy_n(surface->row(y), surface->width(), reinterpret_cast<Pixel*>(picture_.scanLine(y)));
     // The caption gives the rendered text's own size, before it was fitted into the box.
     CBitmapMaker sizer;
-    const Size rendered = sizer.RenderText(item) ? sizer.GetSize() : item.GetBitmapSize();
+    const Size rendered =
+        sizer.RenderText(item.text_style(), item.text) ? sizer.GetSize() : item.GetBitmapSize();
     SetCaption(QStringLiteral("%1 x %2").arg(rendered.cx).arg(rendered.cy));
     update();
     return true;

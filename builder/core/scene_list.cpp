@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "engine/scene/scene_text.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"

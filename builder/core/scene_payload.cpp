@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 #include "platform/archive.h"
 
 namespace skenvara {

@@ -11,7 +11,7 @@
 #include "builder/core/scene_payload.h"
 #include "builder/frame/command_icons.h"
 #include "builder/frame/scene_data_source.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara {
 namespace {

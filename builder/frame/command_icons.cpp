@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 namespace skenvara {
 namespace {

@@ -35,7 +35,7 @@
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_services.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 #include "engine/scene/command_registry.h"
 #include "platform/util/browser.h"
 #include "platform/util/path_util.h"

@@ -21,7 +21,7 @@
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_line_delegate.h"
 #include "builder/options/options_dlg.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara {
 

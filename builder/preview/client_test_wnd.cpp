@@ -15,7 +15,7 @@
 #include "builder/controls/builder_string.h"
 #include "builder/preview/preview_toolbar.h"
 #include "builder/profile/builder_services.h"
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
 #include "platform/audio/sound_output.h"

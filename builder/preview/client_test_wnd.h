@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/pages/player_pages.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "resources/string_ids.h"
 #include "web/make_web_hosts.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "builder/profile/builder_settings.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/canvas/colour.h"
 
 class QFileDialog;

@@ -2,7 +2,7 @@
 // Linking a generated command to the object it acts on.
 #include <memory>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 namespace skenvara {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "builder/wizard/wizard_host.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 
 namespace skenvara {
 

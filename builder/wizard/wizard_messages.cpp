@@ -1,6 +1,6 @@
 #include "builder/wizard/wizard_messages.h"
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/string_table.h"
 
 namespace skenvara {

@@ -1,7 +1,7 @@
 #include "builder/wizard/wizard_sequence.h"
 
+#include "engine/base/environment.h"
 #include "engine/painting/effect_names.h"
-#include "engine/player/environment.h"
 #include "engine/records/display_param.h"
 
 namespace skenvara {

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "engine/pages/host_rect.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
 #include "engine/player/scene_thread.h"
 #include "platform/string_table.h"
 #include "platform/util/data_files.h"

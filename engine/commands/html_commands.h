@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/command.h"
 #include "engine/records/display_param.h"
-#include "engine/scene/command.h"
 
 namespace skenvara {
 

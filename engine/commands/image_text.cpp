@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
 #include "platform/string_table.h"
@@ -112,6 +112,16 @@ void CImageText::Load(ArchiveReader& ar) {
     if (Env().Flavour() == EngineFlavour::Builder) MakeThumbnail();
 }
 
+TextStyle CImageText::text_style() const {
+    TextStyle style;
+    style.font = font;
+    style.text_colour = text_colour;
+    style.background_colour = background_colour;
+    style.opaque = opaque != 0;
+    style.justification = justification;
+    return style;
+}
+
 bool CImageText::MakeThumbnail() {
     return MakeThumbnailOf(image);
 }
@@ -140,7 +150,7 @@ bool CImageText::Check() {
     shown = false;
     if (IsText()) {
         Size size;
-        if (!CBitmapMaker::MeasureText(*this, &size)) {
+        if (!CBitmapMaker::MeasureText(text_style(), text, &size)) {
             ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
             return false;
         }

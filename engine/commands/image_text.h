@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/referring_command.h"
 #include "engine/painting/bitmap_maker.h"
+#include "engine/painting/picture_budget.h"
 #include "engine/records/display_param.h"
 #include "engine/records/item_colour.h"
-#include "engine/scene/referring_command.h"
 #include "platform/log_font.h"
 
 namespace skenvara {
@@ -28,7 +29,7 @@ constexpr std::string_view kImageFailedMessage = "Image conversion failed, skipp
 // w x h scaled by one factor so that it fills W x H on the tighter side (enlarging as well as shrinking).
 Size ScaleToFit(int w, int h, int W, int H);
 
-class CImageText : public TargetCommand {
+class CImageText : public TargetCommand, public PictureKeeper {
 public:
     static constexpr int kThumbWidth = 160;
     static constexpr int kThumbHeight = 120;
@@ -49,6 +50,8 @@ public:
         return type == kCmdShow || type == kCmdMove || type == kCmdHide;
     }
 
+    // The font, colours, background mode and alignment its text is rendered in.
+    TextStyle text_style() const;
     // A text gives its first non-empty line (with `cut`, at most seven characters and "..."), an image
     // its display name; "?" when there is nothing to show.
     void AppendShortName(std::string& out, bool cut) const;
@@ -106,7 +109,7 @@ public:
     void MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& player, Size size);
     // Lets go of the bitmap and scratch surfaces kept between draws; they are made again when needed.
     // A picture that failed stays failed for the play while its bytes and output size stay.
-    void ReleasePictures();
+    void ReleasePictures() override;
     // What those hold, in bytes.
     size_t HeldPictureBytes() const;
 

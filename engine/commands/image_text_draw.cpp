@@ -2,12 +2,12 @@
 // transition painter with its effect; letter by letter; erased; its background saved and restored; moved.
 #include <algorithm>
 
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
 #include "engine/painting/effect_names.h"
+#include "engine/painting/picture_budget.h"
 #include "engine/painting/transition_painter.h"
 #include "engine/player/desktop_pictures.h"
-#include "engine/player/notifier.h"
-#include "engine/player/picture_budget.h"
 #include "engine/player/scene_thread.h"
 #include "platform/imaging/pixel_image.h"
 #include "platform/string_table.h"
@@ -80,7 +80,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     const bool letters = IsText() && current_display.letter_by_letter;
 
     // The text is rendered now (letter by letter, the step rendered its prefix already).
-    if (IsText() && !letters && !maker->RenderText(*this)) {
+    if (IsText() && !letters && !maker->RenderText(text_style(), text)) {
         ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
         return false;
     }
@@ -249,9 +249,9 @@ bool CImageText::DrawTextStep(DeviceContext& dc, CSceneThread& player, size_t& p
         prefix = text.substr(0, position);
     }
     Size full;
-    if (!CBitmapMaker::MeasureText(*this, &full)) return false;
+    if (!CBitmapMaker::MeasureText(text_style(), text, &full)) return false;
     const int full_width = full.cx;
-    if (prefix.empty() || !maker->RenderText(*this, prefix)) return false;
+    if (prefix.empty() || !maker->RenderText(text_style(), prefix)) return false;
     const Size part = maker->GetSize();
     bool drawn;
     if (justification == kJustifyLeft) {

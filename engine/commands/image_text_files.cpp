@@ -2,9 +2,9 @@
 // picture of the desktop's background.
 #include <unistd.h>
 
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
 #include "engine/player/wallpaper_source.h"
 #include "platform/imaging/image_io.h"
 #include "platform/util/path_util.h"

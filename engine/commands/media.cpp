@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/notifier.h"
 #include "engine/pages/flash_header.h"
-#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "platform/video/media_probe.h"
 #include "resources/string_ids.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/records/play_param.h"
-#include "engine/scene/command.h"
-#include "engine/scene/referring_command.h"
+#include "engine/commands/play_param.h"
+#include "engine/model/command.h"
+#include "engine/model/referring_command.h"
 #include "platform/canvas/geometry.h"
 
 namespace skenvara {

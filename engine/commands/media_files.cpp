@@ -1,7 +1,7 @@
 // The builder's way of filling a Media: a sound, video or Flash file read whole.
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
 #include "engine/media/mp3_stream.h"
-#include "engine/player/notifier.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/data_files.h"
 #include "platform/util/path_util.h"

@@ -1,10 +1,10 @@
 // Playing and stopping a Media's sound and video on the player's media, and the Play and Stop commands.
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
 #include "engine/media/mci_media_wnd.h"
 #include "engine/pages/flash_header.h"
 #include "engine/pages/host_rect.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
 #include "engine/player/scene_thread.h"
 #include "platform/util/data_files.h"
 

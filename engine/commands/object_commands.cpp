@@ -6,12 +6,21 @@
 #include "engine/commands/image_text.h"
 #include "engine/painting/effect_names.h"
 #include "engine/player/scene_thread.h"
+#include "platform/string_table.h"
+#include "resources/string_ids.h"
 
 namespace skenvara {
 
 CImageText* ObjectCommand::GetImage() const {
     CCommand* target = param.target;
     return target && target->GetType() == kCmdImageText ? static_cast<CImageText*>(target) : nullptr;
+}
+
+std::string ObjectCommand::FailureText() const {
+    const CImageText* image = GetImage();
+    if (!image) return {};
+    return image->IsText() ? image->text + LoadString(strings::builder::kTextBitmapFailed)
+                           : std::string(kImageFailedMessage);
 }
 
 void ObjectCommand::DescribeObjectBase(std::string& out) const {

@@ -1,9 +1,9 @@
 #pragma once
 // Show, Move and Hide: the commands that draw an Image/Text at a solved position with its effect, slide
 // it, and restore what was under it.
-#include "engine/player/environment.h"
-#include "engine/records/image_ref_param.h"
-#include "engine/scene/referring_command.h"
+#include "engine/base/environment.h"
+#include "engine/commands/image_ref_param.h"
+#include "engine/model/referring_command.h"
 
 namespace skenvara {
 
@@ -14,6 +14,8 @@ public:
     using ReferringCommand::ReferringCommand;
     // The target as an Image/Text, or null.
     CImageText* GetImage() const;
+    // The target's picture could not be made: the text or the image is named.
+    std::string FailureText() const override;
 
 protected:
     // Solves the display parameter for the size the target is drawn at (in the runtime a desktop or

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
+#include "engine/model/command_dialogs.h"
+#include "engine/model/command_list.h"
 #include "engine/player/scene_thread.h"
-#include "engine/scene/command_dialogs.h"
-#include "engine/scene/command_list.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

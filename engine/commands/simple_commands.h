@@ -1,11 +1,11 @@
 #pragma once
 // The commands that draw nothing from files: clear the window, wait, loop, draw a line, carry a comment,
 // or set the URL that the screen saver opens on exit.
+#include "engine/model/command.h"
 #include "engine/records/display_param.h"
 #include "engine/records/item_colour.h"
 #include "engine/records/until_param.h"
 #include "engine/records/wait_param.h"
-#include "engine/scene/command.h"
 
 namespace skenvara {
 

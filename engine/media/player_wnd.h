@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/environment.h"
 #include "engine/media/video_playback.h"
-#include "engine/player/environment.h"
 
 namespace skenvara {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/player/player_window.h"
+#include "engine/painting/player_window.h"
 #include "platform/audio/stream_voice.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"

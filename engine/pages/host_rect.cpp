@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/player/player_window.h"
+#include "engine/painting/player_window.h"
 #include "platform/canvas/surface.h"
 
 namespace skenvara {

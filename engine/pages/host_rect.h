@@ -6,7 +6,7 @@
 // as it is.
 #include <cstdint>
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "platform/canvas/geometry.h"
 
 namespace skenvara {

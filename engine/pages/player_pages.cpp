@@ -2,23 +2,11 @@
 
 #include <unistd.h>
 
-#include "engine/commands/media.h"
-#include "engine/player/notifier.h"
-#include "engine/scene/command_list.h"
+#include "engine/base/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
-
-bool SceneNeedsWebHosts(const CCommandList& commands) {
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const CCommand* command = commands[i];
-        if (command->GetType() == kCmdShowHtml) return true;
-        if (command->GetType() == kCmdMedia && static_cast<const CMedia*>(command)->kind == kMediaFlash)
-            return true;
-    }
-    return false;
-}
 
 WebHosts* PlayerPages::ShowingHosts() {
     if (!hosts_ || hosts_->CanShow()) return hosts_;

@@ -10,11 +10,6 @@
 
 namespace skenvara {
 
-class CCommandList;
-
-// Whether a scene holds a page or a Flash movie, and so needs web hosts to play whole.
-bool SceneNeedsWebHosts(const CCommandList& commands);
-
 class PlayerPages {
 public:
     // `hosts` may be null: pages and movies are then skipped and the scene goes on.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/commands/image_text.h"
-#include "engine/player/notifier.h"
-#include "engine/player/picture_budget.h"
+#include "engine/base/notifier.h"
+#include "engine/painting/picture_budget.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
 #include "platform/text/font.h"
@@ -25,16 +24,6 @@ std::optional<Surface> SurfaceFromPixels(const PixelImage& image, const CancelCh
         for (int x = 0; x < image.width; ++x, src += 3) dst[x] = MakePixel(src[2], src[1], src[0]);
     }
     return out;
-}
-
-TextStyle TextStyleOf(const CImageText& item) {
-    TextStyle style;
-    style.font = item.font;
-    style.text_colour = item.text_colour;
-    style.background_colour = item.background_colour;
-    style.opaque = item.opaque != 0;
-    style.justification = item.justification;
-    return style;
 }
 
 bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover, const CancelCheck& cancel) {
@@ -249,10 +238,6 @@ bool CBitmapMaker::MeasureText(const TextStyle& style, std::string_view text, Si
     return MeasureWith(Font(style.font), text, size);
 }
 
-bool CBitmapMaker::MeasureText(const CImageText& item, Size* size, std::string_view text) {
-    return MeasureText(TextStyleOf(item), text.empty() ? std::string_view(item.text) : text, size);
-}
-
 bool CBitmapMaker::RenderText(const TextStyle& style, std::string_view text) {
     FreeAll();
     const Font font(style.font);
@@ -273,10 +258,6 @@ bool CBitmapMaker::RenderText(const TextStyle& style, std::string_view text) {
                                                        : TextAlign::Left;
     DrawTextLines(*bitmap, font, bitmap->bounds(), text, PixelFromColorRef(style.text_colour), align);
     return LoadFromSurface(*bitmap);
-}
-
-bool CBitmapMaker::RenderText(const CImageText& item, std::string_view text) {
-    return RenderText(TextStyleOf(item), text.empty() ? std::string_view(item.text) : text);
 }
 
 bool CBitmapMaker::MakeThumbnail(std::span<const uint8_t> data, int width, int height,
@@ -300,8 +281,8 @@ bool CBitmapMaker::DrawImageFile(DeviceContext& dc, const std::string& path, int
     return ok;
 }
 
-bool CBitmapMaker::DrawThumbnail(const CImageText& item, Surface& target) {
-    if (!RenderText(item)) return false;
+bool CBitmapMaker::DrawThumbnail(const TextStyle& style, std::string_view text, Surface& target) {
+    if (!RenderText(style, text)) return false;
     std::optional<Surface> picture = CreateHBitmap(true);
     FreeAll();
     if (!picture) return false;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/surface.h"
 #include "platform/imaging/pixel_image.h"
@@ -21,8 +21,6 @@
 #include "platform/sync/cancel_check.h"
 
 namespace skenvara {
-
-class CImageText;
 
 // The colour that a transparent text is rendered on, and keyed out on when it is drawn.
 constexpr ColorRef kTextKeyColour = 0xE0E0E0;
@@ -40,7 +38,6 @@ struct TextStyle {
     bool opaque = true;
     int justification = 0;  // 0 left, 1 centre, 2 right
 };
-TextStyle TextStyleOf(const CImageText& item);
 
 // Decodes image bytes to 24-bit pixels. An unknown type shows kUnsupportedImageMessage; a known type that
 // fails to decode fails silently. Either way `out` is left empty and false returned. With a `cover` size
@@ -107,17 +104,15 @@ public:
     // Draws the decoded pixels at (x, y), leaving out those of the colour `transparent`.
     bool DrawTransparent(DeviceContext& dc, int x, int y, ColorRef transparent) const;
 
-    // Text. Renders `text` (the item's own text when empty) in the style: the extent of MeasureMultilineText
-    // widened by kTextWidthPercent, filled with the background colour when opaque, else kTextKeyColour, and
-    // the lines drawn in the text colour without anti-aliasing, aligned by the justification. The result
-    // becomes the decoded pixels. False, and the maker empty, when there is no text to measure (an empty
-    // text, or only empty lines) or the bitmap would be too large.
+    // Text. Renders `text` in the style (an Image/Text item's text in its own style): the extent of
+    // MeasureMultilineText widened by kTextWidthPercent, filled with the background colour when opaque, else
+    // kTextKeyColour, and the lines drawn in the text colour without anti-aliasing, aligned by the
+    // justification. The result becomes the decoded pixels. False, and the maker empty, when there is no text
+    // to measure (an empty text, or only empty lines) or the bitmap would be too large.
     bool RenderText(const TextStyle& style, std::string_view text);
-    bool RenderText(const CImageText& item, std::string_view text = {});
     // The size RenderText gives, and whether it succeeds, without drawing: a text's size is known without
     // a bitmap that may be as large as the limits allow.
     static bool MeasureText(const TextStyle& style, std::string_view text, Size* size);
-    static bool MeasureText(const CImageText& item, Size* size, std::string_view text = {});
 
     // Builder previews.
     // Decodes the bytes and resamples them to width x height (proportions not kept) into `pixels` (3 bytes
@@ -127,9 +122,10 @@ public:
     // Draws the file resampled to width x height at (0, 0) of dc; `size` gets the file's own size. Both
     // buffers are freed in every case.
     bool DrawImageFile(DeviceContext& dc, const std::string& path, int width, int height, Size* size);
-    // Renders the item's text and draws it into `target`: the whole target filled with the button face,
-    // the text centred, at its own size when it fits, else scaled down (smoothly) with its proportions.
-    bool DrawThumbnail(const CImageText& item, Surface& target);
+    // Renders an item's text in its style and draws it into `target`: the whole target filled with the
+    // button face, the text centred, at its own size when it fits, else scaled down (smoothly) with its
+    // proportions.
+    bool DrawThumbnail(const TextStyle& style, std::string_view text, Surface& target);
 
 private:
     void FreeAll();

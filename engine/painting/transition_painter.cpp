@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/base/environment.h"
+#include "engine/base/random_generator.h"
 #include "engine/painting/effect_names.h"
 #include "engine/painting/effects/box_effects.h"
 #include "engine/painting/effects/cell_effects.h"
@@ -10,8 +12,6 @@
 #include "engine/painting/effects/slide_effects.h"
 #include "engine/painting/effects/snake_effects.h"
 #include "engine/painting/effects/split_effects.h"
-#include "engine/player/environment.h"
-#include "engine/player/random_generator.h"
 
 namespace skenvara {
 namespace {

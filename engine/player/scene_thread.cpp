@@ -8,12 +8,8 @@
 #include <exception>
 #include <thread>
 
-#include "engine/commands/image_text.h"
-#include "engine/commands/object_commands.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
-#include "platform/string_table.h"
-#include "resources/string_ids.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara {
 
@@ -126,12 +122,7 @@ void CSceneThread::SilenceSounds() {
 }
 
 void CSceneThread::ReportFailure(const CCommand& command, const std::exception& error) {
-    std::string message;
-    if (const auto* object = dynamic_cast<const ObjectCommand*>(&command)) {
-        if (const CImageText* image = object->GetImage())
-            message = image->IsText() ? image->text + LoadString(strings::builder::kTextBitmapFailed)
-                                      : std::string(kImageFailedMessage);
-    }
+    const std::string message = command.FailureText();
     if (message.empty()) {
         std::fprintf(stderr, "skenvara: the scene stopped at a command that failed: %s\n", error.what());
         return;

@@ -10,13 +10,13 @@
 #include <mutex>
 #include <string>
 
+#include "engine/model/command_list.h"
 #include "engine/pages/player_pages.h"
 #include "engine/painting/effects/effect_context.h"
-#include "engine/player/picture_budget.h"
+#include "engine/painting/picture_budget.h"
+#include "engine/painting/player_window.h"
 #include "engine/player/player_hosts.h"
 #include "engine/player/player_media.h"
-#include "engine/player/player_window.h"
-#include "engine/scene/command_list.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 

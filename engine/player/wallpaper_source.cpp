@@ -1,7 +1,7 @@
 #include "engine/player/wallpaper_source.h"
 
+#include "engine/base/engine_services.h"
 #include "engine/painting/bitmap_maker.h"
-#include "engine/player/engine_services.h"
 #include "platform/canvas/device_context.h"
 
 namespace skenvara {

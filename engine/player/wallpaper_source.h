@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "platform/canvas/colour.h"
 #include "platform/canvas/raster_op.h"
 #include "platform/canvas/surface.h"

@@ -1,7 +1,7 @@
 #include "engine/records/command_param.h"
 
-#include "engine/player/environment.h"
-#include "engine/player/random_generator.h"
+#include "engine/base/environment.h"
+#include "engine/base/random_generator.h"
 
 namespace skenvara {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/player/environment.h"
-#include "engine/player/random_generator.h"
+#include "engine/base/environment.h"
+#include "engine/base/random_generator.h"
 
 namespace skenvara {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/player/environment.h"
-#include "engine/player/random_generator.h"
+#include "engine/base/environment.h"
+#include "engine/base/random_generator.h"
 
 namespace skenvara {
 

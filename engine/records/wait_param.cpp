@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/player/environment.h"
-#include "engine/player/random_generator.h"
+#include "engine/base/environment.h"
+#include "engine/base/random_generator.h"
 
 namespace skenvara {
 

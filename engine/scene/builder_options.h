@@ -3,8 +3,8 @@
 // and colours of the scene list, the preview's behaviour and the splash window. Kept in the options file.
 #include <string>
 
+#include "engine/model/command.h"
 #include "engine/records/record_fields.h"
-#include "engine/scene/command.h"
 #include "platform/log_font.h"
 
 namespace skenvara {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/model/command_list.h"
 #include "engine/scene/builder_options.h"
-#include "engine/scene/command_list.h"
 
 namespace skenvara {
 

@@ -4,7 +4,7 @@
 // Project files, screen saver files and the runtime's cache all hold it.
 #include <string>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/archive.h"
 
 namespace skenvara {

@@ -2,7 +2,7 @@
 // The scene as text: each command's description, indented by its Repeat/Until nesting.
 #include <string>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 
 namespace skenvara {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/archive.h"
 #include "runtime/scene_compiler.h"
 #include "runtime/script_reader.h"

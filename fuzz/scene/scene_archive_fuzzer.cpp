@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 

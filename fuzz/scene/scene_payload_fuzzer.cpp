@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "builder/core/scene_list.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 #include "engine/scene/scene_archive.h"
 #include "engine/scene/scene_text.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/media/scene_media.h"
+#include "engine/scene/scene_media.h"
 
 namespace skenvara {
 

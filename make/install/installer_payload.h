@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/media/scene_media.h"
+#include "engine/scene/scene_media.h"
 
 namespace skenvara {
 

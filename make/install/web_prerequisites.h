@@ -4,7 +4,7 @@
 // an installer asks this before it installs anything, so that the user learns first what to install.
 #include <string>
 
-#include "engine/media/scene_media.h"
+#include "engine/scene/scene_media.h"
 
 namespace skenvara {
 

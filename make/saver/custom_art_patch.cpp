@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "make/custom_art.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"

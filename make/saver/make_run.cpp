@@ -1,5 +1,5 @@
 // The steps around a Make run: readying the scene, and the one-step make of the presentation savers.
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "make/saver/scr_maker.h"
 #include "platform/string_table.h"
 #include "platform/util/path_util.h"

@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/media/scene_media.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/notifier.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/notifier.h"
+#include "engine/scene/scene_media.h"
 #include "make/install/carried_libraries.h"
 #include "make/install/installer_payload.h"
 #include "platform/file_io.h"

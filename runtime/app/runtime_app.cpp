@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/pages/player_pages.h"
+#include "engine/scene/scene_media.h"
 #include "platform/audio/sound_output.h"
 #include "platform/file_io.h"
 #include "platform/string_table.h"

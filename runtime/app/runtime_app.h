@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/environment.h"
 #include "engine/player/desktop_pictures.h"
-#include "engine/player/environment.h"
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
 #include "platform/desktop/desktop_snapshot.h"

@@ -2,8 +2,8 @@
 // What the runtime's engine reaches outside itself: the screen and clocks of this machine, with the
 // runtime's rules. The application object owns one and keeps it installed for its whole lifetime; parts
 // it does not set (message boxes, the dialogs of the builder) stay as they were.
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
 
 namespace skenvara {
 

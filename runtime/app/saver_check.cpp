@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/media/midi_sequencer.h"
-#include "engine/media/scene_media.h"
+#include "engine/scene/scene_media.h"
 #include "platform/http/http_library.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"

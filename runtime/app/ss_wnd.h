@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/media/mci_device.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "platform/sync/event.h"
 #include "runtime/app/input_catcher.h"
 #include "runtime/app/shm_presenter.h"

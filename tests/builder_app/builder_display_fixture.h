@@ -18,9 +18,9 @@
 #include "builder/frame/scene_view.h"
 #include "builder/preview/client_test_wnd.h"
 #include "builder/profile/builder_profile.h"
+#include "engine/base/engine_services.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/engine_services.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/on_screen.h"
 

@@ -16,7 +16,7 @@
 #include "builder/dialogs/objects/object_command_dialog.h"
 #include "builder/dialogs/objects/show_position_dialog.h"
 #include "engine/commands/object_commands.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/imaging/image_io.h"
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"

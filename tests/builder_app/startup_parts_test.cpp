@@ -22,7 +22,7 @@
 #include "builder/app/splash_wnd.h"
 #include "builder/core/build_number.h"
 #include "builder/core/version_line.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara {
 namespace {

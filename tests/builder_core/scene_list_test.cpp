@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/file_io.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -23,7 +23,7 @@
 #include "builder/dialogs/objects/image_object_dialog.h"
 #include "builder/dialogs/objects/image_object_rules.h"
 #include "builder/profile/builder_profile.h"
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 #include "platform/imaging/image_io.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"

@@ -13,7 +13,7 @@
 #include "builder/dialogs/common/position_group.h"
 #include "builder/dialogs/objects/line_dialog.h"
 #include "builder/dialogs/objects/line_position_dialog.h"
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"

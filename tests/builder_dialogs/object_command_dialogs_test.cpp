@@ -21,10 +21,10 @@
 #include "builder/dialogs/objects/move_position_dialog.h"
 #include "builder/dialogs/objects/object_command_dialog.h"
 #include "builder/dialogs/objects/show_position_dialog.h"
+#include "engine/base/engine_services.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
-#include "engine/player/engine_services.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "builder/controls/frame_prompts.h"
-#include "engine/player/engine_services.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/base/engine_services.h"
+#include "engine/model/command_dialogs.h"
 #include "engine/scene/command_registry.h"
 #include "tests/support/builder_test_services.h"
 

@@ -9,11 +9,11 @@
 #include <mutex>
 
 #include "builder/preview/client_test_wnd.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/html_commands.h"
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 #include "tests/builder_preview/preview_test_support.h"

@@ -1,6 +1,6 @@
 #include "tests/builder_wizard_pages/pages_test_support.h"
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {

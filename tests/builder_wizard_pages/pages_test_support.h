@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "builder/controls/frame_prompts.h"
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"
 

@@ -1,6 +1,6 @@
 // The back buffer that the player windows share: the region of changes gathered between two presents,
 // and the copy that a window presents from.
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/player/changed_region.h"
+#include "engine/painting/changed_region.h"
 #include "engine/records/command_param.h"
 
 namespace skenvara {

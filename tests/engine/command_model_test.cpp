@@ -2,12 +2,12 @@
 
 #include <map>
 
+#include "engine/base/engine_services.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/engine_services.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 #include "engine/scene/command_registry.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -1,11 +1,11 @@
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
+#include "engine/model/command_dialogs.h"
 #include "engine/player/wallpaper_source.h"
-#include "engine/scene/command_dialogs.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {

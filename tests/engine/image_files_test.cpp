@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/base/engine_services.h"
 #include "engine/commands/image_text.h"
-#include "engine/player/engine_services.h"
 #include "engine/player/wallpaper_source.h"
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"

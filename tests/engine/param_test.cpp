@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/random_generator.h"
+#include "engine/commands/image_ref_param.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
-#include "engine/player/random_generator.h"
 #include "engine/records/display_param.h"
-#include "engine/records/image_ref_param.h"
 #include "engine/records/item_colour.h"
 #include "engine/records/wait_param.h"
 #include "tests/support/engine_fixtures.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/engine_services.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/engine_services.h"
-#include "engine/player/notifier.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 #include "make/saver/scr_maker.h"

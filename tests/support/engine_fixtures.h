@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/engine_services.h"
-#include "engine/player/environment.h"
-#include "engine/player/notifier.h"
+#include "engine/base/engine_services.h"
+#include "engine/base/environment.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara::test {
 

@@ -2,7 +2,7 @@
 // A scene with every command type, for the web-file writers and the compiler that reads them back.
 #include <string>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "make/internet_files.h"
 #include "tests/support/german_locale.h"
 #include "tests/support/read_file.h"

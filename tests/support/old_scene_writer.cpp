@@ -1,7 +1,7 @@
 #include "tests/support/old_scene_writer.h"
 
 #include "engine/commands/media.h"
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 #include "engine/scene/scene_archive.h"
 #include "platform/archive.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 
 namespace skenvara::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/commands/media.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "engine/scene/scene_archive.h"
 #include "tests/engine/video/video_fixtures.h"
 

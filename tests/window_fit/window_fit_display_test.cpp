@@ -41,7 +41,7 @@
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "engine/scene/command_registry.h"
 #include "installer/installer_window.h"
 #include "runtime/app/qt_profile_store.h"

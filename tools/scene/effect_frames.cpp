@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/base/environment.h"
 #include "engine/painting/effect_names.h"
 #include "engine/painting/transition_painter.h"
-#include "engine/player/environment.h"
 #include "platform/imaging/png_writer.h"
 
 namespace skenvara {

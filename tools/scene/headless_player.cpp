@@ -1,6 +1,6 @@
 #include "tools/scene/headless_player.h"
 
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 
 namespace skenvara {
 

@@ -3,8 +3,8 @@
 // preview's step mode would show it: for tests, tools and people who want to look at the frames.
 #include <functional>
 
+#include "engine/model/command_list.h"
 #include "engine/player/scene_thread.h"
-#include "engine/scene/command_list.h"
 
 namespace skenvara {
 

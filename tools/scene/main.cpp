@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 #include "engine/scene/scene_text.h"

@@ -4,7 +4,7 @@
 // reads and checks its controls; a refusal keeps the dialog open on the offending field.
 #include <QDialog>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 class QHBoxLayout;
 class QLineEdit;

@@ -15,11 +15,11 @@
 #include "builder/dialogs/simple/until_dialog.h"
 #include "builder/dialogs/simple/url_dialog.h"
 #include "builder/dialogs/simple/wait_dialog.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/html_commands.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
 #include "engine/commands/object_commands.h"
-#include "engine/player/notifier.h"
 
 namespace skenvara {
 namespace {

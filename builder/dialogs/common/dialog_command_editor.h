@@ -3,7 +3,7 @@
 // copies the dialog's values into it on OK. The program installs one in its engine services; the main frame
 // gives it the scene whose objects Show, Move and Hide pick from and to which their "New image" adds.
 // Repeat, which has no settings of its own, gets the description dialog.
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 
 namespace skenvara {
 

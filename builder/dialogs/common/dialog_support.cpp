@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 namespace skenvara {
 QString FormatCommandCaption(const CCommand& command, const std::string& suffix) {

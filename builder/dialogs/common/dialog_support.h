@@ -7,7 +7,7 @@
 #include <string>
 
 #include "builder/profile/builder_services.h"
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 #include "platform/canvas/colour.h"
 
 class QDialog;

@@ -8,7 +8,7 @@
 #include "builder/dialogs/common/dialog_support.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <vector>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #include "builder/dialogs/media/media_hosts.h"
 
 #include "builder/profile/builder_services.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/audio/sound_output.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"

@@ -3,7 +3,7 @@
 // row of the command's target chosen. Ctrl+click clears the choice; a double click on a row acts as OK,
 // in the Play dialog only without Ctrl.
 #include "builder/dialogs/common/command_dialog.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 
 class QGridLayout;
 class QLabel;

@@ -12,10 +12,10 @@
 
 #include "builder/controls/builder_string.h"
 #include "builder/dialogs/media/media_hosts.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
 #include "engine/media/player_wnd.h"
 #include "engine/pages/flash_header.h"
-#include "engine/player/notifier.h"
 #include "platform/util/data_files.h"
 #include "platform/util/ruffle_location.h"
 #include "platform/video/video_file.h"

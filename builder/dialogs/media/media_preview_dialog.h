@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 
 namespace skenvara {
 

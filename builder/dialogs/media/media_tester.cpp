@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "builder/dialogs/media/media_hosts.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
-#include "engine/player/notifier.h"
 
 namespace skenvara {
 

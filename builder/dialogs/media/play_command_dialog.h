@@ -3,7 +3,7 @@
 // media with "&Test" and "&Stop".
 #include "builder/dialogs/media/media_pick_dialog.h"
 #include "builder/dialogs/media/media_tester.h"
-#include "engine/records/play_param.h"
+#include "engine/commands/play_param.h"
 
 namespace skenvara {
 

@@ -3,7 +3,7 @@
 // for video and Flash where and how large. Which controls take input follows PlaySettingsRules.
 #include "builder/dialogs/common/command_dialog.h"
 #include "builder/dialogs/media/play_settings_rules.h"
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "engine/records/until_param.h"
 
 class QCheckBox;

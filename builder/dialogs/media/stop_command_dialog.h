@@ -2,7 +2,7 @@
 // The Stop command's dialog: the media it stops. A double click on a row closes it, also with Ctrl held,
 // which has cleared the choice first: then the command stops no media.
 #include "builder/dialogs/media/media_pick_dialog.h"
-#include "engine/records/play_param.h"
+#include "engine/commands/play_param.h"
 
 namespace skenvara {
 

@@ -12,8 +12,8 @@
 #include "builder/dialogs/common/object_list.h"
 #include "builder/dialogs/objects/move_position_dialog.h"
 #include "builder/dialogs/objects/show_position_dialog.h"
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
-#include "engine/player/notifier.h"
 
 namespace skenvara {
 CObjectCommandDlg::CObjectCommandDlg(const CImageRefParam& param, const CCommand& owner,

@@ -3,8 +3,8 @@
 // its picture, the position dialog of Show or Move, and "New image", which defines a new object at the
 // end of the scene and picks it. Hide only picks its object.
 #include "builder/dialogs/common/command_dialog.h"
-#include "engine/records/image_ref_param.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/commands/image_ref_param.h"
+#include "engine/model/command_dialogs.h"
 
 class QLabel;
 

@@ -17,7 +17,7 @@
 #include "builder/dialogs/common/open_file_choice.h"
 #include "builder/dialogs/common/position_group.h"
 #include "builder/dialogs/media/media_hosts.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

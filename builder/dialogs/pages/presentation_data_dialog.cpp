@@ -12,7 +12,7 @@
 #include "builder/controls/caption_width.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/open_file_choice.h"
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 #include "platform/string_table.h"
 #include "platform/util/text_util.h"
 #include "resources/string_ids.h"

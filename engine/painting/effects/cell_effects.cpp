@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/random_generator.h"
 #include "engine/painting/effects/effect_context.h"
 #include "engine/painting/effects/piece_canvas.h"
-#include "engine/player/random_generator.h"
 
 namespace skenvara {
 

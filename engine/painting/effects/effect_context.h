@@ -5,7 +5,7 @@
 // and draws only through these.
 #include <cstdint>
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 #include "platform/canvas/device_context.h"
 
 namespace skenvara {

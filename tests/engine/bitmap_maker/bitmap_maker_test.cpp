@@ -180,14 +180,6 @@ TEST_F(BitmapMakerTest, EmptyTextFailsAndLeavesTheMakerEmpty) {
         EXPECT_EQ(maker.GetSize(), (Size{0, 0}));
         EXPECT_FALSE(maker.CreateBitmap(nullptr, 0, 0));
     }
-    // An item with an empty text renders its own text, which is empty too.
-    CImageText item;
-    item.kind = 1;
-    EXPECT_FALSE(maker.RenderText(item));
-    item.text = "Hi";
-    EXPECT_TRUE(maker.RenderText(item));
-    EXPECT_TRUE(maker.RenderText(item, "Hello"));
-    EXPECT_GT(maker.GetSize().cx, Font(item.font).TextWidth("Hi"));
 }
 
 TEST_F(BitmapMakerTest, TooLargeTextBitmapFails) {
@@ -302,8 +294,8 @@ TEST_F(BitmapMakerTest, ThumbnailsKeepSmallTextsAndShrinkLargeOnes) {
     item.font.height = -12;
     item.background_colour = 0x0000FF;  // red
     Surface target(160, 120, kBlackPixel);
-    ASSERT_TRUE(maker.DrawThumbnail(item, target));
-    ASSERT_TRUE(maker.RenderText(item));
+    ASSERT_TRUE(maker.DrawThumbnail(item.text_style(), item.text, target));
+    ASSERT_TRUE(maker.RenderText(item.text_style(), item.text));
     const Size small = maker.GetSize();
     // Red exactly over the rendered size, centred; the button face around it.
     const int x0 = (160 - small.cx) / 2, y0 = (120 - small.cy) / 2;
@@ -313,8 +305,8 @@ TEST_F(BitmapMakerTest, ThumbnailsKeepSmallTextsAndShrinkLargeOnes) {
     EXPECT_EQ(target.at(x0 + small.cx, y0), PixelFromColorRef(kButtonFaceColour));
 
     item.text = "A much longer line of text that cannot fit";
-    ASSERT_TRUE(maker.DrawThumbnail(item, target));
-    ASSERT_TRUE(maker.RenderText(item));
+    ASSERT_TRUE(maker.DrawThumbnail(item.text_style(), item.text, target));
+    ASSERT_TRUE(maker.RenderText(item.text_style(), item.text));
     const Size fitted = CBitmapMaker::FitSize(maker.GetSize().cx, maker.GetSize().cy, Size{160, 120});
     EXPECT_EQ(fitted.cx, 160);
     EXPECT_LT(fitted.cy, maker.GetSize().cy);
@@ -322,7 +314,7 @@ TEST_F(BitmapMakerTest, ThumbnailsKeepSmallTextsAndShrinkLargeOnes) {
     EXPECT_NE(target.at(0, 60), PixelFromColorRef(kButtonFaceColour));
 
     item.text.clear();
-    EXPECT_FALSE(maker.DrawThumbnail(item, target));
+    EXPECT_FALSE(maker.DrawThumbnail(item.text_style(), item.text, target));
 }
 
 TEST_F(BitmapMakerTest, MakesImageThumbnails) {

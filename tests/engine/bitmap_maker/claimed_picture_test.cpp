@@ -8,8 +8,8 @@
 
 #include "engine/commands/image_text.h"
 #include "engine/commands/simple_commands.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/painting/bitmap_maker.h"
-#include "engine/player/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "platform/sync/thread.h"
 #include "test_images.h"

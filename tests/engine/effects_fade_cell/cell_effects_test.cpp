@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/random_generator.h"
+#include "engine/base/random_generator.h"
 #include "tests/engine/effects_fade_cell/effect_scene.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/painting/back_buffer_window.h"
 #include "engine/painting/effects/cell_effects.h"
-#include "engine/player/back_buffer_window.h"
 #include "tests/engine/effects_fade_cell/effect_scene.h"
 
 namespace skenvara::test {

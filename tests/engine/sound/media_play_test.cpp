@@ -7,7 +7,7 @@
 
 #include "engine/commands/media.h"
 #include "engine/commands/simple_commands.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "platform/util/temp_folder.h"
 #include "tests/engine/sound/sound_fixtures.h"

@@ -10,7 +10,7 @@
 #include "engine/commands/simple_commands.h"
 #include "engine/media/mci_media_wnd.h"
 #include "engine/media/player_wnd.h"
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/temp_folder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/command_list.h"
 #include "engine/records/item_colour.h"
-#include "engine/scene/command_list.h"
 #include "tests/support/canned_server.h"
 #include "tests/support/local_server.h"
 

@@ -1,8 +1,8 @@
-#include "engine/player/notifier.h"
+#include "engine/base/notifier.h"
 
 #include <cstdio>
 
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 
 namespace skenvara {
 

@@ -1,4 +1,4 @@
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 
 #include <atomic>
 

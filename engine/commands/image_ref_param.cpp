@@ -1,7 +1,7 @@
-#include "engine/records/image_ref_param.h"
+#include "engine/commands/image_ref_param.h"
 
+#include "engine/base/notifier.h"
 #include "engine/commands/image_text.h"
-#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

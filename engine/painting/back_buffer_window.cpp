@@ -1,4 +1,4 @@
-#include "engine/player/back_buffer_window.h"
+#include "engine/painting/back_buffer_window.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/player/changed_region.h"
+#include "engine/painting/changed_region.h"
 
 #include <algorithm>
 #include <limits>

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/changed_region.h"
-#include "engine/player/player_window.h"
+#include "engine/painting/changed_region.h"
+#include "engine/painting/player_window.h"
 
 namespace skenvara {
 

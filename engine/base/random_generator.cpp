@@ -1,6 +1,6 @@
-#include "engine/player/random_generator.h"
+#include "engine/base/random_generator.h"
 
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 
 namespace skenvara {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 namespace skenvara {
 

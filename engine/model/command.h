@@ -65,6 +65,9 @@ public:
     // Nonzero lets the step mode pause after the command.
     virtual bool Execute(DeviceContext& dc, int& position, CSceneThread& player) = 0;
     virtual std::unique_ptr<CCommand> CreateNew() const = 0;
+    // What the user is told when Execute failed on the way (memory ran out for a picture); empty when
+    // nothing is to be shown, and the failure goes to standard error only.
+    virtual std::string FailureText() const { return {}; }
 
     // Image/Text and Media record the commands that refer to them.
     virtual void AddDependent(CCommand* command) {}

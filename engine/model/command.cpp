@@ -1,9 +1,9 @@
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 #include <algorithm>
 
-#include "engine/player/notifier.h"
-#include "engine/scene/command_dialogs.h"
+#include "engine/base/notifier.h"
+#include "engine/model/command_dialogs.h"
 #include "platform/string_table.h"
 
 namespace skenvara {

@@ -1,9 +1,9 @@
-#include "engine/records/play_param.h"
+#include "engine/commands/play_param.h"
 
 #include <cstdio>
 
+#include "engine/base/notifier.h"
 #include "engine/commands/media.h"
-#include "engine/player/notifier.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 

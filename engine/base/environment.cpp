@@ -1,9 +1,9 @@
-#include "engine/player/environment.h"
+#include "engine/base/environment.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 
 namespace skenvara {
 

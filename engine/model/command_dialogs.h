@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 namespace skenvara {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Which media libraries a scene plays through: what the check of an installed screen saver loads, and
-// what an installer must carry for the scene.
+// what an installer must carry for the scene; and whether it needs the web hosts.
 #include <vector>
 
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 #include "platform/module/media_modules.h"
 
 namespace skenvara {
@@ -16,5 +16,8 @@ struct SceneMedia {
 };
 
 SceneMedia MediaOfScene(const CCommandList& commands);
+
+// Whether a scene holds a page or a Flash movie, and so needs web hosts to play whole.
+bool SceneNeedsWebHosts(const CCommandList& commands);
 
 }  // namespace skenvara

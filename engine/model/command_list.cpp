@@ -1,4 +1,4 @@
-#include "engine/scene/command_list.h"
+#include "engine/model/command_list.h"
 
 namespace skenvara {
 

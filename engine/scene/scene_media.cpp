@@ -1,10 +1,9 @@
-#include "engine/media/scene_media.h"
+#include "engine/scene/scene_media.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/commands/media.h"
-#include "engine/pages/player_pages.h"
 
 namespace skenvara {
 
@@ -14,6 +13,16 @@ bool IsRiffWave(const ByteBuffer& data) {
            std::memcmp(data.data() + 8, "WAVE", 4) == 0;
 }
 }  // namespace
+
+bool SceneNeedsWebHosts(const CCommandList& commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const CCommand* command = commands[i];
+        if (command->GetType() == kCmdShowHtml) return true;
+        if (command->GetType() == kCmdMedia && static_cast<const CMedia*>(command)->kind == kMediaFlash)
+            return true;
+    }
+    return false;
+}
 
 SceneMedia MediaOfScene(const CCommandList& commands) {
     SceneMedia media;

@@ -9,7 +9,14 @@
 
 namespace skenvara {
 
-class CImageText;
+// What keeps pictures between draws (each Image/Text item): told to let go of them.
+class PictureKeeper {
+public:
+    virtual void ReleasePictures() = 0;
+
+protected:
+    ~PictureKeeper() = default;
+};
 
 // What the pictures of one play may keep, and what one picture may take while it is made: its bitmap,
 // and each buffer of pixels on the way there. 256 MiB is a bitmap of 8192 x 8192 (the largest video
@@ -27,14 +34,14 @@ public:
 
     // `item` was just drawn and now keeps `bytes`. Others let go, least recently drawn first, until the
     // total fits; the item itself keeps what it has, so one picture larger than the budget still shows.
-    void Drawn(CImageText& item, size_t bytes);
+    void Drawn(PictureKeeper& item, size_t bytes);
     // Every item lets go of what it keeps (the end of a play).
     void ReleaseAll();
     size_t held() const { return held_; }
 
 private:
     struct Entry {
-        CImageText* item;
+        PictureKeeper* item;
         size_t bytes;
     };
     std::vector<Entry> entries_;  // least recently drawn first

@@ -1,13 +1,11 @@
-#include "engine/player/picture_budget.h"
+#include "engine/painting/picture_budget.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "engine/commands/image_text.h"
-
 namespace skenvara {
 
-void PictureBudget::Drawn(CImageText& item, size_t bytes) {
+void PictureBudget::Drawn(PictureKeeper& item, size_t bytes) {
     // A move draws one item hundreds of times in a row: look from the most recent end.
     auto it =
         std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& e) { return e.item == &item; });

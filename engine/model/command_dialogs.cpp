@@ -1,6 +1,6 @@
-#include "engine/scene/command_dialogs.h"
+#include "engine/model/command_dialogs.h"
 
-#include "engine/player/engine_services.h"
+#include "engine/base/engine_services.h"
 
 namespace skenvara {
 

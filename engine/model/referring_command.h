@@ -2,7 +2,7 @@
 // Commands that refer to a target (Show, Move, Hide to an Image/Text; Play, Stop to a Media), and the
 // targets themselves. The target pointer lives in the referring command's settings object; the target
 // lists the command among its dependents.
-#include "engine/scene/command.h"
+#include "engine/model/command.h"
 
 namespace skenvara {
 
