@@ -169,9 +169,13 @@ bool AvSoundDecoder::Open(AVFormatContext* format, int related_stream) {
         return fail();
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, kOutputFormat.rate, &codec_->ch_layout,
-                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0)
+                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr) < 0)
         return fail();
+    // A mono sound goes to both sides at its own level, as the wave reader plays it: left to itself the
+    // resampler takes it for a centre channel and mixes it 3 dB down.
+    const double to_both_sides[2] = {1.0, 1.0};
+    if (codec_->ch_layout.nb_channels == 1 && swr_set_matrix(resampler_, to_both_sides, 1) < 0) return fail();
+    if (swr_init(resampler_) < 0) return fail();
     stream_ = index;
     return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,20 @@ protected:
         stop->SetTarget(media);
         media->AddDependent(stop);
     }
+    // Plays the list to its end on a fresh output on the disk driver; what the device got.
+    std::vector<uint8_t> PlayToDisk(const std::string& device_file) {
+        {
+            test::AudioEnv audio("disk", device_file);
+            SoundOutput output;
+            PlayerHosts hosts;
+            hosts.sound = &output;
+            CSceneThread player(window, list, {}, hosts);
+            EXPECT_TRUE(player.Start());
+            EXPECT_TRUE(player.WaitFinished(10000));
+            EXPECT_TRUE(test::WaitForOutputToMoveOn(device_file));
+        }
+        return test::ReadAll(device_file);
+    }
 
     test::ScopedEnvironment env;
     SurfaceWindow window{32, 24};
@@ -56,20 +71,8 @@ protected:
 
 TEST_F(MediaPlayTest, WaitedCountPlaysTheWaveThatManyTimes) {
     const std::vector<uint8_t> noise = test::NoisePcm(4410);  // 100 ms, never silent
-    const std::string device_file = folder.File("out.raw");
-    {
-        test::AudioEnv audio("disk", device_file);
-        SoundOutput output;
-        CMedia* media = AddMedia(kMediaWave, test::MakeWave(1, 2, 44100, 16, noise));
-        AddPlay(media, 3, false);
-        PlayerHosts hosts;
-        hosts.sound = &output;
-        CSceneThread player(window, list, {}, hosts);
-        ASSERT_TRUE(player.Start());
-        ASSERT_TRUE(player.WaitFinished(5000));
-        ASSERT_TRUE(test::WaitForOutputToMoveOn(device_file));
-    }
-    EXPECT_EQ(SoundingFrames(test::ReadAll(device_file)), 3 * 4410u);
+    AddPlay(AddMedia(kMediaWave, test::MakeWave(1, 2, 44100, 16, noise)), 3, false);
+    EXPECT_EQ(SoundingFrames(PlayToDisk(folder.File("out.raw"))), 3 * 4410u);
 }
 
 // Media files made by ffmpeg for a test; "" when it is missing.
@@ -90,35 +93,65 @@ TEST_F(MediaPlayTest, OggAndFlacSoundsPlayAsWaveMedia) {
         ASSERT_FALSE(file.empty()) << "ffmpeg is missing";
         for (bool loop : {false, true}) {
             SCOPED_TRACE(std::string(codec) + (loop ? " looping" : " twice"));
-            const std::string device_file =
-                folder.File(std::string("out-") + codec + (loop ? "-loop" : "") + ".raw");
-            {
-                test::AudioEnv audio("disk", device_file);
-                SoundOutput output;
-                list.RemoveAll();
-                CMedia* media = AddMedia(kMediaWave, SoundFolder::Read(file));
-                if (loop) {
-                    AddPlay(media, 1, false, false, true);
-                    static_cast<CWait*>(list.Append(std::make_unique<CWait>()))->param.milliseconds = 1300;
-                    AddStop(media);
-                } else {
-                    AddPlay(media, 2, false);
-                }
-                PlayerHosts hosts;
-                hosts.sound = &output;
-                CSceneThread player(window, list, {}, hosts);
-                ASSERT_TRUE(player.Start());
-                ASSERT_TRUE(player.WaitFinished(10000));
-                ASSERT_TRUE(test::WaitForOutputToMoveOn(device_file));
+            list.RemoveAll();
+            CMedia* media = AddMedia(kMediaWave, SoundFolder::Read(file));
+            if (loop) {
+                AddPlay(media, 1, false, false, true);
+                static_cast<CWait*>(list.Append(std::make_unique<CWait>()))->param.milliseconds = 1300;
+                AddStop(media);
+            } else {
+                AddPlay(media, 2, false);
             }
             // Half a second of a sine tone a round; the encoder's priming may add or cut a little.
-            const size_t sounding = SoundingFrames(test::ReadAll(device_file));
+            const size_t sounding = SoundingFrames(
+                PlayToDisk(folder.File(std::string("out-") + codec + (loop ? "-loop" : "") + ".raw")));
             if (loop) {
                 EXPECT_GT(sounding, size_t(22050 * 1.2));  // it came round again
             } else {
                 EXPECT_GT(sounding, size_t(2 * 22050 * 0.9));
                 EXPECT_LT(sounding, size_t(2 * 22050 * 1.1));
             }
+        }
+    }
+}
+
+// The highest sample of each channel of 16-bit stereo PCM.
+std::pair<int, int> ChannelPeaks(const std::vector<uint8_t>& pcm) {
+    int left = 0, right = 0;
+    for (size_t i = 0; i + 4 <= pcm.size(); i += 4) {
+        int16_t l, r;
+        std::memcpy(&l, &pcm[i], 2);
+        std::memcpy(&r, &pcm[i + 2], 2);
+        left = std::max(left, std::abs(int(l)));
+        right = std::max(right, std::abs(int(r)));
+    }
+    return {left, right};
+}
+
+// A tone at half of full scale plays at half of full scale (16,384) on both sides, mono or stereo, in
+// every container the decoder reads: a mono sound is not a centre channel to be taken down 3 dB.
+TEST_F(MediaPlayTest, MonoAndStereoSoundsPlayAtTheirOwnLevelInEveryContainer) {
+    const std::string half_tone = "0.5*sin(2*PI*440*t)";
+    struct Container {
+        const char* file;
+        const char* codec;
+    } containers[] = {
+        {"ogg", "libvorbis"}, {"flac", "flac"}, {"mkv", "flac"}, {"webm", "libopus"}, {"webm", "libvorbis"},
+    };
+    for (const Container& c : containers) {
+        for (int channels : {1, 2}) {
+            const std::string name = std::string(c.codec) + "-" + std::to_string(channels) + "." + c.file;
+            SCOPED_TRACE(name);
+            const std::string expression = channels == 1 ? half_tone : half_tone + "|" + half_tone;
+            const std::string file = MakeWithFfmpeg(
+                folder, name, "-f lavfi -i \"aevalsrc=" + expression + ":s=44100:d=0.3\" -c:a " + c.codec);
+            ASSERT_FALSE(file.empty()) << "ffmpeg is missing";
+            list.RemoveAll();
+            AddPlay(AddMedia(kMediaWave, SoundFolder::Read(file)), 1, false);
+            // Lossy codecs move the peak by a few per cent; 3 dB down would be 11,585.
+            const auto [left, right] = ChannelPeaks(PlayToDisk(folder.File(name + ".raw")));
+            EXPECT_NEAR(left, 16384, 1000);
+            EXPECT_NEAR(right, 16384, 1000);
         }
     }
 }
