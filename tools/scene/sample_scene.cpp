@@ -1,5 +1,7 @@
 #include "tools/scene/sample_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/commands/html_commands.h"
@@ -56,6 +58,46 @@ std::vector<uint8_t> MakeSampleBmp(int width, int height) {
             p[1] = static_cast<uint8_t>(255 * y / (height > 1 ? height - 1 : 1));  // green
             p[2] = 0x80;
         }
+    return b;
+}
+
+std::vector<uint8_t> MakeSampleChime() {
+    constexpr int kRate = 22050;
+    constexpr int kFrames = kRate * 6 / 10;
+    // A struck bell: a note with two partials above it that are not its harmonics, each dying away at
+    // its own pace; an attack of 2 ms and a release of 20 ms keep its ends from clicking.
+    struct Partial {
+        double hz, weight, decay_per_second;
+    } constexpr kPartials[] = {{880.0, 1.0, 5.0}, {2420.0, 0.45, 9.0}, {4330.0, 0.2, 14.0}};
+    std::vector<double> wave(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        const double t = double(i) / kRate;
+        double v = 0;
+        for (const Partial& p : kPartials)
+            v += p.weight * std::exp(-p.decay_per_second * t) * std::sin(2 * M_PI * p.hz * t);
+        const double left = double(kFrames - i) / kRate;
+        wave[size_t(i)] = v * std::min({1.0, t / 0.002, left / 0.02});
+    }
+    // Half of full scale (-6 dBFS) at its loudest, the level at which the other sounds play.
+    double peak = 0;
+    for (double v : wave) peak = std::max(peak, std::abs(v));
+    const size_t data_bytes = wave.size() * 2;
+    std::vector<uint8_t> b(44 + data_bytes, 0);
+    std::memcpy(b.data(), "RIFF", 4);
+    Put32(b, 4, static_cast<uint32_t>(36 + data_bytes));
+    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
+    Put32(b, 16, 16);
+    Put16(b, 20, 1);  // PCM
+    Put16(b, 22, 1);  // mono
+    Put32(b, 24, kRate);
+    Put32(b, 28, kRate * 2);
+    Put16(b, 32, 2);
+    Put16(b, 34, 16);
+    std::memcpy(b.data() + 36, "data", 4);
+    Put32(b, 40, static_cast<uint32_t>(data_bytes));
+    for (size_t i = 0; i < wave.size(); ++i)
+        Put16(b, 44 + 2 * i,
+              static_cast<uint16_t>(static_cast<int16_t>(std::lround(wave[i] / peak * 16384))));
     return b;
 }
 
@@ -130,7 +172,8 @@ void BuildSampleScene(CCommandList& list) {
     auto media = std::make_unique<CMedia>();
     media->display_name = "chime.wav";
     media->kind = kMediaWave;
-    media->data = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const std::vector<uint8_t> chime = MakeSampleChime();
+    media->data.assign(chime.begin(), chime.end());
     CMedia* media_raw = Add(list, std::move(media));
 
     auto play = std::make_unique<CPlay>();

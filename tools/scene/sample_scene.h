@@ -14,6 +14,9 @@ void BuildSampleScene(CCommandList& list);
 // A tiny valid 24-bit BMP file of `width` x `height` with a colour gradient.
 std::vector<uint8_t> MakeSampleBmp(int width, int height);
 
+// A short chime as a whole wave file (22,050 Hz, 16-bit mono, 0.6 s) at -6 dBFS at its loudest.
+std::vector<uint8_t> MakeSampleChime();
+
 // A JPEG of a few hundred bytes whose header claims side x side pixels: its scan ends at once, and the
 // decoder fills the rest in mid-grey. Empty if it could not be made.
 std::vector<uint8_t> MakeClaimingJpeg(int side);
