@@ -2,15 +2,10 @@
 
 #include <charconv>
 
-#include "platform/fill_text.h"
-#include "platform/string_table.h"
 #include "platform/util/text_util.h"
-#include "resources/string_ids.h"
 
 namespace skenvara {
 namespace {
-
-namespace ids = strings::builder;
 
 std::string FileName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -91,14 +86,14 @@ bool RunFtpUpload(const std::vector<std::string>& files, const FtpUploadSettings
     std::string server;
     int port = 21;
     if (!SplitFtpUrl(settings.url, &server, &port)) {
-        host->AppendStatus(LoadString(ids::kFtpBadUrl));
+        host->ShowNote({FtpNoteKind::kBadUrl});
         return false;
     }
     CFtpClient client(host, &abort, timeouts);
     if (!client.Logon(server, port, settings.user, settings.password, settings.proxy_host,
                       settings.proxy_port, settings.use_proxy ? kFtpHttpProxy : kFtpDirect)) {
-        if (client.reply_is_error()) host->AppendStatus(client.reply());
-        host->AppendStatus(LoadString(ids::kFtpLogonFailed));
+        if (client.error()) host->ShowNote(*client.error());
+        host->ShowNote({FtpNoteKind::kLogonFailed});
         client.Quit();
         return false;
     }
@@ -107,20 +102,24 @@ bool RunFtpUpload(const std::vector<std::string>& files, const FtpUploadSettings
     const size_t count = files.size();
     for (size_t i = 0; i < count && !abort.IsSet(); ++i) {
         if (i + 1 == count && stored < i) {
-            host->AppendStatus(FillText(LoadString(ids::kFtpPageHeld), {FileName(files[i])}));
+            host->ShowNote({FtpNoteKind::kPageHeld, FileName(files[i])});
         } else if (client.PutFile(FtpRemotePath(settings.remote_dir, files[i]), files[i])) {
             ++stored;
             host->SetTotalProgress(static_cast<int>(stored * 100 / count));
+        } else if (!client.connected() && !client.aborted()) {
+            // Every later file would fail the same way: told once, with why, and nothing more is tried.
+            const bool said = client.error() && client.error()->kind == FtpNoteKind::kNoReply;
+            host->ShowNote(
+                {FtpNoteKind::kConnectionLost, {}, said ? client.error()->detail : client.reply()});
+            break;
         } else if (!client.aborted()) {  // an abort is told once, below
-            host->AppendStatus(client.reply());
-            if (!client.connected()) {
-                // Every later file would fail the same way: told once, and nothing more is tried.
-                host->AppendStatus(LoadString(ids::kFtpConnectionLost));
-                break;
-            }
+            if (client.error())
+                host->ShowNote(*client.error());
+            else
+                host->AppendStatus(client.reply());
         }
     }
-    if (abort.IsSet()) host->AppendStatus(LoadString(ids::kFtpAborted));
+    if (abort.IsSet()) host->ShowNote({FtpNoteKind::kAborted});
     client.Quit();
     return stored == count;
 }

@@ -25,6 +25,10 @@ using namespace skenvara;
 class SilentHost : public FtpUploadHost {
 public:
     void AppendStatus(const std::string& text) override { last = text; }
+    void ShowNote(const FtpNote& note) override {
+        last =
+            "note " + std::to_string(static_cast<int>(note.kind)) + ": " + note.subject + " " + note.detail;
+    }
     void SetFileProgress(int, const std::string&) override {}
     void SetTotalProgress(int) override {}
     std::string last;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 
+#include "builder/publish/ftp_note_text.h"
 #include "builder/publish/ftp_upload_dlg.h"
 
 namespace skenvara {
@@ -16,6 +17,7 @@ public:
     void AppendStatus(const std::string& text) override {
         Post([text](CFtpUploadDlg* d) { d->AppendStatus(QString::fromStdString(text)); });
     }
+    void ShowNote(const FtpNote& note) override { AppendStatus(FtpNoteText(note)); }
     void SetFileProgress(int percent, const std::string& name) override {
         // Large files report every block: only a changed percentage or name is worth a repaint.
         if (percent == last_percent_ && name == last_name_) return;

@@ -3,11 +3,13 @@
 // under a temporary name and renamed onto the live name only after the server confirmed the whole
 // transfer. Every reply code is checked, every wait is timed and ends at once when the abort event is set,
 // and names that would inject a second command line are refused before anything is sent.
-// Status lines and progress go to an FtpClientHost; the client never touches a widget.
+// Status lines and progress go to an FtpClientHost; the client never touches a widget, and what it says
+// in its own words it gives as values (FtpNote) for the host to word.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/ftp/ftp_note.h"
 #include "platform/net/tcp_connection.h"
 #include "platform/net/wake_event.h"
 
@@ -17,7 +19,11 @@ namespace skenvara {
 class FtpClientHost {
 public:
     virtual ~FtpClientHost() = default;
+    // A server's reply or a command line, as it is.
     virtual void AppendStatus(const std::string& text) = 0;
+    // What the client says in its own words.
+    virtual void ShowNote(const FtpNote& note) = 0;
+    // The file under way: what the server has acknowledged, below 100 until it confirmed the whole file.
     virtual void SetFileProgress(int percent, const std::string& name) = 0;
 };
 
@@ -44,7 +50,8 @@ public:
     bool Logon(const std::string& host, int port, const std::string& user, const std::string& password,
                const std::string& proxy_host, int proxy_port, int mode);
     // Stores `local_path` as `remote_path` ("name" or "folder/name", folder relative to the logon folder
-    // unless it starts with "/"): STOR name.tmp, then RNFR/RNTO onto the name after the server's 226.
+    // unless it starts with "/"): REST 0 and STOR name.tmp, then RNFR/RNTO onto the name after the
+    // server's 226. The file's progress reaches 100 only then.
     bool PutFile(const std::string& remote_path, const std::string& local_path);
     // Sends QUIT without reading its reply and closes the connection.
     void Quit();
@@ -53,7 +60,10 @@ public:
     bool ReadReply();
     bool ReadReplyLine();
     bool SendCommand(const std::string& text);
+    // Shows `text`, or the last reply when it is empty.
     void ShowStatus(const std::string& text);
+    // `sent` bytes of `total` reached the server; at most 99 %, since only the server's answer to the
+    // end of the data tells that it holds the whole file.
     void ReportProgress(uint64_t sent, uint64_t total);
 
     bool TypeCommand(bool ascii);
@@ -67,12 +77,11 @@ public:
     // Sets the client text when the reply cannot be read.
     bool ParsePasvReply(const std::string& reply, std::string* host, int* port);
 
-    // The last reply text, or the client's last error text.
+    // The last reply's text (already shown).
     const std::string& reply() const { return reply_; }
     int code() const { return code_; }
-    // True when reply() is the client's own text (already shown replies are not).
-    bool reply_is_error() const { return reply_is_error_; }
-    const std::string& last_command() const { return last_command_; }
+    // Why the last operation failed in the client's own words; empty when the last reply says it.
+    const std::optional<FtpNote>& error() const { return error_; }
     const std::string& logon_folder() const { return logon_folder_; }
     bool aborted() const { return abort_ && abort_->IsSet(); }
     // False once the control connection is gone: closed by Quit, or by a failure on it (the server went
@@ -84,13 +93,20 @@ private:
     // Shows `status`, sends `line`, reads the reply and shows it; true when the code is of `expect_class`
     // (1..5, the first digit) or equals `expect_code` when that is above 0.
     bool Exchange(const std::string& line, const std::string& status, int expect_class, int expect_code = 0);
-    bool SetError(const std::string& text);
+    bool Exchange(const std::string& line, const FtpNote& status, int expect_class, int expect_code = 0);
+    // Sends `line`, reads and shows the reply; whether its code is the one expected.
+    bool Answered(const std::string& line, int expect_class, int expect_code);
+    bool SetError(FtpNote note);
+    void Note(const FtpNote& note);
     // The text of a failed wait; a network error is told as `connection` (else the control one) saw it.
     bool NetFailure(NetStatus status, const TcpConnection* connection = nullptr);
     bool ControlFailure(NetStatus status);
     bool OpenDataConnection(TcpConnection& data);
     bool ChangeFolder(const std::string& part);
-    bool SendFileData(TcpConnection& data, int fd, uint64_t total);
+    bool SendFileData(TcpConnection& data, int fd, const std::string& local_path, uint64_t total);
+    // Ends the data and reads the server's answer to it, the bar following what the server acknowledges
+    // meanwhile.
+    bool FinishStore(TcpConnection& data, uint64_t total);
     bool Rename(const std::string& temporary, const std::string& name);
     void RemoveTemporary(const std::string& temporary);
     void AbortTransfer(TcpConnection& data);
@@ -105,12 +121,11 @@ private:
     bool via_proxy_ = false;
     bool cleanup_ = false;  // waits ignore the abort event while a failed store is tidied up
     std::string reply_;
+    std::optional<FtpNote> error_;
     std::string remote_path_;
-    std::string last_command_;
     std::string logon_folder_;
     std::optional<std::string> current_part_;  // the remote folder part the session is in
     int code_ = 0;
-    bool reply_is_error_ = false;
 };
 
 // Whether `host` may be tunnelled to and named in status lines: a name or address without blanks or

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -178,6 +180,22 @@ NetStatus TcpConnection::ReadLine(std::string* line, size_t max_bytes, const Net
         if (n == 0) return NetStatus::kClosed;
         buffer_.append(block, static_cast<size_t>(n));
     }
+}
+
+NetStatus TcpConnection::WaitReadable(const NetWait& wait) {
+    if (!is_open()) return NetStatus::kError;
+    if (!buffer_.empty()) return NetStatus::kOk;
+    return WaitFor(POLLIN, wait);
+}
+
+void TcpConnection::FinishSending() {
+    if (is_open()) ::shutdown(fd_, SHUT_WR);
+}
+
+uint64_t TcpConnection::UnacknowledgedBytes() const {
+    int queued = 0;
+    if (!is_open() || ::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<uint64_t>(queued);
 }
 
 }  // namespace skenvara

@@ -45,6 +45,14 @@ public:
     NetStatus SendAll(std::string_view data, const NetWait& wait);
     // One line up to LF (the CR before it removed), at most `max_bytes` long.
     NetStatus ReadLine(std::string* line, size_t max_bytes, const NetWait& wait);
+    // Waits until something can be read (or the peer ended the stream), without reading it.
+    NetStatus WaitReadable(const NetWait& wait);
+
+    // Ends this side's stream after what was sent: the peer reads its end, and replies can still be read.
+    void FinishSending();
+    // Bytes sent that the peer has not acknowledged yet (they may still be on this machine); 0 when the
+    // system cannot tell.
+    uint64_t UnacknowledgedBytes() const;
 
     // The numeric address of the peer ("127.0.0.1", "::1") and whether it is IPv6.
     const std::string& peer_address() const { return peer_address_; }

@@ -19,6 +19,7 @@
 
 #include "builder/controls/progress_bars.h"
 #include "builder/profile/builder_profile.h"
+#include "builder/publish/ftp_note_text.h"
 #include "builder/publish/ftp_password_keeper.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/ftp_server.h"
@@ -135,6 +136,40 @@ TEST(FtpUploadDlgTest, APasswordKeeperGetsThePasswordInsteadOfTheProfile) {
     Services().ftp_password_keeper = nullptr;
     CFtpUploadDlg dialog({});
     EXPECT_EQ(dialog.password_edit()->text(), "");
+}
+
+// What the client and the run say as values, in the dialog's words.
+TEST(FtpUploadDlgTest, NotesInTheBuildersWords) {
+    using K = FtpNoteKind;
+    const struct {
+        FtpNote note;
+        const char* text;
+    } cases[] = {
+        {{K::kConnecting, "ftp.example.org:2121"}, "Connecting to server: ftp.example.org:2121"},
+        {{K::kConnectingProxy, "proxy"}, "Connecting to proxy...proxy"},
+        {{K::kPassHidden}, "PASS (hidden)"},
+        {{K::kChangingType}, "Changing transfer type"},
+        {{K::kResuming}, "Resuming download"},
+        {{K::kTypeRefused, "A"}, "Error: Server doesn't accept ASCII mode!"},
+        {{K::kTypeRefused, "I"}, "Error: Server doesn't accept BINARY mode!"},
+        {{K::kPassiveRefused}, "Error: Server doesn't accept PASSIVE mode!"},
+        {{K::kPasvUnreadable},
+         "Error: Unable to extract connect port number and IP from string returned by server"},
+        {{K::kProxyRefused, "proxy", "403"}, "Unable to connect to proxy proxy,\r\nInternet error code 403"},
+        {{K::kBadUrl}, "Error: URL is not valid ftp address"},
+        {{K::kLogonFailed}, "Logon failed."},
+        {{K::kNoReply, {}, "connection reset"}, "Error: no reply from the server (connection reset)."},
+        {{K::kAborted}, "Upload aborted."},
+        {{K::kNotStored, "a.png", "550 Full."}, "Error: the server did not store a.png: 550 Full."},
+        {{K::kCannotOpen, "/out/a.png", "Input/output error"},
+         "Error: cannot read the local file /out/a.png (Input/output error)"},
+        {{K::kPageHeld, "page.html"},
+         "The script page page.html was not sent, because a file before it failed."},
+        {{K::kConnectionLost, {}, "the server closed the connection"},
+         "The connection to the server is lost (the server closed the connection): the files after this one "
+         "were not sent."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FtpNoteText(c.note), c.text) << static_cast<int>(c.note.kind);
 }
 
 TEST(FtpUploadDlgTest, ProgressAndStatusTexts) {

@@ -40,6 +40,8 @@ bool FtpTestServer::Start(std::string* why) {
                                      "--user",     options_.user,
                                      "--password", options_.password};
     if (options_.throttle > 0) argv.insert(argv.end(), {"--throttle", std::to_string(options_.throttle)});
+    if (options_.receive_buffer > 0)
+        argv.insert(argv.end(), {"--receive-buffer", std::to_string(options_.receive_buffer)});
     if (!options_.masquerade.empty()) argv.insert(argv.end(), {"--masquerade", options_.masquerade});
     if (!options_.refuse_stor.empty()) argv.insert(argv.end(), {"--refuse-stor", options_.refuse_stor});
     if (options_.refuse_rename_onto_file) argv.push_back("--refuse-rename-onto-file");

@@ -13,6 +13,7 @@ struct FtpServerOptions {
     std::string user = "alice";
     std::string password = "secret";
     int throttle = 0;         // bytes per second that a store is read at; 0: full speed
+    int receive_buffer = 0;   // the data connections' socket receive buffer; 0: the system's own
     std::string masquerade;   // the address PASV names
     std::string refuse_stor;  // this file's STOR gets 550
     bool refuse_rename_onto_file = false;

@@ -2,9 +2,10 @@
 client must cope with. Run by Debian's /usr/bin/python3 (python3-pyftpdlib)."""
 import argparse
 import os
+import socket
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FTPHandler, PassiveDTP, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 parser = argparse.ArgumentParser()
@@ -14,6 +15,8 @@ parser.add_argument("--user", default="alice")
 parser.add_argument("--password", default="secret")
 parser.add_argument("--log", required=True, help="every command line received, PASS masked")
 parser.add_argument("--throttle", type=int, default=0, help="bytes per second a store is read at")
+parser.add_argument("--receive-buffer", type=int, default=0,
+                    help="the data connections' receive buffer, so that a slow store cannot hide megabytes in it")
 parser.add_argument("--masquerade", default="", help="the address PASV names")
 parser.add_argument("--refuse-stor", default="", help="STOR of this name gets 550")
 parser.add_argument("--refuse-rename-onto-file", action="store_true", help="RNTO onto a file gets 550")
@@ -43,6 +46,13 @@ class Handler(FTPHandler):
         return FTPHandler.ftp_RNTO(self, path)
 
 
+class SmallBufferPassiveDTP(PassiveDTP):
+    def create_socket(self, family, type):
+        PassiveDTP.create_socket(self, family, type)
+        # Before it listens: the accepted data connection inherits it.
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, args.receive_buffer)
+
+
 authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.root, perm="elradfmw")
 Handler.authorizer = authorizer
@@ -51,6 +61,8 @@ if args.throttle:
     ThrottledDTPHandler.read_limit = args.throttle
     ThrottledDTPHandler.write_limit = args.throttle
     Handler.dtp_handler = ThrottledDTPHandler
+if args.receive_buffer:
+    Handler.passive_dtp = SmallBufferPassiveDTP
 if args.masquerade:
     Handler.masquerade_address = args.masquerade
 if args.banner:

@@ -1,6 +1,5 @@
-// The FTP client and one upload run against pyftpdlib on 127.0.0.1 (tests/support/ftp_server.py), with
-// tinyproxy as the HTTP proxy and a silent listener for a server that never greets; the parsers of what
-// a server sends are checked as tables.
+// One upload run against pyftpdlib on 127.0.0.1 (tests/support/ftp_server.py), with tinyproxy as the
+// HTTP proxy; the FTP URLs and remote paths as tables.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,34 +15,25 @@
 #include <gtest/gtest.h>
 
 #include "make/ftp_upload.h"
-#include "platform/ftp/ftp_client.h"
-#include "platform/ftp/ftp_reply.h"
-#include "tests/support/canned_server.h"
-#include "tests/support/ftp_server.h"
-#include "tests/support/local_server.h"
+#include "tests/support/ftp_recording_host.h"
+#include "tests/support/ftp_server_fixture.h"
 
 namespace skenvara {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using test::AnyStartsWith;
 using test::FtpServerOptions;
-using test::FtpTestServer;
 using test::ReadFile;
-using test::ScratchDir;
 using test::WriteFile;
 
-// Records what the client shows; may set an abort event once a chosen file reaches some progress.
-class RecordingHost : public FtpUploadHost {
+// Records what the run shows; may set an abort event once a chosen file reaches some progress.
+class RecordingHost : public test::RecordingFtpHost<FtpUploadHost> {
 public:
-    void AppendStatus(const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        status_ += text + "\n";
-    }
     void SetFileProgress(int percent, const std::string& name) override {
+        RecordingFtpHost::SetFileProgress(percent, name);
         std::lock_guard lock(mutex_);
-        if (percent < 0 || percent > 100) bad_percent = true;
-        if (!name.empty()) last_percent[name] = percent;
         if (abort && name == abort_in && percent > 0 && !abort->IsSet()) {
             aborted_at = Clock::now();
             abort->Set();
@@ -51,39 +41,18 @@ public:
         if (on_progress && name == on_progress_in && percent > 0) std::exchange(on_progress, nullptr)();
     }
     void SetTotalProgress(int percent) override { totals.push_back(percent); }
-    std::string status() const {
-        std::lock_guard lock(mutex_);
-        return status_;
-    }
 
-    std::map<std::string, int> last_percent;
     std::vector<int> totals;
-    bool bad_percent = false;
     WakeEvent* abort = nullptr;
     std::string abort_in;
     Clock::time_point aborted_at;
     // Called once, when the file `on_progress_in` has made some progress.
     std::function<void()> on_progress;
     std::string on_progress_in;
-
-private:
-    mutable std::mutex mutex_;
-    std::string status_;
 };
-
-std::string Bytes(size_t size, int seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed * 7 + i / 251) & 0xFF);
-    return bytes;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-bool AnyStartsWith(const std::vector<std::string>& lines, const std::string& prefix) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
@@ -99,21 +68,8 @@ std::vector<std::string> TmpFiles(const std::string& folder) {
     return found;
 }
 
-class FtpUploadTest : public ::testing::Test {
+class FtpUploadTest : public test::FtpServerFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!FtpTestServer::Available(&why)) GTEST_SKIP() << why;
-    }
-
-    // Starts the server on `dir_/root`.
-    void StartServer(const FtpServerOptions& options = {}) {
-        server_ = std::make_unique<FtpTestServer>(root(), dir_.path(), options);
-        std::string why;
-        ASSERT_TRUE(server_->Start(&why)) << why;
-    }
-    std::string root() const { return dir_ / "root"; }
-
     // Local files named as given, with the given sizes, in upload order.
     std::vector<std::string> LocalFiles(const std::vector<std::pair<std::string, size_t>>& files) {
         fs::create_directories(dir_ / "local");
@@ -121,7 +77,7 @@ protected:
         int seed = 1;
         for (const auto& [name, size] : files) {
             paths.push_back(dir_ / ("local/" + name));
-            WriteFile(paths.back(), Bytes(size, seed++));
+            WriteFile(paths.back(), test::FtpTestBytes(size, seed++));
         }
         return paths;
     }
@@ -135,8 +91,6 @@ protected:
         return s;
     }
 
-    ScratchDir dir_{"skenvara-ftp"};
-    std::unique_ptr<FtpTestServer> server_;
     WakeEvent abort_;
     RecordingHost host_;
 };
@@ -165,7 +119,8 @@ TEST_F(FtpUploadTest, StoresEveryFileByteExactUnderATemporaryNameThenRenames) {
     EXPECT_TRUE(Contains(commands, "RNTO d1022.bin"));
     EXPECT_TRUE(Contains(commands, "RNTO page one.html"));
     EXPECT_FALSE(AnyStartsWith(commands, "DELE"));
-    EXPECT_FALSE(AnyStartsWith(commands, "REST"));
+    // Each store starts afresh, right before its STOR.
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "REST 0"), 6);
     // One folder change for the whole upload, to the folder below the logon folder.
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](auto& l) { return l.rfind("CWD", 0) == 0; }),
               1);
@@ -173,7 +128,7 @@ TEST_F(FtpUploadTest, StoresEveryFileByteExactUnderATemporaryNameThenRenames) {
     EXPECT_FALSE(host_.bad_percent);
     EXPECT_EQ(host_.last_percent["www/e2mb.bin"], 100);
     EXPECT_EQ(host_.totals.back(), 100);
-    EXPECT_NE(host_.status().find("PASS (hidden)"), std::string::npos);
+    EXPECT_TRUE(host_.HasNote({FtpNoteKind::kPassHidden}));
     EXPECT_EQ(host_.status().find("secret"), std::string::npos);
 }
 
@@ -182,7 +137,7 @@ TEST_F(FtpUploadTest, TheLiveFileIsAlwaysWholeWhileAThrottledStoreRuns) {
     // pyftpdlib lets the first `throttle` bytes through and then pauses about two seconds per `throttle`.
     options.throttle = 160 * 1024;
     StartServer(options);
-    const std::string old_bytes = Bytes(400 * 1024, 9);
+    const std::string old_bytes = test::FtpTestBytes(400 * 1024, 9);
     WriteFile(root() + "/big.bin", old_bytes);
     const auto files = LocalFiles({{"big.bin", 400 * 1024}});
     const std::string new_bytes = ReadFile(files[0]);
@@ -212,7 +167,7 @@ TEST_F(FtpUploadTest, ARefusedPasswordEndsTheLogonWithTheServersText) {
     settings.password = "wrong";
     EXPECT_FALSE(RunFtpUpload(LocalFiles({{"a.html", 10}}), settings, &host_, abort_));
     EXPECT_NE(host_.status().find("530 "), std::string::npos) << host_.status();
-    EXPECT_NE(host_.status().find("Logon failed."), std::string::npos);
+    EXPECT_EQ(host_.notes().back(), FtpNote{FtpNoteKind::kLogonFailed});
     EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR"));
 }
 
@@ -227,12 +182,12 @@ TEST_F(FtpUploadTest, ARefusedStoreIsShownTheNextFileTriedAndThePageHeldBack) {
     EXPECT_FALSE(fs::exists(root() + "/b.png"));
     EXPECT_EQ(ReadFile(root() + "/c.png"), ReadFile(files[2]));
     EXPECT_FALSE(fs::exists(root() + "/page.html"));
-    EXPECT_NE(host_.status().find("page.html was not sent"), std::string::npos);
+    EXPECT_TRUE(host_.HasNote({FtpNoteKind::kPageHeld, "page.html"}));
     EXPECT_EQ(host_.totals.back(), 50) << "two files of four were stored";
 }
 
 // The server goes away in the middle of the second file: the bar stays at what was stored, the loss is
-// told once, and nothing after it is tried.
+// told in one line that says why, and nothing after it is tried.
 TEST_F(FtpUploadTest, AServerKilledMidUploadLeavesTheBarAtWhatWasStored) {
     FtpServerOptions options;
     options.throttle = 64 * 1024;
@@ -249,7 +204,14 @@ TEST_F(FtpUploadTest, AServerKilledMidUploadLeavesTheBarAtWhatWasStored) {
     ASSERT_FALSE(host_.totals.empty());
     EXPECT_EQ(host_.totals.back(), 25) << status;
     EXPECT_EQ(*std::max_element(host_.totals.begin(), host_.totals.end()), 25) << status;
-    EXPECT_EQ(Count(status, "Error: no reply from the server"), 1u) << status;
+    const auto notes = host_.notes();
+    const auto failures = std::count_if(notes.begin(), notes.end(), [](const FtpNote& n) {
+        return n.kind != FtpNoteKind::kConnecting && n.kind != FtpNoteKind::kPassHidden &&
+               n.kind != FtpNoteKind::kChangingType && n.kind != FtpNoteKind::kResuming;
+    });
+    EXPECT_EQ(failures, 1) << status;
+    ASSERT_EQ(host_.CountNotes(FtpNoteKind::kConnectionLost), 1u) << status;
+    EXPECT_FALSE(notes.back().detail.empty());
     EXPECT_EQ(Count(status, "items.txt"), 0u) << status;
 }
 
@@ -312,42 +274,8 @@ TEST_F(FtpUploadTest, AbortInTheThirdFileEndsItAtOnceAndKeepsTheLiveFiles) {
         EXPECT_EQ(ReadFile(root() + "/" + name), std::string("old ") + name);
     EXPECT_TRUE(TmpFiles(root()).empty());
     EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR d.bin"));
-    EXPECT_EQ(Count(host_.status(), "Upload aborted."), 1u) << host_.status();
+    EXPECT_EQ(host_.CountNotes(FtpNoteKind::kAborted), 1u) << host_.status();
     EXPECT_EQ(host_.totals.back(), 40) << "two files of five were stored";
-}
-
-TEST_F(FtpUploadTest, ATwoLineGreetingIsOneReply) {
-    FtpServerOptions options;
-    options.banner = "Welcome to the test server of the upload client, which greets in more than one line.";
-    StartServer(options);
-    CFtpClient client(&host_);
-    ASSERT_TRUE(client.Logon("127.0.0.1", server_->port(), "alice", "secret", "", 0, kFtpDirect));
-    const std::string status = host_.status();
-    const size_t first = status.find("220-");
-    ASSERT_NE(first, std::string::npos) << status;
-    EXPECT_NE(status.find("\r\n220 ", first), std::string::npos) << status;
-    EXPECT_NE(status.find("Connecting to server: 127.0.0.1:" + std::to_string(server_->port())),
-              std::string::npos);
-    EXPECT_EQ(client.logon_folder(), "/");
-    client.Quit();
-}
-
-TEST_F(FtpUploadTest, NamesWithLineBreaksAreRefusedBeforeAnythingIsSent) {
-    StartServer();
-    CFtpClient client(&host_);
-    EXPECT_FALSE(client.Logon("127.0.0.1", server_->port(), "alice\r\nDELE x", "secret", "", 0, kFtpDirect));
-    EXPECT_FALSE(
-        client.Logon("127.0.0.1", server_->port(), "alice", std::string("se\0cret", 7), "", 0, kFtpDirect));
-    EXPECT_TRUE(server_->Commands().empty());
-
-    ASSERT_TRUE(client.Logon("127.0.0.1", server_->port(), "alice", "secret", "", 0, kFtpDirect));
-    const auto files = LocalFiles({{"a.html", 5}});
-    EXPECT_FALSE(client.PutFile("a.html\r\nDELE b", files[0]));
-    EXPECT_FALSE(client.PutFile("www\n/a.html", files[0]));
-    EXPECT_FALSE(client.Cwd("x\rDELE y"));
-    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "STOR"));
-    EXPECT_FALSE(AnyStartsWith(server_->Commands(), "DELE"));
-    client.Quit();
 }
 
 TEST_F(FtpUploadTest, TunnelsControlAndDataThroughTheHttpProxy) {
@@ -371,7 +299,7 @@ TEST_F(FtpUploadTest, TunnelsControlAndDataThroughTheHttpProxy) {
     const auto files = LocalFiles({{"a.html", 3000}, {"b.html", 10}});
     ASSERT_TRUE(RunFtpUpload(files, settings, &host_, abort_)) << host_.status();
     EXPECT_EQ(ReadFile(root() + "/a.html"), ReadFile(files[0]));
-    EXPECT_NE(host_.status().find("Connecting to proxy...127.0.0.1"), std::string::npos);
+    EXPECT_TRUE(host_.HasNote({FtpNoteKind::kConnectingProxy, "127.0.0.1"}));
 
     // One tunnel to the control port, and one to a passive port for each file.
     const std::string log = ReadFile(dir_ / "tinyproxy.log");
@@ -383,126 +311,16 @@ TEST_F(FtpUploadTest, TunnelsControlAndDataThroughTheHttpProxy) {
         ++tunnels;
     EXPECT_GE(tunnels, 3u) << log;
 
-    // A proxy that refuses the tunnel: its status in the client's text.
+    // A proxy that refuses the tunnel: its status in the client's note.
     FtpUploadSettings refused = settings;
     refused.url = "ftp://127.0.0.1:1";
     RecordingHost host;
     EXPECT_FALSE(RunFtpUpload(files, refused, &host, abort_));
-    EXPECT_NE(host.status().find("Unable to connect to proxy 127.0.0.1,\r\nInternet error code "),
-              std::string::npos)
-        << host.status();
-}
-
-TEST(FtpClientTest, AServerThatNeverGreetsTimesOutAndAbortEndsTheWaitAtOnce) {
-    test::CannedServer silent;
-    RecordingHost host;
-    FtpTimeouts timeouts;
-    timeouts.reply_ms = 300;
-    CFtpClient client(&host, nullptr, timeouts);
-    auto start = Clock::now();
-    EXPECT_FALSE(client.Logon("127.0.0.1", silent.port(), "u", "p", "", 0, kFtpDirect));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-    EXPECT_NE(client.reply().find("did not answer in time"), std::string::npos) << client.reply();
-
-    WakeEvent abort;
-    CFtpClient patient(&host, &abort);  // 30 s per reply
-    std::thread aborter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        abort.Set();
-    });
-    start = Clock::now();
-    EXPECT_FALSE(patient.Logon("127.0.0.1", silent.port(), "u", "p", "", 0, kFtpDirect));
-    aborter.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(patient.reply(), "Upload aborted.");
-}
-
-TEST(FtpClientTest, TheStatusNamesAPortOtherThan21AndOtherModesAreRefused) {
-    RecordingHost host;
-    CFtpClient client(&host);
-    const int port = test::FreePort();  // nothing listens there
-    EXPECT_FALSE(client.Logon("127.0.0.1", port, "u", "p", "", 0, kFtpDirect));
-    EXPECT_NE(host.status().find("Connecting to server: 127.0.0.1:" + std::to_string(port) + "\n"),
-              std::string::npos)
-        << host.status();
-    EXPECT_FALSE(client.Logon("127.0.0.1", 2121, "u", "p", "", 0, 2));
-    EXPECT_EQ(host.status().find(":2121"), std::string::npos);  // mode 2 stops before connecting
-}
-
-TEST(FtpReplyTest, PasvRepliesTable) {
-    struct Case {
-        const char* reply;
-        bool ok;
-        const char* host;
-        int port;
-    } cases[] = {
-        {"227 Entering Passive Mode (10,0,0,7,19,137)", true, "10.0.0.7", 5001},
-        {"227 =127,0,0,1,4,1 (127,0,0,1,4,1).", true, "127.0.0.1", 1025},
-        {"227 ( 1, 2, 3, 4, 0, 1 )", true, "1.2.3.4", 1},
-        {"227 Entering Passive Mode 10,0,0,7,19,137", false, "", 0},  // no brackets
-        {"227 (10,0,0,7,19,137", false, "", 0},
-        {"227 (10,0,0,256,19,137)", false, "", 0},  // each number a byte
-        {"227 (10,0,0,7,19,-1)", false, "", 0},
-        {"227 (10,0,0,7,19)", false, "", 0},
-        {"227 (10,0,0,7,19,137,1)", false, "", 0},
-        {"227 (10,0,0,7,0,0)", false, "", 0},  // port 0
-        {"227 (a,b,c,d,e,f)", false, "", 0},
-        {"227 (10,,0,7,19,137)", false, "", 0},
-    };
-    for (const auto& c : cases) {
-        std::string host;
-        int port = 0;
-        EXPECT_EQ(ParsePasvNumbers(c.reply, &host, &port), c.ok) << c.reply;
-        if (c.ok) {
-            EXPECT_EQ(host, c.host) << c.reply;
-            EXPECT_EQ(port, c.port) << c.reply;
-        }
-    }
-    // No connection is needed to read a reply; a bad one leaves the client's text.
-    RecordingHost recorder;
-    CFtpClient client(&recorder);
-    std::string host;
-    int port = 0;
-    EXPECT_TRUE(client.ParsePasvReply("227 (10,0,0,7,19,137)", &host, &port));
-    EXPECT_EQ(port, 5001);
-    EXPECT_FALSE(client.ParsePasvReply("227 nothing", &host, &port));
-    EXPECT_EQ(client.reply(),
-              "Error: Unable to extract connect port number and IP from string returned by server");
-
-    EXPECT_EQ(ParseEpsvPort("229 Entering Extended Passive Mode (|||6446|)"), 6446);
-    EXPECT_EQ(ParseEpsvPort("229 (!!!1!)"), 1);
-    EXPECT_EQ(ParseEpsvPort("229 (|||0|)"), std::nullopt);
-    EXPECT_EQ(ParseEpsvPort("229 (|||70000|)"), std::nullopt);
-    EXPECT_EQ(ParseEpsvPort("229 (||1|6446|)"), std::nullopt);
-    EXPECT_EQ(ParseEpsvPort("229 |||6446|"), std::nullopt);
-    EXPECT_EQ(ParsePwdFolder("257 \"/home/a \"\"q\"\"\" is current"), "/home/a \"q\"");
-    EXPECT_EQ(ParsePwdFolder("257 no quotes"), std::nullopt);
-}
-
-TEST(FtpReplyTest, RepliesAreAssembledAndBounded) {
-    FtpReplyAssembler single;
-    EXPECT_EQ(single.AddLine("230 Login successful."), FtpReplyAssembler::Step::kDone);
-    EXPECT_EQ(single.code(), 230);
-    EXPECT_EQ(single.text(), "230 Login successful.");
-
-    FtpReplyAssembler multi;
-    EXPECT_EQ(multi.AddLine("220-Welcome"), FtpReplyAssembler::Step::kMore);
-    EXPECT_EQ(multi.AddLine("221 not the end: another code"), FtpReplyAssembler::Step::kMore);
-    EXPECT_EQ(multi.AddLine("220-still going"), FtpReplyAssembler::Step::kMore);
-    EXPECT_EQ(multi.AddLine("220 Ready."), FtpReplyAssembler::Step::kDone);
-    EXPECT_EQ(multi.text(),
-              "220-Welcome\r\n221 not the end: another code\r\n220-still going\r\n220 Ready.\r\n");
-
-    for (const char* bad : {"", "22", "abc text", "2200 x", "099 x", "600 x"}) {
-        FtpReplyAssembler reply;
-        EXPECT_EQ(reply.AddLine(bad), FtpReplyAssembler::Step::kBad) << bad;
-    }
-    FtpReplyAssembler endless;
-    endless.AddLine("220-a");
-    FtpReplyAssembler::Step step = FtpReplyAssembler::Step::kMore;
-    for (size_t i = 0; i < kMaxFtpReplyLines && step == FtpReplyAssembler::Step::kMore; ++i)
-        step = endless.AddLine("x");
-    EXPECT_EQ(step, FtpReplyAssembler::Step::kBad);
+    const auto notes = host.notes();
+    ASSERT_GE(notes.size(), 2u) << host.status();
+    EXPECT_EQ(notes[notes.size() - 2].kind, FtpNoteKind::kProxyRefused);
+    EXPECT_EQ(notes[notes.size() - 2].subject, "127.0.0.1");
+    EXPECT_NE(notes[notes.size() - 2].detail, "0");
 }
 
 TEST(FtpUploadRulesTest, UrlsAndRemotePaths) {
@@ -542,7 +360,8 @@ TEST(FtpUploadRulesTest, UrlsAndRemotePaths) {
     FtpUploadSettings settings;
     settings.url = "http://example.org";
     EXPECT_FALSE(RunFtpUpload({"/nonexistent"}, settings, &host, abort));
-    EXPECT_EQ(host.status(), "Error: URL is not valid ftp address\n");
+    EXPECT_EQ(host.notes(), std::vector<FtpNote>{{FtpNoteKind::kBadUrl}});
+    EXPECT_EQ(host.status().find("Connecting"), std::string::npos);
 }
 
 }  // namespace
