@@ -1,5 +1,7 @@
 #include "builder/app/builder_secrets.h"
 
+#include <optional>
+
 #include "builder/frame/make_password.h"
 #include "builder/profile/builder_services.h"
 #include "builder/publish/ftp_password_keeper.h"
@@ -10,37 +12,64 @@ namespace {
 
 constexpr const char* kProgram = "skenvara";
 
-class SecretMakePasswordKeeper : public MakePasswordKeeper {
+// One password in the keyring, stored only when there is something new to keep. A store into a keyring
+// that has no default collection yet makes the desktop ask for a new keyring's password, and the dialog
+// waits for that answer: an empty password, or the one already kept, must not cost the user that.
+class KeptSecret {
 public:
-    bool Store(const std::string& password) override {
-        return StoreSecret(Key(), password) == SecretResult::Ok;
-    }
-    std::optional<std::string> Lookup() override {
+    explicit KeptSecret(SecretKey key) : key_(std::move(key)) {}
+
+    // The kept password; nullopt when there is none (or it cannot be read). Never prompts.
+    std::optional<std::string> Lookup() {
         std::string value;
-        if (LookupSecret(Key(), &value) != SecretResult::Ok) return std::nullopt;
-        return value;
+        known_ = LookupSecret(key_, &value) == SecretResult::Ok ? std::optional(value) : std::nullopt;
+        looked_up_ = true;
+        return known_;
+    }
+    // False when the password could not be kept. An empty password removes a kept one, which asks nothing.
+    bool Keep(const std::string& password) {
+        if (!looked_up_) Lookup();
+        if (password.empty()) {
+            if (!known_) return true;
+            const SecretResult removed = DeleteSecret(key_);
+            if (removed != SecretResult::Ok && removed != SecretResult::NotFound) return false;
+        } else if (known_ != password && StoreSecret(key_, password) != SecretResult::Ok) {
+            return false;
+        }
+        known_ = password.empty() ? std::nullopt : std::optional(password);
+        return true;
     }
 
 private:
-    static SecretKey Key() { return {kProgram, "Make", "Password"}; }
+    SecretKey key_;
+    std::optional<std::string> known_;
+    bool looked_up_ = false;
+};
+
+class SecretMakePasswordKeeper : public MakePasswordKeeper {
+public:
+    bool Store(const std::string& password) override { return secret_.Keep(password); }
+    std::optional<std::string> Lookup() override { return secret_.Lookup(); }
+
+private:
+    KeptSecret secret_{{kProgram, "Make", "Password"}};
 };
 
 class SecretFtpPasswordKeeper : public FtpPasswordKeeper {
 public:
     std::string LoadPassword() override {
-        std::string value;
-        if (LookupSecret(Key(), &value) == SecretResult::Ok) return value;
+        if (std::optional<std::string> kept = secret_.Lookup()) return *kept;
         // A password that an older builder kept in the settings file, until it is kept properly.
         return Services().settings().Get(setting::kFtpPassword).toStdString();
     }
     bool SavePassword(const std::string& password) override {
-        if (StoreSecret(Key(), password) != SecretResult::Ok) return false;
+        if (!secret_.Keep(password)) return false;
         Services().settings().Remove(setting::kFtpPassword);
         return true;
     }
 
 private:
-    static SecretKey Key() { return {kProgram, "Settings", "FtpPassword"}; }
+    KeptSecret secret_{{kProgram, "Settings", "FtpPassword"}};
 };
 
 }  // namespace
