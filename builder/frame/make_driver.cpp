@@ -112,11 +112,16 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
     s.local_folder = WithoutTrailingSlash(s.local_folder);
 
     CMakeProgressDlg progress(parent);
-    progress.show();
     MakeOutcome made;
-    if (s.generate_scr && !maker.MakeScr(&progress, s, &made.scr_path)) return false;
-    if (s.generate_exe && !maker.MakeInstaller(&progress, s, &made.installer_path)) return false;
-    if (s.generate_src && commands && !MakeInternetFiles(*commands, &progress, s, &made.upload_list)) {
+    // Off this thread, so that the progress window paints and Cancel works; the window is modal, so the
+    // scene they read cannot change meanwhile. A step that fails has told the user; a cancelled one is
+    // silent. Either way nothing is installed, uploaded or announced.
+    const bool all_made = progress.RunSteps([&](MakeProgress& steps) {
+        return (!s.generate_scr || maker.MakeScr(&steps, s, &made.scr_path)) &&
+               (!s.generate_exe || maker.MakeInstaller(&steps, s, &made.installer_path)) &&
+               (!s.generate_src || !commands || MakeInternetFiles(*commands, &steps, s, &made.upload_list));
+    });
+    if (!all_made) {
         progress.Close();
         return false;
     }

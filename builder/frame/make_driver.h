@@ -1,8 +1,9 @@
 #pragma once
-// The Make command: readies the scene, asks in the Make dialog what to make, runs the file steps on the
-// user-interface thread under the progress window, installs the screen saver for this user when asked,
-// hands the Internet files to the upload dialog and ends with "Make process finished". The first failing
-// step ends the run: nothing is installed, uploaded or announced after it.
+// The Make command: readies the scene, asks in the Make dialog what to make, runs the file steps on a
+// thread of their own under the progress window (which paints and takes Cancel meanwhile), installs the
+// screen saver for this user when asked, hands the Internet files to the upload dialog and ends with "Make
+// process finished". The first failing step, or Cancel, ends the run: nothing is installed, uploaded or
+// announced after it.
 #include <functional>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 
+#include "builder/controls/queued_call.h"
 #include "builder/publish/ftp_note_text.h"
 #include "builder/publish/ftp_upload_dlg.h"
 
@@ -33,9 +34,7 @@ public:
 private:
     template <typename F>
     void Post(F call) {
-        CFtpUploadDlg* dialog = dialog_;
-        QMetaObject::invokeMethod(
-            dialog, [dialog, call] { call(dialog); }, Qt::QueuedConnection);
+        PostTo(dialog_, call);
     }
     CFtpUploadDlg* dialog_;
     int last_percent_ = -1;

@@ -16,6 +16,7 @@ InternetMakeSettings InternetSettingsOf(const MakeSettings& s) {
 
 bool MakeInternetFiles(const CCommandList& commands, MakeProgress* progress, MakeSettings& s,
                        std::vector<std::string>* upload_list) {
+    if (progress && progress->cancelled()) return false;
     InternetFilesMaker web;
     if (!web.GenerateInternetFiles(commands, InternetSettingsOf(s))) return false;
     s.script_name = web.script_name();

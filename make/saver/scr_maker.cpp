@@ -62,8 +62,11 @@ public:
 
     const std::string& tmp() const { return tmp_; }
 
-    void Status(const char* text) {
+    // Shows the next part's status; false (the partial file dropped) when the user cancelled the make.
+    bool Status(const char* text) {
+        if (progress_ && progress_->cancelled()) return Fail({});
         if (progress_) progress_->SetStatus(text);
+        return true;
     }
     // Shows `message` (none when empty), drops the partial file and closes the progress dialog.
     bool Fail(std::string_view message) {
@@ -94,8 +97,10 @@ public:
         tmp_ = tmp;
         return true;
     }
-    // Made files are programs: executable, so that the daemon (or the user) can start them.
+    // Made files are programs: executable, so that the daemon (or the user) can start them. A make
+    // cancelled meanwhile keeps what was there before.
     bool Finish() {
+        if (progress_ && progress_->cancelled()) return Fail({});
         if (::chmod(tmp_.c_str(), 0755) != 0 || ::rename(tmp_.c_str(), path_.c_str()) != 0)
             return Fail("Error during file read/write operation!");
         tmp_.clear();
@@ -125,8 +130,9 @@ private:
 };
 
 // Loads the scene as the screen saver does when it starts, checks included; when it would not start,
-// `refusal` says so for the user, with what the failed check had to say. The make runs on the thread that
-// shows messages, with no player running, so nothing else notifies meanwhile.
+// `refusal` says so for the user, with what the failed check had to say. No player runs during a make,
+// and the builder keeps its other windows closed to input while the steps run (the progress window is
+// modal), so nothing else notifies meanwhile.
 bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) {
     CollectingNotifier collector;
     std::string why;
@@ -144,13 +150,13 @@ bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) 
 // downloads its scene) and the settings block, with the messages of each failure.
 bool WriteScreenSaver(CScreenSaverMaker& maker, MadeFile& file, const ScrMakeSettings& settings, bool create,
                       uint64_t subtract, const char* runtime_status, const char* project_status) {
-    file.Status(runtime_status);
+    if (!file.Status(runtime_status)) return false;
     if (!file.Check(maker.WriteRuntimeImage(file.tmp(), create),
                     {{-1, "Runtime resource not found!"},
                      {-2, "Runtime resource cannot be accessed!"},
                      {-3, "Error during file read/write operation!"}}))
         return false;
-    file.Status(project_status);
+    if (!file.Status(project_status)) return false;
     if (settings.ss_type != 1) {
         const int appended = maker.AppendProjectFile(file.tmp());
         if (appended == -3) return file.Fail(maker.scene_refusal());
@@ -252,9 +258,9 @@ bool CScreenSaverMaker::MakeScr(MakeProgress* progress, const ScrMakeSettings& s
                           "Creating SCR data file, step 2..."))
         return false;
 
-    file.Status("Creating SCR data file, step 3...");
+    if (!file.Status("Creating SCR data file, step 3...")) return false;
     if (settings.custom_image) InsertCustomImage(file.tmp(), 0);
-    file.Status("Creating SCR data file, step 4...");
+    if (!file.Status("Creating SCR data file, step 4...")) return false;
     if (settings.custom_icon) InsertCustomIcon(file.tmp(), 0);
     return file.Finish();
 }
@@ -262,8 +268,8 @@ bool CScreenSaverMaker::MakeScr(MakeProgress* progress, const ScrMakeSettings& s
 bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSettings& settings,
                                       std::string* made_path) {
     MadeFile file(progress);
-    file.Status("Creating Installer data file, step 1...");
-    if (!file.Start(settings, ".run", made_path)) return false;
+    if (!file.Status("Creating Installer data file, step 1...") || !file.Start(settings, ".run", made_path))
+        return false;
     if (!file.Check(WriteInstallerImage(file.tmp()),
                     {{-1, "Runtime resource not found!"}, {-2, "Runtime resource cannot be accessed!"}}))
         return false;
@@ -274,16 +280,16 @@ bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSetti
     if (::stat(file.tmp().c_str(), &st) != 0) return file.Fail("Error during file read/write operation!");
     const uint64_t installer_length = static_cast<uint64_t>(st.st_size);
 
-    file.Status("Creating Installer data file, step 2...");
+    if (!file.Status("Creating Installer data file, step 2...")) return false;
     if (settings.custom_icon) InsertCustomIcon(file.tmp(), 0);
     if (!WriteScreenSaver(*this, file, settings, false, installer_length,
                           "Creating Installer data file, step 3...",
                           "Creating Installer data file, step 4..."))
         return false;
 
-    file.Status("Creating Installer data file, step 5...");
+    if (!file.Status("Creating Installer data file, step 5...")) return false;
     if (settings.custom_image) InsertCustomImage(file.tmp(), installer_length);
-    file.Status("Creating SCR data file, step 6...");
+    if (!file.Status("Creating SCR data file, step 6...")) return false;
     if (settings.custom_icon) InsertCustomIcon(file.tmp(), installer_length);
     // Last, over the bytes as they stay: the installer refuses a screen saver that arrived damaged.
     if (!SealInstallerFile(file.tmp())) return file.Fail("Error during file read/write operation!");

@@ -36,6 +36,9 @@ public:
     virtual void Step() {}
     // Hides and destroys the dialog after a failure.
     virtual void Close() {}
+    // True once the user asked to stop: a step then ends before its next part, silently, and leaves no
+    // partial file. May be asked from the thread that runs the steps.
+    virtual bool cancelled() const { return false; }
 };
 
 // The whole record of a Make run: what the screen saver file records, and which files the run makes and

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -415,6 +417,81 @@ TEST_F(MakeTest, QuickMakeWritesBothFilesBesideTheProject) {
     EXPECT_FALSE(maker.QuickMake({}));
     EXPECT_FALSE(QFileInfo::exists(Path("proj/Sample.run")));
     ExpectNoTemporaryFiles(Path("proj"));
+}
+
+// What the Make progress window showed on the screen: each status and bar value it painted, in order.
+class PaintedProgress : public QObject {
+public:
+    PaintedProgress() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1347"))
+            statuses.push_back(static_cast<QLabel*>(watched)->text());
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1346"))
+            bar.push_back(static_cast<QProgressBar*>(watched)->value());
+        return false;
+    }
+    bool Painted(const QString& status_start) const {
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [&](const QString& s) { return s.startsWith(status_start); });
+    }
+    std::vector<QString> statuses;
+    std::vector<int> bar;
+};
+
+QWidget* ShownProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("makeProgressDialog") && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The file steps run beside the user-interface thread: the progress window paints each file's steps and
+// the bar while they work, and its Cancel stops the run at the next step, leaving no file of it.
+TEST_F(MakeTest, TheProgressWindowPaintsWhileTheFilesAreMadeAndCancelStopsThem) {
+    Want(2, true, true, false);
+    {
+        PaintedProgress painted;
+        ASSERT_TRUE(View().MakeScreenSaver(false, false));
+        // The installer takes a while after the screen saver file: meanwhile the window shows that file
+        // done and the installer's steps.
+        EXPECT_TRUE(painted.Painted(QStringLiteral("Creating Installer data file")))
+            << painted.statuses.size();
+        EXPECT_NE(std::find(painted.bar.begin(), painted.bar.end(), 20), painted.bar.end());
+    }
+
+    // A logo that is no bitmap: the make says so in the screen saver file's third step and waits for the
+    // answer, with its window up; Cancel is pressed there.
+    QDir(Path("out")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Path("data/skenvara")));
+    WriteBytes(QString::fromStdString(CustomLogoPath()), {1, 2, 3});
+    WriteProfileInt("Settings", "CustomImage", 1);
+    Want(0, true, true, true);
+    WriteProfileString("Make", "URL", "www.example.com/page.html");
+    SetMake("Install", 1);
+    PaintedProgress painted;
+    bool pressed = false;
+    services_.services().message_box = [&](const QString& text, MessageIcon, MessageButtons) {
+        messages.push_back(text);
+        QWidget* window = ShownProgressWindow();
+        EXPECT_NE(window, nullptr);
+        if (!window) return IDOK;
+        // On the screen, at the step that asks: the window's events are handled while the make works.
+        EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isExposed());
+        auto* status = window->findChild<QLabel*>(QStringLiteral("control1347"));
+        EXPECT_EQ(status ? status->text() : QString(), QStringLiteral("Creating SCR data file, step 3..."));
+        auto* cancel = window->findChild<QPushButton*>();
+        EXPECT_TRUE(cancel && cancel->isVisible());
+        if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = cancel != nullptr;
+        return IDOK;
+    };
+    EXPECT_FALSE(View().MakeScreenSaver(false, false));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(messages.size(), 1u);  // the logo's, and nothing about the cancelled run
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_TRUE(
+        QDir(Path("out/sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(finished.size(), 1u);  // the first run's
+    EXPECT_FALSE(QFileInfo::exists(Path("home/.xscreensaver")));
 }
 
 TEST_F(MakeTest, ProgressAndFinishedWindows) {
