@@ -8,7 +8,10 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+#include "web/offline_script.h"
 
 namespace skenvara {
 
@@ -85,6 +88,7 @@ SafeWebPage::SafeWebPage(LocalFileGuard* guard, bool local_files, QObject* paren
     : QWebEnginePage(SafeWebProfile(), parent), guard_(guard) {
     guard->setParent(this);
     setUrlRequestInterceptor(guard);
+    if (!guard->network()) scripts().insert(OfflineScript());
     Lock(settings(), local_files);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {

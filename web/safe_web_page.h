@@ -1,8 +1,8 @@
 #pragma once
 // The one kind of web page the programs open for a scene: in a private profile that keeps nothing on
 // disk, where a page reads no local file but those it was given, opens no window, downloads nothing,
-// asks for no permission and shows no dialog. Scene pages come from anywhere, so none of this is left
-// to the page.
+// asks for no permission, shows no dialog and, unless it may use the network, reaches nothing beyond the
+// machine. Scene pages come from anywhere, so none of this is left to the page.
 #include <QString>
 #include <QStringList>
 #include <QWebEnginePage>
@@ -18,12 +18,14 @@ QWebEngineProfile* SafeWebProfile();
 
 // Refuses every file: request but the allowed files and the files inside the allowed folders, and,
 // without `network`, every request that would leave the machine (WebSocket connections included, which
-// the web engine's own rule for local pages lets through).
+// the web engine's own rule for local pages lets through). What never comes here as a request (peer
+// connections, WebTransport) the page's offline script takes away (offline_script.h).
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
 public:
     LocalFileGuard(QStringList files, QStringList folders, bool network, QObject* parent = nullptr);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     bool Allows(const QUrl& url) const;
+    bool network() const { return network_; }
 
 private:
     const QStringList files_;

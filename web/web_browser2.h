@@ -1,6 +1,7 @@
 #pragma once
 // The web view that shows a ShowHTML page: a safe page (safe_web_page.h) that may read only its own
-// local file, without a context menu.
+// local file, without a context menu. An embedded page (a local file) gets no network and is shown in a
+// sandboxed frame.
 #include <QWebEngineView>
 
 namespace skenvara {
@@ -13,6 +14,7 @@ public:
     // Makes the view a child of `parent` at `rect`. `own_file`: the one local file the page may read
     // (an embedded page), or empty. False when the view cannot be made.
     bool Create(const QRect& rect, QWidget* parent, const QString& own_file);
+    // Loads `url`; an embedded page's own file goes into the sandboxed frame.
     void Navigate(const QUrl& url);
     // Kept for the builder's view, which asks for silence: pages here never show dialogs either way.
     void SetSilent(bool silent) { silent_ = silent; }
@@ -20,6 +22,7 @@ public:
 
 private:
     bool silent_ = false;
+    bool framed_ = false;
 };
 
 }  // namespace skenvara
