@@ -328,6 +328,9 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
                          static_cast<unsigned long long>(foreign));
             return 0;
         }
+        // The scene plays in logical pixels, as on the screen itself: the whole window's worth of them.
+        if (const QScreen* screen = QApplication::primaryScreen())
+            area.setSize(LogicalSize(area.size(), screen->devicePixelRatio()));
         env().SetScreenSize({area.width(), area.height()}, {area.width(), area.height()});
     } else {
         // The whole virtual screen, monitors left of or above the primary included.

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/painting/bitmap_maker.h"
@@ -58,6 +59,12 @@ bool GetForeignWindowGeometry(uint64_t id, QRect* rect) {
     *rect = QRect(0, 0, reply->width, reply->height);
     free(reply);
     return rect->width() > 0 && rect->height() > 0;
+}
+
+QSize LogicalSize(QSize device, qreal ratio) {
+    if (ratio <= 0) return device;
+    return QSize(static_cast<int>(std::ceil(device.width() / ratio)),
+                 static_cast<int>(std::ceil(device.height() / ratio)));
 }
 
 uint64_t GetRootWindowId() {

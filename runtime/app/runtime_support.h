@@ -27,6 +27,9 @@ bool ExportWallpaperImage(const std::string& path, QSize screen);
 
 // The size of the X11 window `id` (a window of another program); false when it does not exist.
 bool GetForeignWindowGeometry(uint64_t id, QRect* rect);
+// A size in device pixels in the logical pixels of a screen with `ratio` device pixels to one: enough of
+// them to cover it all.
+QSize LogicalSize(QSize device, qreal ratio);
 // The root window of the default screen; 0 without X11.
 uint64_t GetRootWindowId();
 

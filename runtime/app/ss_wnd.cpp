@@ -148,7 +148,10 @@ void SSWnd::StopPresentingDirectly() {
 bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
     if (presenter_tried_ && !presenter_) return false;
     if (!testAttribute(Qt::WA_Mapped) || !windowHandle()) return false;
-    if (windowHandle()->surfaceType() != QSurface::RasterSurface) {
+    // On a scaled desktop the scene is laid out in the screen's logical pixels, as the builder's preview
+    // lays it out, and the toolkit magnifies it onto the device pixels of the whole window.
+    if (windowHandle()->surfaceType() != QSurface::RasterSurface ||
+        windowHandle()->devicePixelRatio() != 1.0) {
         StopPresentingDirectly();
         return false;
     }

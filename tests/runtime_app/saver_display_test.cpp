@@ -96,15 +96,7 @@ TEST_F(SaverDisplayTest, TheDesktopPictureShowsTheDesktopAsItWasAtTheStart) {
     std::vector<uint8_t> pixels(4 * 4 * 3);
     for (size_t i = 0; i < pixels.size(); i += 3) pixels[i + 2] = 0xE0;
     ASSERT_TRUE(EncodeBmp(PixelView{pixels.data(), 4, 4, 24, 12}, bmp).ok());
-    auto* image = scene.Add<CImageText>();
-    image->image.assign(bmp.begin(), bmp.end());
-    image->source = kSourceDesktop;
-    image->display_name = "desktop";
-    auto* show = scene.Add<CShow>();
-    CDisplayParam& d = show->param.display;
-    d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
-    show->SetTarget(image);
-    image->AddDependent(show);
+    scene.ShowPicture(bmp, "desktop")->source = kSourceDesktop;
     scene.Wait(60000);
     const std::string project = dir_.path() + "/desktop.vdq";
     scene.Save(project);

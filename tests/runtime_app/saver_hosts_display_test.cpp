@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "engine/commands/image_text.h"
-#include "engine/commands/object_commands.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"
@@ -269,15 +268,7 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
          kMagenta, true},
         {"16 x 16 JPEG that claims 16384 x 16384",
          [](SceneBuilder& scene) {
-             const std::vector<uint8_t> jpeg = MakeClaimingJpeg(16384);
-             auto* image = scene.Add<CImageText>();
-             image->image.assign(jpeg.begin(), jpeg.end());
-             image->display_name = "claiming.jpg";
-             auto* show = scene.Add<CShow>();
-             CDisplayParam& d = show->param.display;
-             d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
-             show->SetTarget(image);
-             image->AddDependent(show);
+             scene.ShowPicture(MakeClaimingJpeg(16384), "claiming.jpg");
              scene.Cls(kGreen);
          },
          // The picture is refused and the scene goes on (the blue before it may never reach the screen).

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/commands/html_commands.h"
+#include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
@@ -56,6 +59,18 @@ public:
         show->name = "page.html";
         show->data.assign(html.begin(), html.end());
         return show;
+    }
+    // A picture of `bytes` (a file's bytes) shown at its own size at the top left corner.
+    CImageText* ShowPicture(const std::vector<uint8_t>& bytes, const char* name) {
+        auto* image = Add<CImageText>();
+        image->image.assign(bytes.begin(), bytes.end());
+        image->display_name = name;
+        auto* show = Add<CShow>();
+        CDisplayParam& d = show->param.display;
+        d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
+        show->SetTarget(image);
+        image->AddDependent(show);
+        return image;
     }
     void Hide(bool restore) { Add<CHideHtml>()->restore_background = restore; }
     CMedia* Media(int kind, const ByteBuffer& bytes, const char* name) {
