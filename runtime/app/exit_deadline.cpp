@@ -14,12 +14,21 @@ ExitDeadline::~ExitDeadline() {
     Disarm();
 }
 
+void ExitDeadline::Prepare() {
+    if (!thread_.joinable() && !thread_.Start([this] { Count(); }))
+        std::fputs("skenvara: the end of the program is not bounded (no thread)\n", stderr);
+}
+
 void ExitDeadline::Arm(int ms) {
     if (armed_.exchange(true)) return;
-    if (!thread_.Start([this, ms] {
-            if (!disarmed_.Wait(ms)) EndNow();
-        }))
-        std::fputs("skenvara: the end of the program is not bounded (no thread)\n", stderr);
+    ms_.store(ms);
+    if (!thread_.joinable()) Prepare();
+    arm_.Set();
+}
+
+void ExitDeadline::Count() {
+    if (WaitForAny({&disarmed_, &arm_}) != 1) return;
+    if (!disarmed_.Wait(ms_.load())) EndNow();
 }
 
 void ExitDeadline::Disarm() {
@@ -45,12 +54,19 @@ void ExitDeadline::OpenExitUrl() {
 }
 
 void ExitDeadline::EndNow() {
-    // Whatever other threads still do, nothing of this process is left behind on the machine.
-    std::fputs("skenvara: ending without waiting for the player\n", stderr);
+    // Whatever other threads still do, nothing of this process is left behind on the machine. The streams
+    // are not waited for: the thread that holds one may be what this end does not wait for (a write into
+    // a pipe that nobody reads).
+    static constexpr char kMessage[] = "skenvara: ending without waiting for the player\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     CleanupTempFolder(true);
     if (SoundOutput* output = SoundOutput::ProcessIfOpen()) output->CloseDevice();
     OpenExitUrl();
-    std::fflush(nullptr);
+    for (FILE* stream : {stdout, stderr}) {
+        if (::ftrylockfile(stream) != 0) continue;
+        std::fflush(stream);
+        ::funlockfile(stream);
+    }
     ::_exit(exit_code_.load());
 }
 

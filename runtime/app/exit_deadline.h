@@ -21,6 +21,10 @@ public:
     ExitDeadline(const ExitDeadline&) = delete;
     ExitDeadline& operator=(const ExitDeadline&) = delete;
 
+    // Starts the thread that counts, ahead of Arm, so that arming makes no thread: any thread may then arm
+    // it, also one that should not wait on the locks of the system's thread and memory allocation (their
+    // holder may be the thread whose end it bounds). Call before any Arm.
+    void Prepare();
     // Starts the count of `ms` milliseconds (once; later calls change nothing).
     void Arm(int ms);
     // The program's own end got there first: nothing more happens. Call before static objects go.
@@ -38,8 +42,13 @@ public:
 private:
     void EndNow();
 
+    // The count's thread, once started: waits for the two events.
+    void Count();
+
     std::atomic<bool> armed_{false};
+    std::atomic<int> ms_{0};
     std::atomic<int> exit_code_{0};
+    ManualResetEvent arm_;
     ManualResetEvent disarmed_;
     std::mutex url_mutex_;
     std::string exit_url_;

@@ -3,12 +3,7 @@
 // screen saver daemon, "/c" (or nothing) asks for the settings, "/a" for the password. "--print-slot"
 // prints the logo and icons that the make step may have replaced in this copy, "--check" what its scene
 // needs that is missing here.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +14,10 @@
 #include "platform/slot/slot_window_icon.h"
 #include "runtime/app/carried_libraries.h"
 #include "runtime/app/exit_deadline.h"
+#include "runtime/app/exit_watch.h"
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/saver_check.h"
 #include "runtime/saver/saver_rules.h"
-
-namespace {
-
-int g_signal_pipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // For checking a made file: the logo and icons this copy of the program carries, before any window.
@@ -58,37 +43,31 @@ int main(int argc, char** argv) {
     // Outlives everything below: the end of run mode, the toolkit's and the web engine's included, is
     // bounded by it.
     skenvara::ExitDeadline deadline;
+    deadline.Prepare();
+    // The daemon ends a saver with SIGTERM, the user with a key or the mouse: the window goes and the
+    // process ends at once whatever the GUI thread is doing, start-up included.
+    skenvara::ExitWatch watch(&deadline, skenvara::CRuntimeApp::kAskedEndDeadlineMs);
+    if (!watch.Start()) std::fputs("skenvara: a signal ends the program without its clean-up\n", stderr);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("skenvara-runtime");
     // The icons of this copy's slot: the user's own when the make step patched them in.
     QApplication::setWindowIcon(skenvara::SlotWindowIcon(skenvara::OwnRuntimeSlot()));
-
-    // The daemon ends a saver with SIGTERM: leave through the event loop, so that the player stops and
-    // the temporary pictures of the desktop are deleted.
-    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &qapp);
-        QObject::connect(notifier, &QSocketNotifier::activated, &qapp, [] {
-            char byte;
-            while (::read(g_signal_pipe[0], &byte, 1) > 0) {
-            }
-            QApplication::closeAllWindows();
-            QCoreApplication::exit(0);
-        });
-        struct sigaction sa {};
-        sa.sa_handler = OnTerminate;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &sa, nullptr);
-        ::sigaction(SIGINT, &sa, nullptr);
-    }
+    // The end goes through the event loop all the same, so that the player stops and the temporary
+    // pictures of the desktop are deleted.
+    watch.SetEndHandler(&qapp, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
 
     int code;
     {
         skenvara::CRuntimeApp app;
         app.set_exit_deadline(&deadline);
+        app.set_exit_watch(&watch);
         code = app.Run(argc, argv);
         // The application's own tear-down below is bounded by the deadline too, and ends with this code.
         deadline.SetExitCode(code);
     }
+    watch.SetEndHandler(nullptr, {});
     return code;
 }

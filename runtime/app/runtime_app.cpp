@@ -23,6 +23,7 @@
 #include "platform/util/temp_folder.h"
 #include "resources/string_ids.h"
 #include "runtime/app/exit_deadline.h"
+#include "runtime/app/exit_watch.h"
 #include "runtime/app/foreign_parent.h"
 #include "runtime/app/runtime_support.h"
 #include "runtime/app/saver_preview_wnd.h"
@@ -69,16 +70,33 @@ CRuntimeApp::~CRuntimeApp() {
     desktop_capture_.reset();
     // The two pictures of the user's desktop go with the private folder.
     CleanupTempFolder();
+    const std::string url = exit_url();
     if (deadline_) {
-        deadline_->SetExitUrl(exit_url_);
+        deadline_->SetExitUrl(url);
         deadline_->OpenExitUrl();
-    } else if (!exit_url_.empty() && IsBrowsableUrl(exit_url_)) {
+    } else if (!url.empty() && IsBrowsableUrl(url)) {
         // Only web pages, handed to xdg-open as one argument; the program does not wait for the browser.
-        OpenUrlInBrowser(exit_url_);
+        OpenUrlInBrowser(url);
     }
 }
 
+void CRuntimeApp::set_exit_url(const std::string& url) {
+    {
+        std::lock_guard lock(exit_url_mutex_);
+        exit_url_ = url;
+    }
+    // An end at the deadline opens it too.
+    if (deadline_) deadline_->SetExitUrl(url);
+}
+
+std::string CRuntimeApp::exit_url() const {
+    std::lock_guard lock(exit_url_mutex_);
+    return exit_url_;
+}
+
 int CRuntimeApp::Run(int argc, char** argv) {
+    // Ended before it began (a signal while the toolkit started).
+    if (ended()) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     own_path_ = OwnProgramPath();
     module_title_ = GetFileTitlePart(GetFileNamePart(own_path_));
@@ -152,6 +170,11 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
         case RuntimeMode::Run:
             break;
     }
+    // From here on a signal, or the end of the daemon's window, ends the saver whatever start-up is doing.
+    if (watch_) {
+        if (xcb_connection_t* c = ApplicationXcbConnection())
+            watch_->WatchRun(xcb_get_setup(c)->resource_id_base, static_cast<uint32_t>(cmd.window_id));
+    }
 
     // Pictures of the desktop for the scene's backgrounds: the desktop is taken now, before the saver covers
     // it, into a picture that the X server keeps; it and the wallpaper are read and written to their files
@@ -181,6 +204,8 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     ctx.scene_path = CachedScenePath();
     int result = DecideRunStart(*this, ctx);
     if (result == 2) result = StartSaver({}, false);
+    // Ended while it started: the window is not made, and the end is what was asked for.
+    if (ended()) return 0;
     if (result == 0) {
         if (deadline_) deadline_->SetExitCode(1);
         return 1;
@@ -217,6 +242,10 @@ int CRuntimeApp::RunPreview(uint64_t parent_id) {
         return 1;
     }
     return QApplication::exec();
+}
+
+bool CRuntimeApp::ended() const {
+    return watch_ && watch_->ended();
 }
 
 std::string CRuntimeApp::CachedScenePath() const {
@@ -311,6 +340,7 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
         return StartPlayer() ? 1 : 0;
     }
 
+    if (ended()) return 0;
     ExitProfile exits;
     exits.standard = profile_->GetInt(kSettings, "Standard", 1);
     exits.mouse_move = profile_->GetInt(kSettings, "MouseMove", 0);
@@ -440,7 +470,7 @@ void CRuntimeApp::TearDown() {
     if (deadline_ && command_.mode == RuntimeMode::Run && !deadline_->armed()) {
         // The window has gone; a player inside a long decode, or the web engine's tear-down, must not
         // keep the process for long.
-        deadline_->SetExitUrl(exit_url_);
+        deadline_->SetExitUrl(exit_url());
         deadline_->Arm(kEndDeadlineMs);
     }
     if (scene_thread_) scene_thread_->Kill();

@@ -34,6 +34,7 @@ namespace skenvara {
 class SSWnd;
 class CSaverPreviewWnd;
 class ExitDeadline;
+class ExitWatch;
 
 // The notice that "/a" shows: the screen locker, not the screen saver, sets the password here.
 std::unique_ptr<QMessageBox> MakePasswordNotice(const std::string& title);
@@ -65,8 +66,9 @@ public:
     bool no_update() const { return no_update_ || !profile_; }
     int update_interval() const { return update_interval_; }
     const std::string& base_url() const { return base_url_; }
-    void set_exit_url(const std::string& url) { exit_url_ = url; }
-    const std::string& exit_url() const { return exit_url_; }
+    // Any thread: the window's input rules run on the exit watch's thread too.
+    void set_exit_url(const std::string& url);
+    std::string exit_url() const;
     CDownloadProgressScreen& progress() { return progress_; }
     // The player now playing, or null (GUI thread).
     CSceneThread* player() { return scene_thread_.get(); }
@@ -77,8 +79,15 @@ public:
     void TearDown();
     // Bounds the end of run mode (main's, outliving this object); without one the end waits for everything.
     void set_exit_deadline(ExitDeadline* deadline) { deadline_ = deadline; }
+    // Ends run mode at once on a key, a signal or the host window's end, whatever the GUI thread does
+    // (main's, outliving this object); without one the window's own input rules end it.
+    void set_exit_watch(ExitWatch* watch) { watch_ = watch; }
+    ExitWatch* exit_watch() const { return watch_; }
     // How long the player and the rest have to end in order once the saver window has gone.
     static constexpr int kEndDeadlineMs = 750;
+    // The same from a key, a signal or the end of the daemon's window, whatever the GUI thread was doing
+    // then: the process ends within a second of it.
+    static constexpr int kAskedEndDeadlineMs = 500;
     // DesktopPictureSource: the start-up pictures of this machine, for the scene's desktop and wallpaper
     // pictures; handed to every player this object starts (asked from the player thread).
     bool GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) override;
@@ -113,6 +122,8 @@ private:
     void RunSettingsDialog();
     int RunPreview(uint64_t parent_id);
     std::string CachedScenePath() const;
+    // The exit watch decided the end (during start-up, or since).
+    bool ended() const;
 
     // First, so that the engine's parts are in force before and after everything else here.
     RuntimeServices services_;
@@ -133,6 +144,7 @@ private:
     uint32_t calibration_count_ = 0;
     QPointer<SSWnd> window_;  // deletes itself when closed
     ExitDeadline* deadline_ = nullptr;
+    ExitWatch* watch_ = nullptr;
     RuntimeCommand command_;
     Credentials credentials_;
     std::optional<std::string> plain_password_;  // a `Password` kept in the profile
@@ -146,6 +158,7 @@ private:
     std::string base_url_;
     std::string script_name_ = "zorv.html";
     std::string base_url_at_start_;
+    mutable std::mutex exit_url_mutex_;
     std::string exit_url_;
     std::string desktop_image_path_;
     std::string wallpaper_image_path_;

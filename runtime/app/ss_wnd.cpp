@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,7 @@
 
 #include "platform/canvas/colour.h"
 #include "platform/desktop/desktop_snapshot.h"
+#include "runtime/app/exit_watch.h"
 #include "runtime/app/runtime_app.h"
 
 namespace skenvara {
@@ -77,22 +79,12 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
         update_timer_.start(kUpdateTimerMs);
     }
     connect(&progress_timer_, &QTimer::timeout, this, [this] { PaintProgress(); });
-    if (inputs_) {
-        InputCatcher::Handlers handlers;
-        handlers.key = [this](QKeyEvent* event) { OnKey(event); };
-        handlers.mouse_move = [this](QPoint global) { OnPointerMove(global); };
-        handlers.button_down = [this] {
-            if (rules_.OnButtonDown()) RequestClose();
-        };
-        handlers.double_click = [this] {
-            if (rules_.OnDoubleClick()) RequestClose();
-        };
-        // The presentation type's pages, movies and exit button take the mouse themselves.
-        catcher_ = std::make_unique<InputCatcher>(app.player_type() != 3, std::move(handlers));
-    }
 }
 
-SSWnd::~SSWnd() = default;
+SSWnd::~SSWnd() {
+    // The watch judges no input by this window's rules once it has gone.
+    if (input_taken_) app_.exit_watch()->ReleaseInput();
+}
 
 void SSWnd::OnMciNotify(uint32_t device_id, uint32_t code) {
     // Queued to this window: a notice still waiting when the window goes is dropped with it.
@@ -304,33 +296,19 @@ void SSWnd::RequestClose() {
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void SSWnd::OnPointerMove(QPoint global) {
-    if (rules_.OnMouseMove(global.x(), global.y())) RequestClose();
+bool SSWnd::MoveCloses(int x, int y) {
+    std::lock_guard lock(rules_mutex_);
+    return rules_.OnMouseMove(x, y);
 }
 
-void SSWnd::mouseMoveEvent(QMouseEvent* event) {
-    // In screen coordinates, as the catcher's moves are: the first move is the reference for the rest.
-    if (inputs_) OnPointerMove(event->globalPosition().toPoint());
+// Buttons and keys only read the profile the rules were made with: they take no lock that the GUI thread
+// may hold, whatever it is inside when the exit watch asks.
+bool SSWnd::ButtonCloses(bool double_click) {
+    return rules_.OnButtonDown() || (double_click && rules_.OnDoubleClick());
 }
 
-void SSWnd::mousePressEvent(QMouseEvent*) {
-    if (inputs_ && rules_.OnButtonDown()) RequestClose();
-}
-
-void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
-    if (inputs_ && rules_.OnDoubleClick()) RequestClose();
-}
-
-void SSWnd::keyPressEvent(QKeyEvent* event) {
-    if (inputs_) OnKey(event);
-}
-
-void SSWnd::OnKey(QKeyEvent* event) {
-    const int vk = VirtualKeyOf(event->key());
-    if (event->modifiers() & Qt::AltModifier) {
-        if (rules_.OnSysKeyDown(vk)) RequestClose();
-        return;
-    }
+bool SSWnd::KeyCloses(int vk, bool alt) {
+    if (alt) return rules_.OnSysKeyDown(vk);
     int key_mode;
     std::string url;
     {
@@ -340,7 +318,43 @@ void SSWnd::OnKey(QKeyEvent* event) {
     }
     const SaverInputRules::KeyResult r = rules_.OnKeyDown(vk, key_mode);
     if (r.take_exit_url) app_.set_exit_url(url);
-    if (r.close) RequestClose();
+    return r.close;
+}
+
+void SSWnd::mouseMoveEvent(QMouseEvent* event) {
+    // In logical screen coordinates, as the watch's moves are: the first move is the reference for the
+    // rest.
+    const QPoint global = event->globalPosition().toPoint();
+    if (inputs_ && MoveCloses(global.x(), global.y())) RequestClose();
+}
+
+void SSWnd::mousePressEvent(QMouseEvent*) {
+    if (inputs_ && ButtonCloses(false)) RequestClose();
+}
+
+void SSWnd::mouseDoubleClickEvent(QMouseEvent*) {
+    if (inputs_ && ButtonCloses(true)) RequestClose();
+}
+
+void SSWnd::keyPressEvent(QKeyEvent* event) {
+    if (inputs_) OnKey(event);
+}
+
+void SSWnd::OnKey(QKeyEvent* event) {
+    if (KeyCloses(VirtualKeyOf(event->key()), event->modifiers() & Qt::AltModifier)) RequestClose();
+}
+
+void SSWnd::TakeInput() {
+    ExitWatch* watch = app_.exit_watch();
+    if (input_taken_ || !inputs_ || torn_down_ || !watch || !windowHandle()) return;
+    input_taken_ = true;
+    ExitWatch::InputRules rules;
+    rules.key = [this](int vk, bool alt) { return KeyCloses(vk, alt); };
+    rules.move = [this](int x, int y) { return MoveCloses(x, y); };
+    rules.button = [this](bool double_click) { return ButtonCloses(double_click); };
+    // The presentation type's pages, movies and exit button take the mouse themselves.
+    watch->TakeInput(std::move(rules), app_.player_type() != 3, windowHandle()->devicePixelRatio(),
+                     QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 bool SSWnd::event(QEvent* event) {
@@ -353,12 +367,7 @@ bool SSWnd::event(QEvent* event) {
     // from the whole backing store (and in a window it may make anew for that): it presents everything.
     if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
         StopPresentingDirectly();
-    // A screen saver takes all input while it runs, whatever holds the focus. The catcher's window is
-    // not made anew with this one's, so its grabs hold; asked again when this window is remade all the
-    // same, in case another client held the keyboard at the first try.
-    if (catcher_ && !torn_down_ &&
-        (event->type() == QEvent::Show || (event->type() == QEvent::WinIdChange && isVisible())))
-        catcher_->Take();
+    if (event->type() == QEvent::Show) TakeInput();
     return QWidget::event(event);
 }
 
@@ -367,7 +376,10 @@ void SSWnd::closeEvent(QCloseEvent* event) {
         torn_down_ = true;
         update_timer_.stop();
         progress_timer_.stop();
-        if (catcher_) catcher_->Release();
+        if (input_taken_) {
+            input_taken_ = false;
+            app_.exit_watch()->ReleaseInput();
+        }
         unsetCursor();
         // The window goes at once, before the player is stopped: whatever the player is inside (a long
         // decode) may take its moment out of sight.

@@ -15,7 +15,6 @@
 #include "engine/media/mci_device.h"
 #include "engine/painting/back_buffer_window.h"
 #include "platform/sync/event.h"
-#include "runtime/app/input_catcher.h"
 #include "runtime/app/shm_presenter.h"
 #include "runtime/saver/saver_rules.h"
 #include "web/make_web_hosts.h"
@@ -86,9 +85,14 @@ private:
     // window.
     void StopPresentingDirectly();
     void RequestClose();
-    // The exit rules for the user's input, wherever it arrived.
+    // The exit rules for the user's input, wherever it arrived: from the toolkit here, or held by the
+    // program's exit watch and judged on its thread. Each returns true when the saver is to end.
+    bool KeyCloses(int vk, bool alt);
+    bool MoveCloses(int x, int y);
+    bool ButtonCloses(bool double_click);
     void OnKey(QKeyEvent* event);
-    void OnPointerMove(QPoint global);
+    // A full-screen saver takes all input while it runs, whatever holds the focus.
+    void TakeInput();
     void OnUpdateTimer();
     // Cleans up a finished run and starts the next one.
     void StartUpdateRun(int64_t now);
@@ -101,6 +105,8 @@ private:
     bool inputs_;
     bool newer_format_ = false;
     bool torn_down_ = false;
+    // Guards the rules' one piece of state, the mouse's first position.
+    std::mutex rules_mutex_;
     SaverInputRules rules_;
     mutable std::mutex url_mutex_;
     std::string exit_url_;
@@ -113,8 +119,8 @@ private:
     QPointer<QPushButton> exit_button_;
     QTimer update_timer_;
     QTimer progress_timer_;
-    // Holds the grabs of a saver that takes input.
-    std::unique_ptr<InputCatcher> catcher_;
+    // The exit watch holds the input for this window (see TakeInput).
+    bool input_taken_ = false;
     std::unique_ptr<WebHosts> web_hosts_;
     bool web_hosts_tried_ = false;
     std::unique_ptr<ShmPresenter> presenter_;

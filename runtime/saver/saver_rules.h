@@ -127,8 +127,12 @@ public:
 
     // Each returns true when the saver is to close.
     bool OnMouseMove(int x, int y);
-    bool OnButtonDown() { return ExitConditionCloses(ExitCondition::ButtonDown, player_type_, profile_); }
-    bool OnDoubleClick() { return ExitConditionCloses(ExitCondition::DoubleClick, player_type_, profile_); }
+    bool OnButtonDown() const {
+        return ExitConditionCloses(ExitCondition::ButtonDown, player_type_, profile_);
+    }
+    bool OnDoubleClick() const {
+        return ExitConditionCloses(ExitCondition::DoubleClick, player_type_, profile_);
+    }
     struct KeyResult {
         bool close = false;
         bool take_exit_url = false;  // the exit URL becomes the one opened at exit

@@ -15,16 +15,20 @@ namespace {
 
 TEST(ExitDeadlineDeathTest, EndsWithTheCodeTheProgramDecidedOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int code : {0, 1}) {
-        EXPECT_EXIT(
-            {
-                ExitDeadline deadline;
-                deadline.SetExitCode(code);
-                deadline.Arm(10);
-                WaitForever();
-            },
-            ::testing::ExitedWithCode(code), "ending without waiting")
-            << "code " << code;
+    // Armed with its thread made then, or made ahead (as the program does).
+    for (const bool prepared : {false, true}) {
+        for (int code : {0, 1}) {
+            EXPECT_EXIT(
+                {
+                    ExitDeadline deadline;
+                    if (prepared) deadline.Prepare();
+                    deadline.SetExitCode(code);
+                    deadline.Arm(10);
+                    WaitForever();
+                },
+                ::testing::ExitedWithCode(code), "ending without waiting")
+                << "code " << code << (prepared ? ", prepared" : "");
+        }
     }
 }
 

@@ -18,7 +18,6 @@
 #include <random>
 #include <thread>
 
-#include "engine/commands/image_text.h"
 #include "tests/runtime_app/saver_display_fixture.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"
@@ -43,93 +42,7 @@ bool HasRuffle() {
     return ::access(kRuffle, R_OK) == 0;
 }
 
-// The shown windows among `parent`'s children, but `except`.
-std::vector<Window> ShownChildren(Display* display, Window parent, Window except = 0) {
-    Window root, up, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> shown;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return shown;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) &&
-            a.map_state == IsViewable)
-            shown.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return shown;
-}
-
-// Runs xdotool with `args` on the display of `env` to its end.
-void Xdotool(std::vector<std::string> args, const std::vector<std::string>& env) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    int status = -1;
-    ASSERT_TRUE(WaitFor(Spawn(args, env), 5000, &status));
-}
-
-// How a saver ended after a key: when its window was no longer shown, when the process ended, and with
-// what status and peak memory.
-struct Ending {
-    long window_ms = -1;
-    long exit_ms = -1;
-    int status = -1;
-    long peak_kib = 0;
-    bool ended() const { return exit_ms >= 0; }
-    bool clean() const { return ended() && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-};
-
-// Presses a key for the full-screen saver `saver` and follows its end for up to `timeout_ms`; a saver
-// still running then is killed.
-Ending EndOnKey(pid_t saver, Display* display, const std::vector<std::string>& env, int timeout_ms) {
-    Ending e;
-    Xdotool({"key", "a"}, env);
-    const auto pressed = steady_clock::now();
-    const auto since = [&] { return duration_cast<milliseconds>(steady_clock::now() - pressed).count(); };
-    while (since() < timeout_ms) {
-        if (e.window_ms < 0 && ShownChildren(display, DefaultRootWindow(display)).empty())
-            e.window_ms = since();
-        if (WaitFor(saver, 0, &e.status, &e.peak_kib)) {
-            e.exit_ms = since();
-            if (e.window_ms < 0) e.window_ms = e.exit_ms;
-            return e;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    KillAndReap(saver);
-    return e;
-}
-
-// Windows come and go while the tests look at them: a request about one that has just gone is no fault.
-int IgnoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-class SaverHostsDisplayTest : public SaverOnXvfbTest {
-protected:
-    void SetUp() override {
-        XSetErrorHandler(IgnoreXErrors);
-        SaverOnXvfbTest::SetUp();
-        if (HasFatalFailure()) return;
-        // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
-        if (::geteuid() == 0) web_env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
-        // Sanitizer builds: see the web display tests.
-        web_env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
-        env_.insert(env_.end(), web_env_.begin(), web_env_.end());
-    }
-    // The environment of a saver on `display`.
-    std::vector<std::string> EnvFor(const std::string& display) const {
-        std::vector<std::string> env = SaverEnvironment(display, dir_.path());
-        env.insert(env.end(), web_env_.begin(), web_env_.end());
-        return env;
-    }
-    std::string Make(SceneBuilder& scene, const char* name) {
-        const std::string project = dir_.path() + "/" + name + ".vdq";
-        scene.Save(project);
-        return MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir_.path(), name);
-    }
-    Window root() const { return DefaultRootWindow(display_); }
-
-    std::vector<std::string> web_env_;
-};
+using SaverHostsDisplayTest = SaverWithPagesOnXvfbTest;
 
 // The web views of pages and movies make the toolkit build the saver's native window anew, without the
 // daemon's window as its parent: the saver must stay inside, and a full-screen saver keep its grabs.
@@ -299,11 +212,12 @@ TEST_F(SaverHostsDisplayTest, AbsurdAndHeavyContentPlaysAndAKeyEndsTheSaverAtOnc
     }
 }
 
-// A key at a random moment of a scene that replaces its page every second: whether it comes while a
-// page's view is being made, shown or torn down, it ends the saver. Savers on several private servers at
-// once (as many as half the cores, at least two) keep the hundred keys to a few minutes. A lost key never
-// ends the saver, whose scene runs a minute; a slow one, on a loaded machine, ends it within seconds: the
-// wait tells the two apart without asserting a latency.
+// A key at a random moment from the window's first frame on, in a scene that replaces its page every
+// second: whether it comes while the web engine starts, or while a page's view is being made, shown or
+// torn down, it ends the saver. Savers on several private servers at once (as many as half the cores, at
+// least two) keep the hundred keys to a few minutes. A lost key never ends the saver, whose scene runs a
+// minute; a slow one, on a loaded machine, ends it within seconds: the wait tells the two apart without
+// asserting a latency. How soon the window went and the process ended after each key is printed.
 TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     SceneBuilder scene;
     scene.Cls(kBlue);
@@ -326,7 +240,7 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     std::printf("key moments from seed %u\n", seed);
     std::mutex mutex;
     std::vector<std::string> faults;
-    std::vector<long> exits;
+    std::vector<long> exits, windows;
     std::atomic<int> next{0};
     auto lane = [&](int index) {
         std::mt19937 random(seed + static_cast<unsigned>(index));
@@ -345,30 +259,23 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
         for (int key = next++; key < kKeys; key = next++) {
             const pid_t saver = Spawn({scr, "/s"}, env);
             std::string fault;
-            // The first page's view, drawn or not yet: a key from this moment on may come while the view
-            // is being made, and it must not depend on how fast a loaded machine's web engine draws.
+            // The window's first frame: the first page's web engine starts from here on, and a key may
+            // come at any moment of its start, whatever a loaded machine makes of it.
             const Window lane_root = DefaultRootWindow(display);
-            const bool page_shown = WaitUntil(
-                [&] {
-                    return ScreenPixel(display, lane_root, 10, 10) == kBlue &&
-                           ScreenPixel(display, lane_root, 110, 110) != kBlue;
-                },
-                milliseconds(60000), milliseconds(20));
-            if (!page_shown) {
-                fault = "no page's view showed";
-                // Where it stood (the saver, its web engine's processes) tells a hang from a slow start.
+            const bool shown = WaitForGrab(display, SaverGrab::kKeyboard, 60000) &&
+                               WaitUntil([&] { return ScreenPixel(display, lane_root, 10, 10) == kBlue; },
+                                         milliseconds(60000), milliseconds(5));
+            if (!shown) {
+                fault = "the saver showed nothing";
                 {
                     std::lock_guard lock(mutex);
-                    std::fprintf(stderr,
-                                 "key %d: no page's view after 60 s; the screen shows %06lx there, %06lx at "
-                                 "(10, 10)\n",
-                                 key, static_cast<unsigned long>(ScreenPixel(display, lane_root, 110, 110)),
-                                 static_cast<unsigned long>(ScreenPixel(display, lane_root, 10, 10)));
+                    std::fprintf(stderr, "key %d: no window after 60 s; the screen shows %06lx at (10, 10)\n",
+                                 key, static_cast<unsigned long>(ScreenPixel(display, lane_root, 10, 10)));
                     PrintStacksIfRunning(saver);
                 }
                 KillAndReap(saver);
             } else {
-                // The moment: anywhere in the next two page changes.
+                // The moment: anywhere in the web engine's start and the next two page changes.
                 std::this_thread::sleep_for(
                     milliseconds(std::uniform_int_distribution<int>(0, 2400)(random)));
                 const Ending e = EndOnKey(saver, display, env, 20000);
@@ -378,6 +285,7 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
                 } else {
                     std::lock_guard lock(mutex);
                     exits.push_back(e.exit_ms);
+                    windows.push_back(e.window_ms);
                 }
             }
             if (!fault.empty()) {
@@ -392,9 +300,17 @@ TEST_F(SaverHostsDisplayTest, AKeyAtAnyMomentOfAPagesMakingOrEndEndsTheSaver) {
     for (std::thread& t : lanes) t.join();
     for (const std::string& f : faults) ADD_FAILURE() << f;
     std::sort(exits.begin(), exits.end());
-    if (!exits.empty())
-        std::printf("%zu keys ended their savers; exit after the key: median %ld ms, slowest %ld ms\n",
-                    exits.size(), exits[exits.size() / 2], exits.back());
+    std::sort(windows.begin(), windows.end());
+    if (!exits.empty()) {
+        const auto figures = [](const std::vector<long>& ms) {
+            return std::to_string(ms[ms.size() / 2]) + " / " + std::to_string(ms[ms.size() * 9 / 10]) +
+                   " / " + std::to_string(ms.back()) + " ms";
+        };
+        std::printf(
+            "%zu keys ended their savers; after the key (median / 90th percentile / slowest) the window "
+            "went after %s, the process ended after %s\n",
+            exits.size(), figures(windows).c_str(), figures(exits).c_str());
+    }
     EXPECT_EQ(exits.size(), size_t{kKeys});
 }
 

@@ -28,10 +28,33 @@
 #include "tools/scene/sample_scene.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace skenvara::test {
+
+namespace {
+
+// Windows come and go while the tests look at them: a request about one that has just gone is no fault.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+_XDisplay* OpenDisplay(const std::string& name) {
+    XSetErrorHandler(IgnoreXErrors);
+    return XOpenDisplay(name.c_str());
+}
+
+unsigned long RootOf(Display* display) {
+    return DefaultRootWindow(display);
+}
+
+void CloseDisplay(_XDisplay* display) {
+    if (display) XCloseDisplay(display);
+}
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     std::vector<std::string> environment = env;
@@ -62,7 +85,7 @@ bool WaitFor(pid_t pid, int timeout_ms, int* status, long* peak_kib) {
     while (true) {
         struct rusage usage {};
         const pid_t r = ::wait4(pid, status, WNOHANG, &usage);
-        if (r == pid) {
+        if (r == pid && !WIFSTOPPED(*status)) {
             if (peak_kib) *peak_kib = usage.ru_maxrss;
             return true;
         }
@@ -96,6 +119,68 @@ void PrintStacksIfRunning(pid_t pid) {
         "p=$(ps -o pid= --ppid \"$p\" | tr -s ' \\n' ',' | sed 's/^,//; s/,$//'); "
         "done; ps -o pid,ppid,stat,wchan:24,args -p \"${all#,*,}\" 1>&2 2>/dev/null";
     if (std::system(descendants.c_str()) != 0) std::fprintf(stderr, "(none)\n");
+}
+
+std::vector<unsigned long> ShownChildren(Display* display, Window parent, Window except) {
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    std::vector<unsigned long> shown;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) &&
+            a.map_state == IsViewable)
+            shown.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+bool ShowsWindowOf(Display* display, pid_t pid) {
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    for (const unsigned long window : ShownChildren(display, DefaultRootWindow(display))) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool has = XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         data && format == 32 && count == 1 &&
+                         *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(pid);
+        if (data) XFree(data);
+        if (has) return true;
+    }
+    return false;
+}
+
+bool Ending::clean() const {
+    return ended() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Ending FollowEnd(pid_t saver, Display* display, int timeout_ms) {
+    Ending e;
+    const auto asked = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked)
+            .count();
+    };
+    while (since() < timeout_ms) {
+        if (e.window_ms < 0 && !ShowsWindowOf(display, saver)) e.window_ms = since();
+        if (WaitFor(saver, 0, &e.status, &e.peak_kib)) {
+            e.exit_ms = since();
+            if (e.window_ms < 0) e.window_ms = e.exit_ms;
+            return e;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    KillAndReap(saver);
+    return e;
+}
+
+Ending EndOnKey(pid_t saver, Display* display, const std::vector<std::string>& env, int timeout_ms) {
+    int status = -1;
+    WaitFor(Spawn({"/usr/bin/xdotool", "key", "a"}, env), 5000, &status);
+    return FollowEnd(saver, display, timeout_ms);
 }
 
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms) {
@@ -181,6 +266,18 @@ std::vector<std::string> SaverEnvironment(const std::string& display, const std:
             "XDG_DATA_HOME=" + folder + "/data",
             "XDG_RUNTIME_DIR=" + folder,
             "TMPDIR=" + folder};
+}
+
+std::vector<std::string> WebEnvironment() {
+    std::vector<std::string> env;
+    // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
+    if (::geteuid() == 0) env.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+    // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types. At exit the
+    // leak checker finds two 56-byte blocks held only by the web engine's own (suppressed) leaks, whose
+    // allocation stacks hold only frames of the sanitizer runtime, where every stack begins: no
+    // suppression can name them alone. The saver's leaks are checked by the display tests without pages.
+    env.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
+    return env;
 }
 
 uint32_t ScreenPixel(Display* display, Window window, int x, int y) {

@@ -18,16 +18,41 @@ namespace skenvara::test {
 
 // ScratchDir (a scratch folder removed at destruction) comes from the local-server helpers.
 
+// Xlib's XOpenDisplay and XCloseDisplay, for headers that keep Xlib's macros out. Errors about windows that
+// went away meanwhile are ignored from then on.
+_XDisplay* OpenDisplay(const std::string& name);
+void CloseDisplay(_XDisplay* display);
+// The root window of `display`'s default screen.
+unsigned long RootOf(_XDisplay* display);
 // Starts `argv` with `env` added to a minimal environment; returns the pid (or -1).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 // Waits up to `timeout_ms` for `pid`; true with its wait status (and, when asked, its peak memory in
-// KiB) when it ended.
+// KiB) when it ended. A stop of a thread that the caller traces is no end.
 bool WaitFor(pid_t pid, int timeout_ms, int* status, long* peak_kib = nullptr);
 // Ends `pid` if still running and reaps it.
 void KillAndReap(pid_t pid);
 // Prints the stacks of every thread of `pid`, when it is still running, to stderr (through gdb, where it is
 // installed): a test that timed out then shows where the program stood.
 void PrintStacksIfRunning(pid_t pid);
+// The shown windows among `parent`'s children, but `except`.
+std::vector<unsigned long> ShownChildren(_XDisplay* display, unsigned long parent, unsigned long except = 0);
+// Whether a window of the process `pid` (by its _NET_WM_PID) shows at the top of `display`'s tree.
+bool ShowsWindowOf(_XDisplay* display, pid_t pid);
+// How a full-screen saver ended after it was asked to: when no window of its showed any more,
+// when the process ended (milliseconds from the ask, -1 for never), with what status and peak memory.
+struct Ending {
+    long window_ms = -1;
+    long exit_ms = -1;
+    int status = -1;
+    long peak_kib = 0;
+    bool ended() const { return exit_ms >= 0; }
+    bool clean() const;
+};
+// Follows the end of the full-screen saver `saver` on `display` from now for up to `timeout_ms`; a saver
+// still running then is killed.
+Ending FollowEnd(pid_t saver, _XDisplay* display, int timeout_ms);
+// Presses a key (xdotool, with `env`) and follows the end.
+Ending EndOnKey(pid_t saver, _XDisplay* display, const std::vector<std::string>& env, int timeout_ms);
 // Moves the mouse across the screen (xdotool, with `env`) and waits up to `timeout_ms` for the saver
 // `saver` to end; true when it ended with status 0. A saver still running is killed and reaped.
 bool EndsOnMouseMove(pid_t saver, const std::vector<std::string>& env, int timeout_ms);
@@ -44,6 +69,9 @@ std::string MappedFiles(pid_t pid);
 // Whether `folder` holds no temporary file of the programs (named "skenvara-...").
 bool NoTemporaryFilesIn(const std::string& folder);
 
+// What a saver that shows pages and movies adds to its environment: the web engine's sandbox off where
+// Chromium refuses it (as root), and the sanitizer options that the web engine needs.
+std::vector<std::string> WebEnvironment();
 // The environment of a saver started by a test: the X display, every user folder inside `folder`, and
 // the session bus at `bus` (by default none).
 std::vector<std::string> SaverEnvironment(const std::string& display, const std::string& folder,

@@ -35,7 +35,7 @@ void ShowSquare(SceneBuilder& scene) {
 TEST(SaverScaleDisplayTest, ASaverCoversTheWholeScreenOrWindowAtAnyScale) {
     XvfbServer server(kWidth, kHeight);
     ASSERT_TRUE(server.ok());
-    Display* display = XOpenDisplay(server.display().c_str());
+    Display* display = OpenDisplay(server.display());
     ASSERT_NE(display, nullptr);
     const Window root = DefaultRootWindow(display);
     ScratchDir dir;

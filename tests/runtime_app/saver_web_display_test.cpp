@@ -60,19 +60,11 @@ int TopLevelWindows(Display* display) {
     return mapped;
 }
 
-class SaverWebDisplayTest : public SaverOnXvfbTest {
+class SaverWebDisplayTest : public SaverWithPagesOnXvfbTest {
 protected:
     void SetUp() override {
-        SaverOnXvfbTest::SetUp();
+        SaverWithPagesOnXvfbTest::SetUp();
         if (HasFatalFailure()) return;
-        // Chromium refuses to run as root with its sandbox; for anyone else it stays on.
-        if (::geteuid() == 0) env_.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
-        // Sanitizer builds: the web engine's own sized deletes do not match its allocations' types. At
-        // exit the leak checker finds two 56-byte blocks held only by the web engine's own (suppressed)
-        // leaks, whose allocation stacks hold only frames of the sanitizer runtime, where every stack
-        // begins: no suppression can name them alone. The saver's leaks are checked by the display tests
-        // without pages.
-        env_.push_back("ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0");
         StartLighttpd();
     }
     void StartLighttpd() {

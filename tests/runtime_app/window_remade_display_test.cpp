@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/desktop_snapshot.h"
+#include "runtime/app/exit_watch.h"
 #include "runtime/app/foreign_parent.h"
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/ss_wnd.h"
@@ -106,8 +107,15 @@ TEST(WindowRemadeTest, AKeyWhileTheFullScreenSaverWindowIsRemadeEndsTheSaver) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
     const xcb_window_t focus = MapWindow(other, screen->root, 400, 300, 100, 100);
 
+    // The program's exit watch holds the input, as in the program (without its deadline).
+    QPointer<SSWnd> w;
+    ExitWatch watch(nullptr, 0);
+    ASSERT_TRUE(watch.Start());
+    watch.SetEndHandler(qApp, [&] { w->close(); });
     CRuntimeApp app;
-    QPointer<SSWnd> w = new SSWnd(app, false, QSize(320, 240), ExitProfile{}, true);
+    app.set_exit_watch(&watch);
+    watch.WatchRun(xcb_get_setup(ApplicationXcbConnection())->resource_id_base, 0);
+    w = new SSWnd(app, false, QSize(320, 240), ExitProfile{}, true);
     w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     w->setGeometry(0, 0, 320, 240);
     w->show();
