@@ -10,8 +10,9 @@
 namespace skenvara {
 namespace {
 
+// Without a section the value stands at the top of the file.
 QString Key(const std::string& section, const std::string& key) {
-    return QString::fromStdString(section + "/" + key);
+    return QString::fromStdString(section.empty() ? key : section + "/" + key);
 }
 
 }  // namespace

@@ -435,16 +435,20 @@ void CRuntimeApp::PlayStarted() {
 }
 
 void CRuntimeApp::CalibrateCpu() {
-    QSettings machine(ConfigFolder() + ".ini", QSettings::IniFormat);
-    const std::string signature = MachineSignature();
-    calibration_count_ = machine.value("Times", 0).toUInt();
-    if (calibration_count_ == 0 || machine.value("SysInfo").toString().toStdString() != signature) {
-        calibration_count_ = MeasureCalibrationCount(1000);
-        machine.setValue("SysInfo", QString::fromStdString(signature));
-        machine.setValue("Times", calibration_count_);
-        machine.sync();
-    }
+    if (!calibration_) calibration_ = std::make_unique<MachineCalibration>(ConfigFolder() + ".ini");
+    machine_signature_ = MachineSignature();
+    const std::optional<uint32_t> stored = calibration_->Stored(machine_signature_);
+    // Until then the players of this run see no count: they pace by the clock, and the count only enters
+    // the seeds of their random picks.
+    calibration_count_ = stored.value_or(0);
+    calibration_due_ = !stored;
     env().SetCalibrationTimes(calibration_count_);
+}
+
+void CRuntimeApp::FirstFrameShown() {
+    if (!calibration_due_ || !calibration_) return;
+    calibration_due_ = false;
+    calibration_->Measure(machine_signature_);
 }
 
 bool CRuntimeApp::GetPicture(DesktopPicture which, ByteBuffer& bytes, std::string& name) {
@@ -475,6 +479,8 @@ void CRuntimeApp::TearDown() {
     }
     if (scene_thread_) scene_thread_->Kill();
     if (controller_) controller_->Stop(true);
+    // A measurement under way is not finished, and not stored.
+    if (calibration_) calibration_->Stop();
     // The run has ended, but what it queued may still wait in the event queue ahead of the window's
     // deletion: a restart from there would start a player on a window that is about to go.
     if (gui_calls_) QCoreApplication::removePostedEvents(gui_calls_.get());

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "engine/player/scene_thread.h"
 #include "engine/scene/command_registry.h"
 #include "platform/desktop/desktop_snapshot.h"
+#include "runtime/app/machine_calibration.h"
 #include "runtime/app/qt_profile_store.h"
 #include "runtime/app/runtime_services.h"
 #include "runtime/profile_store.h"
@@ -51,7 +51,11 @@ public:
     // scene and restarts the player on the saver window. Without: makes the saver window and starts the
     // player (or the download screen). 1 on success, 0 on failure.
     int StartSaver(const std::string& scene_path, bool download_first);
+    // Takes the machine calibration from its record; a record that is due is measured after the first
+    // frame (FirstFrameShown).
     void CalibrateCpu();
+    // The saver window has shown its first frame.
+    void FirstFrameShown();
 
     // SaverStarter
     bool SceneFileExists(const std::string& path) override;
@@ -142,6 +146,9 @@ private:
     std::unique_ptr<QObject> gui_calls_;
     std::atomic<bool> first_run_{true};
     uint32_t calibration_count_ = 0;
+    std::unique_ptr<MachineCalibration> calibration_;
+    std::string machine_signature_;
+    bool calibration_due_ = false;
     QPointer<SSWnd> window_;  // deletes itself when closed
     ExitDeadline* deadline_ = nullptr;
     ExitWatch* watch_ = nullptr;

@@ -193,7 +193,7 @@ bool SSWnd::PresentDirectly(const std::vector<Rect>& changed) {
         }
     });
     presenter_->Put(image ? std::span<const Rect>(areas) : std::span<const Rect>());
-    presented_.fetch_add(1);
+    if (presented_.fetch_add(1) == 0) app_.FirstFrameShown();
     presented_pixels_.fetch_add(pixels);
     return true;
 }
@@ -223,7 +223,7 @@ void SSWnd::paintEvent(QPaintEvent* event) {
             pixels += int64_t{r.width()} * r.height();
         }
     });
-    presented_.fetch_add(1);
+    if (presented_.fetch_add(1) == 0) app_.FirstFrameShown();
     presented_pixels_.fetch_add(pixels);
 }
 

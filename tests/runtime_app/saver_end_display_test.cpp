@@ -1,6 +1,6 @@
 // Made savers under Xvfb asked to end while their GUI thread is busy elsewhere: a key while that thread is
-// held (the test stops that one thread of the saver), a signal or the end of the daemon's window while a
-// long scene loads. The window
+// held (the test stops that one thread of the saver), the first start on a machine (which measures the
+// machine for a second), a signal or the end of the daemon's window while a long scene loads. The window
 // goes at once, the process ends within its deadline with exit code 0, and a saver ended during its
 // start-up never shows a window. The times from the ask to the window's end and the process's are printed.
 #include <gtest/gtest.h>
@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -53,6 +57,14 @@ private:
     bool held_ = false;
 };
 
+// Whether `folder`'s machine calibration record holds a count.
+bool CalibrationStored(const std::string& folder) {
+    std::ifstream file(folder + "/config/Velquorin/Screen Saver.ini");
+    std::stringstream text;
+    text << file.rdbuf();
+    return std::regex_search(text.str(), std::regex("(^|\n)Times=[1-9]"));
+}
+
 using SaverEndDisplayTest = SaverWithPagesOnXvfbTest;
 
 // The first page's web engine starts on the GUI thread and holds it for up to seconds: a key at a random
@@ -80,6 +92,39 @@ TEST_F(SaverEndDisplayTest, AKeyEndsTheSaverWhileItsGuiThreadIsHeld) {
         const Ending e = EndOnKey(std::exchange(saver_, -1), display_, env_, 10000);
         std::printf("GUI thread held: window gone %ld ms and process ended %ld ms after the key\n",
                     e.window_ms, e.exit_ms);
+        EXPECT_TRUE(e.clean()) << "status " << e.status;
+    }
+}
+
+// A fresh home: the machine is measured (a second of counting) only after the first frame, and a key right
+// after that frame ends the saver as soon as on any later start.
+TEST_F(SaverEndDisplayTest, TheFirstStartMeasuresTheMachineAfterItsFirstFrame) {
+    SceneBuilder scene;
+    scene.Cls(kBlue);
+    scene.Wait(60000);
+    const std::string scr = Make(scene, "First");
+    ASSERT_FALSE(scr.empty());
+    saver_ = Spawn({scr, "/s"}, env_);
+    ASSERT_GT(saver_, 0);
+    ASSERT_TRUE(WaitForPixel(display_, root(), 10, 10, kBlue, 15000));
+    EXPECT_FALSE(CalibrationStored(dir_.path())) << "measured before the first frame";
+    EXPECT_TRUE(WaitUntil([&] { return CalibrationStored(dir_.path()); }, seconds(15)))
+        << "never measured while it played";
+    EXPECT_TRUE(EndOnKey(std::exchange(saver_, -1), display_, env_, 10000).clean());
+
+    // A key at once after the first frame, on a first start and on a later one.
+    for (const bool fresh : {true, false}) {
+        if (fresh) std::filesystem::remove_all(dir_.path() + "/config");
+        const auto start = steady_clock::now();
+        saver_ = Spawn({scr, "/s"}, env_);
+        ASSERT_TRUE(WaitForGrab(display_, SaverGrab::kKeyboard, 15000));
+        ASSERT_TRUE(WaitForPixel(display_, root(), 10, 10, kBlue, 15000));
+        const long first_frame_ms = MsSince(start);
+        const Ending e = EndOnKey(std::exchange(saver_, -1), display_, env_, 10000);
+        std::printf(
+            "%s start: first frame after %ld ms; a key then: window gone %ld ms, process ended %ld ms "
+            "after it\n",
+            fresh ? "first" : "later", first_frame_ms, e.window_ms, e.exit_ms);
         EXPECT_TRUE(e.clean()) << "status " << e.status;
     }
 }
