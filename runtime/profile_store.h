@@ -1,46 +1,88 @@
 #pragma once
-// The runtime's per-user settings as the update readers need them: named integers and strings in
-// sections. The program stores them in its settings file; tests keep them in memory.
+// The runtime's per-user settings, typed: each value is read and written by its row in profile_keys.h,
+// where its section, its name and its default stand once. The program stores them in its settings files;
+// tests keep them in memory.
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace skenvara {
 
+// One value of a settings file: its section ("" for the top of the file), its name, and what reading it
+// gives when it is not stored.
+struct ProfileInt {
+    const char* section;
+    const char* name;
+    int fallback;
+};
+struct ProfileText {
+    const char* section;
+    const char* name;
+    const char* fallback = "";
+};
+
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
-    virtual int GetInt(const std::string& section, const std::string& key, int fallback) const = 0;
-    virtual std::string GetString(const std::string& section, const std::string& key,
-                                  const std::string& fallback) const = 0;
+
+    int Get(const ProfileInt& value) const {
+        return ReadInt(value.section, value.name).value_or(value.fallback);
+    }
+    std::string Get(const ProfileText& value) const {
+        return ReadText(value.section, value.name).value_or(value.fallback);
+    }
+    // The stored value, or nothing: for the values whose default is the program's own (see the table).
+    std::optional<int> Find(const ProfileInt& value) const { return ReadInt(value.section, value.name); }
+    std::optional<std::string> Find(const ProfileText& value) const {
+        return ReadText(value.section, value.name);
+    }
     // False when the value could not be stored.
-    virtual bool WriteInt(const std::string& section, const std::string& key, int value) = 0;
-    virtual bool WriteString(const std::string& section, const std::string& key,
-                             const std::string& value) = 0;
+    bool Set(const ProfileInt& value, int number) { return WriteInt(value.section, value.name, number); }
+    bool Set(const ProfileText& value, const std::string& text) {
+        return WriteText(value.section, value.name, text);
+    }
+    // False when the value could not be removed.
+    bool Remove(const ProfileText& value) { return RemoveValue(value.section, value.name); }
+
+protected:
+    // The stored values by section and name; nothing where none (or no number) is stored.
+    virtual std::optional<int> ReadInt(std::string_view section, std::string_view name) const = 0;
+    virtual std::optional<std::string> ReadText(std::string_view section, std::string_view name) const = 0;
+    virtual bool WriteInt(std::string_view section, std::string_view name, int value) = 0;
+    virtual bool WriteText(std::string_view section, std::string_view name, const std::string& value) = 0;
+    virtual bool RemoveValue(std::string_view section, std::string_view name) = 0;
 };
 
 class MemoryProfileStore : public ProfileStore {
 public:
-    int GetInt(const std::string& section, const std::string& key, int fallback) const override {
-        auto it = ints.find({section, key});
-        return it == ints.end() ? fallback : it->second;
-    }
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& fallback) const override {
-        auto it = strings.find({section, key});
-        return it == strings.end() ? fallback : it->second;
-    }
-    bool WriteInt(const std::string& section, const std::string& key, int value) override {
-        ints[{section, key}] = value;
-        return true;
-    }
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value) override {
-        strings[{section, key}] = value;
-        return true;
-    }
+    using Key = std::pair<std::string, std::string>;
+    std::map<Key, int> ints;
+    std::map<Key, std::string> strings;
 
-    std::map<std::pair<std::string, std::string>, int> ints;
-    std::map<std::pair<std::string, std::string>, std::string> strings;
+protected:
+    std::optional<int> ReadInt(std::string_view section, std::string_view name) const override {
+        auto it = ints.find(Key(section, name));
+        return it == ints.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::optional<std::string> ReadText(std::string_view section, std::string_view name) const override {
+        auto it = strings.find(Key(section, name));
+        return it == strings.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    bool WriteInt(std::string_view section, std::string_view name, int value) override {
+        ints[Key(section, name)] = value;
+        return true;
+    }
+    bool WriteText(std::string_view section, std::string_view name, const std::string& value) override {
+        strings[Key(section, name)] = value;
+        return true;
+    }
+    bool RemoveValue(std::string_view section, std::string_view name) override {
+        strings.erase(Key(section, name));
+        ints.erase(Key(section, name));
+        return true;
+    }
 };
 
 }  // namespace skenvara

@@ -3,22 +3,13 @@
 #include <climits>
 
 #include "platform/file_io.h"
-#include "platform/string_table.h"
-#include "resources/string_ids.h"
+#include "runtime/profile_keys.h"
 #include "runtime/script_reader.h"
 
 namespace skenvara {
 namespace {
 
 constexpr size_t kMaxConfigSize = size_t(1) << 20;
-
-// The runtime's text of `id` (a strings::runtime name), as the profile calls take their names.
-std::string RuntimeText(int id) {
-    return std::string(LoadString(StringTable::Runtime, id));
-}
-std::string Section() {
-    return RuntimeText(strings::runtime::kSettingsSection);
-}
 
 // The text between `open` and the first `close` after it; false when either is missing.
 bool Between(std::string_view text, std::string_view open, std::string_view close, std::string_view& out,
@@ -69,17 +60,16 @@ bool CUpdateConfigFile::ParseText(std::string_view text, ProfileStore& profile) 
     const int unit = ScriptInteger(unit_text);
     const int number = ScriptInteger(update.substr(after_unit));
 
-    if (!profile.WriteInt(Section(), RuntimeText(strings::runtime::kIntervalTimeValue), number)) return false;
-    if (!profile.WriteInt(Section(), RuntimeText(strings::runtime::kIntervalTypeValue), unit)) return false;
+    if (!profile.Set(profile::kIntervalTime, number)) return false;
+    if (!profile.Set(profile::kIntervalType, unit)) return false;
     if (version < 500) return true;
-    return profile.WriteString(Section(), RuntimeText(strings::runtime::kRedirectValue),
-                               version == 500 ? std::string(redirect) : std::string());
+    return profile.Set(profile::kRedirectValue, version == 500 ? std::string(redirect) : std::string());
 }
 
 int GetUpdateIntervalMinutes(const ProfileStore& profile) {
-    const long long time = profile.GetInt(Section(), RuntimeText(strings::runtime::kIntervalTimeValue), 0);
+    const long long time = profile.Get(profile::kIntervalTime);
     long long minutes = 0;
-    switch (profile.GetInt(Section(), RuntimeText(strings::runtime::kIntervalTypeValue), -1)) {
+    switch (profile.Get(profile::kIntervalType)) {
         case 0:
             minutes = time;
             break;
@@ -98,7 +88,7 @@ int GetUpdateIntervalMinutes(const ProfileStore& profile) {
 }
 
 std::string GetRedirectValue(const ProfileStore& profile) {
-    return profile.GetString(Section(), RuntimeText(strings::runtime::kRedirectValue), "");
+    return profile.Get(profile::kRedirectValue);
 }
 
 }  // namespace skenvara

@@ -4,15 +4,9 @@
 #include <cstdint>
 
 #include "engine/player/scene_thread.h"
+#include "runtime/profile_keys.h"
 
 namespace skenvara {
-
-namespace {
-
-// The record's values stand outside any section, as every earlier version stored them.
-constexpr char kMachine[] = "";
-
-}  // namespace
 
 MachineCalibration::MachineCalibration(const QString& path) : store_(path) {}
 
@@ -21,8 +15,8 @@ MachineCalibration::~MachineCalibration() {
 }
 
 std::optional<uint32_t> MachineCalibration::Stored(const std::string& signature) const {
-    const auto count = static_cast<uint32_t>(store_.GetInt(kMachine, "Times", 0));
-    if (count == 0 || store_.GetString(kMachine, "SysInfo", "") != signature) return std::nullopt;
+    const auto count = static_cast<uint32_t>(store_.Get(profile::kTimes));
+    if (count == 0 || store_.Get(profile::kSysInfo) != signature) return std::nullopt;
     return count;
 }
 
@@ -37,8 +31,8 @@ void MachineCalibration::Measure(const std::string& signature) {
             if (!counter.WaitCounting(5000) || stop_.Wait(kMeasureMs)) return;
         }
         if (count == 0) return;
-        if (store_.WriteString(kMachine, "SysInfo", signature) &&
-            store_.WriteInt(kMachine, "Times", static_cast<int>(std::min<uint32_t>(count, INT32_MAX))))
+        if (store_.Set(profile::kSysInfo, signature) &&
+            store_.Set(profile::kTimes, static_cast<int>(std::min<uint32_t>(count, INT32_MAX))))
             stored_.Set();
     });
 }

@@ -11,8 +11,11 @@ namespace skenvara {
 namespace {
 
 // Without a section the value stands at the top of the file.
-QString Key(const std::string& section, const std::string& key) {
-    return QString::fromStdString(section.empty() ? key : section + "/" + key);
+QString Key(std::string_view section, std::string_view name) {
+    const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return section.empty()
+               ? key
+               : QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size())) + "/" + key;
 }
 
 }  // namespace
@@ -34,42 +37,35 @@ bool QtProfileStore::SyncLocked() {
     return settings_.status() == QSettings::NoError;
 }
 
-int QtProfileStore::GetInt(const std::string& section, const std::string& key, int fallback) const {
+std::optional<int> QtProfileStore::ReadInt(std::string_view section, std::string_view name) const {
     std::lock_guard lock(mutex_);
     bool ok = false;
-    const int v = settings_.value(Key(section, key)).toInt(&ok);
-    return ok ? v : fallback;
+    const int v = settings_.value(Key(section, name)).toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-std::string QtProfileStore::GetString(const std::string& section, const std::string& key,
-                                      const std::string& fallback) const {
+std::optional<std::string> QtProfileStore::ReadText(std::string_view section, std::string_view name) const {
     std::lock_guard lock(mutex_);
-    const QVariant v = settings_.value(Key(section, key));
-    return v.isValid() ? v.toString().toStdString() : fallback;
+    const QVariant v = settings_.value(Key(section, name));
+    return v.isValid() ? std::optional<std::string>(v.toString().toStdString()) : std::nullopt;
 }
 
-bool QtProfileStore::Has(const std::string& section, const std::string& key) const {
+bool QtProfileStore::WriteInt(std::string_view section, std::string_view name, int value) {
     std::lock_guard lock(mutex_);
-    return settings_.contains(Key(section, key));
-}
-
-bool QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value) {
-    std::lock_guard lock(mutex_);
-    settings_.setValue(Key(section, key), value);
+    settings_.setValue(Key(section, name), value);
     return SyncLocked();
 }
 
-bool QtProfileStore::WriteString(const std::string& section, const std::string& key,
-                                 const std::string& value) {
+bool QtProfileStore::WriteText(std::string_view section, std::string_view name, const std::string& value) {
     std::lock_guard lock(mutex_);
-    settings_.setValue(Key(section, key), QString::fromStdString(value));
+    settings_.setValue(Key(section, name), QString::fromStdString(value));
     return SyncLocked();
 }
 
-bool QtProfileStore::Remove(const std::string& section, const std::string& key) {
+bool QtProfileStore::RemoveValue(std::string_view section, std::string_view name) {
     std::lock_guard lock(mutex_);
-    if (!settings_.contains(Key(section, key))) return true;
-    settings_.remove(Key(section, key));
+    if (!settings_.contains(Key(section, name))) return true;
+    settings_.remove(Key(section, name));
     return SyncLocked();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime's profile in an INI file per screen saver under the user's configuration folder. The update
-// run writes it from its own thread, so every access takes the lock. The folder is private (0700) and the
+// The runtime's profile in an INI file per screen saver under the user's configuration folder (and the
+// machine calibration in the file they share). The update run writes it from its own thread, so every
+// access takes the lock. The folder is private (0700) and the
 // file 0600: it may hold a password that the user chose to keep there.
 #include <QSettings>
 #include <QString>
@@ -14,14 +15,14 @@ namespace skenvara {
 class QtProfileStore : public ProfileStore {
 public:
     explicit QtProfileStore(const QString& path);
-    int GetInt(const std::string& section, const std::string& key, int fallback) const override;
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& fallback) const override;
-    bool Has(const std::string& section, const std::string& key) const;
-    bool Remove(const std::string& section, const std::string& key);
     const QString& path() const { return path_; }
-    bool WriteInt(const std::string& section, const std::string& key, int value) override;
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+
+protected:
+    std::optional<int> ReadInt(std::string_view section, std::string_view name) const override;
+    std::optional<std::string> ReadText(std::string_view section, std::string_view name) const override;
+    bool WriteInt(std::string_view section, std::string_view name, int value) override;
+    bool WriteText(std::string_view section, std::string_view name, const std::string& value) override;
+    bool RemoveValue(std::string_view section, std::string_view name) override;
 
 private:
     // The download thread writes values too: QSettings posts itself an update event for each change, and

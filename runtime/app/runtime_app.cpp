@@ -29,6 +29,7 @@
 #include "runtime/app/saver_preview_wnd.h"
 #include "runtime/app/saver_settings_dlg.h"
 #include "runtime/app/ss_wnd.h"
+#include "runtime/profile_keys.h"
 #include "runtime/saver/saver_password.h"
 #include "runtime/saver/settings_rules.h"
 #include "runtime/update_config_file.h"
@@ -36,8 +37,6 @@
 namespace skenvara {
 
 namespace {
-
-const char kSettings[] = "Settings";
 
 QString ConfigFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -104,14 +103,13 @@ int CRuntimeApp::Run(int argc, char** argv) {
     // The profile lives under the screen saver's own name.
     profile_ = std::make_unique<QtProfileStore>(ConfigFolder() + "/" + QString::fromStdString(module_title_) +
                                                 ".ini");
-    if (profile_->GetInt(kSettings, "SessionStatus", 1) != 0)
-        profile_->WriteInt(kSettings, "SessionStatus", 0);
-    proxy_status_ = profile_->GetInt(kSettings, "ProxyStatus", 1);
+    if (profile_->Get(profile::kSessionStatus) != 0) profile_->Set(profile::kSessionStatus, 0);
+    proxy_status_ = profile_->Get(profile::kProxyStatus);
     if (proxy_status_ != 0) {
-        proxy_ = profile_->GetString(kSettings, "ProxyAddress", "") + ":" +
-                 std::to_string(profile_->GetInt(kSettings, "ProxyPort", 0));
+        proxy_ =
+            profile_->Get(profile::kProxyAddress) + ":" + std::to_string(profile_->Get(profile::kProxyPort));
     }
-    no_update_ = profile_->GetInt(kSettings, "UpdateStatus", 0) != 0;
+    no_update_ = profile_->Get(profile::kUpdateStatus) != 0;
 
     if (own_path_.empty() || ::access(own_path_.c_str(), R_OK) != 0) {
         QMessageBox::critical(nullptr, QString::fromStdString(module_title_), "error");
@@ -127,19 +125,16 @@ int CRuntimeApp::Run(int argc, char** argv) {
     const ScrSettingsBlock& block = payload_.block;
     update_interval_ = UpdateIntervalMinutes(block.interval_unit, block.interval_value, 0,
                                              GetUpdateIntervalMinutes(*profile_));
-    base_url_ = profile_->GetString(kSettings, "RemoteSite", block.base_url);
+    base_url_ = profile_->Find(profile::kRemoteSite).value_or(block.base_url);
     base_url_at_start_ = base_url_;
     if (!block.script_name.empty()) script_name_ = block.script_name;
 
-    const int use_auth = profile_->GetInt(kSettings, "UseAuth", 0);
+    const int use_auth = profile_->Get(profile::kUseAuth);
     std::optional<std::string> user, password;
-    if (use_auth != 0) {
-        if (profile_->Has(kSettings, "Username")) user = profile_->GetString(kSettings, "Username", "");
-    }
+    if (use_auth != 0) user = profile_->Find(profile::kUsername);
     // A plain `Password` in the profile (older, or kept there by the user's choice) is taken as it is;
     // otherwise the keyring holds it, asked only where it is needed (see RunMode and the dialog).
-    if (profile_->Has(kSettings, "Password"))
-        plain_password_ = profile_->GetString(kSettings, "Password", "");
+    plain_password_ = profile_->Find(profile::kPassword);
     if (use_auth != 0) password = plain_password_;
     credentials_ = ResolveAuthorisation(use_auth, user, password, block);
     password_in_keyring_ = use_auth != 0 && !plain_password_;
@@ -191,10 +186,10 @@ int CRuntimeApp::RunMode(const RuntimeCommand& cmd) {
     if (SaverChecksForUpdates(payload_.block.player_type))
         VersionCache(GetUpdateCacheRoot(), module_title_).PurgeOldVersions();
     const int64_t now = std::time(nullptr);
-    int64_t last_update = profile_->GetInt(kSettings, "LastUpdate", 0);
+    int64_t last_update = profile_->Get(profile::kLastUpdate);
     if (last_update == 0) {
         last_update = now;
-        profile_->WriteInt(kSettings, "LastUpdate", static_cast<int>(now));
+        profile_->Set(profile::kLastUpdate, static_cast<int>(now));
     }
     RunStartContext ctx;
     ctx.player_type = payload_.block.player_type;
@@ -322,7 +317,7 @@ bool CRuntimeApp::LoadScript(const std::string& path) {
         return false;
     }
     registry_ = std::move(fresh);
-    if (base_url_ != base_url_at_start_) profile_->WriteString(kSettings, "RemoteSite", base_url_);
+    if (base_url_ != base_url_at_start_) profile_->Set(profile::kRemoteSite, base_url_);
     return true;
 }
 
@@ -334,20 +329,14 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
         if (scene_thread_) scene_thread_->Kill();
         scene_thread_.reset();
         registry_ = std::move(fresh);
-        if (base_url_ != base_url_at_start_) profile_->WriteString(kSettings, "RemoteSite", base_url_);
-        profile_->WriteInt(kSettings, "LastUpdate", static_cast<int>(std::time(nullptr)));
+        if (base_url_ != base_url_at_start_) profile_->Set(profile::kRemoteSite, base_url_);
+        profile_->Set(profile::kLastUpdate, static_cast<int>(std::time(nullptr)));
         window_->SetDownloadWait(false);
         return StartPlayer() ? 1 : 0;
     }
 
     if (ended()) return 0;
-    ExitProfile exits;
-    exits.standard = profile_->GetInt(kSettings, "Standard", 1);
-    exits.mouse_move = profile_->GetInt(kSettings, "MouseMove", 0);
-    exits.button_down = profile_->GetInt(kSettings, "ButtonDown", 0);
-    exits.double_click = profile_->GetInt(kSettings, "DoubleClick", 0);
-    exits.key_down = profile_->GetInt(kSettings, "KeyDown", 0);
-    exits.escape = profile_->GetInt(kSettings, "Escape", 0);
+    const ExitProfile exits = ReadExitProfile(*profile_);
 
     uint64_t foreign = command_.window_id;
     if (command_.root && !foreign) foreign = GetRootWindowId();
@@ -422,7 +411,7 @@ bool CRuntimeApp::StartPlayer() {
 }
 
 bool CRuntimeApp::muted() const {
-    return profile_ && profile_->GetInt(kSettings, "Mute", 0) != 0;
+    return profile_ && profile_->Get(profile::kMute) != 0;
 }
 
 WebHostOptions CRuntimeApp::web_host_options() const {

@@ -20,6 +20,7 @@
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
 #include "resources/string_ids.h"
+#include "runtime/profile_keys.h"
 #include "runtime/saver/saver_password.h"
 
 namespace skenvara {
@@ -193,7 +194,7 @@ void CSaverSettingsDlg::OnInitDialog() {
     }
     const int64_t now = context_.now ? context_.now() : static_cast<int64_t>(std::time(nullptr));
     const auto next =
-        NextUpdateText(now, context_.profile->GetInt("Settings", "LastUpdate", 0), context_.update_interval);
+        NextUpdateText(now, context_.profile->Get(profile::kLastUpdate), context_.update_interval);
     next_update_->setText(QString::fromStdString(next.value_or("")));
     const bool updates = SaverChecksForUpdates(context_.player_type);
     next_update_->setVisible(updates && next.has_value());
@@ -300,8 +301,8 @@ void CSaverSettingsDlg::OnOK() {
     bool ok = WriteSaverSettings(values, *context_.profile);
     if (values.use_auth) {
         // The keyring holds it now; a plain copy would win over it.
-        ok &= plain ? context_.profile->WriteString("Settings", "Password", values.password)
-                    : context_.profile->Remove("Settings", "Password");
+        ok &= plain ? context_.profile->Set(profile::kPassword, values.password)
+                    : context_.profile->Remove(profile::kPassword);
     }
     if (!ok) std::fprintf(stderr, "%s: the settings could not be saved\n", context_.profile_file.c_str());
     QDialog::accept();

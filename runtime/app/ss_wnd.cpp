@@ -24,6 +24,7 @@
 #include "platform/desktop/desktop_snapshot.h"
 #include "runtime/app/exit_watch.h"
 #include "runtime/app/runtime_app.h"
+#include "runtime/profile_keys.h"
 
 namespace skenvara {
 
@@ -402,18 +403,17 @@ void SSWnd::OnUpdateTimer() {
     if (download_first_) {
         download_first_ = false;
         update_timer_.start(kUpdateTimerMs);
-        if (profile.GetInt("Settings", "LastUpdate", 0) == 0)
-            profile.WriteInt("Settings", "LastUpdate", static_cast<int>(now));
+        if (profile.Get(profile::kLastUpdate) == 0) profile.Set(profile::kLastUpdate, static_cast<int>(now));
         StartUpdateRun(now);
         return;
     }
     UpdateTiming timing;
     timing.now = now;
-    timing.last_update = profile.GetInt("Settings", "LastUpdate", 0);
+    timing.last_update = profile.Get(profile::kLastUpdate);
     timing.last_start = last_run_start_;
     timing.interval_minutes = app_.update_interval();
     timing.waiting_for_scene = waiting_for_scene_;
-    timing.retry_seconds = profile.GetInt("Settings", "ServerRetrySeconds", kServerRetrySeconds);
+    timing.retry_seconds = profile.Get(profile::kServerRetrySeconds);
     if (IsUpdateDue(timing)) StartUpdateRun(now);
 }
 

@@ -28,9 +28,6 @@ class SSWnd : public QWidget, public BackBufferWindow, public MciNotifyTarget {
 public:
     static constexpr int kUpdateTimerMs = 5000;
     static constexpr int kProgressPaintMs = 500;
-    // While the download screen waits, a run that could not reach the server is tried again after this
-    // many seconds (the profile's "ServerRetrySeconds" replaces it).
-    static constexpr int kServerRetrySeconds = 60;
 
     // `size` is the back buffer's (the screen area the scene plays on). `inputs` false: the window of a
     // screen saver daemon, which ends the saver itself.

@@ -5,51 +5,60 @@
 #include <locale>
 #include <sstream>
 
+#include "runtime/profile_keys.h"
+
 namespace skenvara {
-namespace {
-
-const char kSettings[] = "Settings";
-
-}  // namespace
+using namespace profile;
 
 SaverSettingsValues ReadSaverSettings(const ProfileStore& profile, const Credentials& program,
                                       const std::string& password) {
     SaverSettingsValues v;
-    v.standard = profile.GetInt(kSettings, "Standard", 1) == 1;
-    for (size_t i = 0; i < kCustomExitValues.size(); ++i)
-        v.custom_exits[i] = profile.GetInt(kSettings, kCustomExitValues[i], 0) != 0;
-    v.mute = profile.GetInt(kSettings, "Mute", 0) != 0;
-    v.no_update = profile.GetInt(kSettings, "UpdateStatus", 0) != 0;
-    const int status = profile.GetInt(kSettings, "ProxyStatus", 1);
+    v.standard = profile.Get(kStandard) == 1;
+    for (size_t i = 0; i < kCustomExits.size(); ++i) v.custom_exits[i] = profile.Get(*kCustomExits[i]) != 0;
+    v.mute = profile.Get(kMute) != 0;
+    v.no_update = profile.Get(kUpdateStatus) != 0;
+    const int status = profile.Get(kProxyStatus);
     v.proxy = status == 1   ? ProxyChoice::Autoconfigure
               : status == 2 ? ProxyChoice::Manual
                             : ProxyChoice::None;
     if (v.proxy == ProxyChoice::Manual) {
-        v.proxy_address = profile.GetString(kSettings, "ProxyAddress", "");
-        v.proxy_port = profile.GetInt(kSettings, "ProxyPort", 0);
+        v.proxy_address = profile.Get(kProxyAddress);
+        v.proxy_port = profile.Get(kProxyPort);
     }
-    v.use_auth = profile.GetInt(kSettings, "UseAuth", program.use_authorisation ? 1 : 0) != 0;
-    v.user_name = profile.GetString(kSettings, "Username", program.user_name);
+    // Opens with what the program resolved at its start where the user stored nothing.
+    v.use_auth = profile.Find(kUseAuth).value_or(program.use_authorisation ? 1 : 0) != 0;
+    v.user_name = profile.Find(kUsername).value_or(program.user_name);
     v.password = password;
     return v;
+}
+
+ExitProfile ReadExitProfile(const ProfileStore& profile) {
+    ExitProfile exits;
+    exits.standard = profile.Get(kStandard);
+    exits.mouse_move = profile.Get(kMouseMove);
+    exits.button_down = profile.Get(kButtonDown);
+    exits.double_click = profile.Get(kDoubleClick);
+    exits.key_down = profile.Get(kKeyDown);
+    exits.escape = profile.Get(kEscape);
+    return exits;
 }
 
 bool WriteSaverSettings(const SaverSettingsValues& values, ProfileStore& profile) {
     bool any_custom = false;
     for (bool on : values.custom_exits) any_custom = any_custom || on;
     const bool standard = values.standard || !any_custom;
-    bool ok = profile.WriteInt(kSettings, "Standard", standard ? 1 : 0);
-    for (size_t i = 0; i < kCustomExitValues.size(); ++i)
-        ok &= profile.WriteInt(kSettings, kCustomExitValues[i], !standard && values.custom_exits[i] ? 1 : 0);
-    ok &= profile.WriteInt(kSettings, "Mute", values.mute ? 1 : 0);
-    ok &= profile.WriteInt(kSettings, "UpdateStatus", values.no_update ? 1 : 0);
+    bool ok = profile.Set(kStandard, standard ? 1 : 0);
+    for (size_t i = 0; i < kCustomExits.size(); ++i)
+        ok &= profile.Set(*kCustomExits[i], !standard && values.custom_exits[i] ? 1 : 0);
+    ok &= profile.Set(kMute, values.mute ? 1 : 0);
+    ok &= profile.Set(kUpdateStatus, values.no_update ? 1 : 0);
     if (values.proxy == ProxyChoice::Manual) {
-        ok &= profile.WriteString(kSettings, "ProxyAddress", values.proxy_address);
-        ok &= profile.WriteInt(kSettings, "ProxyPort", values.proxy_port);
+        ok &= profile.Set(kProxyAddress, values.proxy_address);
+        ok &= profile.Set(kProxyPort, values.proxy_port);
     }
-    ok &= profile.WriteInt(kSettings, "ProxyStatus", static_cast<int>(values.proxy));
-    ok &= profile.WriteInt(kSettings, "UseAuth", values.use_auth ? 1 : 0);
-    if (values.use_auth) ok &= profile.WriteString(kSettings, "Username", values.user_name);
+    ok &= profile.Set(kProxyStatus, static_cast<int>(values.proxy));
+    ok &= profile.Set(kUseAuth, values.use_auth ? 1 : 0);
+    if (values.use_auth) ok &= profile.Set(kUsername, values.user_name);
     return ok;
 }
 

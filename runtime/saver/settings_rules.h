@@ -13,10 +13,6 @@
 
 namespace skenvara {
 
-// The five custom exit conditions in the order of their profile values and check boxes.
-inline constexpr std::array<const char*, 5> kCustomExitValues = {"MouseMove", "ButtonDown", "DoubleClick",
-                                                                 "KeyDown", "Escape"};
-
 enum class ProxyChoice { None = 0, Autoconfigure = 1, Manual = 2 };
 
 // What the dialog shows, and what its controls hold when OK is pressed.
@@ -39,6 +35,9 @@ struct SaverSettingsValues {
 // An unknown `ProxyStatus` opens as no proxy.
 SaverSettingsValues ReadSaverSettings(const ProfileStore& profile, const Credentials& program,
                                       const std::string& password);
+
+// The exit rules that the saver window applies.
+ExitProfile ReadExitProfile(const ProfileStore& profile);
 
 // OK: Custom with no box checked is saved as Standard; Standard clears the five conditions. The address
 // and port are written only for a manual proxy; the user name only when authorisation is on. The

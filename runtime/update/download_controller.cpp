@@ -2,13 +2,10 @@
 
 #include <ctime>
 
+#include "runtime/profile_keys.h"
 #include "runtime/saver/progress_screen.h"
 
 namespace skenvara {
-
-namespace {
-constexpr char kSettings[] = "Settings";
-}
 
 CDownloadThread::CDownloadThread(std::string base_url, UpdateSettings settings, ManualResetEvent& stop_event,
                                  DownloadStop& download_stop, ManualResetEvent& idle_event, UpdateHost& host)
@@ -58,7 +55,7 @@ void CDownloadThread::InitInstance() {
         if (!scene.empty()) {
             host_.RestartPlayer(scene);
         } else {
-            host_.UpdateProfile().WriteInt(kSettings, "LastUpdate", static_cast<int>(std::time(nullptr)));
+            host_.UpdateProfile().Set(profile::kLastUpdate, static_cast<int>(std::time(nullptr)));
         }
     }
     idle_event_.Set();
@@ -79,7 +76,7 @@ void CDownloadThread::OnFailure(const CZorvException& e) {
     // A pause before the next attempt may start; a stop request ends it at once.
     if (!download_stop_.IsSet()) stop_event_.Wait(kFailurePauseMs);
     if (code != kRunInternetError && code != kRunRedirect)
-        host_.UpdateProfile().WriteInt(kSettings, "SessionStatus", 1);
+        host_.UpdateProfile().Set(profile::kSessionStatus, 1);
     if (code == kRunRedirect) {
         host_.FollowRedirect(updater_.redirect_base(), updater_.redirect_script());
         idle_event_.Set();
@@ -98,7 +95,7 @@ CDownloadController::~CDownloadController() {
 }
 
 bool CDownloadController::Start(const std::string& base_url) {
-    if (host_.UpdateProfile().GetInt(kSettings, "SessionStatus", 0) == 1) return false;
+    if (host_.UpdateProfile().Get(profile::kSessionStatus) == 1) return false;
     if (!idle_event_.IsSet()) return false;
     if (thread_) return false;
     stop_event_.Reset();

@@ -14,6 +14,7 @@
 #include "platform/http/http_client.h"
 #include "platform/util/path_util.h"
 #include "platform/util/text_util.h"
+#include "runtime/profile_keys.h"
 #include "runtime/saver/progress_screen.h"
 #include "runtime/saver/saver_rules.h"
 #include "runtime/scene_compiler.h"
@@ -23,7 +24,6 @@ namespace skenvara {
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
 constexpr char kPageFile[] = "temp.html";
 constexpr int kTextItemKind = -100;
 constexpr int kEmbeddedPageKind = -110;
@@ -188,7 +188,7 @@ void CScriptUpdater::DownloadConfig() {
         Fail(kRunInternetError, 0, {}, "configuration: " + e.message());
     }
     // A redirect that a later configuration no longer names must not linger in the profile.
-    profile_.WriteString(kSettings, "RedirectValue", "");
+    profile_.Set(profile::kRedirectValue, "");
     if (!CUpdateConfigFile(staging_ + "/" + name).Parse(profile_)) return;
     const int minutes = GetUpdateIntervalMinutes(profile_);
     if (minutes > 0) update_interval_ = minutes;

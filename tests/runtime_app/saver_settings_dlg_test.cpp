@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "runtime/profile_keys.h"
 #include "runtime/saver/saver_password.h"
 
 namespace skenvara {
@@ -60,8 +61,7 @@ protected:
         c.profile_file = path_.toStdString();
         c.saver_name = saver;
         c.program = program;
-        if (profile_->Has("Settings", "Password"))
-            c.plain_password = profile_->GetString("Settings", "Password", "");
+        c.plain_password = profile_->Find(profile::kPassword);
         c.update_interval = interval;
         c.player_type = player_type;
         c.now = [] { return kNow; };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/profile_keys.h"
 #include "runtime/saver/progress_screen.h"
 #include "tests/runtime/update/update_test_support.h"
 #include "tests/support/engine_fixtures.h"
@@ -21,28 +22,31 @@ using test::SiteScene;
 using test::SiteServer;
 
 // A profile that the download thread and the test may use at once.
-class LockedProfile : public ProfileStore {
-public:
-    int GetInt(const std::string& s, const std::string& k, int f) const override {
+class LockedProfile : public MemoryProfileStore {
+protected:
+    std::optional<int> ReadInt(std::string_view s, std::string_view n) const override {
         std::lock_guard l(m_);
-        return store_.GetInt(s, k, f);
+        return MemoryProfileStore::ReadInt(s, n);
     }
-    std::string GetString(const std::string& s, const std::string& k, const std::string& f) const override {
+    std::optional<std::string> ReadText(std::string_view s, std::string_view n) const override {
         std::lock_guard l(m_);
-        return store_.GetString(s, k, f);
+        return MemoryProfileStore::ReadText(s, n);
     }
-    bool WriteInt(const std::string& s, const std::string& k, int v) override {
+    bool WriteInt(std::string_view s, std::string_view n, int v) override {
         std::lock_guard l(m_);
-        return store_.WriteInt(s, k, v);
+        return MemoryProfileStore::WriteInt(s, n, v);
     }
-    bool WriteString(const std::string& s, const std::string& k, const std::string& v) override {
+    bool WriteText(std::string_view s, std::string_view n, const std::string& v) override {
         std::lock_guard l(m_);
-        return store_.WriteString(s, k, v);
+        return MemoryProfileStore::WriteText(s, n, v);
+    }
+    bool RemoveValue(std::string_view s, std::string_view n) override {
+        std::lock_guard l(m_);
+        return MemoryProfileStore::RemoveValue(s, n);
     }
 
 private:
     mutable std::mutex m_;
-    MemoryProfileStore store_;
 };
 
 class RecordingHost : public UpdateHost {
@@ -119,11 +123,11 @@ TEST_F(DownloadControllerTest, CompletedRunsRestartOnlyForNewScenes) {
     c.Stop(false);
     EXPECT_FALSE(c.has_thread());
 
-    host_.profile.WriteInt("Settings", "LastUpdate", 0);
+    host_.profile.Set(profile::kLastUpdate, 0);
     RunToEnd(c, site_.url("/site"));
     c.Stop(false);
     EXPECT_EQ(host_.TakeCalls(), std::vector<std::string>{"interval 5"});
-    EXPECT_GT(host_.profile.GetInt("Settings", "LastUpdate", 0), 0);
+    EXPECT_GT(host_.profile.Get(profile::kLastUpdate), 0);
 }
 
 TEST_F(DownloadControllerTest, FirstRunWithAlwaysCheckPlaysTheLatestScene) {
@@ -148,7 +152,7 @@ TEST_F(DownloadControllerTest, FailedRunBlocksTheSession) {
     ASSERT_TRUE(test::WaitUntil([&] { return c.last_run_code() == kRunNoPage; }, 10s));
     c.Stop(true);
     EXPECT_EQ(c.last_run_code(), kRunNoPage);
-    EXPECT_EQ(host_.profile.GetInt("Settings", "SessionStatus", 0), 1);
+    EXPECT_EQ(host_.profile.Get(profile::kSessionStatus), 1);
     EXPECT_FALSE(c.idle());
     EXPECT_FALSE(c.Start(site_.url("/site")));
     EXPECT_TRUE(host_.TakeCalls().empty());
@@ -165,7 +169,7 @@ TEST_F(DownloadControllerTest, UnreachableServerIsTriedAgainOnceItAnswers) {
     EXPECT_EQ(c.last_run_code(), kRunInternetError);
     EXPECT_EQ(host_.progress.status_code(), CDownloadProgressScreen::kStatusUnreachable);
     EXPECT_EQ(host_.progress.StatusText(), "The server cannot be reached, will try again in a minute");
-    EXPECT_EQ(host_.profile.GetInt("Settings", "SessionStatus", 0), 0);
+    EXPECT_EQ(host_.profile.Get(profile::kSessionStatus), 0);
     EXPECT_TRUE(host_.TakeCalls().empty());
 
     ASSERT_TRUE(later.Start()) << later.skip_reason();
@@ -204,7 +208,7 @@ TEST_F(DownloadControllerTest, NewerFormatClosesTheSaver) {
     RunToEnd(c, site_.url("/site"));
     EXPECT_TRUE(c.WaitIdle(1000));
     EXPECT_EQ(host_.TakeCalls(), std::vector<std::string>{"newer format"});
-    EXPECT_EQ(host_.profile.GetInt("Settings", "SessionStatus", 0), 0);
+    EXPECT_EQ(host_.profile.Get(profile::kSessionStatus), 0);
 }
 
 TEST_F(DownloadControllerTest, StopEndsAStalledRunWithinASecond) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands/image_text.h"
+#include "runtime/profile_keys.h"
 #include "runtime/saver/progress_screen.h"
 #include "saver_file/scene_loader.h"
 #include "tests/runtime/update/update_test_support.h"
@@ -110,7 +111,7 @@ TEST_F(ScriptUpdaterTest, VersionsFollowRealChangesOnly) {
     CCommandList& list = registry->GetCommandList();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(static_cast<CImageText*>(list[2])->text, "Hello from the web");
-    EXPECT_EQ(profile_.GetInt("Settings", "IntervalTime", -1), 5);
+    EXPECT_EQ(profile_.Find(profile::kIntervalTime), 5);
     site_.TakeAccessLog("promo_text.html");
 
     // Same page, same files: the image is only asked with HEAD, nothing is published, nothing is left.
