@@ -303,10 +303,11 @@ bool PointRunPathAt(std::span<uint8_t> saver, const std::string& build_id) {
 
 bool InstallCarriedFiles(const std::string& folder, const std::vector<CarriedFile>& files,
                          const std::string& saver, std::string* error) {
-    const bool existed = FileExists(folder);
+    // A folder that other savers of the build share stays whatever happens here.
+    std::error_code ec;
+    const bool existed = std::filesystem::is_directory(folder, ec);
     if (!CreateFolderPath(folder)) return Fail(error, "cannot create the folder " + folder);
     auto undo = [&] {
-        std::error_code ec;
         if (!existed) std::filesystem::remove_all(folder, ec);
         return false;
     };

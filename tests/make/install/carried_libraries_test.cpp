@@ -105,5 +105,21 @@ TEST(CarriedLibrariesTest, FolderIsSharedAndGoesWithItsLastSaver) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// A saver of the same build that fails to install takes nothing from the savers that share the folder.
+TEST(CarriedLibrariesTest, AFailedInstallLeavesASharedFolderWhole) {
+    test::ScratchDir dir;
+    const std::string folder = dir.path() + "/lib/0123abcd";
+    std::string why;
+    ASSERT_TRUE(InstallCarriedFiles(folder, SomeFiles(), "One", &why)) << why;
+    // A folder where a library goes: its file cannot take that name.
+    std::vector<CarriedFile> files = SomeFiles();
+    files.push_back({"libbar.so.2", 0644, {9}});
+    ASSERT_TRUE(fs::create_directories(folder + "/libbar.so.2/x"));
+    EXPECT_FALSE(InstallCarriedFiles(folder, files, "Two", &why));
+    EXPECT_TRUE(fs::exists(folder + "/libfoo.so.1")) << "One's libraries were taken away";
+    ASSERT_TRUE(ReleaseCarriedFiles(dir.path() + "/lib", "One", &why)) << why;
+    EXPECT_FALSE(fs::exists(folder + "/libfoo.so.1")) << "Two was never listed";
+}
+
 }  // namespace
 }  // namespace skenvara
