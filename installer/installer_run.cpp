@@ -6,9 +6,11 @@
 #include <chrono>
 #include <sstream>
 
+#include "make/install/carried_libraries.h"
 #include "make/install/installer_payload.h"
 #include "make/install/saver_hosts.h"
 #include "make/install/saver_install.h"
+#include "make/install/system_libraries.h"
 #include "make/install/web_prerequisites.h"
 #include "platform/desktop/command_runner.h"
 #include "platform/mapped_file.h"
@@ -29,9 +31,17 @@ std::string OwnInstallerPath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
-std::string MissingForSaver(const std::string& saver) {
-    // Its own libraries are the system loader's to find: when one is missing the loader says which on
-    // standard error before the program starts.
+std::string MissingForSaver(const std::string& saver, const std::string& library_folder) {
+    // What the system's loader does not find, for the program and every library carried for it: all at
+    // once, where the program's start (and each module's load) names one a run.
+    if (const auto libraries = MissingSystemLibraries(saver, library_folder);
+        libraries && !libraries->empty()) {
+        std::string missing;
+        for (const std::string& library : *libraries)
+            missing += (missing.empty() ? "" : "\n") + MissingLibraryLine("the screen saver", library);
+        return missing;
+    }
+    // When one is missing all the same, the loader says which on standard error before the program starts.
     ProcessRunner runner(true);
     const CommandResult check = runner.Run({saver, "--check"}, std::chrono::seconds(60));
     if (!check.ran) return "it does not answer its check";
@@ -44,7 +54,7 @@ std::string MissingForSaver(const std::string& saver) {
     for (std::string line; std::getline(lines, line);) {
         if (started ? !line.starts_with("missing") : line.empty()) continue;
         if (const std::string library = MissingLibraryOf(line); !started && !library.empty())
-            line = "missing: " + library + " (install the Debian package " + DebianPackageOf(library) + ")";
+            line = MissingLibraryLine("the screen saver", library);
         missing += (missing.empty() ? "" : "\n") + line;
     }
     return missing.empty() ? "its check failed" : missing;
@@ -96,8 +106,10 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     }
     int index = 0;
     if (!InstallScreenSaver(*paths, name, saver, &index, &why, carried)) return failed(why);
-    // Installed is not yet playing: the saver itself says whether it finds what it needs here.
-    if (const std::string missing = MissingForSaver(paths->saver_path(name)); !missing.empty())
+    // Installed is not yet playing: the system's loader and the saver itself say whether it finds what it
+    // needs here.
+    const std::string folder = carried.empty() ? "" : paths->library_folder(RuntimeBuildId(saver));
+    if (const std::string missing = MissingForSaver(paths->saver_path(name), folder); !missing.empty())
         return {InstallerResult::InstalledLacking, InstallerText(ids::kInstallerCannotRun, name, missing)};
     // Installed either way; the user learns whether anything here will show it.
     const ScreenSaverHosts hosts = FindScreenSaverHosts();

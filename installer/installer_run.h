@@ -50,10 +50,11 @@ std::string InstallerNotice(const std::string& own_path);
 // The path of this program's own file, "" when it cannot be read.
 std::string OwnInstallerPath();
 
-// What the installed screen saver at `saver` says is missing when it checks itself ("--check": its
-// libraries, modules and scene, without a window), one line each with the Debian package to install where
-// known; "" when it can play in full here.
-std::string MissingForSaver(const std::string& saver);
+// What the installed screen saver at `saver`, with the libraries carried for it in `library_folder` ("" for
+// none), lacks here: first every library the system's loader does not find, else what the saver says when
+// it checks itself ("--check": its window's plugin, modules and scene, without a window); one line each
+// with the Debian package to install where known; "" when it can play in full here.
+std::string MissingForSaver(const std::string& saver, const std::string& library_folder);
 
 // The text of a runtime string id with %1, %2 replaced by `first` and `second`.
 std::string InstallerText(int id, const std::string& first = {}, const std::string& second = {});

@@ -178,4 +178,32 @@ std::optional<ElfSection> FindElfSection(std::span<const uint8_t> file, std::str
     return std::nullopt;
 }
 
+std::vector<std::string> ElfNeededLibraries(std::span<const uint8_t> file) {
+    std::vector<std::string> needed;
+    const auto dynamic = FindElfSection(file, ".dynamic");
+    const auto strings = FindElfSection(file, ".dynstr");
+    if (!dynamic || !strings || dynamic->type == kElfSectionNobits || strings->type == kElfSectionNobits)
+        return needed;
+    const int word = file[4] == 1 ? 4 : 8;  // the class was checked with the headers
+    const std::string_view names(reinterpret_cast<const char*>(file.data() + strings->offset), strings->size);
+    constexpr uint64_t kNull = 0, kNeeded = 1;
+    const uint64_t end = dynamic->offset + dynamic->size;
+    for (uint64_t at = dynamic->offset; end - at >= uint64_t(2 * word); at += 2 * word) {
+        const uint64_t tag = ReadLe(file.data() + at, word), value = ReadLe(file.data() + at + word, word);
+        if (tag == kNull) break;
+        if (tag != kNeeded || value >= names.size()) continue;
+        const size_t terminator = names.find('\0', value);
+        if (terminator != std::string_view::npos)
+            needed.emplace_back(names.substr(value, terminator - value));
+    }
+    return needed;
+}
+
+std::string ElfInterpreter(std::span<const uint8_t> file) {
+    const auto interp = FindElfSection(file, ".interp");
+    if (!interp || interp->type == kElfSectionNobits) return "";
+    const std::string_view text(reinterpret_cast<const char*>(file.data() + interp->offset), interp->size);
+    return std::string(text.substr(0, text.find('\0')));
+}
+
 }  // namespace skenvara

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skenvara {
 
@@ -32,5 +33,12 @@ constexpr uint32_t kElfSectionNobits = 8;  // .bss and the like: no bytes in the
 // the section-name table are not well-formed.
 std::optional<ElfSection> FindElfSection(std::span<const uint8_t> file, std::string_view name,
                                          std::string* error = nullptr);
+
+// The shared libraries that the ELF image at the start of `file` names as needed (its DT_NEEDED entries),
+// in order; empty when it names none or its dynamic section cannot be read.
+std::vector<std::string> ElfNeededLibraries(std::span<const uint8_t> file);
+
+// The program interpreter (the system's loader) that the image names; "" for none.
+std::string ElfInterpreter(std::span<const uint8_t> file);
 
 }  // namespace skenvara

@@ -122,26 +122,76 @@ bool WriteUsers(const std::string& folder, const std::vector<std::string>& users
 bool LeftToSystem(std::string_view file_name) {
     const std::string_view stem = file_name.substr(0, file_name.find(".so"));
     // By the whole stem: the C library's family, the C++ runtime (the GL driver in the same process was
-    // built against the system's, which may be newer than ours), the GL dispatch and driver libraries.
+    // built against the system's, which may be newer than ours), the GL dispatch and driver libraries,
+    // and the X11 and xcb client libraries that the X server's own clients and the GL driver bring to
+    // every X11 desktop. The toolkit's xcb utility libraries, the XKB, shape and input extensions,
+    // xkbcommon with its X11 half (the two share private structures, so they travel together) and SDL's
+    // libXss are missing from a desktop that has no Qt program: they are carried.
     static constexpr std::string_view kStems[] = {
-        "ld-linux-x86-64", "ld-linux-aarch64", "libc",      "libm",     "libdl",   "libpthread",
-        "librt",           "libresolv",        "libutil",   "libanl",   "libmvec", "libBrokenLocale",
-        "libthread_db",    "libstdc++",        "libgcc_s",  "libGL",    "libEGL",  "libGLX",
-        "libGLdispatch",   "libOpenGL",        "libGLESv2", "libglapi", "libgbm",  "libdrm",
-        "libfontconfig",   "libfreetype",      "libexpat",
+        "ld-linux-x86-64",
+        "ld-linux-aarch64",
+        "libc",
+        "libm",
+        "libdl",
+        "libpthread",
+        "librt",
+        "libresolv",
+        "libutil",
+        "libanl",
+        "libmvec",
+        "libBrokenLocale",
+        "libthread_db",
+        "libstdc++",
+        "libgcc_s",
+        "libGL",
+        "libEGL",
+        "libGLX",
+        "libGLdispatch",
+        "libOpenGL",
+        "libGLESv2",
+        "libglapi",
+        "libgbm",
+        "libdrm",
+        "libfontconfig",
+        "libfreetype",
+        "libexpat",
+        "libX11",
+        "libX11-xcb",
+        "libXau",
+        "libXdmcp",
+        "libXext",
+        "libXrender",
+        "libXfixes",
+        "libXi",
+        "libXcursor",
+        "libXrandr",
+        "libXxf86vm",
+        "libXdamage",
+        "libXcomposite",
+        "libXinerama",
+        "libSM",
+        "libICE",
+        "libxshmfence",
+        "libxcb",
+        "libxcb-render",
+        "libxcb-shm",
+        "libxcb-xfixes",
+        "libxcb-sync",
+        "libxcb-randr",
+        "libxcb-glx",
+        "libxcb-dri2",
+        "libxcb-dri3",
+        "libxcb-present",
     };
-    // By family: name service modules, the X11 and xcb client libraries with the keyboard map library
-    // that goes with them (they speak the X server's protocol and come with every X11 desktop), the X
-    // session libraries.
-    static constexpr std::string_view kFamilies[] = {"libnss_",      "libX",  "libxcb", "libxkbcommon",
-                                                     "libxshmfence", "libSM", "libICE", "libdrm_"};
+    // By family: name service modules, the graphics driver's helpers.
+    static constexpr std::string_view kFamilies[] = {"libnss_", "libdrm_"};
     if (std::find(std::begin(kStems), std::end(kStems), stem) != std::end(kStems)) return true;
     return std::any_of(std::begin(kFamilies), std::end(kFamilies),
                        [stem](std::string_view family) { return stem.starts_with(family); });
 }
 
-bool CollectCarriedFiles(const std::string& runtime, const SceneMedia& media, std::vector<CarriedFile>* files,
-                         std::string* error) {
+bool CollectCarriedFiles(const std::string& runtime, const SceneMedia& media, bool web_updates,
+                         std::vector<CarriedFile>* files, std::string* error) {
     std::vector<std::string> argv = {runtime, "--list-libraries"};
     static constexpr std::pair<MediaModule, const char*> kKinds[] = {{MediaModule::kSound, "sound"},
                                                                      {MediaModule::kMp3, "mp3"},
@@ -150,6 +200,7 @@ bool CollectCarriedFiles(const std::string& runtime, const SceneMedia& media, st
     for (const auto& [module, kind] : kKinds)
         if (std::find(media.modules.begin(), media.modules.end(), module) != media.modules.end())
             argv.push_back(kind);
+    if (web_updates) argv.insert(argv.end(), {"http", "secret"});
     ProcessRunner runner;
     const CommandResult listed = runner.Run(argv, std::chrono::seconds(60));
     if (!listed.ran) return Fail(error, runtime + " cannot tell which libraries it needs");

@@ -28,16 +28,17 @@ struct CarriedFile {
 };
 
 // Whether a library (by file name) is the system's to give: the C library and the loader, the C++
-// runtime's support library, the GL driver, the X11 and xcb client libraries, fontconfig and FreeType.
-// Each of these must match the system under it (the kernel, the graphics driver, the X server, the
-// system's font configuration) or is there on every desktop that has an X server.
+// runtime's support library, the GL driver, the X11 and xcb client libraries that every X11 desktop has,
+// fontconfig and FreeType. Each of these must match the system under it (the kernel, the graphics driver,
+// the X server, the system's font configuration) or is there on every desktop that has an X server.
 bool LeftToSystem(std::string_view file_name);
 
 // What an installer carries for a scene that plays `media`, read from the system the make runs on: the
 // runtime program at `runtime` is started with "--list-libraries" and says which shared objects the loader
-// maps for it. False with a reason when it cannot tell or something the scene needs is missing here.
-bool CollectCarriedFiles(const std::string& runtime, const SceneMedia& media, std::vector<CarriedFile>* files,
-                         std::string* error);
+// maps for it. With `web_updates` (a screen saver that updates from the web) the HTTP client's and the
+// keyring's libraries too. False with a reason when it cannot tell or something is missing here.
+bool CollectCarriedFiles(const std::string& runtime, const SceneMedia& media, bool web_updates,
+                         std::vector<CarriedFile>* files, std::string* error);
 
 std::vector<uint8_t> PackCarriedFiles(const std::vector<CarriedFile>& files);
 

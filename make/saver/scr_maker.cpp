@@ -206,7 +206,8 @@ int CScreenSaverMaker::AppendProjectFile(const std::string& path) {
     return fd.Close() ? 1 : -2;
 }
 
-bool CScreenSaverMaker::AppendCarriedLibraries(const std::string& path, std::string* error) {
+bool CScreenSaverMaker::AppendCarriedLibraries(const std::string& path, const ScrMakeSettings& settings,
+                                               std::string* error) {
     SceneMedia media;
     ByteBuffer project;
     if (!project_path_.empty() && ReadFileBytes(project_path_, project)) {
@@ -220,7 +221,9 @@ bool CScreenSaverMaker::AppendCarriedLibraries(const std::string& path, std::str
         if (scene) media = MediaOfScene(scene->GetCommandList());
     }
     std::vector<CarriedFile> files;
-    if (!CollectCarriedFiles(runtime_path_, media, &files, error)) return false;
+    // Types 0 and 1 fetch their scene from the web, with the password the keyring may hold.
+    const bool web_updates = settings.ss_type == 0 || settings.ss_type == 1;
+    if (!CollectCarriedFiles(runtime_path_, media, web_updates, &files, error)) return false;
     const std::vector<uint8_t> bundle = PackCarriedFiles(files);
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (bundle.empty() || fd.get() < 0 || !WriteAll(fd.get(), bundle.data(), bundle.size()) || !fd.Close()) {
@@ -274,7 +277,7 @@ bool CScreenSaverMaker::MakeInstaller(MakeProgress* progress, const ScrMakeSetti
                     {{-1, "Runtime resource not found!"}, {-2, "Runtime resource cannot be accessed!"}}))
         return false;
     // Between the installer program and the screen saver: what the saver needs beyond a desktop's base.
-    if (std::string why; !AppendCarriedLibraries(file.tmp(), &why)) return file.Fail(why);
+    if (std::string why; !AppendCarriedLibraries(file.tmp(), settings, &why)) return file.Fail(why);
     // I: the block offset counts from the runtime program, as in the screen saver file.
     struct stat st {};
     if (::stat(file.tmp().c_str(), &st) != 0) return file.Fail("Error during file read/write operation!");

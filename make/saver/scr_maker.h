@@ -112,7 +112,7 @@ public:
     // Appends the libraries that the screen saver needs and a system may lack (make/install/
     // carried_libraries.h), as this system has them, for the scene of the project. False with a reason
     // when the runtime program cannot tell them or one is missing here.
-    bool AppendCarriedLibraries(const std::string& path, std::string* error);
+    bool AppendCarriedLibraries(const std::string& path, const ScrMakeSettings& settings, std::string* error);
     // Appends the settings block at P = the file's length, then P - `subtract` and the settings byte.
     static bool WriteSettingsBlock(const std::string& path, const ScrMakeSettings& settings,
                                    uint64_t subtract);

@@ -60,10 +60,14 @@ std::string DebianPackageOf(std::string_view soname) {
 }
 
 std::string MissingLine(std::string_view what, std::string_view loader_message) {
-    std::string line = "missing for " + std::string(what) + ": ";
     const std::string library = MissingLibraryOf(loader_message);
-    if (library.empty()) return line + std::string(loader_message);
-    return line + library + " (install the Debian package " + DebianPackageOf(library) + ")";
+    if (library.empty()) return "missing for " + std::string(what) + ": " + std::string(loader_message);
+    return MissingLibraryLine(what, library);
+}
+
+std::string MissingLibraryLine(std::string_view what, std::string_view library) {
+    return "missing for " + std::string(what) + ": " + std::string(library) +
+           " (install the Debian package " + DebianPackageOf(library) + ")";
 }
 
 }  // namespace skenvara

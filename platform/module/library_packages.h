@@ -18,4 +18,7 @@ std::string DebianPackageOf(std::string_view soname);
 // `loader_message` names a library, else "missing for WHAT: MESSAGE".
 std::string MissingLine(std::string_view what, std::string_view loader_message);
 
+// "missing for WHAT: LIBRARY (install the Debian package PACKAGE)" for the library file name `library`.
+std::string MissingLibraryLine(std::string_view what, std::string_view library);
+
 }  // namespace skenvara

@@ -4,6 +4,7 @@
 // the libraries it carries.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skenvara {
 
@@ -12,5 +13,19 @@ namespace skenvara {
 // library ("libfoo.so.1: cannot open shared object file: ..."). nullopt when the question cannot be asked
 // (no child process). Call it while the program has one thread: the child forks from it.
 std::optional<std::string> LibraryLoadError(const std::string& soname);
+
+// What the system's loader would load for a program or shared library, by the names asked for.
+struct LibraryTrace {
+    std::vector<std::string> found;
+    std::vector<std::string> not_found;
+};
+
+// The libraries that the system's loader `loader` (a program's interpreter) would load for the program or
+// shared library at `path`, as it lists them when it traces instead of loading: every library it does not
+// find at once, where starting the program or loading the library stops at the first. `library_path` is
+// searched first (before LD_LIBRARY_PATH). nullopt when the loader cannot trace `path`. Any thread: the
+// trace runs in a new process.
+std::optional<LibraryTrace> TraceLibraries(const std::string& loader, const std::string& path,
+                                           const std::string& library_path = {});
 
 }  // namespace skenvara

@@ -7,4 +7,8 @@ SecretLibrary* SecretLibraryHere() {
     return skenvara_secret_module();
 }
 
+std::string SecretLibraryError() {
+    return "";
+}
+
 }  // namespace skenvara

@@ -31,4 +31,8 @@ SecretLibrary* SecretLibraryHere() {
     return static_cast<SecretLibrary*>(g_secret.library());
 }
 
+std::string SecretLibraryError() {
+    return g_secret.error();
+}
+
 }  // namespace skenvara

@@ -19,6 +19,9 @@ public:
 
 // The library, loaded on the first call; null (and said once on stderr) when it cannot be had.
 SecretLibrary* SecretLibraryHere();
+// Loads the library if it is not yet loaded; "" when it can be had, else why not (the missing library by
+// its file name).
+std::string SecretLibraryError();
 
 }  // namespace skenvara
 

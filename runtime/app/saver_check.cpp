@@ -6,10 +6,12 @@
 
 #include "engine/media/midi_sequencer.h"
 #include "engine/scene/scene_media.h"
+#include "platform/elf_image.h"
 #include "platform/http/http_library.h"
 #include "platform/module/library_packages.h"
 #include "platform/module/media_modules.h"
 #include "platform/util/ruffle_location.h"
+#include "runtime/app/carried_libraries.h"
 #include "runtime/saver/settings_rules.h"
 #include "saver_file/scene_loader.h"
 #include "web/make_web_hosts.h"
@@ -42,6 +44,11 @@ int RunSaverCheck(const std::string& own_path, std::FILE* out) {
         return 1;
     }
     int result = 0;
+    // Without its window the saver shows nothing: the toolkit would end it at start.
+    if (const std::string missing = PlatformPluginMissing(ElfInterpreter(own.bytes())); !missing.empty()) {
+        std::fprintf(out, "%s\n", missing.c_str());
+        result = 4;
+    }
     SceneMedia media;
     uint64_t begin = 0, end = 0;
     // A web-only saver carries no scene: what it downloads is not known here.

@@ -2,6 +2,7 @@
 // HTTP client's and the keyring's, which only some savers need and none before its first frame) as its
 // own, and "--check" loads those that its scene plays through and says that nothing is missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -83,6 +84,39 @@ TEST(SaverCheckTest, CheckLoadsTheHttpLibraryOfAWebSaver) {
     int code = -1;
     EXPECT_EQ(Output("'" + scr + "' --check", &code), "ok\n");
     EXPECT_EQ(code, 0);
+}
+
+// The window needs the toolkit's X11 platform plugin, which the toolkit loads at start and ends the program
+// without: the check loads it from where the toolkit will and names every library it lacks at once. Here a
+// copy of the plugin asks for two libraries no system has.
+TEST(SaverCheckTest, CheckNamesEveryLibraryTheWindowsPluginLacks) {
+    ScratchDir dir;
+    const std::string project = dir.path() + "/cls.vdq";
+    WriteClsProject(project, 0x00C08020);
+    const std::string scr = MakeSaver(SKENVARA_RUNTIME_PROGRAM, project, dir.path(), "cls");
+    ASSERT_FALSE(scr.empty());
+    int code = -1;
+    const std::string plugin =
+        Output("'" + scr + "' --list-libraries | sed -n 's|^plugin platforms/libqxcb.so ||p'", &code);
+    ASSERT_FALSE(plugin.empty()) << "the toolkit has no X11 platform plugin";
+    std::string bytes = ReadFile(plugin.substr(0, plugin.find('\n')));
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"libQt6XcbQpa.so.6", "libQt6XcbQXX.so.6"},
+          {"libQt6Gui.so.6", "libQt6GXX.so.6"}}) {
+        const size_t at = bytes.find('\0' + from + '\0');
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at + 1, from.size(), to);
+    }
+    ASSERT_EQ(::mkdir((dir.path() + "/plugins").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/plugins/platforms").c_str(), 0755), 0);
+    WriteFile(dir.path() + "/plugins/platforms/libqxcb.so", bytes);
+    const std::string out =
+        Output("QT_PLUGIN_PATH='" + dir.path() + "/plugins' '" + scr + "' --check", &code);
+    EXPECT_EQ(code, 4) << out;
+    for (const char* library : {"libQt6XcbQXX.so.6", "libQt6GXX.so.6"})
+        EXPECT_NE(out.find(std::string("missing for the screen saver's window: ") + library),
+                  std::string::npos)
+            << out;
 }
 
 }  // namespace

@@ -67,11 +67,31 @@ TEST(CarriedLibrariesTest, TheSystemsBaseIsLeftToIt) {
         const char* file;
         bool system;
     } cases[] = {
-        {"libc.so.6", true},        {"ld-linux-x86-64.so.2", true},  {"libstdc++.so.6", true},
-        {"libGL.so.1", true},       {"libEGL.so.1", true},           {"libX11.so.6", true},
-        {"libxcb-shm.so.0", true},  {"libxkbcommon-x11.so.0", true}, {"libfontconfig.so.1", true},
-        {"libfreetype.so.6", true}, {"libnss_files.so.2", true},     {"libQt6Core.so.6", false},
-        {"libcurl.so.4", false},    {"libjpeg.so.62", false},        {"libSDL2-2.0.so.0", false},
+        {"libc.so.6", true},
+        {"ld-linux-x86-64.so.2", true},
+        {"libstdc++.so.6", true},
+        {"libGL.so.1", true},
+        {"libEGL.so.1", true},
+        {"libX11.so.6", true},
+        {"libXext.so.6", true},
+        {"libxcb.so.1", true},
+        {"libxcb-shm.so.0", true},
+        {"libxcb-dri3.so.0", true},
+        {"libfontconfig.so.1", true},
+        {"libfreetype.so.6", true},
+        {"libnss_files.so.2", true},
+        // What the toolkit's X11 plugin and SDL need beyond a desktop without a Qt program.
+        {"libxcb-icccm.so.4", false},
+        {"libxcb-render-util.so.0", false},
+        {"libxcb-xkb.so.1", false},
+        {"libxkbcommon.so.0", false},  // with its X11 half, whose private structures it shares
+        {"libxkbcommon-x11.so.0", false},
+        {"libXss.so.1", false},
+        {"libQt6Core.so.6", false},
+        {"libcurl.so.4", false},
+        {"libsecret-1.so.0", false},
+        {"libjpeg.so.62", false},
+        {"libSDL2-2.0.so.0", false},
         {"libxml2.so.2", false},  // not of the X11 family, whatever its name starts with
         {"libcairo.so.2", false},
     };
