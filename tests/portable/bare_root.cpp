@@ -57,17 +57,34 @@ int RunCommand(const std::vector<std::string>& argv, std::string* out, int timeo
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool BareRoot::Start(const std::string& screen, std::string* why, bool* unavailable) {
+bool BareRoot::Start(const std::string& screen, std::string* why, bool* unavailable,
+                     const std::string& variant) {
     *unavailable = false;
     std::string out;
-    const int made = RunCommand({SKENVARA_MAKE_ROOT}, &out);
+    const int made = RunCommand({SKENVARA_MAKE_ROOT, variant}, &out);
     if (made != 0) {
         *unavailable = made == 77;
         *why = out;
         return false;
     }
-    root_ = out.substr(out.find_last_of('\n', out.size() - 2) + 1);
-    while (!root_.empty() && root_.back() == '\n') root_.pop_back();
+    std::string cached = out.substr(out.find_last_of('\n', out.size() - 2) + 1);
+    while (!cached.empty() && cached.back() == '\n') cached.pop_back();
+    // The cached root stays as it was made: a run writes into a layer of its own.
+    std::string folder = (fs::temp_directory_path() / "skenvara-root-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        *why = std::string("no folder for the overlay: ") + std::strerror(errno);
+        return false;
+    }
+    overlay_ = folder;
+    for (const char* part : {"/upper", "/work", "/root"}) fs::create_directory(overlay_ + part);
+    const std::string options =
+        "lowerdir=" + cached + ",upperdir=" + overlay_ + "/upper,workdir=" + overlay_ + "/work";
+    if (::mount("overlay", (overlay_ + "/root").c_str(), "overlay", 0, options.c_str()) != 0) {
+        *why = std::string("cannot lay an overlay on the root: ") + std::strerror(errno);
+        return false;
+    }
+    overlay_mounted_ = true;
+    root_ = overlay_ + "/root";
     // The programs read their own file through /proc.
     if (!fs::exists(root_ + "/proc/self")) {
         if (::mount("proc", (root_ + "/proc").c_str(), "proc", 0, nullptr) != 0) {
@@ -76,9 +93,7 @@ bool BareRoot::Start(const std::string& screen, std::string* why, bool* unavaila
         }
         proc_mounted_ = true;
     }
-    // Each run starts from a user without savers, with a private runtime folder.
-    fs::remove_all(root_ + kHome + "/.local");
-    fs::remove_all(root_ + kHome + "/.xscreensaver");
+    // A private runtime folder for the user.
     fs::create_directories(root_ + kHome + "/.run");
     ::chmod((root_ + kHome + "/.run").c_str(), 0700);
     ::chown((root_ + kHome + "/.run").c_str(), 4242, 4242);
@@ -98,13 +113,26 @@ bool BareRoot::Start(const std::string& screen, std::string* why, bool* unavaila
     return display_ != nullptr;
 }
 
+bool BareRoot::Hide(const std::string& path) const {
+    std::error_code ec;
+    return fs::remove(root_ + path, ec);
+}
+
 BareRoot::~BareRoot() {
     if (display_) XCloseDisplay(display_);
     KillAndReap(xvfb_);
     if (proc_mounted_) ::umount2((root_ + "/proc").c_str(), MNT_DETACH);
+    if (overlay_mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    if (overlay_.empty()) return;
+    // The layers only: the root's own folder is removed only when empty, never walked through.
+    std::error_code ec;
+    for (const char* part : {"/upper", "/work"}) fs::remove_all(overlay_ + part, ec);
+    fs::remove(overlay_ + "/root", ec);
+    fs::remove(overlay_, ec);
 }
 
-std::string BareRoot::MakeInstaller(const std::string& project, const std::string& name) const {
+std::string BareRoot::MakeInstaller(const std::string& project, const std::string& name, int ss_type,
+                                    const std::string& url) const {
     CScreenSaverMaker maker;
     maker.SetRuntimePath(SKENVARA_RUNTIME_PROGRAM);
     maker.SetInstallerPath(SKENVARA_INSTALLER_PROGRAM);
@@ -112,7 +140,8 @@ std::string BareRoot::MakeInstaller(const std::string& project, const std::strin
     ScrMakeSettings s;
     s.file_name = name;
     s.local_folder = root_ + kHome;
-    s.ss_type = 2;
+    s.ss_type = ss_type;
+    s.url = url;
     std::string made;
     if (!maker.MakeInstaller(nullptr, s, &made)) return "";
     ::chown(made.c_str(), 4242, 4242);

@@ -1,8 +1,9 @@
 #pragma once
-// The bare Debian 12 root of make_root.sh (minbase, Xvfb and the X11, GL and font libraries; no Qt,
-// FFmpeg, SDL or FluidSynth), ready to install made screen savers into and run them: /proc mounted, the
+// A bare Debian 12 root of make_root.sh (minbase, Xvfb and what an X11 desktop has without a toolkit; no
+// Qt, FFmpeg, SDL or FluidSynth), ready to install made screen savers into and run them: /proc mounted, the
 // user "saveruser" with a private runtime folder, and an Xvfb inside that this program reads over TCP.
-// For the portable test and the first-frame bench.
+// Each is a fresh overlay on the cached root: whatever a run writes or takes away there goes with it.
+// For the portable tests and the first-frame bench.
 #include <sys/types.h>
 
 #include <string>
@@ -21,17 +22,23 @@ public:
     BareRoot(const BareRoot&) = delete;
     BareRoot& operator=(const BareRoot&) = delete;
 
-    // Makes the root (once: cached outside the clone) and starts its Xvfb with `screen` ("WxHxD").
-    // False with a reason; `unavailable` tells that the Debian mirror cannot be reached (skip, not fail).
-    bool Start(const std::string& screen, std::string* why, bool* unavailable);
+    // Makes the root of `variant` ("x11" or "mate", make_root.sh; once: cached outside the clone), lays a
+    // fresh overlay on it and starts its Xvfb with `screen` ("WxHxD"). False with a reason; `unavailable`
+    // tells that the Debian mirror cannot be reached (skip, not fail).
+    bool Start(const std::string& screen, std::string* why, bool* unavailable,
+               const std::string& variant = "x11");
+    // Takes the file at `path` (inside the root) away from this overlay; the cached root keeps it.
+    bool Hide(const std::string& path) const;
 
     const std::string& path() const { return root_; }
     _XDisplay* display() const { return display_; }
     // ":N", the display inside the root (the host reaches it too, through the shared abstract socket).
     std::string display_name() const { return ":" + std::to_string(display_number_); }
 
-    // Makes NAME.run from `project` into the user's home; its path inside the root, or "".
-    std::string MakeInstaller(const std::string& project, const std::string& name) const;
+    // Makes NAME.run from `project` into the user's home, of player type `ss_type` with the screen saver's
+    // web address `url`; its path inside the root, or "".
+    std::string MakeInstaller(const std::string& project, const std::string& name, int ss_type = 2,
+                              const std::string& url = {}) const;
     // Runs `argv` in the root as the user to its end: its exit status (-1 when it did not end) and output.
     int AsUser(const std::vector<std::string>& argv, std::string* out) const;
     // Starts `argv` in the root as the user with `env` besides HOME and PATH; its pid.
@@ -42,7 +49,9 @@ private:
     std::vector<std::string> UserCommand(const std::vector<std::string>& argv,
                                          const std::vector<std::string>& env) const;
 
-    std::string root_;
+    std::string overlay_;  // upper, work and merged folders of the overlay
+    std::string root_;     // the merged folder
+    bool overlay_mounted_ = false;
     bool proc_mounted_ = false;
     pid_t xvfb_ = -1;
     int display_number_ = -1;

@@ -1,8 +1,11 @@
-// Made installers on a bare Debian 12 root (tests/portable/make_root.sh: minbase, Xvfb and the X11, GL
-// and font libraries, no Qt, FFmpeg, SDL or FluidSynth): each installs its screen saver for a user there
-// with the libraries it carries, the saver's check finds nothing missing, and the saver started with
-// -root on an Xvfb inside the root draws its first frame and, where its scene plays sound, writes it to
-// SDL's disk output. A scene with pages and Flash is told first what the root lacks for them.
+// Made installers on a bare Debian 12 root (tests/portable/make_root.sh: minbase, Xvfb and what an X11
+// desktop has without a toolkit: the X11 client libraries, GL and fonts; none of the xcb utility
+// libraries, xkbcommon-x11 or libXss, no libcurl, no Qt, FFmpeg, SDL or FluidSynth): each installs its
+// screen saver for a user there with the libraries it carries, the saver's check finds nothing missing,
+// and the saver started with -root on an Xvfb inside the root draws its first frame and, where its scene
+// plays sound, writes it to SDL's disk output; a web screen saver asks its server. A scene with pages and
+// Flash is told first what the root lacks for them. A root without some of the system's libraries is
+// told every one of them at once, never "installed" with a saver that cannot start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +20,7 @@
 #include "tests/portable/bare_root.h"
 #include "tests/runtime_app/saver_process.h"
 #include "tests/runtime_app/saver_scene_builder.h"
+#include "tests/support/canned_server.h"
 #include "tests/support/swf_writer.h"
 #include "tests/support/wait_until.h"
 
@@ -192,6 +196,72 @@ TEST_F(PortableTest, PageAndFlashSayFirstWhatToInstall) {
          "missing for Flash movies: Ruffle, whose ruffle.js must be in "
          "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle (as root: npm install "
          "--prefix /usr/local/share/skenvara/ruffle @ruffle-rs/ruffle@0.6.0"});
+}
+
+// A screen saver that fetches its scene from the web carries the HTTP client: it asks its server, where
+// without the client it would say the server cannot be reached.
+TEST_F(PortableTest, WebScreenSaverAsksItsServer) {
+    CannedServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    SceneBuilder scene;
+    scene.Cls(0x203040);
+    const std::string project = folder_.File("web.vdq");
+    scene.Save(project);
+    // Type 1: the scene comes only from the web, so the first run asks at once.
+    const std::string installer =
+        root_->MakeInstaller(project, "Web", 1, "127.0.0.1:" + std::to_string(server.port()) + "/zorv.html");
+    ASSERT_FALSE(installer.empty());
+    std::string said;
+    EXPECT_EQ(root_->AsUser({installer, "--install"}, &said), 3) << said;
+    std::printf("Web: installer %.1f MB\n", fs::file_size(root_->path() + installer) / 1e6);
+    const std::string saver = std::string(kHome) + "/.local/share/skenvara/savers/Web.scr";
+    std::string checked;
+    EXPECT_EQ(root_->AsUser({saver, "--check"}, &checked), 0) << checked;
+    const pid_t pid = root_->SpawnAsUser(
+        {saver, "-root"},
+        {"DISPLAY=" + root_->display_name(), "XDG_RUNTIME_DIR=" + std::string(kHome) + "/.run"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !server.requests().empty(); }, std::chrono::seconds(60),
+                          std::chrono::milliseconds(100)))
+        << "the saver never asked its server";
+    if (!server.requests().empty()) {
+        EXPECT_EQ(server.requests()[0].rfind("GET /zorv", 0), 0u) << server.requests()[0];
+    }
+    ::kill(pid, SIGTERM);
+    int status = -1;
+    if (!WaitFor(pid, 10000, &status)) KillAndReap(pid);
+}
+
+// A root without the GL libraries (which every desktop with an X server has, and so are left to it) and
+// without libXcursor, which only the sound library asks for: the install names all four packages at once
+// and exits with 4, where the program's start and the sound module's load each name one a run.
+TEST(PortableMissingTest, EveryMissingLibraryIsNamedAtOnce) {
+    constexpr const char* kLib = "/usr/lib/x86_64-linux-gnu/";
+    BareRoot root;
+    std::string why;
+    bool unavailable = false;
+    if (!root.Start("320x240x24", &why, &unavailable)) {
+        if (unavailable) GTEST_SKIP() << "no bare root (the Debian mirror cannot be reached): " << why;
+        FAIL() << why;
+    }
+    // Once its Xvfb runs, which needs GL itself.
+    for (const char* library : {"libEGL.so.1", "libGLX.so.0", "libOpenGL.so.0", "libXcursor.so.1"})
+        ASSERT_TRUE(root.Hide(std::string(kLib) + library)) << library;
+    SoundFolder folder;
+    const std::string wav = folder.File("tone.wav");
+    ASSERT_TRUE(SoundFolder::Run("sox -n -r 22050 -c 1 -b 16 " + wav + " synth 1 sine 440"))
+        << "sox is missing";
+    const std::string project = folder.File("wave.vdq");
+    WriteMediaProject(project, 0x00104080, kMediaWave, SoundFolder::Read(wav), {.name = "tone.wav"});
+    const std::string installer = root.MakeInstaller(project, "Lacking");
+    ASSERT_FALSE(installer.empty());
+    std::string said;
+    EXPECT_EQ(root.AsUser({installer, "--install"}, &said), 4) << said;
+    std::printf("%s", said.c_str());
+    EXPECT_NE(said.find("is installed, but it needs"), std::string::npos) << said;
+    for (const char* package : {"libegl1", "libglx0", "libopengl0", "libxcursor1"})
+        EXPECT_NE(said.find(std::string("(install the Debian package ") + package + ")"), std::string::npos)
+            << package << " is not named:\n"
+            << said;
 }
 
 }  // namespace
