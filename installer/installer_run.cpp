@@ -46,13 +46,15 @@ std::string MissingForSaver(const std::string& saver, const std::string& library
     const CommandResult check = runner.Run({saver, "--check"}, std::chrono::seconds(60));
     if (!check.ran) return "it does not answer its check";
     if (check.exit_code == 0) return "";
-    // The check's own lines begin with "missing"; without any the program did not start, and what the
-    // loader said names the library. The modules' notes on standard error repeat the check's lines.
+    // The check's own lines begin with "missing", a command to run on an indented line after one; without
+    // any the program did not start, and what the loader said names the library. The modules' notes on
+    // standard error repeat the check's lines.
     const bool started = check.output.find("missing") != std::string::npos;
     std::string missing;
     std::istringstream lines(check.output);
     for (std::string line; std::getline(lines, line);) {
-        if (started ? !line.starts_with("missing") : line.empty()) continue;
+        const bool ours = line.starts_with("missing") || (!missing.empty() && line.starts_with("    "));
+        if (started ? !ours : line.empty()) continue;
         if (const std::string library = MissingLibraryOf(line); !started && !library.empty())
             line = MissingLibraryLine("the screen saver", library);
         missing += (missing.empty() ? "" : "\n") + line;
@@ -91,8 +93,14 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     if (!paths) return failed(InstallerText(ids::kInstallerNoHome));
     std::string why;
     if (!install) {
+        // The link an administrator made for MATE's screen saver is not the user's to remove.
+        const std::string mate = MateSaverPath(paths->saver_path(name));
+        std::error_code ec;
+        const bool linked = std::filesystem::read_symlink(mate, ec) == paths->saver_path(name);
         if (!RemoveScreenSaver(*paths, name, &why)) return failed(why);
-        return {InstallerResult::Done, InstallerText(ids::kInstallerRemoved, name)};
+        return {InstallerResult::Done,
+                InstallerText(ids::kInstallerRemoved, name) +
+                    (linked ? "\n" + InstallerText(ids::kInstallerMateLinkLeft, mate) : "")};
     }
     // The file cannot change while it runs; mapping it reads only the pages that are checked and copied.
     MappedFile own;
@@ -112,8 +120,8 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
     if (const std::string missing = MissingForSaver(paths->saver_path(name), folder); !missing.empty())
         return {InstallerResult::InstalledLacking, InstallerText(ids::kInstallerCannotRun, name, missing)};
     // Installed either way; the user learns whether anything here will show it.
-    const ScreenSaverHosts hosts = FindScreenSaverHosts();
-    return {hosts.any() ? InstallerResult::Done : InstallerResult::InstalledNoHost,
+    const ScreenSaverHosts hosts = FindScreenSaverHosts(paths->saver_path(name));
+    return {hosts.shows() ? InstallerResult::Done : InstallerResult::InstalledNoHost,
             InstallerText(ids::kInstallerInstalled, name, std::to_string(index + 1)) + "\n" +
                 DescribeScreenSaverHosts(hosts, paths->saver_path(name))};
 }

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "installer/installer_run.h"
 #include "make/install/installer_payload.h"
@@ -20,22 +21,43 @@ QString Text(int id, const std::string& first = {}) {
     return QString::fromStdString(InstallerText(id, first));
 }
 
+// The installer's texts as its labels show them: wrapped where the words allow, but a line that begins
+// with four blanks is a command to copy, which stays whole on a line of its own (the toolkit would break
+// it after a hyphen).
+QString LabelText(const std::string& text) {
+    QString html;
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    ")))
+            html += QStringLiteral("<div style=\"white-space:pre; margin-left:16px\">%1</div>")
+                        .arg(line.mid(4).toHtmlEscaped());
+        else
+            html += QStringLiteral("<div>%1</div>")
+                        .arg(line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped());
+    }
+    return html;
+}
+
+QLabel* MakeLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    // Packages and commands to copy.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 }  // namespace
 
 InstallerWindow::InstallerWindow(std::string own_path, const std::string& notice, QWidget* parent)
     : QDialog(parent), own_path_(std::move(own_path)) {
     setWindowTitle(Text(ids::kInstallerTitle));
     auto* layout = new QVBoxLayout(this);
-    QString text = Text(ids::kInstallerIntro, SaverNameFromInstallerPath(own_path_));
-    if (!notice.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(notice);
-    auto* intro = new QLabel(text, this);
-    intro->setWordWrap(true);
-    // The notice names packages and a command to copy.
-    intro->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    std::string text = InstallerText(ids::kInstallerIntro, SaverNameFromInstallerPath(own_path_));
+    if (!notice.empty()) text += "\n\n" + notice;
+    QLabel* intro = MakeLabel(this);
+    intro->setText(LabelText(text));
     layout->addWidget(intro);
-    result_ = new QLabel(this);
-    result_->setWordWrap(true);
-    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    result_ = MakeLabel(this);
     layout->addWidget(result_);
     auto* buttons = new QDialogButtonBox(this);
     install_ = buttons->addButton(Text(ids::kInstallerInstall), QDialogButtonBox::AcceptRole);
@@ -51,11 +73,13 @@ InstallerWindow::InstallerWindow(std::string own_path, const std::string& notice
 void InstallerWindow::Run(bool install) {
     const InstallerOutcome outcome =
         RunInstallerAction(install ? InstallerAction::Install : InstallerAction::Remove, own_path_);
-    result_->setText(QString::fromStdString(outcome.message));
-    // A window does not follow its wrapped labels' height by itself: it grows to show the result whole.
+    result_->setText(LabelText(outcome.message));
+    // A window does not follow its wrapped labels by itself: it grows to show the result whole, as wide as
+    // its commands and then as high as its lines.
     layout()->activate();
-    const int needed = layout()->totalHeightForWidth(width());
-    if (needed > height()) resize(width(), needed);
+    const int wide = std::max(width(), layout()->minimumSize().width());
+    const int needed = layout()->totalHeightForWidth(wide);
+    if (wide > width() || needed > height()) resize(wide, std::max(height(), needed));
 }
 
 }  // namespace skenvara

@@ -49,17 +49,17 @@ CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project) {
 // A failed copy or registration is reported: the user asked for it and must not believe it happened.
 bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_index) {
     int index = -1;
-    std::string why;
-    if (!InstallScreenSaverFile(scr_path, &index, &why)) {
+    std::string why, installed;
+    if (!InstallScreenSaverFile(scr_path, &index, &why, &installed)) {
         ShowError(parent,
                   BuilderString(strings::builder::kMakeInstallFailed).arg(QString::fromStdString(why)));
         return false;
     }
     if (installed_index) *installed_index = index;
     // Installed, but nothing here would show it: the user must not believe otherwise.
-    const ScreenSaverHosts hosts = FindScreenSaverHosts();
-    if (!hosts.any())
-        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts, scr_path)),
+    const ScreenSaverHosts hosts = FindScreenSaverHosts(installed);
+    if (!hosts.shows())
+        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts, installed)),
                         MessageIcon::Information, MessageButtons::Ok);
     return true;
 }

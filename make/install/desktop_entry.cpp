@@ -46,7 +46,7 @@ std::optional<std::string> ScreenSaverDesktopEntry(const std::string& name, cons
     if (!absolute(path) || (!icon.empty() && !absolute(icon)) || name.empty() || HasControl(name))
         return std::nullopt;
     // MATE runs only programs in its own folders (it looks a bare name up there and refuses a path
-    // elsewhere): the command names the file, which runs once an administrator copies it there.
+    // elsewhere): the command names the file, which runs once an administrator links it there.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "make/install/xscreensaver_file.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
+#include "platform/util/path_util.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -42,11 +46,21 @@ bool OwnProcessRuns(const std::string& name) {
 
 }  // namespace
 
-ScreenSaverHosts FindScreenSaverHosts() {
+std::string MateSaverPath(const std::string& saver_path) {
+    return std::string(kMateSaverFolder) + "/" + GetFileNamePart(saver_path);
+}
+
+ScreenSaverHosts FindScreenSaverHosts(const std::string& saver_path) {
     ScreenSaverHosts hosts;
     hosts.xscreensaver = !FindExecutableOnPath("xscreensaver").empty();
     hosts.xscreensaver_running = hosts.xscreensaver && OwnProcessRuns("xscreensaver");
     hosts.mate = !FindExecutableOnPath("mate-screensaver").empty();
+    // A link, as the command given below makes: a copy would keep the saver's run path, which leads to
+    // the carried libraries only from beside the installed saver.
+    std::error_code ec;
+    hosts.mate_linked = hosts.mate && std::filesystem::equivalent(MateSaverPath(saver_path), saver_path, ec);
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    hosts.wayland = session && std::string_view(session) == "wayland";
     return hosts;
 }
 
@@ -54,12 +68,15 @@ std::string DescribeScreenSaverHosts(const ScreenSaverHosts& hosts, const std::s
     namespace ids = strings::runtime;
     auto text = [](int id) { return std::string(LoadString(StringTable::Runtime, id)); };
     if (!hosts.any()) return text(ids::kNoHost);
+    if (hosts.wayland) return text(ids::kHostWayland);
     std::string out;
     if (hosts.xscreensaver)
         out = text(hosts.xscreensaver_running ? ids::kHostXscreensaverRuns : ids::kHostXscreensaverStopped);
     if (hosts.mate) {
-        const std::string mate = FillMarks(text(ids::kHostMate), {ShellWord(saver_path), kMateSaverFolder});
-        out += (out.empty() ? "" : " ") + mate;
+        const std::string mate =
+            hosts.mate_linked ? text(ids::kHostMateReady)
+                              : FillMarks(text(ids::kHostMate), {ShellWord(saver_path), kMateSaverFolder});
+        out += (out.empty() ? "" : "\n") + mate;
     }
     return out;
 }

@@ -201,7 +201,8 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
 
 namespace skenvara {
 
-bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error) {
+bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error,
+                            std::string* installed) {
     const auto paths = InstallPaths::ForCurrentUser();
     if (!paths) {
         if (error) *error = "no home folder";
@@ -213,7 +214,9 @@ bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string
         if (error) *error = scr_path + ": " + why;
         return false;
     }
-    return InstallScreenSaver(*paths, GetFileTitlePart(GetFileNamePart(scr_path)), bytes, index, error);
+    const std::string title = GetFileTitlePart(GetFileNamePart(scr_path));
+    if (installed) *installed = paths->saver_path(title);
+    return InstallScreenSaver(*paths, title, bytes, index, error);
 }
 
 }  // namespace skenvara

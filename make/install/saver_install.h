@@ -49,8 +49,10 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
                         int* index, std::string* error, std::span<const uint8_t> carried = {});
 
 // Installs the screen saver file at `scr_path` for the current user, named after its file title: what the
-// Make command's Install step does with the file it made. False with a reason.
-bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error);
+// Make command's Install step does with the file it made. `installed` receives the installed program's
+// path. False with a reason.
+bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error,
+                            std::string* installed = nullptr);
 
 // Removes what InstallScreenSaver wrote. False with a reason when ~/.xscreensaver cannot be edited (then
 // nothing is removed), when a file cannot be removed, or when nothing of `name` was installed.

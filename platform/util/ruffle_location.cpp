@@ -29,8 +29,10 @@ std::string RuffleMissingLine() {
         "missing for Flash movies: Ruffle, whose ruffle.js must be in " + RuffleFolderPath();
     const char* folder = std::getenv("SKENVARA_RUFFLE_DIR");
     if (folder && *folder) return line + " (the files of the npm package " + package + ")";
-    return line + " (as root: npm install --prefix " + kRuffleNpmPrefix + " " + package +
-           "; npm is in the Debian package npm)";
+    // The command on a line of its own, indented, so that it is copied whole.
+    return line +
+           "; to put it there, run as root (npm is in the Debian package npm):\n    npm install --prefix " +
+           kRuffleNpmPrefix + " " + package;
 }
 
 }  // namespace skenvara

@@ -13,7 +13,8 @@ std::string RuffleFolderPath();
 // Whether ruffle.js is in that folder.
 bool IsRuffleThere();
 
-// The line that says Ruffle is missing for Flash movies, where it must be and how to put it there.
+// The line that says Ruffle is missing for Flash movies, where it must be and how to put it there: the
+// command that does, where there is one, follows on a line of its own indented by four blanks.
 std::string RuffleMissingLine();
 
 }  // namespace skenvara

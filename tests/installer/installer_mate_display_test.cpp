@@ -1,5 +1,5 @@
 // End to end with MATE's screen saver under a real X server. MATE runs only programs in its own folders, so
-// the sample's installer writes the desktop entry and says which command an administrator runs to copy the
+// the sample's installer writes the desktop entry and says which command an administrator runs to link the
 // saver there; the test runs that command (as root), chooses the theme through MATE's own settings (the
 // keyfile back end, in a folder of the test's own), starts the daemon on a private session bus and
 // activates it: the saver runs inside MATE's window, whose pixels show the scene, and a key ends it.
@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 
 #include "tests/installer/installer_fixture.h"
 #include "tests/support/read_file.h"
@@ -25,19 +23,6 @@ constexpr uint32_t kSampleBackground = 0x000040;  // the sample scene's first Cl
 constexpr char kMateFolder[] = "/usr/lib/mate-screensaver/mate-screensaver";
 // Asking the daemon or reading /proc is a process or a folder scan: not every few milliseconds.
 constexpr std::chrono::milliseconds kPoll(50);
-
-// Whether a process whose command line holds `path` runs.
-bool ProcessRuns(const std::string& path) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (line.find(path) != std::string::npos) return true;
-    }
-    return false;
-}
 
 class InstallerMateDisplayTest : public ::testing::Test {
 protected:
@@ -99,17 +84,22 @@ protected:
     pid_t bus_ = -1, daemon_ = -1;
 };
 
-TEST_F(InstallerMateDisplayTest, TheAdministratorsCopyShowsTheSceneInMateAndAKeyEndsIt) {
+TEST_F(InstallerMateDisplayTest, TheAdministratorsLinkShowsTheSceneInMateAndAKeyEndsIt) {
     std::string said;
     ASSERT_EQ(RunAndRead({run_, "--install"}, env_, dir_ / "install.txt", &said), 0) << said;
     const std::string entry =
         home_ + "/.local/share/applications/screensavers/skenvara-" + name_ + ".desktop";
     ASSERT_NE(ReadFile(entry).find("\nExec=\"" + name_ + ".scr\" -root\n"), std::string::npos)
         << ReadFile(entry);
-    const size_t sudo = said.find("\"sudo ");
+    // The command stands on a line of its own.
+    const std::string marker = "\n    sudo ";
+    const size_t sudo = said.find(marker);
     ASSERT_NE(sudo, std::string::npos) << said;
-    const std::string command = said.substr(sudo + 6, said.find('"', sudo + 1) - sudo - 6);
+    const std::string command =
+        said.substr(sudo + marker.size(), said.find('\n', sudo + 1) - sudo - marker.size());
     ASSERT_EQ(Run({"/bin/sh", "-c", command}), 0) << command;
+    ASSERT_EQ(RunAndRead({run_, "--install"}, env_, dir_ / "install.txt", &said), 0) << said;
+    EXPECT_NE(said.find("MATE's screen saver lists it"), std::string::npos) << said;
     // MATE names a theme by its entry's file name under "screensavers-"; no lock, so a key ends it.
     ASSERT_EQ(Set("mode", "single"), 0);
     ASSERT_EQ(Set("themes", "['screensavers-skenvara-" + name_ + "']"), 0);
@@ -129,13 +119,13 @@ TEST_F(InstallerMateDisplayTest, TheAdministratorsCopyShowsTheSceneInMateAndAKey
     EXPECT_TRUE(
         WaitForPixels(display_, root, {{400, 300, kSampleBackground}, {5, 5, kSampleBackground}}, 30000))
         << std::hex << ScreenPixel(display_, root, 400, 300);
-    EXPECT_TRUE(ProcessRuns(saver));
+    EXPECT_TRUE(ProcessRunsWith(saver));
 
     ASSERT_EQ(Run({"/usr/bin/xdotool", "key", "a"}), 0);
     EXPECT_TRUE(WaitUntil([&] { return Query().find("is inactive") != std::string::npos; },
                           std::chrono::seconds(20), kPoll))
         << Query();
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessRuns(saver); }, std::chrono::seconds(20), kPoll))
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessRunsWith(saver); }, std::chrono::seconds(20), kPoll))
         << "the saver still runs";
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/commands/media.h"
 #include "make/install/carried_libraries.h"
+#include "make/install/xscreensaver_file.h"
 #include "platform/elf_image.h"
 #include "platform/file_io.h"
 #include "platform/slot/program_slot.h"
@@ -196,20 +197,61 @@ bool RunsAs(pid_t pid, const std::string& name) {
     return false;
 }
 
-// Installed in every case; what the user is told, and the exit status, say whether anything here will
-// show it.
+// Installed in every case; what the user is told, and the exit status, say whether anything here shows
+// it: a Wayland session runs no X11 screen saver, and MATE's screen saver shows only what its own folder
+// holds (an administrator's link, which the MATE tests make for real).
 TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
     struct Case {
         const char* what;
         std::vector<std::string> hosts;  // programs on PATH
         bool daemon;                     // an xscreensaver process of this user runs
+        const char* session;             // XDG_SESSION_TYPE
         int status;
         const char* says;
+        const char* never;
     } cases[] = {
-        {"GNOME on Wayland, nothing installed", {}, false, 3, "This desktop runs no X11 screen savers"},
-        {"xscreensaver without its daemon", {"xscreensaver"}, false, 0, "its daemon does not run"},
-        {"xscreensaver with its daemon", {"xscreensaver"}, true, 0, "XScreenSaver runs and shows it"},
-        {"MATE", {"mate-screensaver"}, false, 0, "runs only screen savers installed for all users"},
+        {"GNOME on Wayland, nothing installed",
+         {},
+         false,
+         "wayland",
+         3,
+         "This desktop runs no X11 screen savers",
+         "listed among MATE's"},
+        {"Wayland, xscreensaver's daemon runs",
+         {"xscreensaver"},
+         true,
+         "wayland",
+         3,
+         "Wayland sessions run no X11 screen savers",
+         "XScreenSaver runs and shows it"},
+        {"Wayland, MATE's screen saver installed",
+         {"mate-screensaver"},
+         false,
+         "wayland",
+         3,
+         "Wayland sessions run no X11 screen savers",
+         "MATE's screen saver lists it"},
+        {"X11, xscreensaver without its daemon",
+         {"xscreensaver"},
+         false,
+         "x11",
+         0,
+         "its daemon does not run. Start it with this command",
+         "MATE"},
+        {"X11, xscreensaver with its daemon",
+         {"xscreensaver"},
+         true,
+         "x11",
+         0,
+         "XScreenSaver runs and shows it",
+         "MATE"},
+        {"X11, MATE only, not linked into its folder",
+         {"mate-screensaver"},
+         false,
+         "x11",
+         3,
+         "so it does not show this one yet",
+         "MATE's screen saver lists it"},
     };
     for (const Case& c : cases) {
         RemoveHosts();
@@ -219,15 +261,30 @@ TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
             ASSERT_TRUE(RunsAs(daemon, "xscreensaver")) << c.what;
         }
         std::vector<std::string> env = env_;
-        env.insert(env.end(), {"XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland"});
+        env.insert(env.end(), {"XDG_CURRENT_DESKTOP=GNOME", std::string("XDG_SESSION_TYPE=") + c.session});
         std::string output;
         EXPECT_EQ(RunAndRead({run_, "--install"}, env, dir_ / "out.txt", &output), c.status) << c.what;
         KillAndReap(daemon);
         EXPECT_NE(output.find("is installed"), std::string::npos) << c.what << ": " << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << c.what << ": " << output;
+        EXPECT_EQ(output.find(c.never), std::string::npos) << c.what << ": " << output;
         EXPECT_TRUE(Exists("/.local/share/skenvara/savers/Sample.scr")) << c.what;
         EXPECT_EQ(RunToExit({run_, "--remove"}, env_), 0) << c.what;
     }
+}
+
+// The commands the user is told to run stand on lines of their own, so that they are copied whole.
+TEST_F(InstallerTest, CommandsStandOnLinesOfTheirOwn) {
+    RemoveHosts();
+    AddHost("xscreensaver");
+    AddHost("mate-screensaver");
+    std::string output;
+    ASSERT_EQ(RunAndRead({run_, "--install"}, env_, dir_ / "out.txt", &output), 0) << output;
+    const std::string saver = home_ + "/.local/share/skenvara/savers/Sample.scr";
+    for (const std::string& command :
+         {std::string("xscreensaver -no-splash &"),
+          "sudo ln -sf " + ShellWord(saver) + " /usr/lib/mate-screensaver/mate-screensaver/"})
+        EXPECT_NE(output.find("\n    " + command + "\n"), std::string::npos) << command << " in:\n" << output;
 }
 
 // Flash movies play in Ruffle, which no installer carries: where it is missing the installer says so

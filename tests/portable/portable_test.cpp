@@ -194,8 +194,9 @@ TEST_F(PortableTest, PageAndFlashSayFirstWhatToInstall) {
         {"missing for pages and Flash movies: libQt6WebEngineWidgets.so.6 (install the Debian package "
          "libqt6webenginewidgets6)",
          "missing for Flash movies: Ruffle, whose ruffle.js must be in "
-         "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle (as root: npm install "
-         "--prefix /usr/local/share/skenvara/ruffle @ruffle-rs/ruffle@0.6.0"});
+         "/usr/local/share/skenvara/ruffle/node_modules/@ruffle-rs/ruffle; to put it there, run as root "
+         "(npm is in the Debian package npm):\n    npm install --prefix /usr/local/share/skenvara/ruffle "
+         "@ruffle-rs/ruffle@0.6.0\n"});
 }
 
 // A screen saver that fetches its scene from the web carries the HTTP client: it asks its server, where

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -251,6 +252,17 @@ std::string MappedFiles(pid_t pid) {
     // Read as a stream: the kernel gives such files no size.
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     return std::string(std::istreambuf_iterator<char>(maps), {});
+}
+
+bool ProcessRunsWith(const std::string& text) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 bool NoTemporaryFilesIn(const std::string& folder) {

@@ -66,6 +66,8 @@ bool PressKeyOnceGrabbed(_XDisplay* display, const std::vector<std::string>& env
                          int timeout_ms = 15000);
 // What `pid` has mapped (its /proc maps), to tell which libraries it loaded; "" when it cannot be read.
 std::string MappedFiles(pid_t pid);
+// Whether a process whose command line holds `text` runs (one a host program started, say).
+bool ProcessRunsWith(const std::string& text);
 // Whether `folder` holds no temporary file of the programs (named "skenvara-...").
 bool NoTemporaryFilesIn(const std::string& folder);
 
