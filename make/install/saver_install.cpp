@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "make/install/carried_libraries.h"
@@ -92,6 +95,68 @@ std::optional<Surface> SaverIcon(std::span<const uint8_t> saver) {
     return DecodeIconImage(saver.subspan(slot->large_icon, kSlotLargeIconBytes));
 }
 
+// What the installs made in this home, so that the last removal leaves it as it was before the first.
+struct MadeRecord {
+    std::vector<std::string> folders;
+    // What the first install changed in ~/.xscreensaver. Each later one records the file as the installs
+    // before it left it (`mode: one`, their selection): putting that back when the last goes would keep
+    // what they wrote.
+    std::optional<XscreensaverUndo> list;
+};
+
+MadeRecord ReadMadeRecord(const InstallPaths& paths) {
+    MadeRecord made;
+    ByteBuffer bytes;
+    if (!ReadFileBytes(paths.made_path(), bytes, nullptr, 1 << 16)) return made;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string list;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("folder /"))
+            made.folders.push_back(line.substr(7));
+        else if (line.starts_with("list "))
+            list += line.substr(5) + "\n";
+    }
+    if (!list.empty()) made.list = DecodeXscreensaverUndo(list);
+    return made;
+}
+
+bool WriteMadeRecord(const InstallPaths& paths, const MadeRecord& made, std::string* error) {
+    std::string text;
+    std::istringstream list(made.list ? EncodeXscreensaverUndo(*made.list) : "");
+    for (std::string line; std::getline(list, line);) text += "list " + line + "\n";
+    for (const std::string& folder : made.folders) text += "folder " + folder + "\n";
+    return WriteText(paths.made_path(), text, 0644, error);
+}
+
+// `folder` and those of its parents that are not there yet, up to the first that is.
+void AddMissingFolders(const std::string& folder, std::vector<std::string>* made) {
+    struct stat st {};
+    for (std::string path = folder; path.size() > 1 && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+         path = path.substr(0, path.find_last_of('/'))) {
+        if (std::find(made->begin(), made->end(), path) == made->end()) made->push_back(path);
+    }
+}
+
+// Whether a screen saver other than `name` is installed here.
+bool OthersInstalled(const InstallPaths& paths, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(paths.saver_folder(), ec)) {
+        const std::filesystem::path file = entry.path().filename();
+        if ((file.extension() == ".scr" || file.extension() == ".install") && file.stem() != name)
+            return true;
+    }
+    return false;
+}
+
+// The last screen saver is gone: the folders the installs created go too, the deepest first, each only
+// when nothing else was put there meanwhile.
+void TakeBackMadeFolders(const InstallPaths& paths, MadeRecord made) {
+    ::unlink(paths.made_path().c_str());
+    std::sort(made.folders.begin(), made.folders.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& folder : made.folders) ::rmdir(folder.c_str());
+}
+
 }  // namespace
 
 std::optional<InstallPaths> InstallPaths::ForCurrentUser() {
@@ -130,9 +195,15 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
     const std::string icon_path = icon ? paths.icon_path(name) : std::string();
     const auto entry = ScreenSaverDesktopEntry(name, saver_path, icon_path);
     if (!entry) return Fail(error, "the screen saver's path cannot be written to a desktop entry");
-    for (const std::string& folder : {paths.saver_folder(), paths.entry_folder()}) {
+    MadeRecord made = ReadMadeRecord(paths);
+    if (!made.list && !OthersInstalled(paths, name) && undo.line_added) made.list = undo;
+    std::vector<std::string> folders = {paths.saver_folder(), paths.entry_folder()};
+    if (!build.empty()) folders.push_back(paths.library_root());
+    for (const std::string& folder : folders) AddMissingFolders(folder, &made.folders);
+    for (const std::string& folder : folders) {
         if (!CreateFolderPath(folder)) return Fail(error, "cannot create the folder " + folder);
     }
+    if (!WriteMadeRecord(paths, made, error)) return false;
 
     // A saver installed again, perhaps from another runtime build, leaves the folder it used before.
     if (!build.empty() && !ReleaseCarriedFiles(paths.library_root(), name, error)) return false;
@@ -162,6 +233,8 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
     if (done) return true;
     for (const std::string& path : created) ::unlink(path.c_str());
     if (!build.empty()) ReleaseCarriedFiles(paths.library_root(), name, nullptr);
+    // A first install leaves nothing behind; a saver that was installed before stays as it was.
+    if (!OthersInstalled(paths, name) && !FileExists(saver_path)) TakeBackMadeFolders(paths, made);
     return false;
 }
 
@@ -173,6 +246,10 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
     ByteBuffer record;
     if (ReadFileBytes(paths.record_path(name), record, nullptr, 4096))
         undo = DecodeXscreensaverUndo(std::string(record.begin(), record.end()));
+    // The last of them puts the file back as it was before the first.
+    const bool last = !OthersInstalled(paths, name);
+    const MadeRecord made = ReadMadeRecord(paths);
+    if (last && made.list && undo) undo = made.list;
     std::string text = list.text;
     bool any = false;
     std::string why;
@@ -194,7 +271,9 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
         any = any || removed;
     }
     if (!any) return Fail(error, "the screen saver \"" + name + "\" is not installed");
-    return ReleaseCarriedFiles(paths.library_root(), name, error);
+    if (!ReleaseCarriedFiles(paths.library_root(), name, error)) return false;
+    if (last) TakeBackMadeFolders(paths, made);
+    return true;
 }
 
 }  // namespace skenvara

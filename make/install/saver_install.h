@@ -5,6 +5,8 @@
 //   MATE's entry   ${XDG_DATA_HOME:-~/.local/share}/applications/screensavers/skenvara-NAME.desktop
 //   its icon       NAME.png beside the program: the large icon of the program's slot
 //   the record     NAME.install beside the program: what the list edit changed, for the removal
+//   what was made  skenvara-installs beside the programs: the folders the installs created and what the
+//                  first of them changed in ~/.xscreensaver, taken back with the last screen saver
 // Every file is written under a temporary name and renamed; ~/.xscreensaver is checked before anything
 // is written, so that a file that cannot be edited leaves the user's files as they were.
 #include <cstdint>
@@ -28,6 +30,7 @@ struct InstallPaths {
         return saver_folder() + "/" + name + ".install";
     }
     std::string icon_path(const std::string& name) const { return saver_folder() + "/" + name + ".png"; }
+    std::string made_path() const { return saver_folder() + "/skenvara-installs"; }
     // The libraries installers carry: one folder per runtime build.
     std::string library_root() const { return data_home + "/skenvara/lib"; }
     std::string library_folder(const std::string& build) const { return library_root() + "/" + build; }
@@ -54,8 +57,10 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
 bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string* error,
                             std::string* installed = nullptr);
 
-// Removes what InstallScreenSaver wrote. False with a reason when ~/.xscreensaver cannot be edited (then
-// nothing is removed), when a file cannot be removed, or when nothing of `name` was installed.
+// Removes what InstallScreenSaver wrote; with the last screen saver also the folders the installs created,
+// and ~/.xscreensaver is put back as it was before the first install. False with a reason when
+// ~/.xscreensaver cannot be edited (then nothing is removed), when a file cannot be removed, or when
+// nothing of `name` was installed.
 bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::string* error);
 
 }  // namespace skenvara

@@ -11,7 +11,9 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "engine/commands/media.h"
@@ -166,6 +168,47 @@ TEST_F(InstallerTest, ADamagedInstallerWritesNothing) {
         EXPECT_EQ(RunToExit({path, "--install"}, env_), 1) << d.what;
         EXPECT_FALSE(Exists("/.local")) << d.what;
         EXPECT_FALSE(Exists("/.xscreensaver")) << d.what;
+    }
+}
+
+// Every path under `folder`, relative to it, with each file's bytes.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string().substr(folder.size());
+        listing[path] = entry.is_regular_file() && !entry.is_symlink() ? ReadFile(entry.path().string()) : "";
+    }
+    return listing;
+}
+
+// Two screen savers installed and removed in the order of their installs: the home is as it was before,
+// but for the settings the user chose for one of them meanwhile, whether the home had none of the
+// folders and files the installs write or some of its own.
+TEST_F(InstallerTest, TheLastRemovalLeavesTheHomeAsItWas) {
+    const std::string second = MakeSampleInstaller(dir_.path(), "Second");
+    ASSERT_FALSE(second.empty());
+    const std::string settings = "/.config/Velquorin/Screen Saver/Sample.ini";
+    for (const bool lived_in : {false, true}) {
+        SCOPED_TRACE(lived_in ? "a lived-in home" : "a new home");
+        const std::string home = dir_ / (lived_in ? "lived-in" : "new");
+        ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+        if (lived_in) {
+            ASSERT_TRUE(std::filesystem::create_directories(home + "/.local/share/applications"));
+            WriteFile(home + "/.xscreensaver", "timeout:\t0:05:00\nmode:\t\trandom\n");
+        }
+        const auto before = Listing(home);
+        std::vector<std::string> env = env_;
+        env[0] = "HOME=" + home;
+        for (const std::string& run : {run_, second}) ASSERT_EQ(RunToExit({run, "--install"}, env), 0) << run;
+        // What the saver's settings dialog writes.
+        ASSERT_TRUE(std::filesystem::create_directories(home + "/.config/Velquorin/Screen Saver"));
+        WriteFile(home + settings, "[Settings]\nMute=1\n");
+        for (const std::string& run : {run_, second}) ASSERT_EQ(RunToExit({run, "--remove"}, env), 0) << run;
+        auto after = Listing(home);
+        EXPECT_EQ(after.erase(settings), 1u);
+        for (const char* folder : {"/.config/Velquorin/Screen Saver", "/.config/Velquorin", "/.config"})
+            after.erase(folder);
+        EXPECT_EQ(after, before);
     }
 }
 
