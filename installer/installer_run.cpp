@@ -16,6 +16,7 @@
 #include "platform/mapped_file.h"
 #include "platform/module/library_packages.h"
 #include "platform/string_table.h"
+#include "platform/util/path_util.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -113,7 +114,9 @@ InstallerOutcome RunInstallerAction(InstallerAction action, const std::string& o
         if (const std::string notice = NoticeFor(name, media); !notice.empty()) say_first(notice);
     }
     int index = 0;
-    if (!InstallScreenSaver(*paths, name, saver, &index, &why, carried)) return failed(why);
+    if (!InstallScreenSaver(*paths, name, saver, &index, &why, carried,
+                            GetFileTitlePart(GetFileNamePart(own_path))))
+        return failed(why);
     // Installed is not yet playing: the system's loader and the saver itself say whether it finds what it
     // needs here.
     const std::string folder = carried.empty() ? "" : paths->library_folder(RuntimeBuildId(saver));

@@ -95,6 +95,46 @@ std::optional<Surface> SaverIcon(std::span<const uint8_t> saver) {
     return DecodeIconImage(saver.subspan(slot->large_icon, kSlotLargeIconBytes));
 }
 
+// One screen saver's record, for its removal: what its list edit changed, and the file it came from.
+struct SaverRecord {
+    std::optional<XscreensaverUndo> undo;
+    std::string from;  // the file's title, control characters and "%" as %XX
+};
+
+constexpr char kFromKey[] = "from=";
+
+std::string EncodeFrom(const std::string& title) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f && c != '%') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+SaverRecord ReadSaverRecord(const InstallPaths& paths, const std::string& name) {
+    SaverRecord record;
+    ByteBuffer bytes;
+    if (!ReadFileBytes(paths.record_path(name), bytes, nullptr, 4096)) return record;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string undo;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(kFromKey))
+            record.from = line.substr(sizeof kFromKey - 1);
+        else
+            undo += line + "\n";
+    }
+    record.undo = DecodeXscreensaverUndo(undo);
+    return record;
+}
+
 // What the installs made in this home, so that the last removal leaves it as it was before the first.
 struct MadeRecord {
     std::vector<std::string> folders;
@@ -170,8 +210,15 @@ bool IsScreenSaverName(const std::string& name) {
 }
 
 bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
-                        int* index, std::string* error, std::span<const uint8_t> carried) {
+                        int* index, std::string* error, std::span<const uint8_t> carried,
+                        const std::string& from) {
     if (!IsScreenSaverName(name)) return Fail(error, "\"" + name + "\" is not a screen saver name");
+    const std::string source = EncodeFrom(from);
+    if (const SaverRecord installed = ReadSaverRecord(paths, name);
+        !from.empty() && !installed.from.empty() && installed.from != source)
+        return Fail(error,
+                    "the screen saver installed from \"" + installed.from + "\" has the name \"" + name +
+                        "\" too; rename this file so that its letters, digits and \"_\" give another name");
     std::vector<CarriedFile> libraries;
     std::vector<uint8_t> pointed;
     std::string build;
@@ -226,8 +273,10 @@ bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std:
              [&] { return WriteText(paths.entry_path(name), *entry, 0644, error); }) &&
         (keep_record || step(paths.record_path(name),
                              [&] {
-                                 return WriteText(paths.record_path(name), EncodeXscreensaverUndo(undo), 0644,
-                                                  error);
+                                 return WriteText(paths.record_path(name),
+                                                  EncodeXscreensaverUndo(undo) +
+                                                      (from.empty() ? "" : kFromKey + source + "\n"),
+                                                  0644, error);
                              })) &&
         (text == list.text || WriteText(list.target, text, list.mode, error));
     if (done) return true;
@@ -242,10 +291,7 @@ bool RemoveScreenSaver(const InstallPaths& paths, const std::string& name, std::
     if (!IsScreenSaverName(name)) return Fail(error, "\"" + name + "\" is not a screen saver name");
     ListFile list;
     if (!ReadListFile(paths.xscreensaver_file(), &list, error)) return false;
-    std::optional<XscreensaverUndo> undo;
-    ByteBuffer record;
-    if (ReadFileBytes(paths.record_path(name), record, nullptr, 4096))
-        undo = DecodeXscreensaverUndo(std::string(record.begin(), record.end()));
+    std::optional<XscreensaverUndo> undo = ReadSaverRecord(paths, name).undo;
     // The last of them puts the file back as it was before the first.
     const bool last = !OthersInstalled(paths, name);
     const MadeRecord made = ReadMadeRecord(paths);
@@ -295,7 +341,7 @@ bool InstallScreenSaverFile(const std::string& scr_path, int* index, std::string
     }
     const std::string title = GetFileTitlePart(GetFileNamePart(scr_path));
     if (installed) *installed = paths->saver_path(title);
-    return InstallScreenSaver(*paths, title, bytes, index, error);
+    return InstallScreenSaver(*paths, title, bytes, index, error, {}, title);
 }
 
 }  // namespace skenvara

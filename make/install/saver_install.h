@@ -4,7 +4,8 @@
 //   the list       one entry in `programs:` of ~/.xscreensaver, selected as the one that runs
 //   MATE's entry   ${XDG_DATA_HOME:-~/.local/share}/applications/screensavers/skenvara-NAME.desktop
 //   its icon       NAME.png beside the program: the large icon of the program's slot
-//   the record     NAME.install beside the program: what the list edit changed, for the removal
+//   the record     NAME.install beside the program: what the list edit changed, for the removal, and the
+//                  name of the file it was installed from
 //   what was made  skenvara-installs beside the programs: the folders the installs created and what the
 //                  first of them changed in ~/.xscreensaver, taken back with the last screen saver
 // Every file is written under a temporary name and renamed; ~/.xscreensaver is checked before anything
@@ -47,9 +48,13 @@ bool IsScreenSaverName(const std::string& name);
 // (from 0). `carried`, when not empty, is the bundle of libraries the installer carries for it
 // (make/install/carried_libraries.h): checked whole before anything is written, installed into the
 // folder of the saver's runtime build, and the installed saver's run path pointed there. False with a
-// reason when anything failed; what this call had written by then is taken back.
+// reason when anything failed; what this call had written by then is taken back. `from`, the title of the
+// file the screen saver comes from (its installer's or its own), keeps two files whose names give the same
+// screen saver name ("a b.run" and "a:b.run" both give "ab") from replacing each other: a screen saver
+// installed from another file is refused.
 bool InstallScreenSaver(const InstallPaths& paths, const std::string& name, std::span<const uint8_t> saver,
-                        int* index, std::string* error, std::span<const uint8_t> carried = {});
+                        int* index, std::string* error, std::span<const uint8_t> carried = {},
+                        const std::string& from = {});
 
 // Installs the screen saver file at `scr_path` for the current user, named after its file title: what the
 // Make command's Install step does with the file it made. `installed` receives the installed program's

@@ -212,6 +212,27 @@ TEST_F(InstallerTest, TheLastRemovalLeavesTheHomeAsItWas) {
     }
 }
 
+// "a b.run" and "a:b.run" both give the name "ab": the second is refused, so that neither replaces the
+// other's program, list entry and desktop entry; once the first is removed, the second installs.
+TEST_F(InstallerTest, InstallersWhoseNamesGiveTheSameNameDoNotReplaceEachOther) {
+    const std::string first = dir_ / "a b.run", second = dir_ / "a:b.run";
+    for (const std::string& copy : {first, second}) {
+        std::filesystem::copy_file(run_, copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    }
+    std::string output;
+    ASSERT_EQ(RunAndRead({first, "--install"}, env_, dir_ / "out.txt", &output), 0) << output;
+    const std::string entry = "/.local/share/applications/screensavers/skenvara-ab.desktop";
+    const std::string installed_entry = ReadFile(home_ + entry);
+    EXPECT_EQ(RunAndRead({second, "--install"}, env_, dir_ / "out.txt", &output), 1) << output;
+    EXPECT_NE(output.find("installed from \"a b\""), std::string::npos) << output;
+    EXPECT_EQ(ReadFile(home_ + entry), installed_entry);
+    ASSERT_EQ(RunToExit({first, "--install"}, env_), 0) << "the same file installs again";
+    ASSERT_EQ(RunToExit({first, "--remove"}, env_), 0);
+    EXPECT_EQ(RunAndRead({second, "--install"}, env_, dir_ / "out.txt", &output), 0) << output;
+    EXPECT_EQ(RunToExit({second, "--remove"}, env_), 0);
+}
+
 // An installer made before the checksum was recorded (its field 0) installs as it did then.
 TEST_F(InstallerTest, AnInstallerWithoutAChecksumStillInstalls) {
     ByteBuffer run;
