@@ -55,10 +55,13 @@ ScreenSaverHosts FindScreenSaverHosts(const std::string& saver_path) {
     hosts.xscreensaver = !FindExecutableOnPath("xscreensaver").empty();
     hosts.xscreensaver_running = hosts.xscreensaver && OwnProcessRuns("xscreensaver");
     hosts.mate = !FindExecutableOnPath("mate-screensaver").empty();
-    // A link, as the command given below makes: a copy would keep the saver's run path, which leads to
-    // the carried libraries only from beside the installed saver.
+    // A symbolic link, as the command given below makes: a copy, or a hard link, would run with its own
+    // folder as the origin of the saver's run path, which leads to the carried libraries only from beside
+    // the installed saver.
+    const std::string mate = MateSaverPath(saver_path);
     std::error_code ec;
-    hosts.mate_linked = hosts.mate && std::filesystem::equivalent(MateSaverPath(saver_path), saver_path, ec);
+    hosts.mate_linked = hosts.mate && std::filesystem::is_symlink(mate, ec) &&
+                        std::filesystem::equivalent(mate, saver_path, ec);
     const char* session = std::getenv("XDG_SESSION_TYPE");
     hosts.wayland = session && std::string_view(session) == "wayland";
     return hosts;
