@@ -54,17 +54,9 @@ bool CUntil::Check() {
     if (IsDisabled()) return true;
     loop_start_ = -1;
     const CCommandList* list = GetList();
-    int depth = 1;
     if (list && GetIndex() >= 0) {
-        // Back from the command before this one; nested Until/Repeat pairs cancel out.
-        for (int i = GetIndex() - 1; i >= 0 && i < static_cast<int>(list->size()); --i) {
-            const int type = (*list)[i]->GetType();
-            if (type == kCmdUntil) ++depth;
-            if (type == kCmdRepeat && --depth == 0) {
-                loop_start_ = i + 1;
-                break;
-            }
-        }
+        const int repeat = list->OpenRepeatAt(static_cast<size_t>(GetIndex()));
+        if (repeat >= 0) loop_start_ = repeat + 1;
     }
     if (loop_start_ < 0) {
         ShowStopMessage(LoadString(strings::builder::kMissingRepeat));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "engine/base/engine_services.h"
 #include "engine/commands/image_text.h"
@@ -254,6 +255,32 @@ TEST_F(CommandModelTest, UntilPairsWithItsRepeat) {
     EXPECT_FALSE(extra->Check());
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0], "Missing repeat command.");
+}
+
+// Every Until of random runs of Repeats, Untils and other commands pairs as the count back from it says,
+// also after the list changed under a table made before.
+TEST_F(CommandModelTest, UntilPairsAsTheBackwardCountSaysInAnyList) {
+    auto counted_back = [](const CCommandList& list, size_t position) {
+        int depth = 1;
+        for (size_t i = position; i-- > 0;) {
+            if (list[i]->GetType() == kCmdUntil) ++depth;
+            if (list[i]->GetType() == kCmdRepeat && --depth == 0) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    std::mt19937 random(7);
+    CCommandRegistry registry;
+    const int types[] = {kCmdRepeat, kCmdUntil, kCmdWait};
+    for (int round = 0; round < 200; ++round) {
+        CCommandList list;
+        const int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i) list.Append(registry.CreateCommand(types[random() % 3]));
+        for (int change = 0; change < 2; ++change) {
+            for (size_t p = 0; p <= list.size(); ++p)
+                ASSERT_EQ(list.OpenRepeatAt(p), counted_back(list, p)) << "round " << round << " at " << p;
+            list.Insert(random() % (list.size() + 1), registry.CreateCommand(types[random() % 2]));
+        }
+    }
 }
 
 TEST_F(CommandModelTest, CheckAllNumbersThenStopsAtTheFirstFailure) {

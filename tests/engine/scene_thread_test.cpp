@@ -101,6 +101,25 @@ TEST_F(SceneThreadTest, NestedLoops) {
     }
 }
 
+// Thousands of loops nested in one another cost checking and playing a few looks at each command: every
+// Until is paired with its Repeat in one pass, not by counting back over all the loops inside it.
+TEST_F(SceneThreadTest, DeeplyNestedLoopsAreCheckedAndPlayedInAPassEach) {
+    constexpr int kDepth = 3000;
+    std::atomic<int> runs = 0;
+    for (int i = 0; i < kDepth; ++i) Add<CRepeat>();
+    Add<Probe>(&runs, false);
+    for (int i = 0; i < kDepth; ++i) AddUntil(i == 0 ? 2 : 1);
+    const uint64_t size = list.size();
+    uint64_t before = list.lookups();
+    ASSERT_EQ(list.CheckAll(), list.size());
+    EXPECT_LE(list.lookups() - before, 4 * size) << "checking";
+    before = list.lookups();
+    CSceneThread player(window, list);
+    PlayToEnd(player);
+    EXPECT_EQ(runs, 2);
+    EXPECT_LE(list.lookups() - before, 4 * size) << "playing";
+}
+
 TEST_F(SceneThreadTest, InfiniteLoopRunsUntilStopped) {
     std::atomic<int> runs = 0;
     Add<CRepeat>();
