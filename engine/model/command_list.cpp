@@ -24,7 +24,13 @@ std::unique_ptr<CCommand> CCommandList::Remove(size_t index) {
 }
 
 void CCommandList::RemoveAll() {
-    // First to last, each command still able to reach the ones after it while it unlinks itself.
+    // Every command goes, so each target can forget its dependents in one sweep; a referring command
+    // destroyed later finds no target to leave. Left to the commands, each would search its target's list,
+    // which costs a scene of many Shows of one picture the square of their number.
+    Count(commands_.size());
+    for (auto& command : commands_)
+        if (CDependentList* dependents = command->GetDependents()) dependents->ClearAll();
+    // First to last, each command still able to reach the ones after it while it goes.
     for (auto& command : commands_) command.reset();
     commands_.clear();
     ForgetLoops();

@@ -35,7 +35,8 @@ public:
     CCommand* Insert(size_t index, std::unique_ptr<CCommand> command);
     // Takes the command out of the list and hands it to the caller.
     std::unique_ptr<CCommand> Remove(size_t index);
-    // Deletes every command, first to last.
+    // Deletes every command, first to last. The targets' dependents are let go first, all at once, so
+    // that no command searches its target's list on the way.
     void RemoveAll();
     // Moves every command of `other` to the end of this list.
     void TakeAll(CCommandList& other);

@@ -29,6 +29,10 @@ void LoadDependents(ArchiveReader& ar, CCommand& owner, CCommandList& list) {
         CCommand* dependent = list[static_cast<size_t>(index)];
         if (!owner.AcceptsDependent(dependent->GetType()))
             ThrowBadSchema(Describe("dependent of the wrong type", dependent->GetType()));
+        // A command has one target, and the writer lists it once. Taking it from an earlier owner would
+        // search that owner's list each time: a few megabytes that list the same commands twice would
+        // cost minutes.
+        if (dependent->GetTarget()) ThrowBadSchema(Describe("dependent listed twice", index));
         dependent->SetTarget(&owner);
         owner.AddDependent(dependent);
     }

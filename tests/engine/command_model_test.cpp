@@ -283,6 +283,38 @@ TEST_F(CommandModelTest, UntilPairsAsTheBackwardCountSaysInAnyList) {
     }
 }
 
+// Counts the commands that leave it one by one, in a counter that outlives it.
+class CountingImage : public CImageText {
+public:
+    explicit CountingImage(int* removals) : removals_(removals) {}
+    void RemoveDependent(CCommand* command) override {
+        ++*removals_;
+        CImageText::RemoveDependent(command);
+    }
+
+private:
+    int* removals_;
+};
+
+// A scene going away lets every picture forget its Shows at once: a Show leaving its picture alone
+// searches the picture's list, which for many Shows of one picture listed after them costs the square of
+// their number.
+TEST_F(CommandModelTest, RemovingAllLetsTargetsForgetTheirDependentsAtOnce) {
+    int removals = 0;
+    CCommandList list;
+    std::vector<CShow*> shows;
+    for (int i = 0; i < 1000; ++i)
+        shows.push_back(static_cast<CShow*>(list.Append(std::make_unique<CShow>())));
+    CCommand* image = list.Append(std::make_unique<CountingImage>(&removals));
+    for (CShow* show : shows) {
+        show->SetTarget(image);
+        image->AddDependent(show);
+    }
+    list.RemoveAll();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(removals, 0);
+}
+
 TEST_F(CommandModelTest, CheckAllNumbersThenStopsAtTheFirstFailure) {
     CCommandList list;
     CCommandRegistry registry;

@@ -504,6 +504,27 @@ TEST_F(SceneArchiveTest, MalformedArchivesAreRefusedWholly) {
              },
              2),
          ArchiveCause::BadSchema},
+        // A command has one target: the writer lists it once, and taking it from an earlier owner would
+        // cost a search of that owner's list.
+        {"dependent listed twice by its owner",
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 show(w);
+                 for (int v : {2, 1, 1}) w.WriteInt(v);
+             },
+             2),
+         ArchiveCause::BadSchema},
+        {"dependent listed by two owners",
+         Corrupt(
+             [&](ArchiveWriter& w) {
+                 image(w);
+                 image(w);
+                 show(w);
+                 for (int v : {1, 2, 1, 2}) w.WriteInt(v);
+             },
+             3),
+         ArchiveCause::BadSchema},
         {"negative dependents count",
          Corrupt(
              [&](ArchiveWriter& w) {
