@@ -1,6 +1,9 @@
-// A Move of a 400x300 picture across a 1920x1080 window at the fastest speed (no pauses): the time per
-// frame, against copying the frame's union rectangle (404x300 pixels) once, measured in the same run.
+// A Move of a 400x300 picture across a 1920x1080 window at the fastest speed: the processor time per
+// frame (the millisecond every Move frame waits at the least is not counted), against copying the frame's
+// union rectangle (404x300 pixels) once, measured in the same run.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 
@@ -38,18 +41,25 @@ void BM_MoveFrame(benchmark::State& state) {
     list.Number();
     target->Check();
     const int frames = 1520 / 4 + 1;
+    auto cpu_seconds = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     for (auto _ : state) {
         SurfaceWindow window(1920, 1080);
         CSceneThread player(window, list);
+        const double before = cpu_seconds();
         player.Start();
         player.WaitFinished(-1);
+        state.SetIterationTime(cpu_seconds() - before);
     }
     state.SetItemsProcessed(state.iterations() * frames);
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations() * frames),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MoveFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MoveFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One copy of the union rectangle of two neighbouring frames, row by row as a blit does it.
 void BM_UnionCopy(benchmark::State& state) {

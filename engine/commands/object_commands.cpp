@@ -149,7 +149,7 @@ bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
         if (p.NextStep())
             last = true;
         else
-            player.Delay(static_cast<uint32_t>(std::max(p.move_speed, 0)), 100000);
+            player.MoveDelay(static_cast<uint32_t>(std::max(p.move_speed, 0)));
         player.WaitStep();
     }
     image->snapshot.reset();

@@ -156,8 +156,18 @@ uint64_t CSceneThread::WaitForNextPause(uint64_t seen, int64_t timeout_ms) {
 
 void CSceneThread::Delay(uint32_t speed, uint32_t scale) {
     if (speed >= scale) return;
+    Pause(int64_t(scale - speed) * 10'000);
+}
+
+void CSceneThread::MoveDelay(uint32_t speed) {
+    constexpr uint32_t kScale = 100000;
+    constexpr int64_t kShortestFrameNs = 1'000'000;
+    const int64_t calibrated = speed >= kScale ? 0 : int64_t(kScale - speed) * 10'000;
+    Pause(std::max(calibrated, kShortestFrameNs));
+}
+
+void CSceneThread::Pause(int64_t wanted) {
     using namespace std::chrono;
-    const int64_t wanted = int64_t(scale - speed) * 10'000;  // nanoseconds
     int64_t target = wanted - oversleep_ns_;
     if (target <= 0) {
         // The previous pauses ran long enough to cover this one.

@@ -75,6 +75,10 @@ public:
     // at or above the scale, ended at once by a stop. Over a series of pauses the oversleep of one is
     // taken from the next, so that the series keeps its total length.
     void Delay(uint32_t speed, uint32_t scale) override;
+    // The pause between two frames of a Move: Delay's with the Move's scale, but never under a
+    // millisecond. A Move at the fastest speed has no pause of its own, and a free Move whose end never
+    // comes would otherwise draw as fast as the processor goes for as long as the scene lasts.
+    void MoveDelay(uint32_t speed);
     // Waits `ms` milliseconds or until a stop; true when stopped.
     bool Sleep(int64_t ms) { return stop_.Wait(ms); }
 
@@ -109,6 +113,8 @@ private:
     void Play();
     void Calibrate();
     void ReportFailure(const CCommand& command, const std::exception& error);
+    // Waits `wanted_ns` less what earlier pauses overslept, ended at once by a stop.
+    void Pause(int64_t wanted_ns);
 
     PlayerWindow* window_ = nullptr;
     CCommandList* commands_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/player/desktop_pictures.h"
 #include "engine/player/scene_thread.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/wait_until.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara {
@@ -334,6 +335,37 @@ TEST_F(ObjectCommandsTest, MoveWithEqualEndsDrawsOneFrameAndAMoveEndsOnItsEnd) {
     // The picture ends on (or just past) the end point along the line.
     EXPECT_GE(image->current_display.current_x, 200);
     EXPECT_LE(image->current_display.current_x, 206);
+}
+
+// A free Move at the fastest speed whose end never comes paces its frames like any Move, a millisecond
+// apart at the least, instead of drawing as fast as the processor goes until the scene is stopped.
+TEST_F(ObjectCommandsTest, AFastestMoveThatNeverEndsTakesAMillisecondAFrame) {
+    auto* image = AddImage(20, 10);
+    CDisplayParam& d = AddFor<CMove>(image)->param.display;
+    At(d, 10, 10);
+    d.free_move = 1;
+    d.end_x_mode = d.end_y_mode = kPosAbsolute;
+    d.end_x = 100000;  // the steps point towards the end
+    d.end_y = 10;
+    d.step_x = 1;
+    d.step_y = 0;
+    d.until_x_cmp = 1;  // x < -1000, never on the way right
+    d.until_x = -1000;
+    d.until_y_cmp = 1;
+    d.until_y = -1000;
+    d.move_speed = 100000;
+    ASSERT_EQ(list.CheckAll(), list.size());
+    SurfaceWindow window(kW, kH);
+    CSceneThread player(window, list);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(player.Start());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.changes() >= 200; }, std::chrono::seconds(60)));
+    // A frame changes the window once or twice; the first comes before any pause.
+    const int frames = window.changes() / 2;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    player.Kill();
+    EXPECT_GE(elapsed, std::chrono::milliseconds(frames - 1));
+    EXPECT_GE(image->current_display.current_x, 10 + frames - 1);
 }
 
 TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
