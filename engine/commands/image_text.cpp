@@ -151,7 +151,7 @@ bool CImageText::Check() {
     if (IsText()) {
         Size size;
         if (!CBitmapMaker::MeasureText(text_style(), text, &size)) {
-            ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
+            ShowStopMessage(TextFailedMessage());
             return false;
         }
         bitmap_width = size.cx;
@@ -184,6 +184,19 @@ void CImageText::AppendShortName(std::string& out, bool cut) const {
     } else {
         out += line;
     }
+}
+
+std::string CImageText::TextFailedMessage() const {
+    // A text too large for a bitmap may be a megabyte long: the message names it by its beginning.
+    constexpr size_t kMessageCharacters = 200;
+    constexpr int kMessageLines = 10;
+    size_t end = 0;
+    for (int lines = 0; end < text.size(); ++end)
+        if (text[end] == '\n' && ++lines == kMessageLines) break;
+    std::string shown = Utf8Prefix(text.substr(0, end), kMessageCharacters);
+    while (!shown.empty() && shown.back() == '\r') shown.pop_back();
+    if (shown.size() < text.size()) shown += LoadString(strings::builder::kEllipsis);
+    return shown + LoadString(strings::builder::kTextBitmapFailed);
 }
 
 void CImageText::Describe(std::string& out) const {

@@ -55,6 +55,9 @@ public:
     // A text gives its first non-empty line (with `cut`, at most seven characters and "..."), an image
     // its display name; "?" when there is nothing to show.
     void AppendShortName(std::string& out, bool cut) const;
+    // What is said when the text cannot become a bitmap: the text, cut to what a message shows (a few
+    // lines, a few hundred characters, and "..."), then "\ntext bitmap cannot be made.".
+    std::string TextFailedMessage() const;
     void FreeImageData();
     // Decodes the image bytes, keeps their size as the bitmap size and resamples them to the 160 x 120
     // thumbnail (aspect not kept). False, and no thumbnail, when the bytes do not decode.

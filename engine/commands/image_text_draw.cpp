@@ -81,7 +81,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
 
     // The text is rendered now (letter by letter, the step rendered its prefix already).
     if (IsText() && !letters && !maker->RenderText(text_style(), text)) {
-        ShowStopMessage(text + LoadString(strings::builder::kTextBitmapFailed));
+        ShowStopMessage(TextFailedMessage());
         return false;
     }
     Size natural = IsText() ? maker->GetSize() : GetBitmapSize();

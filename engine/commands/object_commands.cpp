@@ -19,8 +19,7 @@ CImageText* ObjectCommand::GetImage() const {
 std::string ObjectCommand::FailureText() const {
     const CImageText* image = GetImage();
     if (!image) return {};
-    return image->IsText() ? image->text + LoadString(strings::builder::kTextBitmapFailed)
-                           : std::string(kImageFailedMessage);
+    return image->IsText() ? image->TextFailedMessage() : std::string(kImageFailedMessage);
 }
 
 void ObjectCommand::DescribeObjectBase(std::string& out) const {

@@ -579,6 +579,36 @@ TEST_F(ObjectCommandsTest, APictureThatFailsIsDecodedAndReportedOnce) {
     }
 }
 
+// A text that cannot become a bitmap is named in its message by its beginning: a megabyte of text made a
+// message of a megabyte.
+TEST_F(ObjectCommandsTest, ATextRefusedForItsSizeIsCutInItsMessage) {
+    const std::string suffix = "\ntext bitmap cannot be made.";
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int height;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a megabyte on one line", std::string(1 << 20, 'W'), -20, std::string(200, 'W') + "..." + suffix},
+        {"two thousand lines", lines, -20,
+         "line 0\r\nline 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\nline "
+         "9..." +
+             suffix},
+        {"a short text in a huge font", std::string(40, 'W'), -2048, std::string(40, 'W') + suffix},
+    };
+    for (const Case& c : cases) {
+        notifier->messages.clear();
+        CImageText* text = AddText(c.text, true);
+        text->font.height = c.height;
+        EXPECT_FALSE(text->Check()) << c.name;
+        ASSERT_EQ(notifier->messages.size(), 1u) << c.name;
+        EXPECT_EQ(notifier->messages[0], c.message) << c.name;
+    }
+}
+
 // A move of a picture larger than the window composes its frames only over the window: the frame surface
 // never grows past it (at the largest pictures the union of two frames was more than a surface may be).
 TEST_F(ObjectCommandsTest, AMoveOfAPictureLargerThanTheWindowComposesOnlyTheWindow) {
