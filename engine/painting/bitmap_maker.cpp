@@ -26,14 +26,24 @@ std::optional<Surface> SurfaceFromPixels(const PixelImage& image, const CancelCh
     return out;
 }
 
-bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover, const CancelCheck& cancel) {
-    out = PixelImage{};
+namespace {
+
+// The type of the picture in `data`; for a type that no reader takes, the user is told so.
+ImageType DetectOrSayUnsupported(std::span<const uint8_t> data) {
     const ImageType type = DetectImageType(data);
     if (type == ImageType::Unknown) {
         (void)ImagingFail(ImagingError::UnknownFormat, "unknown image type");
         GetNotifier().MessageBox(kUnsupportedImageMessage, MessageIcon::None, MessageButtons::Ok);
-        return false;
     }
+    return type;
+}
+
+}  // namespace
+
+bool DecodeImage(std::span<const uint8_t> data, PixelImage& out, Size cover, const CancelCheck& cancel) {
+    out = PixelImage{};
+    const ImageType type = DetectOrSayUnsupported(data);
+    if (type == ImageType::Unknown) return false;
     try {
         ReadOptions options;
         options.max_decoded_pixels = kPictureBudgetPixels;
@@ -104,18 +114,20 @@ bool CBitmapMaker::LoadFromSurface(const Surface& bitmap) {
     return true;
 }
 
-bool CBitmapMaker::GetImageSize(std::span<const uint8_t> data, Size* size, const CancelCheck& cancel) {
-    // Every pixel is still decoded, so that damage shows, but at the smallest scale the format allows;
-    // the size is then the file's own, from its header.
-    PixelImage image;
-    bool ok = DecodeImage(data, image, Size{1, 1}, cancel);
-    Size found{image.width, image.height};
-    if (ok) {
-        ImageSize own;
-        if (ReadImageSize(data, own)) found = Size{own.width, own.height};
-    }
-    if (size != nullptr) *size = ok ? found : Size{};
-    return ok;
+bool CBitmapMaker::GetImageSize(std::span<const uint8_t> data, Size* size) {
+    // The header is enough: decoding the pixels as well, even at a JPEG's smallest scale, cost a check of a
+    // file of a few hundred bytes that claims 16384 x 16384 seconds, and hundreds of megabytes for a
+    // progressive one. Damaged pixels show when the picture is drawn.
+    if (size != nullptr) *size = Size{};
+    const ImageType type = DetectOrSayUnsupported(data);
+    ImageSize own;
+    if (type == ImageType::Unknown || !ReadImageSize(data, own)) return false;
+    // Drawing decodes a JPEG at a scale within the picture budget; every other type only at its own size.
+    ReadOptions limits;
+    limits.max_decoded_pixels = kPictureBudgetPixels;
+    if (type != ImageType::Jpeg && !CheckDecodedSize(own.width, own.height, limits, "picture")) return false;
+    if (size != nullptr) *size = Size{own.width, own.height};
+    return true;
 }
 
 bool CBitmapMaker::Resample(int width, int height) {

@@ -67,8 +67,10 @@ public:
     bool LoadFromFile(const std::string& path);  // builder only
     // Reads a bitmap's pixels (its size, 3 bytes a pixel); the byte count becomes the decoded buffer's size.
     bool LoadFromSurface(const Surface& bitmap);
-    // Decodes only to learn the size; the maker is not touched. False (size 0 x 0) when it does not decode.
-    static bool GetImageSize(std::span<const uint8_t> data, Size* size, const CancelCheck& cancel = {});
+    // The size the picture's header gives, within the limits that drawing it holds it to; the pixels are
+    // not decoded and the maker is not touched. False (size 0 x 0) for an unknown type (with its message),
+    // a header that does not read or a size beyond the limits.
+    static bool GetImageSize(std::span<const uint8_t> data, Size* size);
     Size GetSize() const { return Size{decoded_.width, decoded_.height}; }
     Size GetResampledSize() const { return Size{resampled_.width, resampled_.height}; }
     const PixelImage& decoded() const { return decoded_; }

@@ -11,17 +11,21 @@
 
 #include "engine/base/engine_services.h"
 #include "engine/base/notifier.h"
+#include "engine/commands/image_text.h"
 #include "engine/commands/media.h"
+#include "engine/commands/object_commands.h"
 #include "engine/commands/simple_commands.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
 #include "make/saver/scr_maker.h"
 #include "platform/file_io.h"
+#include "platform/imaging/pixel_image.h"
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 #include "saver_file/scene_loader.h"
 #include "saver_file/scr_payload.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/scene/sample_scene.h"
 
 namespace skenvara {
 namespace {
@@ -195,6 +199,27 @@ TEST_F(ScrFileTest, ASceneTheSaverWouldRefuseIsNotMade) {
     ASSERT_TRUE(ReadFileBytes(dir_ + "/tool.err", err));
     EXPECT_NE(std::string(err.begin(), err.end()).find(reason), std::string::npos);
     EXPECT_NE(::access((dir_ + "/Tool.scr").c_str(), F_OK), 0);
+}
+
+// The make loads the scene as the screen saver does, which reads a picture's size from its header: the
+// builder's reading made a thumbnail of every picture from all its pixels, 805 MB for a JPEG of a few
+// hundred bytes that claims 16384 x 16384.
+TEST_F(ScrFileTest, AMadeScenesPicturesAreCheckedByTheirHeaders) {
+    CCommandRegistry registry;
+    CCommandList& list = registry.GetCommandList();
+    auto image = std::make_unique<CImageText>();
+    const std::vector<uint8_t> jpeg = MakeClaimingJpeg(16384);
+    image->image.assign(jpeg.begin(), jpeg.end());
+    image->display_name = "claim.jpg";
+    CCommand* item = list.Append(std::move(image));
+    CCommand* show = list.Append(std::make_unique<CShow>());
+    show->SetTarget(item);
+    item->AddDependent(show);
+    ASSERT_TRUE(SaveSceneToFile(project_, list));
+    ResetLargestPixelAllocation();
+    EXPECT_TRUE(maker_.MakeScr(nullptr, Settings(2)));
+    EXPECT_EQ(LargestPixelAllocation(), 0u);
+    EXPECT_EQ(notifier_.count, 0);
 }
 
 TEST_F(ScrFileTest, WebOnlySaverHasNoSceneAndItsBlockStartsAtTheProgramEnd) {

@@ -78,6 +78,35 @@ TEST_F(ClaimedPictureTest, OnePictureStaysWithinThePictureBudget) {
     }
 }
 
+// A picture's check reads its header and holds its size to the limits of drawing it; it decodes nothing.
+// It decoded every pixel at a JPEG's smallest scale, so a file of a few hundred bytes claiming 16384 x 16384
+// cost seconds (and the coefficients of its whole size when progressive).
+TEST_F(ClaimedPictureTest, ACheckReadsOnlyThePicturesHeader) {
+    const PixelImage small = test::Gradient24(16, 16);
+    std::vector<uint8_t> bmp = test::MakeBmp(small, {});
+    for (size_t at : {18, 22}) bmp[at] = 0, bmp[at + 1] = 0x40;  // width, height 16384
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        Size size;  // 0 x 0: refused
+    };
+    const Case cases[] = {
+        {"baseline JPEG", test::MakeJpegClaiming(small, 16384, 16384), {16384, 16384}},
+        {"progressive JPEG", test::MakeJpegClaiming(small, 16384, 16384, true), {16384, 16384}},
+        // Only a JPEG is decoded smaller than its own size: this one is more than a picture may take.
+        {"BMP", bmp, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        list.RemoveAll();
+        CImageText* item = test::AppendShownPicture(list, c.file, false);
+        ResetLargestPixelAllocation();
+        EXPECT_TRUE(item->Check()) << c.name;
+        EXPECT_EQ(item->GetBitmapSize(), c.size) << c.name;
+        EXPECT_EQ(LargestPixelAllocation(), 0u) << c.name;
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
 // A progressive file claiming 8192 x 8192 takes seconds to decode even for a small screen (every
 // coefficient of its own size is read). Killing the player while it decodes ends the decoding there: the
 // picture is never drawn (a decoding that ran to its end would still have drawn it), and nothing is said
