@@ -36,11 +36,13 @@ using test::SoundFolder;
 
 class QuietNotifier : public Notifier {
 public:
-    int MessageBox(std::string_view, MessageIcon, MessageButtons) override {
+    int MessageBox(std::string_view text, MessageIcon, MessageButtons) override {
         ++messages;
+        last = text;
         return IDOK;
     }
     int messages = 0;
+    std::string last;
 
 private:
     ScopedEngineServices installed_{EngineServicesInForce().With(this)};
@@ -85,8 +87,9 @@ int PlayAndKill(const char* name, const std::function<void(CCommandList&)>& buil
     const auto start = Clock::now();
     player.Kill();
     const double kill_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("%-52s kill %8.1f ms%s, peak memory %s, %d message(s)\n", name, kill_ms,
-                ended_early ? " (had ended)" : "", PeakMemory().c_str(), notifier.messages);
+    std::printf("%-52s kill %8.1f ms%s, peak memory %s, %d message(s) %s\n", name, kill_ms,
+                ended_early ? " (had ended)" : "", PeakMemory().c_str(), notifier.messages,
+                notifier.last.c_str());
     std::fflush(stdout);  // the child ends with _exit
     return 0;
 }
@@ -111,7 +114,10 @@ int main(int argc, char** argv) {
     std::printf("making an 8192 x 8192 video (this takes a while)...\n");
     std::fflush(stdout);
     const std::string large = test::MakeH264(folder, "large", 8192, 8192, 3);
-    if (small.empty() || large.empty()) {
+    // 4:4:4, in 8 and in 10 bits a sample: a decoded picture of 192 and of 384 MiB.
+    const std::string full = test::MakeH264(folder, "full", 8192, 8192, 3, "color", "yuv444p");
+    const std::string deep = test::MakeH264(folder, "deep", 8192, 8192, 3, "color", "yuv444p10le");
+    if (small.empty() || large.empty() || full.empty() || deep.empty()) {
         std::fprintf(stderr, "give_up_bench: ffmpeg with libx264 is needed\n");
         return 1;
     }
@@ -134,5 +140,12 @@ int main(int argc, char** argv) {
     RunCase(
         "H.264 of 8192x8192, waited play", [&](CCommandList& l) { AddWaitedVideo(l, large_video); },
         settle_ms);
+    const std::vector<uint8_t> full_video = SoundFolder::Read(full), deep_video = SoundFolder::Read(deep);
+    RunCase(
+        "H.264 4:4:4 of 8192x8192, waited play", [&](CCommandList& l) { AddWaitedVideo(l, full_video); },
+        settle_ms);
+    RunCase(
+        "H.264 4:4:4 10-bit of 8192x8192, waited play",
+        [&](CCommandList& l) { AddWaitedVideo(l, deep_video); }, settle_ms);
     return 0;
 }

@@ -47,8 +47,13 @@ bool CMciMediaWnd::Play(bool repeat) {
         WaitForAny({&playback_->ended_event(), stop_});
     else
         playback_->ended_event().Wait();
-    // A file that opens but whose pictures do not decode ends at once, having shown nothing.
-    if (!playback_->shown_any() && !(stop_ && stop_->IsSet())) SetError("no picture that can be decoded");
+    // A file that opens but whose pictures do not decode ends at once, having shown nothing; one that
+    // fails on the way says why.
+    if (stop_ && stop_->IsSet()) return true;
+    if (!playback_->failure().empty())
+        SetError(playback_->failure());
+    else if (!playback_->shown_any())
+        SetError("no picture that can be decoded");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/pages/host_rect.h"
 #include "platform/audio/sound_output.h"
 
 namespace skenvara {
@@ -40,6 +41,7 @@ bool VideoPlayback::Play(bool repeat, bool mute) {
     voice_ = voice;
     stop_.Reset();
     ended_.Reset();
+    failure_.clear();
     file_.set_cancel([this] { return stop_.IsSet() || (player_stop_ && player_stop_->IsSet()); });
     if (!thread_.Start([this, repeat, voice] { Run(repeat, voice); })) {
         ended_.Set();
@@ -57,9 +59,19 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
     // The clock starts at the first picture of each round, so that a play resumed after a stop goes on
     // from where it stood.
     double first = -1;
+    const Size area = AreaOf(window_);
     for (;;) {
+        Point at;
+        {
+            std::lock_guard lock(place_mutex_);
+            at = at_;
+        }
+        // Only the part of the picture that lies in the window is converted: a video larger than the
+        // window would otherwise be converted (and copied into the window's overlay) whole.
+        file_.set_view(Rect::FromSize(-at.x, -at.y, area.cx, area.cy));
         double seconds = 0;
-        const VideoFile::Step step = file_.Next(picture, seconds, voice ? &sound : nullptr);
+        Point origin;
+        const VideoFile::Step step = file_.Next(picture, origin, seconds, voice ? &sound : nullptr);
         if (!sound.empty()) {
             voice->Write(sound, {});
             sound.clear();
@@ -69,12 +81,7 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
             const auto due = start + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(seconds - first));
             if (stop_.WaitFor(due - Clock::now())) break;
-            Point at;
-            {
-                std::lock_guard lock(place_mutex_);
-                at = at_;
-            }
-            window_.ShowOverlay(picture, at);
+            window_.ShowOverlay(picture, Point{at.x + origin.x, at.y + origin.y});
             shown_this_round = true;
             any_shown_.store(true);
             continue;
@@ -83,8 +90,12 @@ void VideoPlayback::Run(bool repeat, std::shared_ptr<StreamVoice> voice) {
         if (shown_this_round && stop_.WaitFor(std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(file_.frame_seconds()))))
             break;
+        if (step == VideoFile::Step::Failed) {
+            if (!stop_.IsSet() && !(player_stop_ && player_stop_->IsSet())) failure_ = file_.error();
+            break;
+        }
         // A round without a picture would repeat for ever without showing anything.
-        if (step == VideoFile::Step::Failed || !repeat || !shown_this_round || !file_.Rewind()) break;
+        if (!repeat || !shown_this_round || !file_.Rewind()) break;
         shown_this_round = false;
         start = Clock::now();
         first = -1;

@@ -49,6 +49,8 @@ public:
     ManualResetEvent& ended_event() { return ended_; }
     // Whether a picture of this file has been shown since it was opened.
     bool shown_any() const { return any_shown_.load(); }
+    // Why the last play ended before the end of the file, when not by a stop; read once it has ended.
+    const std::string& failure() const { return failure_; }
 
 private:
     void Run(bool repeat, std::shared_ptr<StreamVoice> voice);
@@ -58,6 +60,7 @@ private:
     const ManualResetEvent* player_stop_;
     VideoFile file_;
     std::string error_;
+    std::string failure_;  // written by the play's thread before it sets ended_
     int width_ = 0;
     int height_ = 0;
     std::mutex place_mutex_;

@@ -125,13 +125,17 @@ bool AvInput::OpenMemory(std::span<const uint8_t> bytes, std::string& error) {
 }
 
 bool AvInput::ReadStreams(std::string& error) {
-    // The probe decodes pictures to learn what the headers leave open: every stream's decoder is told the
-    // size limit first, so that a header claiming a larger picture fails there instead of allocating it.
+    // The probe would decode pictures to learn what the headers leave open, several of them for H.264, in
+    // decoders whose memory nothing holds to a budget (1.4 GB for a 231 KB video of 8192 x 8192 in 4:4:4
+    // and 10 bits): it decodes none, and what only a picture tells (a bare stream's size) is left to the
+    // video reader's own decoder. Every stream's decoder is told the size limit, and one thread.
     std::vector<AVDictionary*> options(format_->nb_streams, nullptr);
-    // One decoder thread: each further one would hold pictures of its own.
-    for (AVDictionary*& o : options) {
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        AVDictionary*& o = options[i];
         av_dict_set_int(&o, "max_pixels", VideoFile::kMaxPixels, 0);
         av_dict_set_int(&o, "threads", 1, 0);
+        if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            av_dict_set(&o, "skip_frame", "all", 0);
     }
     const int probed = avformat_find_stream_info(format_, options.empty() ? nullptr : options.data());
     for (AVDictionary*& o : options) av_dict_free(&o);

@@ -14,10 +14,11 @@ bool IsStillPictureReader(std::string_view name) {
     return name == "image2" || (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
 }
 
+// A bare stream's size is known only to a decoder (0 here): its pictures are judged when they play.
 bool IsMovingPicture(const AVStream* stream) {
     const AVCodecParameters* p = stream->codecpar;
     return p->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-           avcodec_find_decoder(p->codec_id) != nullptr && p->width > 0 && p->height > 0 &&
+           avcodec_find_decoder(p->codec_id) != nullptr && p->width >= 0 && p->height >= 0 &&
            p->width <= VideoFile::kMaxSide && p->height <= VideoFile::kMaxSide;
 }
 

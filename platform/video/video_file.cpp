@@ -45,14 +45,21 @@ bool VideoFile::OpenFrom(const std::string& path, std::span<const uint8_t> bytes
     }
     decoder_ = library->OpenVideo(path, bytes, threads_, &cancel_, error_);
     if (!decoder_) return false;
+    decoder_->SetView(view_);
     width_ = decoder_->width();
     height_ = decoder_->height();
     return true;
 }
 
-VideoFile::Step VideoFile::Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound) {
+void VideoFile::set_view(const Rect& view) {
+    view_ = view;
+    if (decoder_) decoder_->SetView(view);
+}
+
+VideoFile::Step VideoFile::Next(Surface& picture, Point& origin, double& seconds,
+                                std::vector<uint8_t>* sound) {
     if (!decoder_) return Step::Failed;
-    return decoder_->Next(picture, seconds, sound, error_);
+    return decoder_->Next(picture, origin, seconds, sound, error_);
 }
 
 bool VideoFile::Rewind() {

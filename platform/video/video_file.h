@@ -21,6 +21,11 @@ public:
     // decoder itself as soon as a stream's header names the size, before it makes a picture of it.
     static constexpr int kMaxSide = 8192;
     static constexpr int64_t kMaxPixels = int64_t{kMaxSide} * kMaxSide;
+    // What the decoder's pictures may hold at once (the one it decodes into and those it keeps to decode
+    // the next): as much as a player lets the pictures of a play keep. A video that needs more fails when
+    // its decoder asks for the picture beyond it: a file of a few hundred kilobytes at the largest size in
+    // 4:4:4 or 10 bits a sample needs a gigabyte.
+    static constexpr int64_t kMaxDecoderBytes = int64_t{256} << 20;
 
     VideoFile();
     ~VideoFile();
@@ -45,13 +50,24 @@ public:
     // Open, or while no call runs; whatever it refers to must outlive its use.
     void set_cancel(CancelCheck cancel);
 
+    // The part of each picture that is shown, in the picture's own coordinates: only that part is
+    // converted to 32-bit pixels (a picture larger than the window is never converted whole). Empty, or
+    // not set: the whole picture. It may change between two calls of Next.
+    void set_view(const Rect& view);
+
     using Step = VideoStep;
-    // Decodes up to the next picture and points `picture` at it (a view of this file's own picture, at the
-    // video's size, valid until the next Next, Rewind or Close: copy it to keep it), with its time in
-    // seconds from the start of the file in `seconds`. Sound decoded on the way is appended to `sound`
-    // (kOutputFormat PCM) when it is given. End at the end of the file; Failed when the data cannot be
-    // read any further, or when the cancel check said stop.
-    Step Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound);
+    // Decodes up to the next picture and points `picture` at the view's part of it (a view of this file's
+    // own pixels, valid until the next Next, Rewind or Close: copy it to keep it), with that part's top
+    // left corner in the whole picture in `origin` (a view may grow a little, to the picture's colour
+    // samples) and the picture's time in seconds from the start of the file in `seconds`. Sound decoded on
+    // the way is appended to `sound` (kOutputFormat PCM) when it is given. End at the end of the file;
+    // Failed when the data cannot be read any further, when the decoder would need more memory for its
+    // pictures than kMaxDecoderBytes, or when the cancel check said stop.
+    Step Next(Surface& picture, Point& origin, double& seconds, std::vector<uint8_t>* sound);
+    Step Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound) {
+        Point origin;
+        return Next(picture, origin, seconds, sound);
+    }
     // Back to the first picture, for a repeat.
     bool Rewind();
 
@@ -61,6 +77,7 @@ private:
 
     std::unique_ptr<VideoDecoder> decoder_;
     CancelCheck cancel_;
+    Rect view_;
     std::string error_;
     int width_ = 0;
     int height_ = 0;

@@ -25,7 +25,8 @@ public:
     virtual int height() const = 0;
     virtual bool has_sound() const = 0;
     virtual double frame_seconds() const = 0;
-    virtual VideoStep Next(Surface& picture, double& seconds, std::vector<uint8_t>* sound,
+    virtual void SetView(const Rect& view) = 0;
+    virtual VideoStep Next(Surface& picture, Point& origin, double& seconds, std::vector<uint8_t>* sound,
                            std::string& error) = 0;
     virtual bool Rewind() = 0;
 };

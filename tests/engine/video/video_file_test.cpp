@@ -160,6 +160,89 @@ TEST(VideoClaimTest, HeaderClaimingAHugePictureMakesNoPictureOfIt) {
     }
 }
 
+// Only the part of each picture that the view names is converted, its edges moved out to the picture's
+// colour samples (two pixels apart in 4:2:0): a video larger than the window is never converted whole.
+// Without a view the whole picture is; a view beside the picture converts its first samples.
+TEST(VideoViewTest, OnlyThePartInTheViewIsConverted) {
+    SoundFolder folder;
+    const std::string avi = test::MakeAvi(folder, test::kMjpeg);  // 48 x 32, 4:2:0
+    ASSERT_FALSE(avi.empty()) << "ffmpeg is missing";
+    const std::vector<Surface> reference = test::ReferenceFrames(folder, avi, 48, 32);
+    ASSERT_FALSE(reference.empty());
+    struct Case {
+        const char* name;
+        Rect view;
+        Rect part;
+    };
+    const Case cases[] = {
+        {"inside", Rect{5, 3, 25, 19}, Rect{4, 2, 26, 20}},
+        {"over the top left corner", Rect{-10, -10, 10, 10}, Rect{0, 0, 10, 10}},
+        {"over the bottom right corner", Rect{40, 30, 60, 50}, Rect{40, 30, 48, 32}},
+        {"beside the picture", Rect{100, 0, 120, 20}, Rect{0, 0, 2, 2}},
+        {"no view", Rect{}, Rect{0, 0, 48, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoFile file;
+        file.set_view(c.view);
+        ASSERT_TRUE(file.Open(avi)) << file.error();
+        Surface picture(1, 1);
+        Point origin{-1, -1};
+        double at = 0;
+        ASSERT_EQ(file.Next(picture, origin, at, nullptr), VideoFile::Step::Picture);
+        EXPECT_EQ(origin, (Point{c.part.left, c.part.top}));
+        ASSERT_EQ(picture.width(), c.part.Width());
+        ASSERT_EQ(picture.height(), c.part.Height());
+        Surface expected(c.part.Width(), c.part.Height());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                expected.at(x, y) = reference[0].at(c.part.left + x, c.part.top + y);
+        EXPECT_TRUE(test::HoldsAt(picture, expected, 0, 0));
+    }
+}
+
+// A video whose decoder would hold more pictures than kMaxDecoderBytes takes is refused when it opens,
+// before any of them is made: a stream of 231 KB at 8192 x 8192 in 4:4:4 took 1 GB, 1.4 GB in 10 bits
+// (a picture of 192 and of 384 MiB, and its decoder keeps two). The largest 4:2:0 pictures still play
+// within the budget, converted only where they are seen; a stream that turns to such pictures on the way
+// stops there with the same reason.
+TEST(VideoBudgetTest, PicturesBeyondTheDecodersBudgetAreRefused) {
+    SoundFolder folder;
+    const std::string full = test::MakeH264(folder, "full", 8192, 8192, 1, "color", "yuv444p");
+    const std::string deep = test::MakeH264(folder, "deep", 8192, 8192, 1, "color", "yuv444p10le");
+    const std::string large = test::MakeH264(folder, "large", 8192, 8192, 2, "color");
+    const std::string small = test::MakeH264(folder, "small", 64, 64, 3);
+    ASSERT_FALSE(full.empty() || deep.empty() || large.empty() || small.empty()) << "ffmpeg with libx264";
+    for (const std::string& refused : {full, deep}) {
+        SCOPED_TRACE(refused);
+        test::PeakMemory peak;
+        VideoFile file;
+        EXPECT_FALSE(file.Open(refused));
+        EXPECT_NE(file.error().find("MiB at once"), std::string::npos) << file.error();
+        EXPECT_LT(peak.GrowthMiB(), 64u * test::kShadowFactor);
+    }
+    {
+        test::PeakMemory peak;
+        VideoFile file;
+        file.set_view(Rect{0, 0, 320, 240});
+        ASSERT_TRUE(file.Open(large)) << file.error();
+        const Decoded d = DecodeAll(file);
+        EXPECT_EQ(d.last, VideoFile::Step::End);
+        ASSERT_EQ(d.pictures.size(), 2u);
+        EXPECT_EQ(d.pictures[0].width(), 320);
+        EXPECT_LT(peak.GrowthBytes(), uint64_t(VideoFile::kMaxDecoderBytes) + (uint64_t(96) << 20));
+    }
+    std::vector<uint8_t> turning = SoundFolder::Read(small);
+    const std::vector<uint8_t> tail = SoundFolder::Read(full);
+    turning.insert(turning.end(), tail.begin(), tail.end());
+    VideoFile file;
+    ASSERT_TRUE(file.OpenMemory(turning)) << file.error();
+    const Decoded d = DecodeAll(file);
+    EXPECT_EQ(d.pictures.size(), 3u);
+    EXPECT_EQ(d.last, VideoFile::Step::Failed);
+    EXPECT_NE(file.error().find("MiB at once"), std::string::npos) << file.error();
+}
+
 // The cancel check ends the opening at once, and a conversion under way between its bands of rows: a stop
 // set from another thread while a large picture is converted ends Next with Failed.
 TEST(VideoStopTest, CancelEndsOpeningAndConversion) {

@@ -43,14 +43,15 @@ inline std::string MakeAvi(const SoundFolder& folder, const VideoSpec& v) {
 }
 
 // A raw H.264 stream (Annex B) of `frames` pictures of an ffmpeg source (its test pattern, or "color" for
-// black, which large sizes make quickly), made by libx264 in `folder`; "" when ffmpeg or its libx264 is
-// missing.
+// black, which large sizes make quickly) in the samples of `pix_fmt` (yuv420p, yuv444p, yuv444p10le, ...),
+// made by libx264 in `folder`; "" when ffmpeg or its libx264 is missing.
 inline std::string MakeH264(const SoundFolder& folder, const std::string& name, int width, int height,
-                            int frames, const std::string& source = "testsrc") {
+                            int frames, const std::string& source = "testsrc",
+                            const std::string& pix_fmt = "yuv420p") {
     const std::string path = folder.File(name + ".h264");
     return SoundFolder::Run("ffmpeg -v error -y -f lavfi -i " + source + "=size=" + std::to_string(width) +
                             "x" + std::to_string(height) + ":rate=10 -frames:v " + std::to_string(frames) +
-                            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -f h264 " + path)
+                            " -c:v libx264 -preset ultrafast -pix_fmt " + pix_fmt + " -f h264 " + path)
                ? path
                : "";
 }

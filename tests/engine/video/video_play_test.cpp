@@ -238,6 +238,43 @@ TEST_F(VideoPlayTest, PlayerStopEndsPlayingAndOpening) {
     EXPECT_NE(playback.error().find("stopped"), std::string::npos) << playback.error();
 }
 
+// A video larger than the window, placed before its top left corner, shows the part that lies in the
+// window (only that part is converted); its last picture stays until the play is closed.
+TEST_F(VideoPlayTest, AVideoBeyondTheWindowShowsThePartInIt) {
+    SurfaceWindow small(30, 20);
+    VideoPlayback playback(small, nullptr);
+    ASSERT_TRUE(playback.Open(avi)) << playback.error();
+    playback.MoveTo(Point{-10, -6});
+    ASSERT_TRUE(playback.Play(/*repeat=*/false, /*mute=*/true));
+    ASSERT_TRUE(playback.ended_event().Wait(20000));
+    EXPECT_TRUE(playback.failure().empty()) << playback.failure();
+    Surface part(30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) part.at(x, y) = reference.back().at(10 + x, 6 + y);
+    EXPECT_TRUE(test::HoldsAt(small.ComposedSnapshot(), part, 0, 0));
+    playback.Close();
+}
+
+// A waited video whose pictures turn larger on the way than its decoder may hold ends there, and the
+// scene says why with the media message.
+TEST_F(VideoPlayTest, AVideoThatOutgrowsItsBudgetSaysWhy) {
+    test::RecordingNotifier notifier;
+    const std::string small = test::MakeH264(folder, "small", 64, 64, 3);
+    const std::string full = test::MakeH264(folder, "full", 8192, 8192, 1, "color", "yuv444p");
+    ASSERT_FALSE(small.empty() || full.empty()) << "ffmpeg with libx264 is missing";
+    std::vector<uint8_t> turning = SoundFolder::Read(small);
+    const std::vector<uint8_t> tail = SoundFolder::Read(full);
+    turning.insert(turning.end(), tail.begin(), tail.end());
+    AddPlay(AddMedia(turning), true);
+    CSceneThread player(window, list);
+    ASSERT_TRUE(player.Start());
+    ASSERT_TRUE(player.WaitFinished(30000));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find(kMediaCannotPlayMessage), std::string::npos) << notifier.messages[0];
+    EXPECT_NE(notifier.messages[0].find("MiB at once"), std::string::npos) << notifier.messages[0];
+    ExpectSceneAloneAndNoFile();
+}
+
 // Bytes that are no video play nothing, waited or not, and the scene goes on.
 TEST_F(VideoPlayTest, BadFilesPlayNothing) {
     std::vector<uint8_t> cut = SoundFolder::Read(avi);
