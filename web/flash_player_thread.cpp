@@ -23,11 +23,12 @@ bool CFlashHostWnd::CreateHost(const QRect& rect, QWidget* parent, int play_time
     play_time_ = play_time;
     if (rect.isEmpty()) {
         // A movie without a readable size in its header gets the size Ruffle reads.
-        // The size is the movie's word: kept near the window like every scene rectangle.
+        // The size is the movie's word: kept near the window like every scene rectangle, and no larger.
         connect(flash, &CShockwaveFlash::movieRead, this, [this] {
             const FlashMetadata& m = flash_->metadata();
             const QSize area = parentWidget() ? parentWidget()->size() : QSize();
-            const Rect r = HostRect(x(), y(), m.width, m.height, Size{area.width(), area.height()});
+            const Size window{area.width(), area.height()};
+            const Rect r = NoLargerThanWindow(HostRect(x(), y(), m.width, m.height, window), window);
             setGeometry(r.left, r.top, r.Width(), r.Height());
             flash_->setGeometry(0, 0, r.Width(), r.Height());
         });

@@ -194,7 +194,7 @@ bool CPlay::Execute(DeviceContext&, int&, CSceneThread& player) {
             auto half = [](int length) { return length / 2 != 0 ? length / 2 : 1; };
             const int64_t x = w.x_mode == 1 ? int64_t{screen.cx / 2} - half(w.width) : w.x;
             const int64_t y = w.y_mode == 1 ? int64_t{screen.cy / 2} - half(w.height) : w.y;
-            rect = HostRect(x, y, w.width, w.height, window);
+            rect = NoLargerThanWindow(HostRect(x, y, w.width, w.height, window), window);
         }
     } else {
         // A video shows at its own size: only its corner counts.

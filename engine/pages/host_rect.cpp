@@ -22,6 +22,18 @@ Rect HostRect(int64_t left, int64_t top, int64_t width, int64_t height, Size win
     return Rect{Near(left, window.cx), Near(top, window.cy), Near(right, window.cx), Near(bottom, window.cy)};
 }
 
+Rect NoLargerThanWindow(const Rect& rect, Size window) {
+    // The part of [first, last) within [0, extent), empty at the nearer end when there is none.
+    auto cut = [](int& first, int& last, int extent) {
+        first = std::clamp(first, 0, std::max(extent, 0));
+        last = std::clamp(last, first, std::max(extent, first));
+    };
+    Rect out = rect;
+    if (rect.Width() > window.cx) cut(out.left, out.right, window.cx);
+    if (rect.Height() > window.cy) cut(out.top, out.bottom, window.cy);
+    return out;
+}
+
 Point HostPosition(int64_t x, int64_t y, Size window) {
     constexpr int64_t kFar = Surface::kMaxDimension;
     return Point{static_cast<int>(std::clamp<int64_t>(x, -kFar, std::max(window.cx, 0))),

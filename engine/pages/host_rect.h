@@ -18,6 +18,12 @@ class PlayerWindow;
 // so the rectangle is then empty.
 Rect HostRect(int64_t left, int64_t top, int64_t width, int64_t height, Size window);
 
+// `rect` no longer than the window on either side: a side longer than the window's is cut to the part that
+// lies in the window, where it can never be seen whole anyway. A host is a surface of its own size, and a
+// Flash movie of a few bytes may claim a frame of millions of pixels. A side that fits the window is kept,
+// also where it reaches beyond the window's edge.
+Rect NoLargerThanWindow(const Rect& rect, Size window);
+
 // The top left corner of a picture shown at its own size (a video). A corner beyond the window's far edge
 // moves to that edge, and one further before the near edge than the largest picture reaches moves to
 // there: what shows is the same, and the picture's far edge is a sum that fits.

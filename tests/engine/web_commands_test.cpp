@@ -298,6 +298,24 @@ TEST(HostRect, KeepsEveryEdgeWithinOneWindowOfTheWindow) {
     EXPECT_EQ(HostPosition(-40, 900, window), (Point{-40, 600}));
 }
 
+// A host is never larger than the window: a side longer than the window's is cut to the window, one that
+// fits it is kept where it lies, beyond the edge too.
+TEST(HostRect, ASideLongerThanTheWindowIsCutToIt) {
+    const Size window{800, 600};
+    struct Case {
+        Rect given, expected;
+        const char* why;
+    } cases[] = {
+        {{10, 20, 210, 120}, {10, 20, 210, 120}, "inside"},
+        {{-50, 500, 750, 1000}, {-50, 500, 750, 1000}, "fits, beyond the edges"},
+        {{0, 0, 1600, 1200}, {0, 0, 800, 600}, "four windows"},
+        {{-100, 100, 900, 300}, {0, 100, 800, 300}, "wider only"},
+        {{-800, -600, 1600, 1200}, {0, 0, 800, 600}, "over the window on every side"},
+        {{1000, 0, 1900, 600}, {800, 0, 800, 600}, "wider, beside the window: nothing of it shows"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NoLargerThanWindow(c.given, window), c.expected) << c.why;
+}
+
 // The places of the scene's pages, movies and videos at the ends of the number range: the player gets
 // through each, and every host gets a rectangle near the window.
 TEST_F(WebCommandsTest, ExtremePlacesReachTheHostsNearTheWindow) {
@@ -344,7 +362,7 @@ TEST_F(WebCommandsTest, ExtremePlacesReachTheHostsNearTheWindow) {
         EXPECT_EQ(hosts.movies.size(), 2u);
     }
     // A header that claims a frame of 0x7FFFFFFF twips: the command keeps the movie's word, the host gets
-    // a rectangle near the window.
+    // the window's part of it (a host of four windows took the saver's processes from 0.65 to 1.1 GB).
     player.reset();
     list.RemoveAll();
     hosts.movies.clear();
@@ -355,7 +373,7 @@ TEST_F(WebCommandsTest, ExtremePlacesReachTheHostsNearTheWindow) {
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(play->param.wait.width, 0x7FFFFFFF / 20);
     ASSERT_EQ(hosts.movies.size(), 1u);
-    EXPECT_EQ(hosts.movies[0].start.rect, (Rect{0, 0, 1600, 1200}));
+    EXPECT_EQ(hosts.movies[0].start.rect, (Rect{0, 0, 800, 600}));
 }
 
 TEST(PageAddress, RuntimeAddsHttpOnlyWhereNoSchemeIsGivenAndEveryAddressIsCut) {
