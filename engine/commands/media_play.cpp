@@ -146,7 +146,8 @@ bool CMedia::PlayInScene(bool wait, bool loop, CSceneThread& player, const Rect&
     if (failed_in_ == player.play_id()) return false;
     std::string failure;
     if (Play(wait, loop, player, rect, timer, &failure)) return true;
-    if (failure.empty()) return false;
+    // A play that the player's stop ended has not failed: nothing is said as the scene ends.
+    if (failure.empty() || player.StopRequested()) return false;
     failed_in_ = player.play_id();
     std::string text = display_name.empty() ? std::string("?") : display_name;
     text += "\n";

@@ -275,6 +275,20 @@ TEST_F(VideoPlayTest, AVideoThatOutgrowsItsBudgetSaysWhy) {
     ExpectSceneAloneAndNoFile();
 }
 
+// A play that the player's stop ends while the video opens has not failed: the scene ends without a word
+// (the stopped opening was said to be a video that cannot be played).
+TEST_F(VideoPlayTest, AStopWhileAVideoOpensSaysNothing) {
+    test::RecordingNotifier notifier;
+    CMedia* media = AddMedia(SoundFolder::Read(avi));
+    CSceneThread player(window, list);
+    player.stop_event().Set();
+    for (bool wait : {true, false})
+        EXPECT_FALSE(media->PlayInScene(wait, false, player, Rect::FromSize(kAt.x, kAt.y, 0, 0), -1));
+    EXPECT_TRUE(notifier.messages.empty()) << notifier.messages[0];
+    player.media().StopVideo();
+    EXPECT_EQ(TempFilesLeft(), 0u);
+}
+
 // Bytes that are no video play nothing, waited or not, and the scene goes on.
 TEST_F(VideoPlayTest, BadFilesPlayNothing) {
     std::vector<uint8_t> cut = SoundFolder::Read(avi);
