@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 
 namespace skenvara {
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/environment.h"
 #include "engine/base/notifier.h"
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 #include "engine/player/scene_thread.h"
 #include "platform/string_table.h"
 #include "platform/util/data_files.h"

@@ -4,7 +4,7 @@
 #include "engine/commands/media.h"
 #include "engine/media/mci_media_wnd.h"
 #include "engine/pages/flash_header.h"
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 #include "engine/player/scene_thread.h"
 #include "platform/util/data_files.h"
 

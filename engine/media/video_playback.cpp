@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 #include "platform/audio/sound_output.h"
 
 namespace skenvara {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/pages/flash_header.h"
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace skenvara;

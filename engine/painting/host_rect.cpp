@@ -1,4 +1,4 @@
-#include "engine/pages/host_rect.h"
+#include "engine/painting/host_rect.h"
 
 #include <algorithm>
 #include <cstdint>
