@@ -32,6 +32,11 @@ void BackBufferWindow::Unlock(const Rect& changed) {
     if (!area.IsEmpty()) PixelsChanged(area);
 }
 
+bool BackBufferWindow::Wanted() const {
+    // An empty region: the presenter took every change reported, so the next one must be told.
+    return presenters_waiting_.load() > 0 || changed_.empty();
+}
+
 void BackBufferWindow::SetColour(ColorRef colour, RasterOp rop) {
     DrawOnBuffer(surface_.bounds(), [&](Surface& surface) {
         colour_ = colour;
@@ -104,7 +109,7 @@ void BackBufferWindow::ComposeOverlay(Surface& target, const Rect& area) const {
 
 void BackBufferWindow::ShowOverlay(const Surface& picture, Point at) {
     Lock();
-    Rect changed = OverlayRect();
+    const Rect was = OverlayRect();
     if (overlay_ && overlay_->width() == picture.width() && overlay_->height() == picture.height()) {
         // The same size from frame to frame: the pixels go into the storage already there.
         const size_t row_bytes = static_cast<size_t>(picture.width()) * sizeof(Pixel);
@@ -113,12 +118,7 @@ void BackBufferWindow::ShowOverlay(const Surface& picture, Point at) {
         overlay_.emplace(picture);
     }
     overlay_at_ = at;
-    const Rect now = OverlayRect();
-    changed = changed.IsEmpty()
-                  ? now
-                  : Rect{std::min(changed.left, now.left), std::min(changed.top, now.top),
-                         std::max(changed.right, now.right), std::max(changed.bottom, now.bottom)};
-    Unlock(changed);
+    Unlock(was.Union(OverlayRect()));
 }
 
 void BackBufferWindow::HideOverlay() {

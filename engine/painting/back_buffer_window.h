@@ -3,11 +3,13 @@
 // colour and raster operation, and the region changed since the window last presented. A window built on
 // it only says what a change means to it (present it, flag it, count it) and how to show what it copies.
 //
-// Threads: the player draws under the guard; when a drawing that changed pixels has released the guard,
-// PixelsChanged tells the window on the player's thread. The window presents on its own thread: it takes
-// the changed region, and either copies the areas it repaints out of the buffer under the guard and paints
-// after releasing it, or, when painting is only a copy into memory, paints straight from the buffer under
-// the guard; either way the player waits at most for one copy of the changed areas.
+// Threads: the player draws under the guard; when a release of the guard reported changed pixels,
+// PixelsChanged tells the window on the player's thread. A transition effect keeps the guard across its
+// drawings until its next pause and reports them together then, or sooner when a presenter waits for the
+// guard or has taken every change (Wanted). The window presents on its own thread: it takes the changed
+// region, and either copies the areas it repaints out of the buffer under the guard and paints after
+// releasing it, or, when painting is only a copy into memory, paints straight from the buffer under the
+// guard; either way the player waits at most for one copy of the changed areas.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -94,6 +96,8 @@ private:
 
     void Lock() final;
     void Unlock(const Rect& changed) final;
+    // A presenter waits for the guard, or has taken every change reported so far.
+    bool Wanted() const final;
     // Copies the overlay's part of `area` over `target` (the buffer's size); under the guard.
     void ComposeOverlay(Surface& target, const Rect& area) const;
     Rect OverlayRect() const;

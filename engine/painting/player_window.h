@@ -1,9 +1,11 @@
 #pragma once
 // The window a scene plays on, as the player sees it. The builder's preview and the runtime's saver
 // window implement it with a widget; tests and tools with a plain surface. The player thread never
-// touches a widget: it draws into the back buffer under the buffer's guard, and the guard's unlock is the
-// window's notice that pixels changed (the window presents them on its own thread). BackBufferWindow
-// (back_buffer_window.h) keeps this contract for every window with its pixels in memory.
+// touches a widget: it draws into the back buffer under the buffer's guard, and an unlock of the guard
+// that reports changed pixels is the window's notice (the window presents them on its own thread). A
+// transition effect holds the guard from one pause to the next and reports what it drew as one rectangle;
+// it lets the guard go at every pause, however short, so that a waiting presenter gets in between steps.
+// BackBufferWindow (back_buffer_window.h) keeps this contract for every window with its pixels in memory.
 #include <string>
 
 #include "platform/canvas/device_context.h"

@@ -8,6 +8,7 @@
 #include "engine/painting/effect_names.h"
 #include "engine/painting/effects/box_effects.h"
 #include "engine/painting/effects/cell_effects.h"
+#include "engine/painting/effects/effect_batch.h"
 #include "engine/painting/effects/fade_effects.h"
 #include "engine/painting/effects/slide_effects.h"
 #include "engine/painting/effects/snake_effects.h"
@@ -174,8 +175,9 @@ void CTransitionPainter::RunTransition(DeviceContext& window, EffectPacer* pacer
 
     UnpacedPacer unpaced;
     const Size display = Env().DisplayResolution();
-    EffectContext ctx{
-        effect_id_, window, *work_, bitmap_, w, h, at, speed, display, Brush(), pacer ? *pacer : unpaced};
+    EffectBatch batch(window, *work_, pacer ? *pacer : unpaced);
+    EffectContext ctx{effect_id_, batch.window(), *work_,  bitmap_,      w, h, at,
+                      speed,      display,        Brush(), batch.pacer()};
 
     const int id = effect_id_;
     if (id == 4 || id == 65 || id == 66)

@@ -30,6 +30,10 @@ public:
     // changed: the device rectangle whose pixels may differ now; empty when the operation only read or
     // drew nothing. Called before the lock is released, so it must not draw on the surface.
     virtual void Unlock(const Rect& changed) = 0;
+    // Asked with the guard held, by a holder that keeps the guard across many operations and reports
+    // what they changed together: whether the owner wants that report now (another thread waits for the
+    // guard, or for news of a change), rather than at the holder's next chance.
+    virtual bool Wanted() const { return true; }
 };
 
 // How the gaps of a one-pixel styled pen are drawn: in the background colour, or not at all.

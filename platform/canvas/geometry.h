@@ -34,6 +34,13 @@ struct Rect {
         return r.IsEmpty() ? Rect{} : r;
     }
     constexpr Rect Offset(int dx, int dy) const { return Rect{left + dx, top + dy, right + dx, bottom + dy}; }
+    // The smallest rectangle around both; an empty one adds nothing.
+    constexpr Rect Union(const Rect& o) const {
+        if (o.IsEmpty()) return *this;
+        if (IsEmpty()) return o;
+        return Rect{std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                    std::max(bottom, o.bottom)};
+    }
 
     bool operator==(const Rect&) const = default;
 };

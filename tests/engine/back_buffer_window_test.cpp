@@ -179,6 +179,27 @@ TEST(BackBufferWindowTest, OverlayIsComposedOverTheSceneAndLeavesItUntouched) {
     EXPECT_EQ(w.ComposedSnapshot().at(1, 20), scene);
 }
 
+// A drawer that holds the guard across many drawings asks whether to report now: when the presenter has
+// taken every change (it must be told of the next), or waits for the guard; not while a notice is out.
+TEST(BackBufferWindowTest, WantsAReportWhenAllWasTakenOrAPresenterWaits) {
+    SurfaceWindow w(8, 8);
+    SurfaceGuard* guard = w.BackBufferGuard();
+    guard->Lock();
+    EXPECT_FALSE(guard->Wanted());  // a new window counts as changed all over, and is yet to be presented
+    guard->Unlock(Rect{});
+    w.TakeChanged();
+    guard->Lock();
+    EXPECT_TRUE(guard->Wanted());
+    guard->Unlock(Rect{0, 0, 1, 1});
+    EXPECT_EQ(w.changes(), 1);
+    guard->Lock();
+    EXPECT_FALSE(guard->Wanted());
+    std::thread presenter([&] { w.TakeChanged(); });
+    while (!guard->Wanted()) std::this_thread::yield();  // until the presenter waits for the guard
+    guard->Unlock(Rect{});
+    presenter.join();
+}
+
 // A player drawing while the window presents: once both are done and the window has presented what was
 // left, what it presented is what the buffer holds. A change lost between two presents would show here.
 TEST(BackBufferWindowTest, NoChangeIsLostWhilePresentingRunsBesideDrawing) {

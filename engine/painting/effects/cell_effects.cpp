@@ -109,8 +109,9 @@ void Dissolve(EffectContext& ctx) {
     for (size_t drawn = 1; remaining.size() > 0; ++drawn) {
         const Point cell = keys[remaining.Take(PickIndex(random, remaining.size()))];
         canvas.NewInPlace(cell.x, cell.y, kCell, kCell);
-        if (ctx.pacer.StopRequested()) return;
+        // A batch ends before the poll, so that the window is free at that turn of the pacer.
         if (drawn % per_step == 0) canvas.Flush();
+        if (ctx.pacer.StopRequested()) return;
     }
 }
 

@@ -278,10 +278,7 @@ private:
     }
 
     void AddChanged(const Rect& piece) {
-        changed_ = changed_.IsEmpty()
-                       ? piece
-                       : Rect{std::min(changed_.left, piece.left), std::min(changed_.top, piece.top),
-                              std::max(changed_.right, piece.right), std::max(changed_.bottom, piece.bottom)};
+        changed_ = changed_.Union(piece);
     }
 
     EffectContext& ctx_;

@@ -1,6 +1,7 @@
-// The dissolve draws without a pause, so the screen can follow it only if the window's presenting gets
-// the buffer between its batches of cells: a window presented from a thread of its own, as the screen
-// saver's is, must show it coming in over several frames, not only once it is over.
+// The dissolve draws without a pause, and the other effects at the fastest speed pause for no time, so
+// the screen can follow them only if the window's presenting gets the buffer between their batches of
+// copies: a window presented from a thread of its own, as the screen saver's is, must show them coming
+// in over several frames, not only once they are over.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 
 #include "engine/painting/back_buffer_window.h"
 #include "engine/painting/effects/cell_effects.h"
+#include "engine/painting/transition_painter.h"
 #include "tests/engine/effects_fade_cell/effect_scene.h"
 
 namespace skenvara::test {
@@ -110,6 +112,32 @@ TEST(DissolvePresentTest, AFullScreenDissolveIsSeenComingIn) {
         int partial = 0;
         for (const double part : shown) partial += part > 0 && part < 1;
         EXPECT_GE(partial, 4) << "round " << round << ": " << shown.size() << " frames";
+    }
+}
+
+// Effects at the fastest speed pause for no time at all; the painter still lets the presenter in at
+// those pauses, so that they too are seen coming in.
+TEST(DissolvePresentTest, EffectsWithZeroPausesAreSeenComingIn) {
+    constexpr int kWidth = 640, kHeight = 480;
+    Surface image(kWidth, kHeight, kNew);
+    Surface work(kWidth, kHeight);
+    DeviceContext image_dc(&image), work_dc(&work);
+    const Rect rect{0, 0, kWidth, kHeight};
+    for (const int id : {43, 77}) {
+        auto window = std::make_unique<PresentedWindow>(kWidth, kHeight);
+        DeviceContext screen(&window->BackBuffer(), window->BackBufferGuard());
+        RecordingPacer pacer;
+        CTransitionPainter painter(id);
+        painter.SetImage(&rect, ColorRef{0}, kSrcCopy);
+        painter.SetDCs(&work_dc, &image_dc);
+        Point position{0, 0};
+        painter.RunTransition(screen, &pacer, &position, kMaxEffectSpeed, 0, 0);
+        const std::vector<double> shown = window->StopPresenting();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), 1.0) << "effect " << id << ": the last frame shows the whole new picture";
+        int partial = 0;
+        for (const double part : shown) partial += part > 0 && part < 1;
+        EXPECT_GE(partial, 4) << "effect " << id << ": " << shown.size() << " frames";
     }
 }
 
