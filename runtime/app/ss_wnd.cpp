@@ -80,6 +80,9 @@ SSWnd::SSWnd(CRuntimeApp& app, bool download_first, QSize size, ExitProfile prof
         update_timer_.start(kUpdateTimerMs);
     }
     connect(&progress_timer_, &QTimer::timeout, this, [this] { PaintProgress(); });
+    frame_timer_.setSingleShot(true);
+    frame_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&frame_timer_, &QTimer::timeout, this, [this] { Present(); });
 }
 
 SSWnd::~SSWnd() {
@@ -120,6 +123,18 @@ void SSWnd::SchedulePresent() {
 }
 
 void SSWnd::Present() {
+    // No sooner than a frame of the screen after the last present: the screen would show no more, and each
+    // present keeps the player off the buffer while it copies the changed areas out. Until then the notice
+    // stays pending, and the changed region gathers what the player draws.
+    const QScreen* shown_on = screen();
+    const qreal rate = shown_on ? shown_on->refreshRate() : 0;
+    const qint64 frame_ns = static_cast<qint64>(1e9 / (rate >= 24 && rate <= 1000 ? rate : 60));
+    const qint64 early_ns = frame_clock_.isValid() ? frame_ns - frame_clock_.nsecsElapsed() : 0;
+    if (early_ns > 0) {
+        frame_timer_.start(static_cast<int>((early_ns + 999'999) / 1'000'000));
+        return;
+    }
+    frame_clock_.start();
     // Cleared before the region is taken: a change after this point schedules the next present.
     present_pending_.store(false);
     const std::vector<Rect> changed = TakeChanged();

@@ -2,6 +2,7 @@
 // The saver window of run mode: the scene player draws into its back buffer from its own thread, the
 // window presents what changed on the GUI thread, ends the saver by its exit rules, keeps the exit URL,
 // drives the update check of the web player types and tears the player down when it closes.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -109,6 +110,8 @@ private:
     std::string exit_url_;
     int exit_key_ = -1;
     std::atomic<bool> present_pending_{false};
+    QElapsedTimer frame_clock_;  // since the last present began
+    QTimer frame_timer_;         // the next present, once a frame has passed
     std::atomic<int> presented_{0};
     std::atomic<int64_t> presented_pixels_{0};
     // Set by the notices of other devices than the player's MIDI device.
