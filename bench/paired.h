@@ -54,6 +54,23 @@ Paired RunPaired(int rounds, RatioKind kind, Ours&& ours, Peer&& peer) {
     return p;
 }
 
+// Runs the three in the order that the round gives (a b c, then b c a, then c a b), so that each of them
+// goes first, in the middle and last in turn.
+template <class A, class B, class C>
+void RunRotated(int round, A&& a, B&& b, C&& c) {
+    switch (round % 3) {
+        case 0:
+            a(), b(), c();
+            break;
+        case 1:
+            b(), c(), a();
+            break;
+        default:
+            c(), a(), b();
+            break;
+    }
+}
+
 // "12.3 ms", "1.23 s", "123 us".
 inline std::string FormatSeconds(double s) {
     char buf[32];
