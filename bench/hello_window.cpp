@@ -3,6 +3,7 @@
 //   hello_window RRGGBB
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char** argv) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     window.setWindowTitle("hello_window");  // how the benches find it among the top-level windows
+    // Without a window manager (the benches' Xvfb) full screen is only a request that nobody grants, and
+    // the window keeps its default size: it covers the screen because it is given the screen's geometry.
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.showFullScreen();
     return app.exec();
 }

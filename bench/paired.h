@@ -83,14 +83,21 @@ inline std::string FormatSeconds(double s) {
     return buf;
 }
 
-// The one result line, with medians of both sides.
+// "12.3 MiB" from KiB.
+inline std::string FormatKiB(double kib) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MiB", kib / 1024);
+    return buf;
+}
+
+// The one result line, with medians of both sides (seconds, unless `format` says what they are).
 inline void PrintPaired(const std::string& what, const std::string& peer_name, const Paired& p,
-                        const std::string& goal) {
+                        const std::string& goal, std::string (*format)(double) = FormatSeconds) {
     const auto [lo, hi] = std::minmax_element(p.ratios.begin(), p.ratios.end());
     std::printf("%s: %s vs %s %s: ratio %.2f (range %.2f-%.2f over %zu rounds, goal %s)\n", what.c_str(),
-                FormatSeconds(Median(p.ours)).c_str(), peer_name.c_str(),
-                FormatSeconds(Median(p.peer)).c_str(), Median(p.ratios), p.ratios.empty() ? 0 : *lo,
-                p.ratios.empty() ? 0 : *hi, p.ratios.size(), goal.c_str());
+                format(Median(p.ours)).c_str(), peer_name.c_str(), format(Median(p.peer)).c_str(),
+                Median(p.ratios), p.ratios.empty() ? 0 : *lo, p.ratios.empty() ? 0 : *hi, p.ratios.size(),
+                goal.c_str());
     std::fflush(stdout);
 }
 

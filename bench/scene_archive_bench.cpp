@@ -1,19 +1,30 @@
 // Saving and loading a scene that carries 100 MB of image bytes (ten 10 MB pictures among ordinary
 // commands), in memory and through a file, each against the plain copy of the same bytes in the same
-// round: in memory a memcpy of the archive into freshly allocated memory (as saving and loading fill
-// fresh memory), through a file one write of the archive with its flush and rename, or one read of it.
+// round. In memory the copy goes into blocks made as ours are: for a save one block of the archive's size
+// from the allocator the save's buffer uses (a mapping on huge pages), for a load one block per picture
+// from the allocator the pictures use (the heap, which reuses the blocks freed by the round before, as a
+// load does). Through a file: one write of the archive with its flush and rename, or one read of it into
+// such a block.
+// Apart from them, the first load in a fresh process, which meets memory the process never touched,
+// against the later loads in that process.
 //
 //   scene_archive_bench [ROUNDS]      (default 7)
 //
-// Goal: saving and loading in memory at or above 0.3x the memcpy's speed, in every round.
+// Goals: saving and loading in memory at or above 0.3x the copy's speed, in every round; the first load
+// within 2x of the later ones.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/paired.h"
 #include "engine/commands/image_text.h"
@@ -46,15 +57,67 @@ void BuildHeavyScene(CCommandList& list) {
     }
 }
 
-// A memcpy of `bytes` into memory allocated for it (and freed again), as the yardstick of a save or a load.
-double MemcpyFresh(const ByteBuffer& bytes) {
+// Copies `bytes` in pieces of `piece` bytes, each into a block of its size from the byte blocks'
+// allocator, and frees them again: the yardstick of a save (one piece) or a load (a piece per picture).
+double CopyIntoBlocks(const ByteBuffer& bytes, size_t piece) {
+    LargeBlockAllocator<uint8_t> blocks;
+    std::vector<std::pair<uint8_t*, size_t>> made;
     const auto start = bench::Clock::now();
-    std::unique_ptr<uint8_t[]> to(new uint8_t[bytes.size()]);
-    std::memcpy(to.get(), bytes.data(), bytes.size());
-    volatile uint8_t sink = to[bytes.size() / 2];
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        const size_t n = std::min(piece, bytes.size() - at);
+        uint8_t* to = blocks.allocate(n);
+        std::memcpy(to, bytes.data() + at, n);
+        made.emplace_back(to, n);
+    }
+    volatile uint8_t sink = made.back().first[made.back().second / 2];
     (void)sink;
-    to.reset();
+    for (const auto& [p, n] : made) blocks.deallocate(p, n);
     return bench::SecondsSince(start);
+}
+
+double LoadOnce(const ByteBuffer& bytes, size_t commands) {
+    const auto start = bench::Clock::now();
+    {
+        CCommandRegistry registry;
+        ArchiveReader reader(bytes);
+        LoadScene(reader, registry.GetCommandList(), registry, SceneReader::Builder);
+        if (registry.GetCommandList().size() != commands) std::abort();
+    }
+    return bench::SecondsSince(start);
+}
+
+// In a process of its own, started on the saved project file: the file's bytes are read into one block
+// (a mapping of their own, which leaves the heap as it was), then loaded `rounds` + 1 times.
+int FirstLoad(const std::string& path, int rounds, size_t commands) {
+    ByteBuffer bytes;
+    if (!ReadFileBytes(path, bytes)) return 1;
+    bench::Paired p;
+    const double first = LoadOnce(bytes, commands);
+    for (int i = 0; i < rounds; ++i) {
+        p.peer.push_back(LoadOnce(bytes, commands));
+        p.ours.push_back(first);
+        p.ratios.push_back(first / p.peer.back());
+    }
+    char what[64];
+    std::snprintf(what, sizeof what, "first load of a %.0f MB scene in a process",
+                  static_cast<double>(bytes.size()) / 1e6);
+    bench::PrintPaired(what, "the later loads", p, "<= 2");
+    return 0;
+}
+
+// Runs this program again as the first-load process and waits for it.
+bool RunFirstLoad(const std::string& path, int rounds, size_t commands) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const std::string r = std::to_string(rounds), n = std::to_string(commands);
+        ::execl("/proc/self/exe", "scene_archive_bench", "--first-load", path.c_str(), r.c_str(), n.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The same bytes written to a temporary name, flushed and renamed, as a save of a project does.
@@ -73,23 +136,28 @@ bool WriteFlushRename(const std::string& path, const ByteBuffer& bytes) {
     return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+// One read of the file into a block from the allocator that the opening of a project reads into.
 bool ReadWhole(const std::string& path, size_t size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    std::unique_ptr<uint8_t[]> to(new uint8_t[size]);
+    LargeBlockAllocator<uint8_t> blocks;
+    uint8_t* to = blocks.allocate(size);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, to.get() + done, size - done);
+        const ssize_t n = ::read(fd, to + done, size - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
     ::close(fd);
+    blocks.deallocate(to, size);
     return done == size;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--first-load") == 0)
+        return FirstLoad(argv[2], std::atoi(argv[3]), static_cast<size_t>(std::atoll(argv[4])));
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
     if (rounds < 1) {
         std::fprintf(stderr, "scene_archive_bench: usage: scene_archive_bench [ROUNDS]\n");
@@ -111,25 +179,16 @@ int main(int argc, char** argv) {
             saved = ByteBuffer();
             return bench::SecondsSince(start);
         },
-        [&] { return MemcpyFresh(bytes); });
-    bench::PrintPaired(std::string("save a ") + size + " scene in memory", "memcpy into fresh memory", save,
-                       ">= 0.3 in every round");
+        [&] { return CopyIntoBlocks(bytes, bytes.size()); });
+    bench::PrintPaired(std::string("save a ") + size + " scene in memory",
+                       "memcpy into a block as the save's", save, ">= 0.3 in every round");
 
+    const size_t commands = source.GetCommandList().size();
     bench::Paired load = bench::RunPaired(
-        rounds, bench::RatioKind::Speed,
-        [&] {
-            const auto start = bench::Clock::now();
-            {
-                CCommandRegistry registry;
-                ArchiveReader reader(bytes);
-                LoadScene(reader, registry.GetCommandList(), registry, SceneReader::Builder);
-                if (registry.GetCommandList().size() != source.GetCommandList().size()) std::abort();
-            }
-            return bench::SecondsSince(start);
-        },
-        [&] { return MemcpyFresh(bytes); });
-    bench::PrintPaired(std::string("load a ") + size + " scene from memory", "memcpy into fresh memory", load,
-                       ">= 0.3 in every round");
+        rounds, bench::RatioKind::Speed, [&] { return LoadOnce(bytes, commands); },
+        [&] { return CopyIntoBlocks(bytes, kPictureBytes); });
+    bench::PrintPaired(std::string("load a ") + size + " scene from memory",
+                       "memcpy into blocks as the pictures'", load, ">= 0.3 in every round");
 
     const std::string dir = std::filesystem::temp_directory_path().string();
     const std::string ours = dir + "/skenvara-bench.vdq";
@@ -163,8 +222,10 @@ int main(int argc, char** argv) {
             if (!ReadWhole(theirs, bytes.size())) std::abort();
             return bench::SecondsSince(start);
         });
-    bench::PrintPaired(std::string("open a ") + size + " project file", "one read into fresh memory",
+    bench::PrintPaired(std::string("open a ") + size + " project file", "one read into a block as ours",
                        open_file, ">= 0.3");
+    if (!RunFirstLoad(ours, rounds, commands))
+        std::fprintf(stderr, "scene_archive_bench: the first load failed\n");
     std::remove(ours.c_str());
     std::remove(theirs.c_str());
     return 0;

@@ -1,6 +1,7 @@
 // Time from the exec of a screen saver file with "/s" to its first frame on the caller's X server at
 // 1920 x 1080, against the exec of a Qt 6 Widgets hello-world window (hello_window) to its colour on the
-// same server, alternating run by run; and the peak resident memory of each. The machine calibration is
+// same server, alternating run by run; and the peak resident memory of each, once its memory has settled
+// after the first frame, each saver run against the hello world's of its round. The machine calibration is
 // done once before timing, as on every start but the first. Scenes: one Cls, and the sample project
 // (which shows a web page later on).
 //
@@ -19,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "bench/paired.h"
@@ -39,7 +42,35 @@ struct Run {
     long peak_kib = 0;
 };
 
-// Exec of `argv`, then wait for `rgb` at (4, 4) of the root window, then end the program.
+// The resident memory of `pid` in KiB (VmRSS), or -1 once it is gone.
+long ResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Waits until the memory of `pid` has not grown for half a second (at most 10 s): what a program takes
+// just after its first frame (a saver's image shared with the X server, made on a thread of its own)
+// counts as much as what it took before.
+void WaitForMemoryToSettle(pid_t pid) {
+    const auto start = bench::Clock::now();
+    long most = ResidentKiB(pid);
+    auto grew = start;
+    while (most >= 0 && bench::SecondsSince(grew) < 0.5 && bench::SecondsSince(start) < 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const long now = ResidentKiB(pid);
+        if (now > most) {
+            most = now;
+            grew = bench::Clock::now();
+        }
+        if (now < 0) break;
+    }
+}
+
+// Exec of `argv`, then wait for `rgb` at (4, 4) of the root window; the program ends once its memory
+// settled.
 Run RunOnce(Display* d, const std::vector<std::string>& argv, const std::vector<std::string>& env,
             uint32_t rgb) {
     // Clear the screen so that a frame of the previous run does not count.
@@ -56,6 +87,7 @@ Run RunOnce(Display* d, const std::vector<std::string>& argv, const std::vector<
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    WaitForMemoryToSettle(pid);
     ::kill(pid, SIGTERM);
     int status;
     struct rusage usage {};
@@ -115,32 +147,32 @@ int main(int argc, char** argv) {
         const uint32_t rgb = sample ? 0x000040 : 0x2080C0;
         RunOnce(d, {scr, "/s"}, env, rgb);  // calibrates the machine once
         RunOnce(d, hello, env, 0x102030);   // and brings the hello world's libraries into the page cache
-        std::vector<double> saver_kib, hello_kib;
+        bench::Paired memory;
         bool failed = false;
         const bench::Paired p = bench::RunPaired(
             runs, bench::RatioKind::Time,
             [&] {
                 const Run r = RunOnce(d, {scr, "/s"}, env, rgb);
                 failed |= r.seconds < 0;
-                saver_kib.push_back(static_cast<double>(r.peak_kib));
+                memory.ours.push_back(static_cast<double>(r.peak_kib));
                 return r.seconds;
             },
             [&] {
                 const Run r = RunOnce(d, hello, env, 0x102030);
                 failed |= r.seconds < 0;
-                hello_kib.push_back(static_cast<double>(r.peak_kib));
+                memory.peer.push_back(static_cast<double>(r.peak_kib));
                 return r.seconds;
             });
+        // Each saver run against the hello world's of its own round.
+        for (size_t i = 0; i < memory.ours.size(); ++i)
+            memory.ratios.push_back(memory.ours[i] / memory.peer[i]);
         if (failed) std::printf("(a first frame did not appear within 20 s in some runs)\n");
         const std::string scene = sample ? "the sample scene" : "a one-Cls scene";
         bench::PrintPaired("exec to first frame at 1920x1080, " + scene, "Qt 6 hello-world window", p,
                            "<= 1.5");
-        std::printf(
-            "peak resident memory, %s: %.1f MiB vs Qt 6 hello-world window %.1f MiB: ratio %.2f (goal <= "
-            "2%s)\n",
-            scene.c_str(), bench::Median(saver_kib) / 1024, bench::Median(hello_kib) / 1024,
-            bench::Median(saver_kib) / bench::Median(hello_kib), sample ? ", until a page shows" : "");
-        std::fflush(stdout);
+        bench::PrintPaired("peak resident memory once settled after the first frame, " + scene,
+                           "Qt 6 hello-world window", memory, sample ? "<= 2, until a page shows" : "<= 2",
+                           bench::FormatKiB);
     }
     XCloseDisplay(d);
     return 0;

@@ -1,6 +1,6 @@
 // The settings dialog and the preview of a screen saver on the caller's X server (1920 x 1080):
 // - exec of "/c" until the dialog is mapped against exec of "/s" until its first frame, alternating in the
-//   same run (medians of 10 each), with a keyring holding the password and with none;
+//   same run (the median of 10 pairs' ratios), with a keyring holding the password and with none;
 // - the preview ("/p N") over 10 s: its CPU time (goal under 2% of a core) and the name's steps (goal
 //   500 +- 10), followed by capturing the top of the name every 20 ms.
 // Run it through tests/support/with_keyring.sh for the keyring case; without one only the no-keyring case
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "bench/paired.h"
 #include "bench/saver/proc_cpu.h"
 #include "runtime/saver/preview_name.h"
 #include "runtime/saver/saver_password.h"
@@ -72,23 +73,14 @@ double TimeToScreen(Display* d, const std::string& scr, bool settings, const std
     return seconds;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void CompareStarts(Display* d, const std::string& scr, const std::vector<std::string>& env,
-                   const char* what) {
-    std::vector<double> dialog, frame;
+                   const std::string& what) {
     TimeToScreen(d, scr, false, env);  // calibrates the machine once
-    for (int i = 0; i < 10; ++i) {
-        dialog.push_back(TimeToScreen(d, scr, true, env));
-        frame.push_back(TimeToScreen(d, scr, false, env));
-    }
-    const double a = Median(dialog), b = Median(frame);
-    std::printf(
-        "%-12s /c to dialog %.1f ms, /s to first frame %.1f ms, ratio %.2f (goal <= 1, both < 300 ms)\n",
-        what, a * 1000, b * 1000, a / b);
+    const bench::Paired p = bench::RunPaired(
+        10, bench::RatioKind::Time, [&] { return TimeToScreen(d, scr, true, env); },
+        [&] { return TimeToScreen(d, scr, false, env); });
+    bench::PrintPaired("/c to the settings dialog, " + what, "/s to the first frame", p,
+                       "<= 1, both < 300 ms");
 }
 
 // The highest row right of the logo that shows the name's colour: the top of its first character, a
@@ -196,7 +188,7 @@ int main(int argc, char** argv) {
         keyring.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
         CompareStarts(d, scr, keyring, "keyring");
     } else {
-        std::printf("keyring      not measured: run through tests/support/with_keyring.sh\n");
+        std::printf("keyring: not measured: run through tests/support/with_keyring.sh\n");
     }
     MeasurePreview(d, scr, no_bus);
     XCloseDisplay(d);
