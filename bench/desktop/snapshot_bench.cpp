@@ -1,33 +1,32 @@
-// A 1920 x 1080 desktop snapshot written as a JPEG (progressive, quality 100), against cjpeg given the
-// same pixels as a PPM with the same settings. The desktop is a private Xvfb covered by a photo-like
-// window (gradients and noise), so that the encoder does real work. Run by hand:
-//   build/bench/desktop/snapshot_bench
-// The snapshot figure includes asking the X server for the pixels; the cjpeg figure includes starting
-// the process and reading the PPM, as cjpeg always does. Each snapshot figure counts the page faults it
-// took: whether a loop of snapshots reuses its memory depends on the allocator's trimming, so the cold
-// figure (heap trimmed before each snapshot) is the one to compare with a fresh cjpeg process.
+// A 1920 x 1080 desktop snapshot written as a JPEG (progressive, quality 100) against libjpeg-turbo called
+// here on the same pixels with the same settings, writing the same kind of file, the two alternating round
+// by round with the heap handed back to the system before each (as a one-off snapshot in a long-running
+// program meets it: its buffers are fresh memory, whose first touches cost microseconds a page on this
+// kind of virtual machine). The desktop is a private Xvfb covered by a photo-like window (gradients and
+// noise), so that the encoder does real work. The snapshot's figure includes asking the X server for the
+// pixels. Then the parts of it: the capture alone and the encoding alone. Run by hand:
+//   build/bench/desktop/snapshot_bench [ROUNDS] [--benchmark_filter=...]      (default 15 rounds)
+// Goal: the snapshot within 1.3x of libjpeg-turbo's encoding alone.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/libjpeg_peer.h"
+#include "bench/paired.h"
 #include "platform/desktop/desktop_snapshot.h"
 #include "platform/desktop/x11_pictures.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "platform/util/temp_folder.h"
 #include "tests/support/xvfb_server.h"
-
-extern char** environ;
 
 namespace skenvara {
 namespace {
@@ -60,41 +59,45 @@ private:
     QImage picture_;
 };
 
-// Page faults of this process so far: on this kind of virtual machine each first touch of a fresh page costs
-// microseconds, so the memory that a snapshot takes fresh from the system shows in its time.
-long MinorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+// The peer: the same pixels encoded by libjpeg-turbo into its own memory destination, and written.
+double EncodeWithLibjpeg(const QImage& desktop, const std::string& path) {
+    const auto start = bench::Clock::now();
+    bool written = false;
+    bench::EncodeProgressiveWithLibjpeg(
+        desktop.width(), desktop.height(), 4, JCS_EXT_BGRX, [&](int y) { return desktop.constScanLine(y); },
+        [&](const unsigned char* bytes, unsigned long size) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            written = file && std::fwrite(bytes, 1, size, file) == size;
+            if (file) std::fclose(file);
+        });
+    if (!written) std::abort();
+    return bench::SecondsSince(start);
 }
 
-void BM_CaptureDesktopToJpeg(benchmark::State& state) {
-    const std::string path = GetTempFilePath("desktop.jpg");
-    const long faults = MinorFaults();
-    for (auto _ : state)
-        if (!CaptureDesktopToJpeg(path)) state.SkipWithError("no desktop picture");
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-    state.counters["faults"] =
-        benchmark::Counter(double(MinorFaults() - faults), benchmark::Counter::kAvgIterations);
+double Snapshot(const std::string& path) {
+    const auto start = bench::Clock::now();
+    if (!CaptureDesktopToJpeg(path)) std::abort();
+    return bench::SecondsSince(start);
 }
-BENCHMARK(BM_CaptureDesktopToJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with the heap handed back to the system before each snapshot, as a one-off snapshot in a long
-// running program meets it: every buffer of the snapshot is then fresh memory.
-void BM_CaptureDesktopToJpegColdHeap(benchmark::State& state) {
-    const std::string path = GetTempFilePath("desktop.jpg");
-    long faults = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        const long before = MinorFaults();
-        state.ResumeTiming();
-        if (!CaptureDesktopToJpeg(path)) state.SkipWithError("no desktop picture");
-        faults += MinorFaults() - before;
-    }
-    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+void CompareSnapshot(int rounds) {
+    DesktopCapture capture;
+    capture.Start();
+    const QImage desktop = capture.Finish().convertToFormat(QImage::Format_RGB32);
+    const std::string ours = GetTempFilePath("desktop.jpg"), theirs = GetTempFilePath("libjpeg.jpg");
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] {
+            malloc_trim(0);
+            return Snapshot(ours);
+        },
+        [&] {
+            malloc_trim(0);
+            return EncodeWithLibjpeg(desktop, theirs);
+        });
+    bench::PrintPaired("1920x1080 desktop snapshot to a progressive JPEG at quality 100",
+                       "libjpeg-turbo in-process on the same pixels", p, "<= 1.3");
 }
-BENCHMARK(BM_CaptureDesktopToJpegColdHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of the snapshot figure: asking the X server for the pixels, and encoding them.
 void BM_CaptureOnly(benchmark::State& state) {
@@ -123,55 +126,6 @@ void BM_EncodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Encode24Only(benchmark::State& state) {
-    DesktopCapture capture;
-    capture.Start();
-    const PixelImage pixels = PixelImageFromQImage(capture.Finish());
-    std::vector<uint8_t> out;
-    for (auto _ : state)
-        if (!EncodeJpeg(pixels.View(), JpegWriteOptions{100, true}, out))
-            state.SkipWithError("encode failed");
-}
-BENCHMARK(BM_Encode24Only)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ConvertOnly(benchmark::State& state) {
-    DesktopCapture capture;
-    capture.Start();
-    const QImage desktop = capture.Finish();
-    for (auto _ : state) benchmark::DoNotOptimize(PixelImageFromQImage(desktop));
-}
-BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CjpegProcess(benchmark::State& state) {
-    // The same pixels as the snapshot takes, once.
-    DesktopCapture capture;
-    capture.Start();
-    const QImage desktop = capture.Finish();
-    const std::string ppm = GetTempFilePath("desktop.ppm");
-    const std::string out = GetTempFilePath("cjpeg.jpg");
-    if (desktop.isNull() ||
-        !desktop.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(ppm), "PPM")) {
-        state.SkipWithError("no desktop picture");
-        return;
-    }
-    std::vector<std::string> args = {"cjpeg", "-quality", "100", "-progressive", "-outfile", out, ppm};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start cjpeg (libjpeg-turbo-progs)");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("cjpeg failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_CjpegProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 }  // namespace skenvara
 
@@ -187,6 +141,8 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     QTest::qWait(300);
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 15;
+    skenvara::CompareSnapshot(rounds > 0 ? rounds : 15);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
-// JPEG decoding through the imaging layer against libjpeg-turbo used directly and against the djpeg
-// program on the same file, and the rate of bilinear resizing. Run by hand:
-//   build/bench/imaging/imaging_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// The djpeg figure includes starting a process and writing a PPM to /dev/null, as djpeg always does.
+// JPEG decoding and progressive encoding of a 1920 x 1080 photograph-like picture through the imaging
+// layer, each against libjpeg-turbo called here on the same bytes or pixels (the least any caller pays),
+// the two alternating round by round, one line each; then the rate of bilinear resizing. Run by hand:
+//   build/bench/imaging/imaging_bench [ROUNDS] [--benchmark_filter=Resize]      (default 15 rounds)
+// Goals: decoding and encoding within 1.2x of libjpeg-turbo.
 #include <benchmark/benchmark.h>
 
 // clang-format off
@@ -9,20 +10,15 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/libjpeg_peer.h"
+#include "bench/paired.h"
 #include "platform/imaging/image_resize.h"
 #include "platform/imaging/jpeg_codec.h"
-
-extern char** environ;
 
 namespace skenvara {
 namespace {
@@ -54,18 +50,9 @@ PixelImage PhotoLike() {
 struct Fixture {
     PixelImage photo = PhotoLike();
     std::vector<uint8_t> jpeg;
-    std::string path;
     Fixture() {
         if (!EncodeJpeg(photo.View(), {.quality = 90}, jpeg)) std::abort();
-        char name[] = "/tmp/skenvara-bench-XXXXXX.jpg";
-        int fd = mkstemps(name, 4);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        path = name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     }
-    ~Fixture() { std::remove(path.c_str()); }
 };
 
 Fixture& Data() {
@@ -73,81 +60,65 @@ Fixture& Data() {
     return fixture;
 }
 
-void BM_JpegDecodeLayer(benchmark::State& state) {
-    const auto& jpeg = Data().jpeg;
-    for (auto _ : state) {
-        PixelImage image;
-        if (!ReadJpeg(jpeg, image)) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["file_kB"] = double(jpeg.size()) / 1024;
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+double DecodeWithLayer(const std::vector<uint8_t>& jpeg) {
+    const auto start = bench::Clock::now();
+    PixelImage image;
+    if (!ReadJpeg(jpeg, image)) std::abort();
+    benchmark::DoNotOptimize(image.pixels.data());
+    return bench::SecondsSince(start);
 }
-BENCHMARK(BM_JpegDecodeLayer)->Unit(benchmark::kMillisecond);
 
 // The least any caller of libjpeg-turbo pays: default error handler, one reused row buffer.
-void BM_JpegDecodeLibjpegDirect(benchmark::State& state) {
-    const auto& jpeg = Data().jpeg;
+double DecodeWithLibjpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& row) {
+    const auto start = bench::Clock::now();
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(row.data());
+    return bench::SecondsSince(start);
+}
+
+double EncodeWithLayer(const PixelImage& photo) {
+    const auto start = bench::Clock::now();
+    std::vector<uint8_t> out;
+    if (!EncodeJpeg(photo.View(), {.quality = 100, .progressive = true}, out)) std::abort();
+    benchmark::DoNotOptimize(out.data());
+    return bench::SecondsSince(start);
+}
+
+// The same settings straight into libjpeg-turbo's own memory destination.
+double EncodeWithLibjpeg(const PixelImage& photo) {
+    const auto start = bench::Clock::now();
+    bench::EncodeProgressiveWithLibjpeg(
+        photo.width, photo.height, 3, JCS_EXT_BGR, [&](int y) { return photo.Row(y); },
+        [](const unsigned char* bytes, unsigned long) { benchmark::DoNotOptimize(bytes); });
+    return bench::SecondsSince(start);
+}
+
+void CompareJpeg(int rounds) {
+    const Fixture& f = Data();
     std::vector<uint8_t> row(size_t(kWidth) * 3);
-    for (auto _ : state) {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_BGR;
-        jpeg_start_decompress(&cinfo);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW r = row.data();
-            jpeg_read_scanlines(&cinfo, &r, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(row.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    const bench::Paired decode = bench::RunPaired(
+        rounds, bench::RatioKind::Time, [&] { return DecodeWithLayer(f.jpeg); },
+        [&] { return DecodeWithLibjpeg(f.jpeg, row); });
+    bench::PrintPaired("decode a 1920x1080 JPEG", "libjpeg-turbo in-process", decode, "<= 1.2");
+    const bench::Paired encode = bench::RunPaired(
+        rounds, bench::RatioKind::Time, [&] { return EncodeWithLayer(f.photo); },
+        [&] { return EncodeWithLibjpeg(f.photo); });
+    bench::PrintPaired("encode a 1920x1080 progressive JPEG at quality 100", "libjpeg-turbo in-process",
+                       encode, "<= 1.2");
 }
-BENCHMARK(BM_JpegDecodeLibjpegDirect)->Unit(benchmark::kMillisecond);
-
-void Spawn(benchmark::State& state, std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        state.SkipWithError(("cannot start " + args[0]).c_str());
-        return;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError((args[0] + " failed").c_str());
-}
-
-void BM_DjpegProcess(benchmark::State& state) {
-    const std::string path = Data().path;
-    for (auto _ : state) Spawn(state, {"djpeg", "-outfile", "/dev/null", path});
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_DjpegProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// What starting any process costs here, to read the djpeg figure against.
-void BM_ProcessStartOnly(benchmark::State& state) {
-    for (auto _ : state) Spawn(state, {"true"});
-}
-BENCHMARK(BM_ProcessStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_JpegEncodeProgressive100(benchmark::State& state) {
-    const PixelImage& photo = Data().photo;
-    for (auto _ : state) {
-        std::vector<uint8_t> out;
-        if (!EncodeJpeg(photo.View(), {.quality = 100, .progressive = true}, out))
-            state.SkipWithError("encode failed");
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_JpegEncodeProgressive100)->Unit(benchmark::kMillisecond);
 
 // Items are destination pixels: items_per_second is output megapixels per second.
 void BM_Resize24(benchmark::State& state) {
@@ -181,4 +152,11 @@ BENCHMARK(BM_Resize8Grey)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace skenvara
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 15;
+    skenvara::CompareJpeg(rounds > 0 ? rounds : 15);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

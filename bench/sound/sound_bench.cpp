@@ -1,13 +1,13 @@
 // Sound, measured against its peers in the same run (the machine drifts between runs, so compare the
-// ratios). Run by hand: build/bench/sound/sound_bench [MP3_ROUNDS]
+// ratios). Run by hand: build/bench/sound/sound_bench [ROUNDS]
 // - MP3: decoding a 5-minute 44.1 kHz stereo file to halved 8-bit PCM as the player does, against
 //   libmpg123 called here on the same bytes in memory with the same output format, the two alternating
-//   round by round (goal: within 1.05 times); printed as one line before the table;
-// - MIDI: rendering a song with the sequencer's synthesizer, against `fluidsynth -F` (goal: 1.2 times);
-//   both include loading the SoundFont, as the tool does;
+//   round by round (goal: within 1.05 times); one line;
+// - MIDI: rendering a 30-second song as the sequencer does (the synthesizer made through the MIDI
+//   module with the SoundFont loaded, buffer by buffer), against FluidSynth called here with the same
+//   settings, song and buffers, alternating round by round (goal: within 1.2 times); one line;
 // - Stop: from CMp3Player::Stop to the moment the output no longer holds the sound, against the output's
 //   buffer period (goal: within 2 buffers).
-// The tool figures include starting the process and writing to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
@@ -21,6 +21,7 @@
 #include "engine/media/acm_converter.h"
 #include "engine/media/midi_sequencer.h"
 #include "engine/media/mp3_player.h"
+#include "platform/audio/midi_library.h"
 #include "tests/engine/sound/sound_fixtures.h"
 
 namespace skenvara {
@@ -104,34 +105,55 @@ void CompareMp3(int rounds) {
     bench::PrintPaired("decode 5 min of MP3 to halved 8-bit PCM", "libmpg123 in-process", p, "<= 1.05");
 }
 
-void BM_MidiRender(benchmark::State& state) {
-    for (auto _ : state) {
-        fluid_settings_t* settings = new_fluid_settings();
-        fluid_settings_setnum(settings, "synth.sample-rate", 44100);
-        fluid_settings_setstr(settings, "player.timing-source", "sample");
-        fluid_synth_t* synth = new_fluid_synth(settings);
-        fluid_synth_sfload(synth, MidiSoundFontPath().c_str(), 1);
-        fluid_player_t* player = new_fluid_player(synth);
-        fluid_player_add(player, Files().midi.c_str());
-        fluid_player_play(player);
-        std::vector<int16_t> buffer(2 * SoundOutput::kBufferFrames);
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
-            fluid_synth_write_s16(synth, SoundOutput::kBufferFrames, buffer.data(), 0, 2, buffer.data(), 1,
-                                  2);
-        delete_fluid_player(player);
-        delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-    }
-}
-BENCHMARK(BM_MidiRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr double kMidiGain = 0.4, kMidiChorus = 0.5;  // as the sequencer sets them
 
-void BM_FluidsynthTool(benchmark::State& state) {
-    const std::string command = "fluidsynth -q -ni -F /dev/null -r 44100 " + MidiSoundFontPath() + " " +
-                                Files().midi + " > /dev/null 2>&1";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("fluidsynth failed");
+// Ours: the synthesizer made through the MIDI module as the sequencer makes it (the SoundFont loaded),
+// the song started and rendered buffer by buffer as the sequencer's voice fills the output.
+double RenderMidi(const std::vector<uint8_t>& song) {
+    const auto start = bench::Clock::now();
+    MidiLibrary* library = MidiLibraryHere();
+    std::unique_ptr<MidiSynth> synth =
+        library ? library->MakeSynth({MidiSoundFontPath(), kOutputFormat.rate, kMidiGain, kMidiChorus})
+                : nullptr;
+    if (!synth || !synth->Start(song)) std::abort();
+    std::vector<uint8_t> buffer(static_cast<size_t>(SoundOutput::kBufferFrames) *
+                                kOutputFormat.bytes_per_frame());
+    while (!synth->done()) synth->Render(buffer.data(), SoundOutput::kBufferFrames);
+    return bench::SecondsSince(start);
 }
-BENCHMARK(BM_FluidsynthTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: FluidSynth called here with the same settings, the same song from memory and the same
+// buffers.
+double RenderMidiWithLibrary(const std::vector<uint8_t>& song) {
+    const auto start = bench::Clock::now();
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", kOutputFormat.rate);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setnum(settings, "synth.gain", kMidiGain);
+    fluid_settings_setnum(settings, "synth.chorus.level", kMidiChorus);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_sfload(synth, MidiSoundFontPath().c_str(), 1);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_player_add_mem(player, song.data(), song.size());
+    fluid_player_play(player);
+    std::vector<int16_t> buffer(2 * SoundOutput::kBufferFrames);
+    while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING)
+        fluid_synth_write_s16(synth, SoundOutput::kBufferFrames, buffer.data(), 0, 2, buffer.data(), 1, 2);
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return bench::SecondsSince(start);
+}
+
+void CompareMidi(int rounds) {
+    const std::vector<uint8_t> song = SoundFolder::Read(Files().midi);
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Time, [&] { return RenderMidi(song); },
+        [&] { return RenderMidiWithLibrary(song); });
+    bench::PrintPaired("render a 30 s MIDI song with the SoundFont's loading", "FluidSynth in-process", p,
+                       "<= 1.2");
+}
 
 void BM_Mp3StopToSilence(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -156,6 +178,7 @@ BENCHMARK(BM_Mp3StopToSilence)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 int main(int argc, char** argv) {
     const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 9;
     skenvara::CompareMp3(rounds > 0 ? rounds : 9);
+    skenvara::CompareMidi(rounds > 0 ? rounds : 9);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
