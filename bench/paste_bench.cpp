@@ -1,7 +1,14 @@
-// Pasting 1,000 copied scene lines against loading the same commands as a scene's command list: the paste
-// reads, checks and links the payload whole before inserting, and should cost no more than 1.5x the load.
-#include <benchmark/benchmark.h>
+// Pasting 1,000 copied scene lines against loading the same commands as a scene's command list, the two
+// alternating round by round in the same run: the paste reads, checks and links the payload whole before
+// inserting.
+//
+//   paste_bench [ROUNDS]      (default 15)
+//
+// Goal: the paste within 1.5x of the load.
+#include <cstdio>
+#include <cstdlib>
 
+#include "bench/paired.h"
 #include "builder/core/scene_list.h"
 #include "engine/commands/object_commands.h"
 #include "engine/scene/scene_archive.h"
@@ -24,7 +31,14 @@ void BuildLines(CSceneDoc& doc) {
     }
 }
 
-void BM_PasteLines(benchmark::State& state) {
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (rounds < 1) {
+        std::fprintf(stderr, "paste_bench: usage: paste_bench [ROUNDS]\n");
+        return 2;
+    }
     CSceneDoc source;
     BuildLines(source);
     SceneList lines(source);
@@ -32,35 +46,30 @@ void BM_PasteLines(benchmark::State& state) {
     const ByteBuffer payload = lines.CopyPayload(false);
     CSceneDoc target;
     SceneList pasted(target);
-    for (auto _ : state) {
-        if (!pasted.Paste(payload, 0)) state.SkipWithError("paste refused");
-        state.PauseTiming();
-        target.GetCommandList().RemoveAll();
-        pasted.Refill();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(kLines) * state.iterations());
-}
-BENCHMARK(BM_PasteLines)->Unit(benchmark::kMillisecond);
 
-void BM_LoadCommandList(benchmark::State& state) {
-    CSceneDoc source;
-    BuildLines(source);
     ArchiveWriter writer;
     SaveCommandList(writer, source.GetCommandList());
     const ByteBuffer bytes = writer.Take();
     CCommandRegistry registry;
-    for (auto _ : state) {
-        ArchiveReader reader(bytes);
-        LoadCommandList(reader, registry.GetCommandList(), registry);
-        state.PauseTiming();
-        registry.GetCommandList().RemoveAll();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(kLines) * state.iterations());
+
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] {
+            const auto start = bench::Clock::now();
+            if (!pasted.Paste(payload, 0)) std::abort();
+            const double seconds = bench::SecondsSince(start);
+            target.GetCommandList().RemoveAll();
+            pasted.Refill();
+            return seconds;
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            ArchiveReader reader(bytes);
+            LoadCommandList(reader, registry.GetCommandList(), registry);
+            const double seconds = bench::SecondsSince(start);
+            registry.GetCommandList().RemoveAll();
+            return seconds;
+        });
+    bench::PrintPaired("paste 1,000 scene lines", "loading the same commands", p, "<= 1.5");
+    return 0;
 }
-BENCHMARK(BM_LoadCommandList)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-BENCHMARK_MAIN();

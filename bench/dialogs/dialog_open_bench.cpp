@@ -1,12 +1,16 @@
 // Opening a dialog, from construction to shown on the offscreen platform: the Image/Text dialog on a
-// 4000 x 3000 JPEG and the Show dialog on a scene of 2,000 objects, against the Line dialog in the same
-// run. Opening draws thumbnails and names only; nothing is decoded. Run with QT_QPA_PLATFORM=offscreen
-// (set here when unset).
+// 4000 x 3000 JPEG and the Show dialog on a scene of 2,000 objects, each against the same dialog with no
+// picture or no objects, the two alternating round by round (ten opens a round), one line each. Opening
+// draws thumbnails and names only; nothing is decoded. Then where the time goes, against the Line dialog
+// (Google Benchmark). Run with QT_QPA_PLATFORM=offscreen (set here when unset):
+//   dialog_open_bench [ROUNDS] [--benchmark_filter=...]      (default 9 rounds)
+// Goals: each within 1.5x of the same dialog empty.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 
+#include "bench/paired.h"
 #include "bench/qt_bench_main.h"
 #include "builder/dialogs/objects/image_object_dialog.h"
 #include "builder/dialogs/objects/line_dialog.h"
@@ -44,50 +48,75 @@ void Open(Dialog& d) {
     d.hide();
 }
 
-void BM_OpenLineDialog(benchmark::State& state) {
-    CLine line;
-    for (auto _ : state) {
-        CLineDlg d(line);
-        Open(d);
-    }
-}
-BENCHMARK(BM_OpenLineDialog)->Unit(benchmark::kMillisecond);
-
-void BM_OpenImageDialog4000x3000(benchmark::State& state) {
-    CImageText item;
+// A 4000 x 3000 picture with its thumbnail made, as a loaded scene has it.
+void MakeBigPicture(CImageText& item) {
     item.image = MakeJpeg(4000, 3000);
     item.display_name = "photo.jpg";
-    // As a loaded scene has it: the thumbnail is made once, when the scene is read.
     if (!item.MakeThumbnail()) std::abort();
-    for (auto _ : state) {
-        CImageObjectDlg d(item);
-        Open(d);
-    }
-    state.counters["jpeg_bytes"] = double(item.image.size());
 }
-BENCHMARK(BM_OpenImageDialog4000x3000)->Unit(benchmark::kMillisecond);
 
-void BM_OpenShowDialog2000Objects(benchmark::State& state) {
+// A scene of 2,000 pictures, and a Show of the last.
+struct ObjectScene {
     CCommandList scene;
-    CImageText model;
-    model.image = MakeJpeg(320, 240);
-    if (!model.MakeThumbnail()) std::abort();
-    CImageText* last = nullptr;
-    for (int i = 0; i < 2000; ++i) {
-        auto item = std::make_unique<CImageText>();
-        item->CopyFrom(model);
-        item->display_name = "picture" + std::to_string(i) + ".jpg";
-        last = static_cast<CImageText*>(scene.Append(std::move(item)));
-    }
     CShow show;
-    show.param.target = last;
-    const EditScene edit{&scene, [&](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
-    for (auto _ : state) {
-        CObjectCommandDlg d(show.param, show, edit);
-        Open(d);
+    ObjectScene() {
+        CImageText model;
+        model.image = MakeJpeg(320, 240);
+        if (!model.MakeThumbnail()) std::abort();
+        CImageText* last = nullptr;
+        for (int i = 0; i < 2000; ++i) {
+            auto item = std::make_unique<CImageText>();
+            item->CopyFrom(model);
+            item->display_name = "picture" + std::to_string(i) + ".jpg";
+            last = static_cast<CImageText*>(scene.Append(std::move(item)));
+        }
+        show.param.target = last;
     }
+    EditScene edit() {
+        return EditScene{&scene, [this](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
+    }
+};
+
+// Seconds per open of the dialog that `make` makes, over ten opens.
+template <class Make>
+double PerOpen(Make make) {
+    constexpr int kOpens = 10;
+    const auto start = bench::Clock::now();
+    for (int i = 0; i < kOpens; ++i) {
+        auto d = make();
+        Open(*d);
+    }
+    return bench::SecondsSince(start) / kOpens;
 }
-BENCHMARK(BM_OpenShowDialog2000Objects)->Unit(benchmark::kMillisecond);
+
+// Each dialog with its content against the same dialog empty: what the picture and the objects add to
+// the opening, apart from the dialog's size and controls.
+void CompareOpens(int rounds) {
+    CImageText item, empty_item;
+    MakeBigPicture(item);
+    const bench::Paired image = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(item); }); },
+        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(empty_item); }); });
+    bench::PrintPaired("open the Image/Text dialog on a 4000x3000 JPEG", "on no picture", image, "<= 1.5");
+    ObjectScene objects;
+    const EditScene edit = objects.edit();
+    CCommandList no_scene;
+    CShow no_show;
+    const EditScene no_edit{&no_scene, [&](std::unique_ptr<CCommand> c) { no_scene.Append(std::move(c)); }};
+    const bench::Paired show = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] {
+            return PerOpen(
+                [&] { return std::make_unique<CObjectCommandDlg>(objects.show.param, objects.show, edit); });
+        },
+        [&] {
+            return PerOpen(
+                [&] { return std::make_unique<CObjectCommandDlg>(no_show.param, no_show, no_edit); });
+        });
+    bench::PrintPaired("open the Show dialog on a scene of 2,000 pictures", "on a scene of none", show,
+                       "<= 1.5");
+}
 
 // The yardstick for "nothing decoded": what decoding the same JPEG into its thumbnail costs.
 void BM_ThumbnailOf4000x3000(benchmark::State& state) {
@@ -112,28 +141,6 @@ void BM_CopyImageText4000x3000(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(item.image.size()));
 }
 BENCHMARK(BM_CopyImageText4000x3000)->Unit(benchmark::kMillisecond);
-
-// The same dialogs with nothing in them: what their size and controls cost apart from the picture and the
-// objects.
-void BM_OpenImageDialogEmpty(benchmark::State& state) {
-    CImageText item;
-    for (auto _ : state) {
-        CImageObjectDlg d(item);
-        Open(d);
-    }
-}
-BENCHMARK(BM_OpenImageDialogEmpty)->Unit(benchmark::kMillisecond);
-
-void BM_OpenShowDialogNoObjects(benchmark::State& state) {
-    CCommandList scene;
-    CShow show;
-    const EditScene edit{&scene, [&](std::unique_ptr<CCommand> c) { scene.Append(std::move(c)); }};
-    for (auto _ : state) {
-        CObjectCommandDlg d(show.param, show, edit);
-        Open(d);
-    }
-}
-BENCHMARK(BM_OpenShowDialogNoObjects)->Unit(benchmark::kMillisecond);
 
 // Where the opening time goes, for the Image/Text dialog against the Line dialog: making and destroying
 // the dialog without showing it, and painting the whole of an open dialog again (the area its controls
@@ -183,5 +190,6 @@ BENCHMARK(BM_PaintImageDialogEmpty)->Unit(benchmark::kMillisecond);
 }  // namespace skenvara
 
 int main(int argc, char** argv) {
-    return skenvara::RunQtBenchmarks(argc, argv);
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 9;
+    return skenvara::RunQtBenchmarks(argc, argv, [&] { skenvara::CompareOpens(rounds > 0 ? rounds : 9); });
 }

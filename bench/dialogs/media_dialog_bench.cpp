@@ -1,11 +1,11 @@
 // The media dialog's file choice and test play (offscreen Qt), measured against their floors in the same
 // run:
-// - "Set &media/flash" of a 100 MB MP3 against ReadWholeFile of the same file (goal: within 1.2 times;
-//   the MP3 check decodes only the first frames);
+// - "Set &media/flash" of a 100 MB MP3 against ReadWholeFile of the same file, alternating round by round
+//   (goal: within 1.2 times; the MP3 check decodes only the first frames); one line;
 // - "&Play" of a wave and of an MP3 to the first sounding bytes at SDL's disk driver (goal: under 50 ms).
 //   The figure includes the driver's writes reaching the file, so it is an upper bound;
 // - "&Play" of a video to its first picture painted in the preview (goal: under 300 ms).
-// Run by hand: build/bench/dialogs/media_dialog_bench
+// Run by hand: build/bench/dialogs/media_dialog_bench [ROUNDS] [--benchmark_filter=...]  (default 8 rounds)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bench/bench_environment.h"
+#include "bench/paired.h"
 #include "builder/dialogs/media/media_hosts.h"
 #include "builder/dialogs/media/media_object_dialog.h"
 #include "builder/dialogs/media/media_preview_dialog.h"
@@ -57,26 +58,29 @@ Fixtures& Files() {
     return fixtures;
 }
 
-void BM_ReadWholeFile100MbMp3(benchmark::State& state) {
+// "Set &media/flash" of the 100 MB MP3 against reading the same file whole, alternating round by round.
+void CompareSetMedia(int rounds) {
     const std::string& path = Files().mp3;
-    for (auto _ : state) {
-        ReadWholeFileResult file = ReadWholeFile(path);
-        if (!file.ok) std::abort();
-        benchmark::DoNotOptimize(file.bytes.data());
-    }
-}
-BENCHMARK(BM_ReadWholeFile100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
-
-void BM_SetMedia100MbMp3(benchmark::State& state) {
-    const QString path = QString::fromStdString(Files().mp3);
+    const QString qpath = QString::fromStdString(path);
     CMedia media;
     CMediaObjectDlg d(media);
-    for (auto _ : state) {
-        d.LoadMediaFile(path);
-        if (d.media().kind != kMediaMp3) std::abort();
-    }
+    const bench::Paired p = bench::RunPaired(
+        rounds, bench::RatioKind::Time,
+        [&] {
+            const auto start = bench::Clock::now();
+            d.LoadMediaFile(qpath);
+            if (d.media().kind != kMediaMp3) std::abort();
+            return bench::SecondsSince(start);
+        },
+        [&] {
+            const auto start = bench::Clock::now();
+            ReadWholeFileResult file = ReadWholeFile(path);
+            if (!file.ok) std::abort();
+            benchmark::DoNotOptimize(file.bytes.data());
+            return bench::SecondsSince(start);
+        });
+    bench::PrintPaired("\"Set &media/flash\" of a 100 MB MP3", "reading the file whole", p, "<= 1.2");
 }
-BENCHMARK(BM_SetMedia100MbMp3)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 size_t FirstSoundingByte(const std::string& raw, size_t from) {
     std::ifstream in(raw, std::ios::binary);
@@ -183,6 +187,8 @@ int main(int argc, char** argv) {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     QApplication app(argc, argv);
     skenvara::BenchEnvironment env;
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 8;
+    skenvara::CompareSetMedia(rounds > 0 ? rounds : 8);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,10 @@
 // One drag-over event on the scene list, the cursor moving between two lines, with 5,000 lines against 50:
-// the drop side looks at the lines under the cursor only, so the two should be within 1.5x and each under
-// 1 ms. Then the auto-scroll of a drag held in the margin below 5,000 lines: one step of it against a plain
-// scrollTo over the same distance (each with the repaint it causes), and the lines it scrolls per second on
-// its own timer at the default scroll time. Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+// the drop side looks at the lines under the cursor only (goal: within 1.5x, each under 1 ms). Then the
+// auto-scroll of a drag held in the margin below 5,000 lines: one step of it against a plain scrollTo over
+// the same distance, each with the repaint it causes (goal: within 1.5x). Each pair alternates round by
+// round, one line each. Then the lines the auto-scroll moves per second on its own timer at the default
+// scroll time (Google Benchmark). Run with QT_QPA_PLATFORM=offscreen (set here when unset):
+//   scene_drag_bench [ROUNDS] [--benchmark_filter=...]      (default 9 rounds)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "bench/paired.h"
 #include "bench/qt_bench_main.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/scene_data_source.h"
@@ -22,9 +25,11 @@
 namespace skenvara {
 namespace {
 
-void BM_DragOver(benchmark::State& state) {
+// Seconds per drag-over event, over 200 events, the cursor moving between lines 3 and 4 of a list of
+// `lines` lines.
+double DragOver(int lines) {
     CSceneDoc doc;
-    for (int64_t i = 0; i < state.range(0); ++i) doc.GetCommandList().Append(MakeCommand(kCmdWait));
+    for (int i = 0; i < lines; ++i) doc.GetCommandList().Append(MakeCommand(kCmdWait));
     CSceneView view(doc);
     view.resize(600, 400);
     view.show();
@@ -36,18 +41,20 @@ void BM_DragOver(benchmark::State& state) {
     const QPoint b = view.visualRect(view.Model().index(4)).center();
     QDragEnterEvent enter(a, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &enter);
-    bool flip = false;
-    for (auto _ : state) {
-        QDragMoveEvent move(flip ? a : b, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    constexpr int kMoves = 200;
+    const auto start = bench::Clock::now();
+    for (int i = 0; i < kMoves; ++i) {
+        QDragMoveEvent move(i % 2 ? a : b, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &move);
         QCoreApplication::processEvents();
-        flip = !flip;
     }
+    const double seconds = bench::SecondsSince(start) / kMoves;
     QDragLeaveEvent leave;
     QApplication::sendEvent(view.viewport(), &leave);
     view.EndDrag();
+    return seconds;
 }
-BENCHMARK(BM_DragOver)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 constexpr int kScrollLines = 5000;
 
@@ -85,28 +92,28 @@ struct HeldInTheMargin {
     std::unique_ptr<CSceneDataSource> data;
 };
 
-// One auto-scroll step and its repaint; the timer's own ticks are kept out by a long scroll time.
-void BM_AutoScrollTick(benchmark::State& state) {
-    HeldInTheMargin held(1000000);
-    int64_t ticks = 0, lines = 0;
-    for (auto _ : state) {
-        const int top = held.TopLine();
-        if (!held.view.AutoScrollStep()) {
-            state.PauseTiming();
-            held.Rewind();
-            state.ResumeTiming();
-            continue;
-        }
-        QCoreApplication::processEvents();
-        lines += held.TopLine() - top;
-        ++ticks;
-    }
-    state.counters["lines_per_tick"] = ticks ? double(lines) / double(ticks) : 0;
-}
-BENCHMARK(BM_AutoScrollTick)->Unit(benchmark::kMicrosecond);
+constexpr int kSteps = 50;
 
-// scrollTo one line further down each time, the distance of one auto-scroll step, with its repaint.
-void BM_ScrollToSameDistance(benchmark::State& state) {
+// Seconds per auto-scroll step and its repaint, over kSteps steps; the timer's own ticks are kept out by a
+// long scroll time.
+double AutoScrollSteps() {
+    HeldInTheMargin held(1000000);
+    double seconds = 0;
+    for (int done = 0; done < kSteps;) {
+        const auto start = bench::Clock::now();
+        const bool stepped = held.view.AutoScrollStep();
+        if (stepped) QCoreApplication::processEvents();
+        seconds += bench::SecondsSince(start);
+        if (stepped)
+            ++done;
+        else
+            held.Rewind();
+    }
+    return seconds / kSteps;
+}
+
+// Seconds per scrollTo one auto-scroll step further down, with its repaint, over kSteps of them.
+double ScrollToSteps() {
     HeldInTheMargin held(1000000);
     held.view.AutoScrollStep();
     QCoreApplication::processEvents();
@@ -115,20 +122,30 @@ void BM_ScrollToSameDistance(benchmark::State& state) {
     const int visible =
         held.view.viewport()->height() / held.view.visualRect(held.view.Model().index(0)).height();
     int bottom = visible - 1;
-    for (auto _ : state) {
+    double seconds = 0;
+    for (int i = 0; i < kSteps; ++i) {
         bottom += step;
         if (bottom >= kScrollLines) {
-            state.PauseTiming();
             held.Rewind();
             bottom = visible - 1 + step;
-            state.ResumeTiming();
         }
+        const auto start = bench::Clock::now();
         held.view.scrollTo(held.view.Model().index(bottom), QAbstractItemView::EnsureVisible);
         QCoreApplication::processEvents();
+        seconds += bench::SecondsSince(start);
     }
-    state.counters["lines_per_tick"] = step;
+    return seconds / kSteps;
 }
-BENCHMARK(BM_ScrollToSameDistance)->Unit(benchmark::kMicrosecond);
+
+void CompareDrags(int rounds) {
+    const bench::Paired over = bench::RunPaired(
+        rounds, bench::RatioKind::Time, [] { return DragOver(5000); }, [] { return DragOver(50); });
+    bench::PrintPaired("a drag-over event on 5,000 lines", "on 50 lines", over, "<= 1.5, each under 1 ms");
+    const bench::Paired scroll =
+        bench::RunPaired(rounds, bench::RatioKind::Time, AutoScrollSteps, ScrollToSteps);
+    bench::PrintPaired("an auto-scroll step below 5,000 lines", "scrollTo over the same distance", scroll,
+                       "<= 1.5");
+}
 
 // The auto-scroll on its own timer at the default scroll time (10 ms) for one second of wall time.
 void BM_AutoScrollRate(benchmark::State& state) {
@@ -150,5 +167,6 @@ BENCHMARK(BM_AutoScrollRate)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace skenvara
 
 int main(int argc, char** argv) {
-    return skenvara::RunQtBenchmarks(argc, argv);
+    const int rounds = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : 9;
+    return skenvara::RunQtBenchmarks(argc, argv, [&] { skenvara::CompareDrags(rounds > 0 ? rounds : 9); });
 }
