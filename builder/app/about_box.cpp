@@ -11,6 +11,7 @@
 #include "builder/app/desktop_open.h"
 #include "builder/app/product_picture.h"
 #include "builder/controls/builder_string.h"
+#include "builder/controls/window_fit.h"
 #include "builder/core/version_line.h"
 #include "platform/string_table.h"
 #include "platform/util/browser.h"
@@ -66,15 +67,14 @@ QString CAboutBox::VersionText() const {
 }
 
 void CAboutBox::PlaceOverOwner() {
-    adjustSize();
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
     QRect over = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect();
-    if (!over.isValid() || over.isEmpty()) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen) return;
-        over = screen->availableGeometry();
-    }
-    const QSize size = frameGeometry().size();
-    move(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2 + kDropBelowCentre);
+    if (!over.isValid() || over.isEmpty()) over = screen->availableGeometry();
+    QRect place(QPoint(), frameGeometry().size());
+    place.moveCenter(over.center() + QPoint(0, kDropBelowCentre));
+    // Below an owner near the screen's edge it stays on the screen all the same.
+    move(KeptInside(place, screen->availableGeometry()).topLeft());
 }
 
 void CAboutBox::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "builder/app/builder_command_line.h"
 #include "builder/app/desktop_wallpaper.h"
+#include "builder/controls/window_fit.h"
 #include "builder/profile/builder_services.h"
 #include "engine/base/engine_services.h"
 #include "engine/base/environment.h"
@@ -59,6 +60,8 @@ private:
     void ShowMainWindow();
     void OnHandOver(const QString& path);
 
+    // Every window the program shows opens whole on its screen.
+    ScreenFit screen_fit_;
     std::unique_ptr<BuilderServices> own_services_;
     BuilderServices& services_;
     ScopedBuilderServices installed_;

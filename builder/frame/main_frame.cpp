@@ -23,6 +23,7 @@
 #include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
 #include "builder/controls/tool_bar_ex.h"
+#include "builder/controls/window_fit.h"
 #include "builder/core/build_number.h"
 #include "builder/core/scene_doc.h"
 #include "builder/core/version_line.h"
@@ -649,9 +650,12 @@ void CMainFrame::SetAlwaysOnTop(bool on) {
     if (QAction* action = Action(kAlwaysOnTop)) action->setChecked(on);
 }
 
-QRect CMainFrame::InitialPlacement(const QString& stored, const QRect& primary, const QList<QRect>& screens) {
-    const QRect fallback(primary.x() + primary.width() / 5, primary.y() + primary.height() / 5, 770,
-                         primary.height() * 3 / 5);
+QRect CMainFrame::InitialPlacement(const QString& stored, const QRect& primary, const QRect& primary_area,
+                                   const QList<QRect>& screens) {
+    const QRect fallback =
+        KeptInside(QRect(primary.x() + primary.width() / 5, primary.y() + primary.height() / 5, 770,
+                         primary.height() * 3 / 5),
+                   primary_area);
     const QStringList parts = stored.split(',');
     if (parts.size() != 4) return fallback;
     int v[4];
@@ -677,7 +681,8 @@ void CMainFrame::RestorePlacement() {
     for (QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect primary_rect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    setGeometry(InitialPlacement(Settings().Get(setting::kWindowPlace), primary_rect, screens));
+    const QRect primary_area = primary ? primary->availableGeometry() : primary_rect;
+    setGeometry(InitialPlacement(Settings().Get(setting::kWindowPlace), primary_rect, primary_area, screens));
     // The width the user left, or at first one that shows the palette's longest name whatever the font.
     const IntSetting splitter{setting::kSplitter.section, setting::kSplitter.name,
                               std::max(setting::kSplitter.fallback, palette_->sizeHint().width())};

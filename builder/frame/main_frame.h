@@ -98,8 +98,10 @@ public:
 
     // Where the frame goes: the stored "x,y,width,height" when it is four numbers, of positive size, and
     // its top lies on one of `screens`; otherwise a fifth of the way into `primary`, 770 wide and three
-    // fifths of its height high.
-    static QRect InitialPlacement(const QString& stored, const QRect& primary, const QList<QRect>& screens);
+    // fifths of its height high, moved and cut to lie inside `primary_area` (the primary screen's free
+    // area, which a scaled desktop makes smaller).
+    static QRect InitialPlacement(const QString& stored, const QRect& primary, const QRect& primary_area,
+                                  const QList<QRect>& screens);
 
 signals:
     void aboutRequested();   // About Skenvara...   (the program shows the About box)

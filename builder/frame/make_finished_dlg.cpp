@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "builder/controls/caption_width.h"
 #include "builder/controls/frame_prompts.h"
 
 namespace skenvara {
@@ -14,7 +13,6 @@ CMakeFinishedDlg::CMakeFinishedDlg(const QString& folder, QWidget* parent)
     : QDialog(parent), folder_(folder) {
     setObjectName(QStringLiteral("makeFinishedDialog"));
     setWindowTitle(tr("Make process finished"));
-    KeepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
     folder_text_ = new QLabel(folder, this);
     folder_text_->setObjectName(QStringLiteral("control1420"));

@@ -44,7 +44,6 @@ CUpgradeWarningDlg::CUpgradeWarningDlg(int do_not_show, QWidget* parent)
     layout->addWidget(instructions_);
     layout->addWidget(box_);
     layout->addLayout(buttons);
-    setMinimumWidth(460);
     box_->setChecked(do_not_show_ != 0);
     // The page opens beside the dialog, which stays open.
     connect(instructions_, &QPushButton::clicked, this, [this] {

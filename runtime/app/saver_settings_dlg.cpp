@@ -26,13 +26,11 @@
 namespace skenvara {
 namespace {
 
-// Dialog units of an 8-point dialog font: a quarter of its 6-pixel average width, an eighth of its
-// 13-pixel height. The dialog's sizes in them are its least sizes.
+// Dialog units of an 8-point dialog font: a quarter of its 6-pixel average width. The controls' widths in
+// them are their least widths; the dialog's own least size is its layout's (a least size set on the dialog
+// would take the layout's place and let the controls overlap).
 int Dx(int units) {
     return units * 3 / 2;
-}
-int Dy(int units) {
-    return units * 13 / 8;
 }
 
 // `inner` moved right under the control above it, as the groups under their switches.
@@ -141,7 +139,6 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     layout->addLayout(columns);
     layout->addWidget(line);
     layout->addLayout(buttons);
-    setMinimumSize(Dx(266), Dy(164));
 
     auto* exit_group = new QButtonGroup(this);
     exit_group->addButton(standard_);

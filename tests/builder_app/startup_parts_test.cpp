@@ -310,6 +310,7 @@ TEST(AboutBox, SitsSeventeenPixelsBelowTheOwnersCentre) {
     owner.setGeometry(100, 100, 800, 600);
     owner.show();
     CAboutBox box("261214", &owner);
+    box.adjustSize();  // as the toolkit sizes it before it shows
     box.PlaceOverOwner();
     const QRect frame = box.frameGeometry();
     const QPoint centre = owner.frameGeometry().center();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "builder/controls/window_fit.h"
 #include "builder/dialogs/common/arrow_field.h"
 #include "builder/dialogs/common/colours_dialog.h"
 #include "builder/dialogs/common/description_dialog.h"
@@ -120,6 +121,7 @@ TEST(DialogFocus, ANumberTypedStraightAfterOpeningTheWaitDialogLandsInTheDuratio
 
 // A small dialog is wide enough for its caption, which the window manager would otherwise cut.
 TEST(DialogCaption, TheDescriptionDialogShowsItsCaptionWhole) {
+    ScreenFit fit;  // as the program fits every window
     CWait wait;
     CDescriptionDlg d(wait.label, wait);
     ShowAndSettle(&d);

@@ -1,13 +1,20 @@
 // The custom controls: the two progress bars, the toggle button, the toolbar's upright size and the
 // picture box.
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "builder/controls/image_preview_ctrl.h"
 #include "builder/controls/progress_bars.h"
 #include "builder/controls/toggle_button.h"
 #include "builder/controls/tool_bar_ex.h"
+#include "builder/controls/window_fit.h"
 #include "engine/commands/image_text.h"
 #include "frame_test_support.h"
 #include "tools/scene/sample_scene.h"
@@ -205,4 +212,41 @@ TEST_F(ImagePreviewTest, NoImageIsDrawnAgainWhateverCameBetween) {
 }
 
 }  // namespace
+// The program fits each window as it first shows: one taller than the screen scrolls its contents and
+// keeps its buttons in sight, a small one widens to its caption, and one without a frame keeps the
+// place and size it chose (the preview covers the whole screen).
+TEST(ScreenFit, WindowsOpenInsideTheScreen) {
+    ScreenFit fit;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QDialog tall;
+    auto* column = new QVBoxLayout(&tall);
+    for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QStringLiteral("line %1").arg(i), &tall));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &tall);
+    column->addWidget(buttons);
+    ASSERT_GT(tall.sizeHint().height(), area.height());
+    tall.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tall));
+    EXPECT_TRUE(area.contains(tall.frameGeometry())) << tall.height();
+    auto* scroll = tall.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(tall.findChildren<QLabel*>().front()));
+    EXPECT_FALSE(scroll->isAncestorOf(buttons));
+    const QWidget* ok = buttons->button(QDialogButtonBox::Ok);
+    EXPECT_TRUE(tall.rect().contains(QRect(ok->mapTo(&tall, QPoint()), ok->size())));
+
+    QDialog small;
+    small.setWindowTitle(QStringLiteral("A caption much wider than the one label below it"));
+    (new QVBoxLayout(&small))->addWidget(new QLabel(QStringLiteral("x"), &small));
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    EXPECT_GE(small.width(), CaptionWidth(&small));
+
+    QWidget frameless(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    frameless.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    frameless.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frameless));
+    EXPECT_EQ(frameless.geometry(), QGuiApplication::primaryScreen()->geometry());
+}
+
 }  // namespace skenvara::test

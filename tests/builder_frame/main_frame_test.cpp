@@ -350,8 +350,31 @@ TEST(MainFramePlacement, StoredPlacementIsUsedOnlyWhenSound) {
         {"-2147483648,20,300,200", fallback},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CMainFrame::InitialPlacement(QString::fromLatin1(c.stored), primary, screens), c.expected)
+        EXPECT_EQ(CMainFrame::InitialPlacement(QString::fromLatin1(c.stored), primary, primary, screens),
+                  c.expected)
             << c.stored;
+}
+
+// A 1024 x 768 screen at the toolkit's scales: the first placement stays a fifth of the way in where the
+// frame fits, and moves left and narrows where it would run off the screen's free area.
+TEST(MainFramePlacement, TheFirstPlacementStaysOnAScaledScreen) {
+    const struct {
+        QRect screen;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1024, 768), QRect(204, 153, 770, 460)},  // 1x
+        {QRect(0, 0, 819, 614), QRect(49, 122, 770, 368)},    // 1.25x
+        {QRect(0, 0, 683, 512), QRect(0, 102, 683, 307)},     // 1.5x
+        {QRect(0, 0, 512, 384), QRect(0, 76, 512, 230)},      // 2x
+    };
+    for (const auto& c : cases) {
+        // A panel along the top takes the first 30 pixels of the free area.
+        const QRect area = c.screen.adjusted(0, 30, 0, 0);
+        EXPECT_EQ(CMainFrame::InitialPlacement({}, c.screen, c.screen, {c.screen}), c.expected)
+            << c.screen.width();
+        EXPECT_TRUE(area.contains(CMainFrame::InitialPlacement({}, c.screen, area, {area})))
+            << c.screen.width();
+    }
 }
 
 TEST_F(MainFrameTest, PlacementAndSplitterSurviveARestart) {

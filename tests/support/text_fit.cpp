@@ -6,10 +6,13 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -21,15 +24,34 @@
 namespace skenvara::test {
 namespace {
 
-// The part of `local` (in w's coordinates) that shows: each parent up to the window clips it.
+// Whether `w` is the contents of a scroll area, which scrolls what its viewport does not show into view.
+bool IsScrolledContents(const QWidget* w) {
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w;
+}
+
+// The part of `local` (in w's coordinates) that shows: each parent up to the window (or up to the contents
+// of a scroll area) clips it.
 QRect Visible(const QWidget* w, QRect local) {
     QRect r = local;
     QPoint offset(0, 0);
-    for (const QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+    for (const QWidget* p = w; !p->isWindow() && !IsScrolledContents(p) && p->parentWidget();
+         p = p->parentWidget()) {
         offset += p->pos();
         r = r.translated(p->pos()) & p->parentWidget()->rect();
     }
     return r.translated(-offset);
+}
+
+QString Extent(const QRect& r) {
+    return QStringLiteral("%1x%2%3%4%5%6")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x() < 0 ? "" : "+")
+        .arg(r.x())
+        .arg(r.y() < 0 ? "" : "+")
+        .arg(r.y());
 }
 
 QString Describe(const QWidget* w, const QString& text) {
@@ -161,6 +183,8 @@ public:
             const QTreeWidgetItem* item = *it;
             const QRect cell = tree->visualRect(tree->indexFromItem(item, 0));
             if (cell.isEmpty() || item->isHidden()) continue;
+            // A row scrolled above or below the view is not cut: scrolling shows it.
+            if (cell.bottom() < 0 || cell.top() >= viewport->height()) continue;
             const QString text = item->text(0);
             // The delegate keeps a few pixels before and after the text and beside the icon.
             QSize needed = tree->fontMetrics().size(0, text) + QSize(6, 0);
@@ -183,7 +207,10 @@ private:
 QStringList TextsThatDoNotFit(const QWidget* window) {
     QStringList faults;
     Checker check(&faults);
-    if (!window->windowTitle().isEmpty()) {
+    // A window as wide as its screen lets can show no wider a title.
+    const bool screen_wide =
+        window->screen() && window->frameGeometry().width() >= window->screen()->availableGeometry().width();
+    if (!window->windowTitle().isEmpty() && !screen_wide) {
         QFont bold = window->font();
         bold.setBold(true);
         const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarChrome;
@@ -207,6 +234,32 @@ QStringList TextsThatDoNotFit(const QWidget* window) {
             check.ComboItems(combo);
         else if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
             check.TreeItems(tree);
+    }
+    return faults;
+}
+
+QStringList PlacementFaults(const QWidget* window) {
+    QStringList faults;
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (!area.contains(window->frameGeometry()))
+            faults.append(QStringLiteral("window %1 leaves the screen's area %2")
+                              .arg(Extent(window->frameGeometry()), Extent(area)));
+    }
+    QList<const QWidget*> widgets{window};
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && w->window() == window) widgets.append(w);
+    for (const QWidget* w : widgets) {
+        const QLayout* layout = w->layout();
+        if (!layout || !layout->isEnabled()) continue;
+        const QSize least = layout->totalMinimumSize();
+        if (w->width() < least.width() || w->height() < least.height())
+            faults.append(QStringLiteral("%1 is %2x%3, its layout needs at least %4x%5")
+                              .arg(Describe(w, w->windowTitle()))
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(least.width())
+                              .arg(least.height()));
     }
     return faults;
 }

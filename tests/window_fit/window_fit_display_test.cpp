@@ -1,5 +1,6 @@
 // Every window of the three programs on a private Xvfb, at the scale the test runs with (QT_SCALE_FACTOR):
-// each is shown, grabbed into a PNG in the build folder, and every text in it must show whole.
+// each is shown, grabbed into a PNG in the build folder, and must lie inside the screen's free area,
+// unsquashed, with every text in it whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "builder/app/about_box.h"
+#include "builder/controls/window_fit.h"
 #include "builder/core/scene_doc.h"
 #include "builder/dialogs/common/colours_dialog.h"
 #include "builder/dialogs/common/description_dialog.h"
@@ -48,6 +50,7 @@
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/saver_settings_dlg.h"
 #include "tests/builder_wizard/wizard_test_host.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/text_fit.h"
 
 namespace skenvara::test {
@@ -66,7 +69,7 @@ void Shoot(QWidget* window, const QString& name) {
     const QPixmap shot = window->screen()->grabWindow(window->winId());
     QDir().mkpath(ShotFolder());
     EXPECT_TRUE(shot.save(ShotFolder() + '/' + name + ".png", "PNG")) << name.toStdString();
-    const QStringList faults = TextsThatDoNotFit(window);
+    const QStringList faults = PlacementFaults(window) + TextsThatDoNotFit(window);
     EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
 }
 
@@ -90,11 +93,31 @@ void ShootModal(const QString& name, const std::function<void()>& open) {
     EXPECT_TRUE(seen) << name.toStdString() << " never showed";
 }
 
+// A window of a table: its name (the picture's) and how it is made.
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+void ShootAll(std::initializer_list<WindowCase> cases) {
+    for (const WindowCase& c : cases) {
+        const std::unique_ptr<QWidget> window = c.make();
+        Shoot(window.get(), QString::fromLatin1(c.name));
+    }
+}
+
 class WindowFitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
     }
+};
+
+// The builder's windows as the program has them: fitted to the screen, with settings of a first start.
+class BuilderWindowFitTest : public WindowFitTest {
+protected:
+    TestServices services_;
+    ScreenFit fit_;
 };
 
 // The screen saver's settings dialog, its password notice and the installer window.
@@ -124,52 +147,35 @@ TEST_F(WindowFitTest, SaverAndInstallerWindows) {
     }
 }
 
-TEST_F(WindowFitTest, BuilderWindows) {
+// The main window where a first start puts it, and the windows it opens.
+TEST_F(BuilderWindowFitTest, BuilderWindows) {
     CSceneDoc doc;
-    {
-        CMainFrame frame(doc);
-        frame.setGeometry(40, 30, 940, 600);
-        Shoot(&frame, QStringLiteral("main_window"));
-    }
-    {
-        CStartDlg dialog;
-        Shoot(&dialog, QStringLiteral("start"));
-    }
-    {
-        COptionsDlg dialog{CBuilderOptions{}};
-        Shoot(&dialog, QStringLiteral("options"));
-    }
-    {
-        CMakeDlg dialog;
-        dialog.SetFileName(QStringLiteral("Aurora"));
-        dialog.SetFolder(QDir::tempPath());
-        dialog.OnInitDialog();
-        Shoot(&dialog, QStringLiteral("make"));
-    }
-    {
-        CMakeFinishedDlg dialog(QDir::tempPath() + "/Aurora");
-        Shoot(&dialog, QStringLiteral("make_finished"));
-    }
-    {
-        CMakeProgressDlg dialog;
-        Shoot(&dialog, QStringLiteral("make_progress"));
-    }
-    {
-        CFtpUploadDlg dialog({"/tmp/Aurora.scr", "/tmp/Aurora.run"});
-        Shoot(&dialog, QStringLiteral("ftp_upload"));
-    }
-    {
-        CUpgradeWarningDlg dialog(0);
-        Shoot(&dialog, QStringLiteral("upgrade_warning"));
-    }
-    {
-        CAboutBox dialog(QStringLiteral("1"));
-        Shoot(&dialog, QStringLiteral("about"));
-    }
+    ShootAll({
+        {"main_window", [&] { return std::make_unique<CMainFrame>(doc); }},
+        {"start", [] { return std::make_unique<CStartDlg>(); }},
+        {"options", [] { return std::make_unique<COptionsDlg>(CBuilderOptions{}); }},
+        {"make",
+         [] {
+             auto dialog = std::make_unique<CMakeDlg>();
+             dialog->SetFileName(QStringLiteral("Aurora"));
+             dialog->SetFolder(QDir::tempPath());
+             dialog->OnInitDialog();
+             return dialog;
+         }},
+        {"make_finished", [] { return std::make_unique<CMakeFinishedDlg>(QDir::tempPath() + "/Aurora"); }},
+        {"make_progress", [] { return std::make_unique<CMakeProgressDlg>(); }},
+        {"ftp_upload",
+         [] {
+             return std::make_unique<CFtpUploadDlg>(
+                 std::vector<std::string>{"/tmp/Aurora.scr", "/tmp/Aurora.run"});
+         }},
+        {"upgrade_warning", [] { return std::make_unique<CUpgradeWarningDlg>(0); }},
+        {"about", [] { return std::make_unique<CAboutBox>(QStringLiteral("1")); }},
+    });
 }
 
 // The dialog of every command type, as the scene list opens it.
-TEST_F(WindowFitTest, CommandDialogs) {
+TEST_F(BuilderWindowFitTest, CommandDialogs) {
     CCommandList scene;
     DialogCommandEditor editor;
     editor.SetScene(EditScene{&scene, [](std::unique_ptr<CCommand>) {}});
@@ -182,16 +188,13 @@ TEST_F(WindowFitTest, CommandDialogs) {
 }
 
 // The dialogs that command dialogs open.
-TEST_F(WindowFitTest, CommandSubDialogs) {
+TEST_F(BuilderWindowFitTest, CommandSubDialogs) {
     CShow show;
     CMove move;
     CLine line;
     CPlay play;
     CCls cls;
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<QDialog>()> make;
-    } cases[] = {
+    ShootAll({
         {"show_position",
          [&] { return std::make_unique<CShowPositionDlg>(show.param.display, show, false); }},
         {"show_position_text",
@@ -201,7 +204,7 @@ TEST_F(WindowFitTest, CommandSubDialogs) {
         {"colours", [&] { return std::make_unique<CColoursDlg>(show.param.colour, show); }},
         {"colours_cls", [&] { return std::make_unique<CColoursDlg>(cls.param, cls); }},
         {"description", [&] { return std::make_unique<CDescriptionDlg>(cls.label, cls); }},
-        {"font_colour", [&] { return std::make_unique<FontColourDialog>(FontChoice{}); }},
+        {"font_colour", [] { return std::make_unique<FontColourDialog>(FontChoice{}); }},
         {"play_settings_sound",
          [&] { return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaWave, Size{}); }},
         {"play_settings_video",
@@ -210,43 +213,27 @@ TEST_F(WindowFitTest, CommandSubDialogs) {
          [&] {
              return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaFlash, Size{320, 240});
          }},
-        {"presentation_data_flash", [&] { return std::make_unique<CPresentationDataDlg>(0); }},
-        {"presentation_data_html", [&] { return std::make_unique<CPresentationDataDlg>(1); }},
-    };
-    for (const auto& c : cases) {
-        const std::unique_ptr<QDialog> dialog = c.make();
-        Shoot(dialog.get(), QString::fromLatin1(c.name));
-    }
+        {"presentation_data_flash", [] { return std::make_unique<CPresentationDataDlg>(0); }},
+        {"presentation_data_html", [] { return std::make_unique<CPresentationDataDlg>(1); }},
+    });
 }
 
-TEST_F(WindowFitTest, WizardPages) {
-    std::vector<std::string> events;
+TEST_F(BuilderWindowFitTest, WizardPages) {
     RecordingHost host;
     WizardMakeSettings settings;
     WizardSequenceList sequences;
-    {
-        CWizardStep1Dlg page(settings);
-        Shoot(&page, QStringLiteral("wizard_step1"));
-    }
-    {
-        CWizardStep2ADlg page(settings);
-        Shoot(&page, QStringLiteral("wizard_step2a"));
-    }
-    {
-        CWizardStep2BDlg page(settings);
-        Shoot(&page, QStringLiteral("wizard_step2b"));
-    }
-    {
-        CWizardStep2CDlg page(settings);
-        Shoot(&page, QStringLiteral("wizard_step2c"));
-    }
-    {
-        CWizardStep3Dlg page(host, settings, sequences);
-        Shoot(&page, QStringLiteral("wizard_step3"));
-        for (int i = 0; i < page.sheet()->count(); ++i) {
-            page.sheet()->setCurrentIndex(i);
-            Shoot(&page, QStringLiteral("wizard_step3_page%1").arg(i));
-        }
+    ShootAll({
+        {"wizard_step1", [&] { return std::make_unique<CWizardStep1Dlg>(settings); }},
+        {"wizard_step2a", [&] { return std::make_unique<CWizardStep2ADlg>(settings); }},
+        {"wizard_step2b", [&] { return std::make_unique<CWizardStep2BDlg>(settings); }},
+        {"wizard_step2c", [&] { return std::make_unique<CWizardStep2CDlg>(settings); }},
+    });
+    // Step 3 with each page of its sheet in front.
+    CWizardStep3Dlg page(host, settings, sequences);
+    Shoot(&page, QStringLiteral("wizard_step3"));
+    for (int i = 0; i < page.sheet()->count(); ++i) {
+        page.sheet()->setCurrentIndex(i);
+        Shoot(&page, QStringLiteral("wizard_step3_page%1").arg(i));
     }
 }
 

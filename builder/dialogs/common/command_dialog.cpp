@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "builder/controls/caption_width.h"
+#include "builder/controls/window_fit.h"
 #include "builder/dialogs/common/description_dialog.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/field_values.h"

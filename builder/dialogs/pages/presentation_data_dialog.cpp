@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "builder/controls/builder_string.h"
-#include "builder/controls/caption_width.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/open_file_choice.h"
 #include "engine/base/notifier.h"
@@ -55,7 +54,6 @@ CPresentationDataDlg::CPresentationDataDlg(int mode, QWidget* parent)
         setWindowTitle(BuilderString(strings::builder::kFlashPresentationCaption));
         label_->setText(BuilderString(strings::builder::kPresentationFlashLabel));
     }
-    KeepCaptionWhole(this);
     connect(make_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse_, &QPushButton::clicked, this, &CPresentationDataDlg::Browse);

@@ -21,6 +21,7 @@
 #include "builder/controls/qt_font_colour.h"
 #include "builder/dialogs/common/dialog_support.h"
 #include "builder/dialogs/common/font_colour_dialog.h"
+#include "builder/wizard/pages/column_list_widget.h"
 #include "builder/wizard/pages/wizard_page.h"
 #include "builder/wizard/wizard_host.h"
 #include "resources/string_ids.h"
@@ -33,6 +34,7 @@ constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kBlack = 0x000000;
 constexpr int kWeightRegular = 400;
 constexpr int kWeightBold = 700;
+constexpr int kListColumnWidth = 323;
 
 // a * b / c rounded to the nearest integer, halves away from zero; -1 when c is 0 or the result does not
 // fit, as the system function that the size rule names does.
@@ -71,7 +73,7 @@ CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent
     : QDialog(parent),
       settings_(settings),
       text_(WithControlId(new QPlainTextEdit(this), 1022)),
-      list_(WithControlId(new QListWidget(this), 1215)),
+      list_(WithControlId(new ColumnListWidget(kListColumnWidth, this), 1215)),
       add_(WithControlId(new QPushButton(tr("Add new text"), this), 1209)),
       remove_(WithControlId(new QPushButton(tr("Remove text"), this), 1211)),
       font_(WithControlId(new QPushButton(tr("Change font"), this), 1111)),
@@ -146,7 +148,6 @@ void CWizardStep2CDlg::BuildLayout() {
     text_->setTabChangesFocus(true);
     text_->setMinimumHeight(80);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setMinimumWidth(323);
     preview_->setMinimumSize(160, 120);
 
     auto* background = new QGroupBox(tr("Background"), this);

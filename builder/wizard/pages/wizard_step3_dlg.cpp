@@ -14,6 +14,7 @@
 #include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
 #include "builder/dialogs/media/media_hosts.h"
+#include "builder/wizard/pages/column_list_widget.h"
 #include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/sequence_settings_panel.h"
 #include "builder/wizard/pages/wizard_page.h"
@@ -26,9 +27,10 @@ namespace skenvara {
 
 // The list's own mouse and keys: selecting follows the compatibility rules of the dialog, so the view's
 // own selection behaviour is kept out.
-class SequenceListWidget : public QListWidget {
+class SequenceListWidget : public ColumnListWidget {
 public:
-    SequenceListWidget(CWizardStep3Dlg& dialog, QWidget* parent) : QListWidget(parent), dialog_(dialog) {
+    SequenceListWidget(CWizardStep3Dlg& dialog, QWidget* parent)
+        : ColumnListWidget(kColumnWidth, parent), dialog_(dialog) {
         setSelectionMode(QAbstractItemView::MultiSelection);
     }
 
@@ -65,6 +67,7 @@ protected:
     }
 
 private:
+    static constexpr int kColumnWidth = 470;
     CWizardStep3Dlg& dialog_;
 };
 
@@ -155,7 +158,6 @@ CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
     bottom->addStretch();
     for (QPushButton* b : {previous, finish, cancel}) bottom->addWidget(b);
     layout->addLayout(bottom, 2, 0, 1, 2);
-    list_->setMinimumWidth(470);
 
     connect(remove, &QPushButton::clicked, this, &CWizardStep3Dlg::RemoveSelected);
     connect(up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
