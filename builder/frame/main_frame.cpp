@@ -237,9 +237,9 @@ void CMainFrame::CreateActions() {
     });
     connect(MakeAction(kDeactivate, tr("D&eactivate")), &QAction::triggered, this,
             [this] { scene_->SetActivation(true); });
-    connect(MakeAction(kActivate, tr("Act&ivate")), &QAction::triggered, this,
+    connect(MakeAction(kActivate, tr("Ac&tivate")), &QAction::triggered, this,
             [this] { scene_->SetActivation(false); });
-    connect(MakeAction(kActivateAll, tr("Activate &All")), &QAction::triggered, this,
+    connect(MakeAction(kActivateAll, tr("Activate A&ll")), &QAction::triggered, this,
             [this] { scene_->ActivateAll(); });
 
     connect(MakeAction(kWizard, tr("&Wizard"), QKeySequence(Qt::CTRL | Qt::Key_W)), &QAction::triggered, this,

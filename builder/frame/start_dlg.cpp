@@ -36,12 +36,13 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
     };
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 4; ++i) {
-        // A picture is one framed label holding the art and the words, so a press anywhere on it counts.
-        auto* picture = new QLabel(this);
+        // A picture is one button holding the art and the words: Tab reaches it and Space or Enter chooses
+        // it. Presses go to the dialog, which tests them against the pictures' rectangles.
+        auto* picture = new QPushButton(this);
         picture->setObjectName(QStringLiteral("picture%1").arg(kPictureIds[i]));
-        picture->setFrameShape(QFrame::StyledPanel);
-        // Presses go to the dialog, which tests them against the pictures' rectangles.
+        picture->setAccessibleName(looks[i].text);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(picture, &QPushButton::clicked, this, [this, i] { done(kPictureIds[i]); });
         auto* row = new QHBoxLayout(picture);
         auto* art = new QLabel(picture);
         art->setObjectName(QStringLiteral("art"));
@@ -57,7 +58,7 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(art);
         row->addWidget(words, 1);
-        // A label sizes itself by its own text, so the art and the words (and the frame) give its size here.
+        // A button sizes itself by its own text, so the art and the words (and the frame) give its size here.
         const QSize needed = row->totalSizeHint();
         picture->setMinimumSize(std::max(320, needed.width()),
                                 std::max(kStartPictureSize + 12, needed.height()));
@@ -68,13 +69,15 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(box_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     layout->addWidget(buttons);
+    // Enter means OK until a picture has the focus.
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
     box_->setChecked(Services().settings().Get(setting::kStartDlg) != 0);
     connect(box_, &QCheckBox::clicked, this,
             [](bool on) { Services().settings().Set(setting::kStartDlg, on ? 1 : 0); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
-QLabel* CStartDlg::picture(int id) const {
+QPushButton* CStartDlg::picture(int id) const {
     for (int i = 0; i < 4; ++i)
         if (kPictureIds[i] == id) return pictures_[i];
     return nullptr;
@@ -84,7 +87,7 @@ void CStartDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
         for (int i = 0; i < 4; ++i)
-            if (pictures_[i]->geometry().contains(at)) return done(kPictureIds[i]);
+            if (pictures_[i]->rect().contains(pictures_[i]->mapFrom(this, at))) return done(kPictureIds[i]);
     }
     QDialog::mousePressEvent(event);
 }

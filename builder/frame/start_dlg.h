@@ -1,10 +1,11 @@
 #pragma once
 // The welcome window: four pictures for the usual first steps (a new scene with the wizard, an empty scene,
-// an existing project, the introduction), and a box that stops it from coming again.
+// an existing project, the introduction), chosen with the mouse or with Tab and Space, and a box that stops
+// it from coming again.
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
+class QPushButton;
 
 namespace skenvara {
 
@@ -19,14 +20,14 @@ public:
 
     QCheckBox* do_not_show_box() const { return box_; }
     // The picture that ends the dialog with `id` (one of the four above), or null.
-    QLabel* picture(int id) const;
+    QPushButton* picture(int id) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QCheckBox* box_;
-    QLabel* pictures_[4];
+    QPushButton* pictures_[4];
 };
 
 }  // namespace skenvara

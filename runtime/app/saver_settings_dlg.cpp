@@ -70,7 +70,7 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     left->addWidget(custom_);
     auto* exit_box = new QGroupBox(tr("Exit"), this);
     auto* exit_layout = new QVBoxLayout(exit_box);
-    const char* exit_texts[5] = {"On Mouse &Move", "On Mouse &Click", "On &Double Click", "On &Key Pressed",
+    const char* exit_texts[5] = {"On Mouse Mo&ve", "On Mouse C&lick", "On &Double Click", "On &Key Pressed",
                                  "On Esca&pe"};
     for (int i = 0; i < 5; ++i) {
         exits_[i] = Add(new QCheckBox(tr(exit_texts[i]), exit_box), 1006 + i);

@@ -42,7 +42,9 @@ protected:
     }
     // Clicks the centre of picture `id` of the shown start window.
     static void ClickPicture(CStartDlg* dialog, int id) {
-        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, dialog->picture(id)->geometry().center());
+        const QWidget* picture = dialog->picture(id);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier,
+                          picture->mapTo(dialog, picture->rect().center()));
     }
 
     int open_dialogs = 0;
@@ -119,6 +121,31 @@ TEST_F(StartDialogsTest, BoxIsWrittenAtOnceAndPicturesEndTheWindow) {
         d->accept();
     });
     frame->OnStartWindow();
+}
+
+// Tab reaches the four pictures in their order from OK, where the focus starts; Space chooses the one
+// that has the focus, and Enter before any Tab is OK.
+TEST_F(StartDialogsTest, TabReachesEveryPictureAndSpaceChoosesIt) {
+    const int ids[] = {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
+                       CStartDlg::kFlashIntroPicture};
+    {
+        CStartDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(ids[i]);
+        CStartDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        for (int tabs = 0; tabs <= i; ++tabs) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.picture(ids[i]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(dialog.result(), ids[i]);
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST_F(StartDialogsTest, EachPictureShowsItsOwnArt) {

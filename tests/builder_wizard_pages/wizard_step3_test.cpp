@@ -20,6 +20,7 @@
 #include "builder/wizard/pages/wizard_property_pages.h"
 #include "engine/painting/effect_names.h"
 #include "resources/string_ids.h"
+#include "tests/builder_wizard/wizard_objects.h"
 #include "tests/builder_wizard/wizard_test_host.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
 #include "tests/support/builder_test_services.h"
@@ -32,28 +33,6 @@ T* Control(QWidget* root, int id) {
     T* found = root->findChild<T*>(QStringLiteral("control%1").arg(id));
     EXPECT_NE(found, nullptr) << "control " << id;
     return found;
-}
-
-std::unique_ptr<CImageText> Image(const std::string& name) {
-    auto image = std::make_unique<CImageText>();
-    image->display_name = name;
-    image->image = {1, 2, 3};
-    return image;
-}
-
-std::unique_ptr<CImageText> Text(const std::string& text) {
-    auto item = std::make_unique<CImageText>();
-    item->kind = 1;
-    item->text = text;
-    return item;
-}
-
-std::unique_ptr<CMedia> Media(const std::string& name, MediaKind kind) {
-    auto media = std::make_unique<CMedia>();
-    media->display_name = name;
-    media->kind = kind;
-    media->data = {1, 2, 3};
-    return media;
 }
 
 class Step3Test : public WizardPageTest {
@@ -134,10 +113,10 @@ TEST_F(Step3Test, TheSheetHasAPageForEachKindWithObjects) {
         settings.ImageObjects.clear();
         settings.MediaObjects.clear();
         settings.TextObjects.clear();
-        if (c.images) settings.ImageObjects.push_back(Image("a.jpg"));
-        if (c.media) settings.MediaObjects.push_back(Media("a.mp3", kMediaMp3));
-        if (c.texts) settings.TextObjects.push_back(Text(c.only_text ? c.only_text : "one"));
-        if (c.texts && !c.only_text) settings.TextObjects.push_back(Text("two"));
+        if (c.images) settings.ImageObjects.push_back(WizardImage("a.jpg"));
+        if (c.media) settings.MediaObjects.push_back(WizardMedia("a.mp3", kMediaMp3));
+        if (c.texts) settings.TextObjects.push_back(WizardText(c.only_text ? c.only_text : "one"));
+        if (c.texts && !c.only_text) settings.TextObjects.push_back(WizardText("two"));
         auto d = Open();
         QStringList pages;
         for (int i = 0; i < d->sheet()->count(); ++i) pages << d->sheet()->tabText(i);
@@ -147,8 +126,8 @@ TEST_F(Step3Test, TheSheetHasAPageForEachKindWithObjects) {
 }
 
 TEST_F(Step3Test, ShiftAndCtrlSelectOnlyCompatibleLines) {
-    settings.TextObjects.push_back(Text("t"));
-    settings.MediaObjects.push_back(Media("m.wav", kMediaWave));
+    settings.TextObjects.push_back(WizardText("t"));
+    settings.MediaObjects.push_back(WizardMedia("m.wav", kMediaWave));
     Add(TextSequence("show one"));
     Add(TextSequence("show two"));
     Add(TextSequence("moving")).UseMove = 1;
@@ -192,7 +171,7 @@ TEST_F(Step3Test, ShiftAndCtrlSelectOnlyCompatibleLines) {
 }
 
 TEST_F(Step3Test, ListButtonsRefuseWithTheirMessagesAndChangeNothing) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Add(ImageSequence(name, name));
     auto d = Open();
     const std::vector<std::string> order = Names();
@@ -225,7 +204,7 @@ TEST_F(Step3Test, ListButtonsRefuseWithTheirMessagesAndChangeNothing) {
 }
 
 TEST_F(Step3Test, MovingAndRemovingReorderTheHandedBackList) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) Add(ImageSequence(name, name));
     auto d = Open();
     ClickLine(*d, 0);
@@ -245,8 +224,8 @@ TEST_F(Step3Test, MovingAndRemovingReorderTheHandedBackList) {
 }
 
 TEST_F(Step3Test, ApplyCopiesThePagesSettingsToTheSelectionOfItsKindOnly) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
-    settings.TextObjects.push_back(Text("t"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
+    settings.TextObjects.push_back(WizardText("t"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Add(ImageSequence(name, name));
     Add(TextSequence("words"));
     auto d = Open();
@@ -274,8 +253,8 @@ TEST_F(Step3Test, ApplyCopiesThePagesSettingsToTheSelectionOfItsKindOnly) {
 }
 
 TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
-    settings.TextObjects.push_back(Text("t"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
+    settings.TextObjects.push_back(WizardText("t"));
     Add(ImageSequence("a.jpg", "abc"));
     auto d = Open();
     ClickLine(*d, 0);
@@ -305,7 +284,7 @@ TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
         previewed.push_back(media.display_name);
         return true;
     });
-    settings.MediaObjects.push_back(Media("m", kMediaAvi));
+    settings.MediaObjects.push_back(WizardMedia("m", kMediaAvi));
     Add(MediaSequence("v.avi", kMediaAvi, "abc"));
     Add(MediaSequence("f.swf", kMediaFlash, "abc"));
     Add(MediaSequence("s.mp3", kMediaMp3, "abc"));
@@ -328,7 +307,7 @@ TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
 }
 
 TEST_F(Step3Test, EffectsThatFillTheScreenDisableTheShowPosition) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
     auto d = Open();
     QWidget* page = Page(*d);
     auto* effects = Control<QComboBox>(page, 1310);
@@ -346,7 +325,7 @@ TEST_F(Step3Test, EffectsThatFillTheScreenDisableTheShowPosition) {
 
 TEST_F(Step3Test, APageEditWithNothingEditedIsWhatTheNextAddUses) {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})
-        settings.ImageObjects.push_back(Image(name));
+        settings.ImageObjects.push_back(WizardImage(name));
     Add(ImageSequence("old.jpg", "x"));
     auto d = Open();
     QWidget* page = Page(*d);
@@ -376,8 +355,8 @@ TEST_F(Step3Test, APageEditWithNothingEditedIsWhatTheNextAddUses) {
 }
 
 TEST_F(Step3Test, AddWithNothingChosenKeepsTheInsertDialogOpen) {
-    settings.TextObjects.push_back(Text("hello"));
-    settings.TextObjects.push_back(Text("world"));
+    settings.TextObjects.push_back(WizardText("hello"));
+    settings.TextObjects.push_back(WizardText("world"));
     auto d = Open();
     bool still_open = false;
     WhenShown<CInsertTextSequenceDlg>([&](CInsertTextSequenceDlg* insert) {
@@ -397,7 +376,7 @@ TEST_F(Step3Test, AddWithNothingChosenKeepsTheInsertDialogOpen) {
 // "Preview SS" plays the generated scene as a scene of its own: the user's open scene, its path and the
 // recent files (which follow the path) stay as they were, and no file is written for it.
 TEST_F(Step3Test, PreviewPlaysItsOwnSceneAndLeavesTheUsersAlone) {
-    settings.ImageObjects.push_back(Image("photo.jpg"));
+    settings.ImageObjects.push_back(WizardImage("photo.jpg"));
     Add(ImageSequence("photo.jpg", "abc"));
     host.AddCommand(std::make_unique<CComment>());
     const std::string mine = (folder / "mine.vdq").string();
@@ -422,7 +401,7 @@ TEST_F(Step3Test, PreviewPlaysItsOwnSceneAndLeavesTheUsersAlone) {
 }
 
 TEST_F(Step3Test, FinishLeavesTheUsersSceneToTheWizardsNew) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
     Add(ImageSequence("a.jpg", "abc"));
     const std::string mine = (folder / "mine.vdq").string();
     std::string why;
@@ -450,7 +429,7 @@ TEST_F(Step3Test, HelpOpensTheStepsPage) {
 }
 
 TEST_F(Step3Test, CancelAsksAndEmptiesTheList) {
-    settings.ImageObjects.push_back(Image("a.jpg"));
+    settings.ImageObjects.push_back(WizardImage("a.jpg"));
     Add(ImageSequence("a.jpg", "abc"));
     auto d = Open();
     answers = {IDNO, IDYES};

@@ -1,6 +1,6 @@
 // Every window of the three programs on a private Xvfb, at the scale the test runs with (QT_SCALE_FACTOR):
 // each is shown, grabbed into a PNG in the build folder, and must lie inside the screen's free area,
-// unsquashed, with every text in it whole.
+// unsquashed, with every text in it whole and no two of its controls (or menu items) on one access key.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,6 +35,10 @@
 #include "builder/frame/upgrade_warning_dlg.h"
 #include "builder/options/options_dlg.h"
 #include "builder/publish/ftp_upload_dlg.h"
+#include "builder/wizard/pages/folder_limit_dlg.h"
+#include "builder/wizard/pages/insert_sequence_dlgs.h"
+#include "builder/wizard/pages/loading_dlg.h"
+#include "builder/wizard/pages/preview_sequence_dlg.h"
 #include "builder/wizard/pages/wizard_step1_dlg.h"
 #include "builder/wizard/pages/wizard_step2a_dlg.h"
 #include "builder/wizard/pages/wizard_step2b_dlg.h"
@@ -49,7 +53,9 @@
 #include "runtime/app/qt_profile_store.h"
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/saver_settings_dlg.h"
+#include "tests/builder_wizard/wizard_objects.h"
 #include "tests/builder_wizard/wizard_test_host.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/text_fit.h"
 
@@ -61,7 +67,7 @@ QString ShotFolder() {
            qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
 }
 
-// Shows `window`, saves its picture as NAME.png and checks that its texts fit.
+// Shows `window`, saves its picture as NAME.png and checks its place, its texts and its access keys.
 void Shoot(QWidget* window, const QString& name) {
     if (!window->isVisible()) window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name.toStdString();
@@ -69,7 +75,8 @@ void Shoot(QWidget* window, const QString& name) {
     const QPixmap shot = window->screen()->grabWindow(window->winId());
     QDir().mkpath(ShotFolder());
     EXPECT_TRUE(shot.save(ShotFolder() + '/' + name + ".png", "PNG")) << name.toStdString();
-    const QStringList faults = PlacementFaults(window) + TextsThatDoNotFit(window);
+    const QStringList faults =
+        PlacementFaults(window) + TextsThatDoNotFit(window) + ClashingAccessKeys(window);
     EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
 }
 
@@ -221,6 +228,7 @@ TEST_F(BuilderWindowFitTest, CommandSubDialogs) {
 TEST_F(BuilderWindowFitTest, WizardPages) {
     RecordingHost host;
     WizardMakeSettings settings;
+    settings.UseImages = settings.UseMedia = settings.UseTexts = 1;
     WizardSequenceList sequences;
     ShootAll({
         {"wizard_step1", [&] { return std::make_unique<CWizardStep1Dlg>(settings); }},
@@ -228,13 +236,45 @@ TEST_F(BuilderWindowFitTest, WizardPages) {
         {"wizard_step2b", [&] { return std::make_unique<CWizardStep2BDlg>(settings); }},
         {"wizard_step2c", [&] { return std::make_unique<CWizardStep2CDlg>(settings); }},
     });
-    // Step 3 with each page of its sheet in front.
-    CWizardStep3Dlg page(host, settings, sequences);
-    Shoot(&page, QStringLiteral("wizard_step3"));
-    for (int i = 0; i < page.sheet()->count(); ++i) {
-        page.sheet()->setCurrentIndex(i);
-        Shoot(&page, QStringLiteral("wizard_step3_page%1").arg(i));
+    // Step 3 with nothing loaded (its empty page) and with one object of each kind (a page for each), each
+    // page of its sheet in front, and the dialogs its pages open.
+    for (const bool loaded : {false, true}) {
+        if (loaded) {
+            settings.ImageObjects.push_back(WizardImage("a.jpg"));
+            settings.MediaObjects.push_back(WizardMedia("a.avi", kMediaAvi));
+            settings.TextObjects.push_back(WizardText("one"));
+        }
+        CWizardStep3Dlg page(host, settings, sequences);
+        const QString name = loaded ? QStringLiteral("wizard_step3_loaded") : QStringLiteral("wizard_step3");
+        for (int i = 0; i < page.sheet()->count(); ++i) {
+            page.sheet()->setCurrentIndex(i);
+            Shoot(&page, name + QStringLiteral("_page%1").arg(i));
+        }
     }
+    ShootAll({
+        {"insert_image_sequences",
+         [&] {
+             return std::make_unique<CInsertImageSequenceDlg>(settings.ImageObjects,
+                                                              CWizardSequence(kSequenceImage));
+         }},
+        {"insert_text_sequences",
+         [&] {
+             return std::make_unique<CInsertTextSequenceDlg>(settings.TextObjects,
+                                                             CWizardSequence(kSequenceText));
+         }},
+        {"insert_media_sequences",
+         [&] {
+             return std::make_unique<CInsertMediaSequenceDlg>(settings.MediaObjects,
+                                                              CWizardSequence(kSequenceMedia));
+         }},
+        {"preview_sequence",
+         [&] {
+             return std::make_unique<CPreviewSequenceDlg>(settings.TextObjects[0].get(),
+                                                          settings.MediaObjects[0].get());
+         }},
+        {"folder_limit", [] { return std::make_unique<CFolderLimitDlg>(40, 55); }},
+        {"loading", [] { return std::make_unique<CLoadingDlg>(); }},
+    });
 }
 
 }  // namespace

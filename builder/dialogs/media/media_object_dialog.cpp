@@ -24,7 +24,7 @@ CMediaObjectDlg::CMediaObjectDlg(const CMedia& media, QWidget* parent)
     : CommandDialog(media, parent),
       icon_(new QLabel(this)),
       name_(new QLineEdit(this)),
-      set_media_(new QPushButton(tr("Set &media/flash"), this)),
+      set_media_(new QPushButton(tr("Set m&edia/flash"), this)),
       play_(new QPushButton(tr("&Play"), this)),
       stop_(new QPushButton(tr("&Stop"), this)),
       url_label_(new QLabel(tr("Absolute media file URL (optional):"), this)),

@@ -14,7 +14,7 @@ CPlayCommandDlg::CPlayCommandDlg(const CPlayParam& param, const CCommand& owner,
     : MediaPickDialog(owner, scene, param.target, false, parent),
       settings_(new QPushButton(tr("&Settings..."), this)),
       test_(new QPushButton(tr("&Test"), this)),
-      stop_(new QPushButton(tr("&Stop"), this)) {
+      stop_(new QPushButton(tr("St&op"), this)) {
     param_.CopyFrom(param);
     param_.target = param.target;
     grid()->addWidget(settings_, 1, 1);

@@ -72,7 +72,7 @@ CImageObjectDlg::CImageObjectDlg(const CImageText& item, QWidget* parent)
       set_text_(new CToggleButton(tr("Set &Text"), true, this)),
       text_(new QPlainTextEdit(this)),
       font_(new QPushButton(tr("&Font"), this)),
-      transparent_(new QRadioButton(tr("&Transparent"), this)),
+      transparent_(new QRadioButton(tr("T&ransparent"), this)),
       your_(new QRadioButton(tr("&Your"), this)),
       colour_(new QPushButton(tr("&Colour..."), this)),
       text_url_edit_(nullptr) {

@@ -47,7 +47,7 @@ void InsertSequenceDlg::Assemble(QWidget* settings, QWidget* beside_list) {
     auto* add = Button(tr("&Add"), 1, this);
     auto* add_all = Button(tr("A&dd all"), 1322, this);
     auto* select_all = Button(tr("&Select all"), 1325, this);
-    auto* deselect_all = Button(tr("&Deselect all"), 1326, this);
+    auto* deselect_all = Button(tr("D&eselect all"), 1326, this);
     auto* cancel = Button(tr("&Cancel"), 2, this);
     add->setDefault(true);
 

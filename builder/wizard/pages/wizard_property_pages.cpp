@@ -19,7 +19,7 @@ CWizardPropertyPage::CWizardPropertyPage(CWizardStep3Dlg& dialog, SequenceKind k
       dialog_(dialog),
       kind_(kind),
       add_(new QPushButton(tr("&Add sequence(s)"), this)),
-      apply_(new QPushButton(tr("A&pply to selection"), this)) {
+      apply_(new QPushButton(tr("Appl&y to selection"), this)) {
     add_->setObjectName(QStringLiteral("addSequences"));
     apply_->setObjectName(QStringLiteral("applyToSelection"));
     for (QPushButton* b : {add_, apply_}) b->setAutoDefault(false);

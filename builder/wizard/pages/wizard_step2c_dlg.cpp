@@ -74,9 +74,9 @@ CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent
       settings_(settings),
       text_(WithControlId(new QPlainTextEdit(this), 1022)),
       list_(WithControlId(new ColumnListWidget(kListColumnWidth, this), 1215)),
-      add_(WithControlId(new QPushButton(tr("Add new text"), this), 1209)),
-      remove_(WithControlId(new QPushButton(tr("Remove text"), this), 1211)),
-      font_(WithControlId(new QPushButton(tr("Change font"), this), 1111)),
+      add_(WithControlId(new QPushButton(tr("&Add new text"), this), 1209)),
+      remove_(WithControlId(new QPushButton(tr("&Remove text"), this), 1211)),
+      font_(WithControlId(new QPushButton(tr("Change &font"), this), 1111)),
       transparent_(WithControlId(new QRadioButton(tr("&Transparent"), this), 1011)),
       your_(WithControlId(new QRadioButton(tr("&Your"), this), 1012)),
       colour_(WithControlId(new QPushButton(tr("&colour..."), this), 1010)),
@@ -89,7 +89,7 @@ CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent
       previous_(WithControlId(new QPushButton(tr("< &Previous"), this), kWizardPrevious)),
       next_(WithControlId(new QPushButton(tr("&Next >"), this), kWizardNext)),
       cancel_(WithControlId(new QPushButton(tr("Cancel"), this), kWizardCancel)),
-      help_(WithControlId(new QPushButton(tr("Help"), this), 1284)) {
+      help_(WithControlId(new QPushButton(BuilderString(strings::builder::kWizardHelpButton), this), 1284)) {
     setWindowTitle(tr("Wizard - Step 2C: Defining Text Messages"));
     setModal(true);
     BuildLayout();

@@ -133,12 +133,12 @@ CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(s.get())));
     }
 
-    auto* remove = Button(tr("&Remove seq."), 1211, this);
+    auto* remove = Button(tr("Re&move seq."), 1211, this);
     auto* up = Button(tr("Move &up"), 1232, this);
     auto* down = Button(tr("Move &down"), 1233, this);
-    auto* preview = Button(tr("&Preview seq."), 1242, this);
+    auto* preview = Button(tr("Pre&view seq."), 1242, this);
     auto* select_all = Button(tr("&Select all"), 1325, this);
-    auto* deselect_all = Button(tr("&Deselect all"), 1326, this);
+    auto* deselect_all = Button(tr("D&eselect all"), 1326, this);
     auto* help = Button(tr("&Help"), 1284, this);
     auto* preview_ss = Button(tr("Preview SS"), 4, this);
     auto* previous = Button(tr("<< &Previous "), 3, this);
