@@ -8,13 +8,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "builder/app/desktop_open.h"
 #include "builder/app/product_picture.h"
 #include "builder/controls/builder_string.h"
+#include "builder/controls/frame_prompts.h"
 #include "builder/controls/window_fit.h"
 #include "builder/core/version_line.h"
-#include "platform/string_table.h"
-#include "platform/util/browser.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -56,10 +54,12 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(mail_button_, &QPushButton::clicked, this,
-            [this] { OpenMailLink(QString::fromStdString(SupportMailLink(build_number_.toStdString()))); });
+    connect(mail_button_, &QPushButton::clicked, this, [this] {
+        OpenOrTell(this, QString::fromStdString(SupportMailLink(build_number_.toStdString())),
+                   HandOver::Mail);
+    });
     connect(home_button_, &QPushButton::clicked, this,
-            [] { OpenUrlInBrowser(LoadString(strings::builder::kHomePageUrl)); });
+            [this] { OpenOrTell(this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page); });
 }
 
 QString CAboutBox::VersionText() const {

@@ -1,13 +1,20 @@
 #include "builder/controls/frame_prompts.h"
 
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
+#include <cerrno>
+#include <functional>
 
 #include "builder/controls/builder_string.h"
 #include "platform/util/browser.h"
@@ -110,6 +117,98 @@ bool OpenExternally(const QString& url) {
     return QDesktopServices::openUrl(target);
 }
 
+namespace {
+
+// Looks from the GUI thread (every tenth of a second) for a started opener's end, and reaps it; an opener
+// that ends with a failure had nothing to open its target with. It goes with the program's end: the
+// opener (perhaps still running the browser) is left to the system then.
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch(pid_t pid, std::function<void()> on_failure)
+        : QObject(QCoreApplication::instance()), pid_(pid), on_failure_(std::move(on_failure)) {
+        setObjectName(QStringLiteral("openerWatch"));
+        connect(&timer_, &QTimer::timeout, this, &OpenerWatch::Poll);
+        timer_.start(kPollMs);
+    }
+
+private:
+    static constexpr int kPollMs = 100;
+
+    void Poll() {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == 0 || (ended < 0 && errno == EINTR)) return;
+        timer_.stop();
+        deleteLater();
+        if (ended == pid_ && WIFEXITED(status) && WEXITSTATUS(status) != 0) on_failure_();
+    }
+
+    pid_t pid_;
+    std::function<void()> on_failure_;
+    QTimer timer_;
+};
+
+bool HasControlCharacters(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    return false;
+}
+
+// Whether `target` is something of its kind that may be handed over at all.
+bool MayHandOver(const QString& target, HandOver what) {
+    if (target.isEmpty() || HasControlCharacters(target)) return false;
+    switch (what) {
+        case HandOver::Page:
+            return IsBrowsableUrl(target.toStdString()) || QDir::isAbsolutePath(target);
+        case HandOver::Mail:
+            return target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+        case HandOver::Folder:
+            return QDir::isAbsolutePath(target);
+    }
+    return false;
+}
+
+void TellNothingOpens(QWidget* parent, const QString& target, HandOver what) {
+    QString text;
+    switch (what) {
+        case HandOver::Page:
+            text = BuilderString(strings::builder::kNoBrowserForPage).arg(QDir::toNativeSeparators(target));
+            break;
+        case HandOver::Mail: {
+            const QUrl link(target);
+            text = BuilderString(strings::builder::kNoMailProgram)
+                       .arg(link.path(),
+                            QUrlQuery(link).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded));
+            break;
+        }
+        case HandOver::Folder:
+            text = BuilderString(strings::builder::kNoFileManager).arg(QDir::toNativeSeparators(target));
+            break;
+    }
+    FrameMessageBox(parent ? parent : QApplication::activeWindow(), text, MessageIcon::Information,
+                    MessageButtons::Ok);
+}
+
+}  // namespace
+
+bool OpenOrTell(QWidget* parent, const QString& target, HandOver what) {
+    if (!MayHandOver(target, what)) return false;
+    if (const ExternalOpener& open = Services().open_externally) {
+        if (open(target)) return true;
+        TellNothingOpens(parent, target, what);
+        return false;
+    }
+    const pid_t pid = StartDesktopOpener(target.toStdString());
+    if (pid < 0) {
+        TellNothingOpens(parent, target, what);
+        return false;
+    }
+    new OpenerWatch(pid, [owner = QPointer<QWidget>(parent), target, what] {
+        TellNothingOpens(owner.data(), target, what);
+    });
+    return true;
+}
+
 bool OpenProgramPage(QWidget* parent, const QString& relative) {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
     if (!QFileInfo(path).isFile()) {
@@ -119,12 +218,10 @@ bool OpenProgramPage(QWidget* parent, const QString& relative) {
         return false;
     }
     if (!Services().open_externally && !BrowserIsSetUp()) {
-        FrameMessageBox(
-            parent, BuilderString(strings::builder::kNoBrowserForPage).arg(QDir::toNativeSeparators(path)),
-            MessageIcon::Information, MessageButtons::Ok);
+        TellNothingOpens(parent, path, HandOver::Page);
         return false;
     }
-    return OpenExternally(path);
+    return OpenOrTell(parent, path, HandOver::Page);
 }
 
 int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {

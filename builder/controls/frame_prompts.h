@@ -22,8 +22,23 @@ void FrameBeep();
 // Opens a file or a link with the desktop's default application; false when that could not start.
 bool OpenExternally(const QString& url);
 
+// What a hand-over gives the desktop, for the words said when nothing there opens it.
+enum class HandOver {
+    Page,    // a web address or a page's file, for the browser
+    Mail,    // a "mailto:" link, for the mail program
+    Folder,  // a folder, for the file manager
+};
+
+// Hands `target` to the desktop's default application (xdg-open) without waiting for it. When nothing
+// opens it (no opener, or the opener finds no program for it and gives up), says so over `parent` (or,
+// once that has gone, the active window), as Help Topics does, with what to open by hand. A mail link or
+// web address with control characters, and a web address that is neither http nor https, is refused
+// unopened. False when it is known at once that nothing opened it.
+bool OpenOrTell(QWidget* parent, const QString& target, HandOver what);
+
 // A page shipped in the program's folder (`relative`, such as "Help/index.html"), opened with the desktop's
-// browser; a page that is not there is named in a message instead. False when it was not opened.
+// browser; a page that is not there, or that nothing can show, is named in a message instead. False when it
+// was not opened.
 bool OpenProgramPage(QWidget* parent, const QString& relative);
 
 // The engine's messages (a command's check, the scene checks) as the builder's message boxes. Calls from

@@ -260,7 +260,7 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kSupport, tr("Contact Technical Support")), &QAction::triggered, this,
             &CMainFrame::OnSupport);
     connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this,
-            [] { OpenExternally(BuilderString(strings::builder::kHomePageUrl)); });
+            [this] { OpenOrTell(this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page); });
 }
 
 void CMainFrame::CreateMenus() {
@@ -634,7 +634,7 @@ void CMainFrame::OnCleanCache() {
 }
 
 void CMainFrame::OnSupport() {
-    OpenExternally(QString::fromStdString(SupportMailLink(BuildNumber())));
+    OpenOrTell(this, QString::fromStdString(SupportMailLink(BuildNumber())), HandOver::Mail);
 }
 
 bool CMainFrame::IsAlwaysOnTop() const {

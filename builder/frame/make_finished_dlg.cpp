@@ -24,7 +24,7 @@ CMakeFinishedDlg::CMakeFinishedDlg(const QString& folder, QWidget* parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(go_, &QPushButton::clicked, this, [this] {
-        OpenExternally(folder_);
+        OpenOrTell(this, folder_, HandOver::Folder);
         accept();
     });
 }

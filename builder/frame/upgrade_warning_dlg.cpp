@@ -1,17 +1,12 @@
 #include "builder/frame/upgrade_warning_dlg.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
-#include "resources/string_ids.h"
 
 namespace skenvara {
 
@@ -46,17 +41,8 @@ CUpgradeWarningDlg::CUpgradeWarningDlg(int do_not_show, QWidget* parent)
     layout->addLayout(buttons);
     box_->setChecked(do_not_show_ != 0);
     // The page opens beside the dialog, which stays open.
-    connect(instructions_, &QPushButton::clicked, this, [this] {
-        const QString page = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("Help/tutorials_upgrade.html"));
-        // A page that is not installed is named with the words of any file that cannot be opened.
-        if (!QFileInfo(page).isFile()) {
-            FrameMessageBox(this, page + BuilderString(strings::builder::kFileOpenFailed), MessageIcon::Stop,
-                            MessageButtons::Ok);
-            return;
-        }
-        OpenExternally(page);
-    });
+    connect(instructions_, &QPushButton::clicked, this,
+            [this] { OpenProgramPage(this, QStringLiteral("Help/tutorials_upgrade.html")); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -54,17 +54,16 @@ std::string FindExecutableOnPath(std::string_view name) {
     }
 }
 
-bool OpenUrlInBrowser(std::string_view url) {
-    if (!IsBrowsableUrl(url)) return false;
+int StartDesktopOpener(std::string_view argument) {
     std::string program = FindExecutableOnPath("xdg-open");
-    if (program.empty()) return false;
-    std::string argument(url);
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    if (program.empty()) return -1;
+    std::string copy(argument);
+    char* argv[] = {program.data(), copy.data(), nullptr};
 
-    // The browser starts with a clean signal state and in a session of its own, so that a signal meant
+    // The opener starts with a clean signal state and in a session of its own, so that a signal meant
     // for this program (a terminal's Ctrl+C, a blocked mask of a worker thread) does not reach it.
     posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0) return false;
+    if (posix_spawnattr_init(&attr) != 0) return -1;
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
@@ -77,7 +76,13 @@ bool OpenUrlInBrowser(std::string_view url) {
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return false;
+    return rc == 0 ? pid : -1;
+}
+
+bool OpenUrlInBrowser(std::string_view url) {
+    if (!IsBrowsableUrl(url)) return false;
+    const pid_t pid = StartDesktopOpener(url);
+    if (pid < 0) return false;
     // xdg-open may stay until the browser closes; a detached thread collects it whenever it ends, so
     // that it neither blocks the caller nor remains a zombie.
     try {

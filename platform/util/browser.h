@@ -14,6 +14,12 @@ bool IsBrowsableUrl(std::string_view url);
 // reaped in the background. False when the URL is refused, xdg-open is not installed or cannot start.
 bool OpenUrlInBrowser(std::string_view url);
 
+// Starts xdg-open with `argument` (an address, a file or a folder) as its only argument (no shell), in a
+// session of its own with a clean signal state, without waiting for it. Returns its process id, which the
+// caller reaps (xdg-open ends with a non-zero status when nothing opened the argument), or -1 when
+// xdg-open is not installed or cannot start.
+int StartDesktopOpener(std::string_view argument);
+
 // The full path of an executable `name` found on PATH (or the usual system folders when PATH is unset),
 // "" when there is none.
 std::string FindExecutableOnPath(std::string_view name);
