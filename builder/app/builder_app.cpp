@@ -135,9 +135,9 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
     }
     doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
     frame_ = std::make_unique<CMainFrame>(*doc_);
-    // Measured once per machine (one second); later starts read the stored count.
+    // Measured once per machine (one second); later starts read the stored count. The player takes it
+    // from the environment.
     const uint32_t calibration = LoadOrMeasureCalibration(MachineSignature());
-    frame_->SceneView()->SetCalibrationCount(calibration);
     // "Upload generated files" of a finished Make: the upload dialog on the files just made.
     frame_->SceneView()->make_hooks().open_upload_dialog = [this](const std::vector<std::string>& files) {
         CFtpUploadDlg upload(files, frame_.get());

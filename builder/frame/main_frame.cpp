@@ -173,9 +173,8 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kSave, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
             [this] { SaveDocument(); });
     connect(MakeAction(kSaveAs, tr("Save &As...")), &QAction::triggered, this, [this] { SaveDocumentAs(); });
-    // The makers, the clipboard, the options and the start-up dialogs are other windows' work: their
-    // commands are here, disabled, until those are wired in. The presentations are the program's: they
-    // stay disabled while nobody takes their signal.
+    // The presentations are made by the program (the wizard's makers): they stay disabled while nobody
+    // takes their signal, as in a frame made without the program.
     connect(MakeAction(kMake, tr("Make screen saver"), QKeySequence(Qt::Key_F9)), &QAction::triggered, this,
             [this] { scene_->MakeScreenSaver(false, false); });
     connect(MakeAction(kMakeEmpty, tr("Make &empty player"), QKeySequence(Qt::CTRL | Qt::Key_E)),

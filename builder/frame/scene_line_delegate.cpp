@@ -8,6 +8,7 @@
 #include "builder/controls/qt_font_colour.h"
 #include "builder/frame/command_icons.h"
 #include "builder/frame/scene_list_model.h"
+#include "platform/util/text_measure.h"
 
 namespace skenvara {
 namespace {
@@ -17,7 +18,30 @@ constexpr int kIconSize = kSmallImageSize;
 constexpr int kIndentStep = kIconSize / 2;
 constexpr int kTextOffset = 3;
 
+// The row font's widths for the fitting rule.
+class RowMeasurer : public ITextMeasurer {
+public:
+    explicit RowMeasurer(const QFont& font) : metrics_(font) {}
+    int TextWidth(std::string_view text) const override {
+        return metrics_.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    int LineHeight() const override { return metrics_.boundingRect(QLatin1Char('W')).height(); }
+
+private:
+    QFontMetrics metrics_;
+};
+
 }  // namespace
+
+SceneLineDelegate::FittedText SceneLineDelegate::Fit(const CCommand& command,
+                                                     const QString& description) const {
+    const RowMeasurer measurer(QFontFromLogFont(options_.GetRowFont(command)));
+    int x = kIconSize + std::max(0, command.indent) * kIndentStep + kTextOffset;
+    std::string text = description.toStdString();
+    FitTextToWidth(measurer, &text, &x);
+    return {x, QString::fromStdString(text)};
+}
 
 QSize SceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto* model = static_cast<const SceneListModel*>(index.model());
@@ -25,9 +49,8 @@ QSize SceneLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     if (!command) return QSize(kIconSize, std::max(kIconSize, options_.normal_line_height));
     const int height = std::max(kIconSize, options_.GetRowLineHeight(*command));
     const QFontMetrics fm(QFontFromLogFont(options_.GetRowFont(*command)));
-    const int width = kIconSize + std::max(0, command->indent) * kIndentStep + kTextOffset +
-                      fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + kTextOffset;
-    return QSize(width, height);
+    const FittedText fitted = Fit(*command, index.data(Qt::DisplayRole).toString());
+    return QSize(fitted.x + fm.horizontalAdvance(fitted.text) + kTextOffset, height);
 }
 
 void SceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -57,10 +80,10 @@ void SceneLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                         ? QColorFromColorRef(options_.drag_colour)
                         : QColorFromColorRef(options_.GetRowColour(*command)));
     const int shift = look.shifted ? 1 : 0;
-    const int x = text_area.left() + std::max(0, command->indent) * kIndentStep + kTextOffset + shift;
+    const FittedText fitted = Fit(*command, index.data(Qt::DisplayRole).toString());
+    const int x = line.left() + fitted.x + shift;
     const QRect text_rect(x, line.top() + shift, std::max(0, text_area.right() - x), line.height());
-    painter->drawText(text_rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    painter->drawText(text_rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, fitted.text);
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(
             QPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));

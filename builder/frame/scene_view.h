@@ -95,10 +95,6 @@ public:
     // there was nothing to scroll that way.
     bool AutoScrollStep();
 
-    // The player's calibration count (start-up's LoadOrMeasureCalibration); the preview copies it.
-    uint32_t calibration_count() const { return calibration_count_; }
-    void SetCalibrationCount(uint32_t count) { calibration_count_ = count; }
-
 signals:
     // The selection, the caret line or the line count changed.
     void stateChanged();
@@ -148,7 +144,6 @@ private:
     SceneLineDelegate* delegate_;
     QList<QAction*> context_actions_;
     bool syncing_ = false;
-    uint32_t calibration_count_ = 0;
     std::function<std::string()> save_for_make_;
     MakeHooks make_hooks_;
     MakeOutcome last_make_;

@@ -61,8 +61,8 @@ CFtpUploadDlg::CFtpUploadDlg(std::vector<std::string> upload_list, QWidget* pare
       abort_button_(new QPushButton(BuilderString(ids::kFtpAbortUpload), this)),
       files_(new QListWidget(this)),
       status_(new QPlainTextEdit(this)),
-      total_bar_(new CProgressCtrlEx(this)),
-      file_bar_(new CProgressCtrlEx(this)),
+      total_bar_(new CProgressBarEx(this)),
+      file_bar_(new CProgressBarEx(this)),
       ok_(new QPushButton(BuilderString(ids::kFtpOk), this)),
       cancel_(new QPushButton(BuilderString(ids::kFtpCancel), this)) {
     setWindowTitle(BuilderString(ids::kFtpUploadCaption));
@@ -141,7 +141,7 @@ void CFtpUploadDlg::OnInitDialog() {
     proxy_->setText(settings.Get(setting::kProxyAddress));
     proxy_port_->setValue(settings.Get(setting::kProxyPort));
     OnUseProxy();
-    for (CProgressCtrlEx* bar : {total_bar_, file_bar_}) {
+    for (CProgressBarEx* bar : {total_bar_, file_bar_}) {
         bar->SetRange(0, 100);
         bar->SetStep(1);
     }

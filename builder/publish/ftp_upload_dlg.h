@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace skenvara {
 
-class CProgressCtrlEx;
+class CProgressBarEx;
 class FtpPasswordKeeper;
 
 class CFtpUploadDlg : public QDialog {
@@ -73,8 +73,8 @@ public:
     QPushButton* abort_button() const { return abort_button_; }
     QListWidget* file_list() const { return files_; }
     QPlainTextEdit* status_box() const { return status_; }
-    CProgressCtrlEx* total_bar() const { return total_bar_; }
-    CProgressCtrlEx* file_bar() const { return file_bar_; }
+    CProgressBarEx* total_bar() const { return total_bar_; }
+    CProgressBarEx* file_bar() const { return file_bar_; }
     QPushButton* ok_button() const { return ok_; }
     QPushButton* cancel_button() const { return cancel_; }
 
@@ -107,8 +107,8 @@ private:
     QPushButton* abort_button_;
     QListWidget* files_;
     QPlainTextEdit* status_;
-    CProgressCtrlEx* total_bar_;
-    CProgressCtrlEx* file_bar_;
+    CProgressBarEx* total_bar_;
+    CProgressBarEx* file_bar_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

@@ -67,18 +67,32 @@ TEST(FieldValues, NumbersKeepTheirPointInADecimalCommaLocale) {
 TEST(FieldValues, MeasurementParsingAndRange) {
     const std::string not_valid = "This is not a valid measurement.";
     const std::string range = "Please enter a number between 0 and 100.";
-    const std::pair<const char*, double> good[] = {{"2.5", 2.5},    {"2.5 sec", 2.5}, {" 2.5  sec ", 2.5},
-                                                   {"2.5sec", 2.5}, {"100", 100.0},   {"1e2 sec", 100.0},
-                                                   {"0 sec", 0.0}};
+    const std::pair<const char*, double> good[] = {
+        {"2.5", 2.5},        {"2.5 sec", 2.5}, {" 2.5  sec ", 2.5}, {"2.5sec", 2.5},
+        {"\t2.5\tsec", 2.5}, {"100", 100.0},   {"1e2 sec", 100.0},  {"0 sec", 0.0}};
     for (const auto& [text, v] : good) {
         const FieldResult<double> r = ReadMeasurementField(text, "sec", 0, 100);
         ASSERT_TRUE(r.ok()) << text << ": " << r.error;
         EXPECT_DOUBLE_EQ(*r.value, v) << text;
     }
-    const std::pair<const char*, std::string> bad[] = {
-        {"", not_valid},    {"abc", not_valid},  {"2.5 min", not_valid},
-        {"nan", not_valid}, {"inf", not_valid},  {"0x10", not_valid},
-        {"100.004", range}, {"-0.5 sec", range}, {"1e999", range}};
+    // Only the first 32 characters are read: a unit that starts within them and ends after them is cut,
+    // blanks up to the 32nd and what follows them are not seen.
+    const std::string cut_unit = "2.5" + std::string(28, ' ') + "sec";
+    const std::string unseen = "150" + std::string(29, ' ') + "sec";
+    const std::pair<std::string, std::string> bad[] = {
+        {"", not_valid},
+        {"abc", not_valid},
+        {"2.5 min", not_valid},
+        {"2.5 SEC", not_valid},  // the unit is written as the field shows it
+        {"2.5 seconds", not_valid},
+        {"nan", not_valid},
+        {"inf", not_valid},
+        {"0x10", not_valid},
+        {"1e999", not_valid},  // beyond any double
+        {"100.004", range},
+        {"-0.5 sec", range},
+        {cut_unit, not_valid},
+        {unseen, range}};
     for (const auto& [text, message] : bad) {
         const FieldResult<double> r = ReadMeasurementField(text, "sec", 0, 100);
         EXPECT_FALSE(r.ok()) << text;

@@ -6,12 +6,16 @@
 #include <QFileDialog>
 #include <QTest>
 
+#include "builder/controls/qt_font_colour.h"
 #include "builder/core/scene_doc.h"
 #include "builder/frame/comm_view.h"
 #include "builder/frame/doc_manager.h"
 #include "builder/frame/main_frame.h"
+#include "builder/frame/scene_line_delegate.h"
 #include "builder/frame/scene_view.h"
+#include "engine/commands/simple_commands.h"
 #include "frame_test_support.h"
+#include "platform/util/text_measure.h"
 #include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
@@ -288,6 +292,47 @@ TEST_F(SceneViewTest, NewOptionsKeepTheSelectionAndChangeTheLines) {
     EXPECT_EQ(ViewSelection(), (std::vector<int>{1, 2}));
     EXPECT_EQ(View().GetCaret(), 2);
     EXPECT_GT(View().visualRect(View().Model().index(1)).height(), line_height);
+}
+
+// Lines end before the list's row limit, however long the text or deep the indent: a line past it starts
+// further left, or is cut with "  >>" (a line of 30,000 pixels and more got no mark before).
+TEST(SceneLineFit, LongAndDeepLinesStayInsideTheRowLimit) {
+    CBuilderOptions options;
+    SceneLineDelegate delegate(options, nullptr);
+    const QFontMetrics metrics(QFontFromLogFont(options.GetRowFont(CComment())));
+    const int limit = kListRowLimit;
+    const int mark = metrics.horizontalAdvance(QString::fromLatin1(kCutMark.data(), kCutMark.size()));
+    const int w = metrics.horizontalAdvance(QLatin1Char('W'));
+    const struct {
+        const char* why;
+        int indent;
+        int length;  // of the comment, in characters
+        bool cut;
+    } cases[] = {
+        {"a short line keeps its place and text", 4, 20, false},
+        {"a line just short of the limit keeps its text", 0, (limit - 100) / metrics.horizontalAdvance('x'),
+         false},
+        {"a long line is cut with the mark", 0, 2 * limit / metrics.horizontalAdvance('x'), true},
+        {"a deep line moves left and is cut", limit / 4, 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CComment comment;
+        comment.indent = c.indent;
+        const QString text(c.length, QLatin1Char('x'));
+        const SceneLineDelegate::FittedText fitted = delegate.Fit(comment, text);
+        EXPECT_LE(fitted.x + metrics.horizontalAdvance(fitted.text), limit);
+        EXPECT_LE(fitted.x, limit - 20 * w - mark);
+        EXPECT_EQ(fitted.text.endsWith(QStringLiteral("  >>")), c.cut);
+        if (!c.cut) {
+            EXPECT_EQ(fitted.text, text);
+            EXPECT_EQ(fitted.x, 16 + 8 * c.indent + 3);  // after the icon, indent x 8 + 3
+        } else {
+            // The longest part of the text that fits with the mark.
+            EXPECT_GT(fitted.x + metrics.horizontalAdvance(fitted.text) + metrics.horizontalAdvance('x'),
+                      limit);
+        }
+    }
 }
 
 }  // namespace

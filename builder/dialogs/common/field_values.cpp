@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/string_table.h"
+#include "platform/util/measurement.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
@@ -117,16 +118,14 @@ FieldResult<std::string> ReadTextField(std::string_view text, size_t max_chars) 
 }
 
 FieldResult<double> ReadMeasurementField(std::string_view text, std::string_view unit, double lo, double hi) {
-    size_t used = 0;
-    const std::optional<double> v = ParseLeadingNumber(text, used);
-    std::string_view rest = Trim(text.substr(v ? used : 0));
-    if (!v || !(rest.empty() || EqualNoCase(rest, unit)))
+    double v = 0;
+    if (!ParseMeasurement(text.substr(0, kMeasurementFieldChars), &v, unit))
         return {std::nullopt, LoadString(strings::builder::kInvalidMeasurement)};
-    if (!(*v >= lo && *v <= hi))
+    if (!(v >= lo && v <= hi))
         return {std::nullopt, FormatFieldMessage(strings::builder::kNumberOutOfRange,
                                                  FormatNumber(lo, std::chars_format::general, 6),
                                                  FormatNumber(hi, std::chars_format::general, 6))};
-    return {*v, {}};
+    return {v, {}};
 }
 
 std::string FormatMeasurement(double value, std::string_view unit) {

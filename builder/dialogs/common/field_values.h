@@ -28,8 +28,10 @@ FieldResult<int> ReadUnsignedField(std::string_view text, int lo, int hi);
 // A text field of at most `max_chars` characters (UTF-8 code points).
 FieldResult<std::string> ReadTextField(std::string_view text, size_t max_chars);
 
-// A measurement: a number, optionally followed by blanks and the unit, validated to lo..hi ("This is not
-// a valid measurement." when it does not parse, "Please enter a number between lo and hi." outside).
+// A measurement: the first kMeasurementFieldChars characters of `text` read by ParseMeasurement (a
+// number, optionally followed by blanks and exactly the unit), validated to lo..hi ("This is not a valid
+// measurement." when it does not parse, "Please enter a number between lo and hi." outside).
+inline constexpr size_t kMeasurementFieldChars = 32;
 FieldResult<double> ReadMeasurementField(std::string_view text, std::string_view unit, double lo, double hi);
 // The value with up to six significant digits, a blank and the unit: 2.5 gives "2.5 sec".
 std::string FormatMeasurement(double value, std::string_view unit);

@@ -19,12 +19,6 @@
 namespace skenvara {
 namespace {
 
-QPushButton* Button(const QString& text, int id, QWidget* parent) {
-    auto* button = WithControlId(new QPushButton(text, parent), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // A text's lines on one list line.
 QString OneLine(const std::string& text) {
     QString line = QString::fromStdString(text);
@@ -44,11 +38,11 @@ InsertSequenceDlg::InsertSequenceDlg(const QString& title, SequenceKind kind, co
 }
 
 void InsertSequenceDlg::Assemble(QWidget* settings, QWidget* beside_list) {
-    auto* add = Button(tr("&Add"), 1, this);
-    auto* add_all = Button(tr("A&dd all"), 1322, this);
-    auto* select_all = Button(tr("&Select all"), 1325, this);
-    auto* deselect_all = Button(tr("D&eselect all"), 1326, this);
-    auto* cancel = Button(tr("&Cancel"), 2, this);
+    auto* add = WizardButton(tr("&Add"), 1, this);
+    auto* add_all = WizardButton(tr("A&dd all"), 1322, this);
+    auto* select_all = WizardButton(tr("&Select all"), 1325, this);
+    auto* deselect_all = WizardButton(tr("D&eselect all"), 1326, this);
+    auto* cancel = WizardButton(tr("&Cancel"), 2, this);
     add->setDefault(true);
 
     auto* layout = new QGridLayout(this);
@@ -154,9 +148,8 @@ CInsertMediaSequenceDlg::CInsertMediaSequenceDlg(const std::vector<std::unique_p
                                                  const CWizardSequence& settings, QWidget* parent)
     : InsertSequenceDlg(tr("Insert media/flash file(s)"), kSequenceMedia, settings, parent),
       panel_(new MediaSettingsPanel(/*insert_wording=*/true, this)) {
-    auto* test = WithControlId(new QPushButton(tr("&Test"), this), 1141);
-    auto* stop = WithControlId(new QPushButton(tr("St&op playing"), this), 1337);
-    for (QPushButton* b : {test, stop}) b->setAutoDefault(false);
+    auto* test = WizardButton(tr("&Test"), 1141, this);
+    auto* stop = WizardButton(tr("St&op playing"), 1337, this);
     auto* playing = new QWidget(this);
     auto* playing_layout = new QVBoxLayout(playing);
     playing_layout->addWidget(test);

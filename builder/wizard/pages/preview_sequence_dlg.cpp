@@ -29,14 +29,11 @@ CPreviewSequenceDlg::CPreviewSequenceDlg(const CImageText* object, const CMedia*
     setWindowModality(Qt::ApplicationModal);
     auto* caption = WithControlId(new QLabel(this), 1170);
     preview_->SetCaptionLabel(caption);
-    auto* test = WithControlId(new QPushButton(tr("&Test"), this), 1141);
-    auto* stop = WithControlId(new QPushButton(tr("&Stop"), this), 1356);
+    auto* test = WizardButton(tr("&Test"), 1141, this);
+    auto* stop = WizardButton(tr("&Stop"), 1356, this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     WithControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    for (QPushButton* b : {test, stop}) {
-        b->setAutoDefault(false);
-        b->setEnabled(media_ != nullptr);
-    }
+    for (QPushButton* b : {test, stop}) b->setEnabled(media_ != nullptr);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(preview_, 1);

@@ -1,10 +1,18 @@
 #include "builder/wizard/pages/wizard_page.h"
 
+#include <QPushButton>
+
 #include "builder/controls/builder_string.h"
 #include "builder/controls/frame_prompts.h"
 #include "resources/string_ids.h"
 
 namespace skenvara {
+
+QPushButton* WizardButton(const QString& text, int id, QWidget* parent) {
+    auto* button = WithControlId(new QPushButton(text, parent), id);
+    button->setAutoDefault(false);
+    return button;
+}
 
 bool ConfirmExitWizard(QWidget* parent) {
     return FrameMessageBox(parent, BuilderString(strings::builder::kConfirmExitWizard),

@@ -3,6 +3,7 @@
 // the page's help file.
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace skenvara {
@@ -13,6 +14,10 @@ T* WithControlId(T* widget, int id) {
     widget->setObjectName(QStringLiteral("control%1").arg(id));
     return widget;
 }
+
+// A push button with its control id that Enter does not press while it has the focus (the page's default
+// button keeps Enter).
+QPushButton* WizardButton(const QString& text, int id, QWidget* parent);
 
 // "Are you sure you want to exit Wizard?" with Yes and No, No being the default; true for Yes.
 bool ConfirmExitWizard(QWidget* parent);

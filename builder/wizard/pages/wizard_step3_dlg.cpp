@@ -81,12 +81,6 @@ void Tell(QWidget* parent, int id) {
     Ask(parent, id, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-QPushButton* Button(const QString& text, int id, QWidget* parent) {
-    auto* button = WithControlId(new QPushButton(text, parent), id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 std::string DescribeLine(const CWizardSequence& s) {
     std::string line;
     s.Describe(line);
@@ -133,17 +127,17 @@ CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(s.get())));
     }
 
-    auto* remove = Button(tr("Re&move seq."), 1211, this);
-    auto* up = Button(tr("Move &up"), 1232, this);
-    auto* down = Button(tr("Move &down"), 1233, this);
-    auto* preview = Button(tr("Pre&view seq."), 1242, this);
-    auto* select_all = Button(tr("&Select all"), 1325, this);
-    auto* deselect_all = Button(tr("D&eselect all"), 1326, this);
-    auto* help = Button(tr("&Help"), 1284, this);
-    auto* preview_ss = Button(tr("Preview SS"), 4, this);
-    auto* previous = Button(tr("<< &Previous "), 3, this);
-    auto* finish = Button(tr("&Finish/Make"), 1354, this);
-    auto* cancel = Button(tr("Cancel"), 2, this);
+    auto* remove = WizardButton(tr("Re&move seq."), 1211, this);
+    auto* up = WizardButton(tr("Move &up"), 1232, this);
+    auto* down = WizardButton(tr("Move &down"), 1233, this);
+    auto* preview = WizardButton(tr("Pre&view seq."), 1242, this);
+    auto* select_all = WizardButton(tr("&Select all"), 1325, this);
+    auto* deselect_all = WizardButton(tr("D&eselect all"), 1326, this);
+    auto* help = WizardButton(tr("&Help"), 1284, this);
+    auto* preview_ss = WizardButton(tr("Preview SS"), 4, this);
+    auto* previous = WizardButton(tr("<< &Previous "), 3, this);
+    auto* finish = WizardButton(tr("&Finish/Make"), 1354, this);
+    auto* cancel = WizardButton(tr("Cancel"), 2, this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(sheet_, 0, 0, 1, 2);
