@@ -49,7 +49,15 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("makeDialog"));
     setWindowTitle(tr("Make"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildTypeGroup());
+    layout->addWidget(BuildFilesGroup());
+    layout->addLayout(BuildPlaceFields());
+    layout->addLayout(BuildOptions());
+    layout->addWidget(BuildButtons());
+    ConnectControls();
+}
 
+QGroupBox* CMakeDlg::BuildTypeGroup() {
     auto* types = new QGroupBox(tr("SS Type"), this);
     auto* types_layout = new QVBoxLayout(types);
     type_group_ = new QButtonGroup(this);
@@ -61,16 +69,20 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
         type_group_->addButton(type_[i], i);
         types_layout->addWidget(type_[i]);
     }
-    layout->addWidget(types);
+    return types;
+}
 
+QGroupBox* CMakeDlg::BuildFilesGroup() {
     auto* files = new QGroupBox(tr("Make"), this);
     auto* files_layout = new QVBoxLayout(files);
     scr_ = AddCheck(files_layout, files, tr("Screen saver SCR file"), 1003);
     // The installer is a Linux program: ".run", so that desktops do not offer to open it with Wine.
     exe_ = AddCheck(files_layout, files, tr("Screen saver installer RUN file"), 1004);
     src_ = AddCheck(files_layout, files, tr("Files to upload to Internet screen saver's web location"), 1005);
-    layout->addWidget(files);
+    return files;
+}
 
+QFormLayout* CMakeDlg::BuildPlaceFields() {
     auto* form = new QFormLayout;
     url_ = Named(new QLineEdit(this), 1006);
     form->addRow(tr("http://"), url_);
@@ -101,32 +113,38 @@ CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
             std::max(status_width, folder_status_->fontMetrics().horizontalAdvance(BuilderString(id)));
     folder_status_->setMinimumWidth(status_width);
     form->addRow(QString(), folder_status_);
-    layout->addLayout(form);
+    return form;
+}
 
+QVBoxLayout* CMakeDlg::BuildOptions() {
     auto* options = new QVBoxLayout;
     rename_ = AddCheck(options, this, tr("Rename output files to match screen saver file name"), 1012);
     install_ = AddCheck(options, this, tr("Install screen saver as default on this computer"), 1013);
     always_check_ = AddCheck(options, this, tr("Do not show screen saver before checking for changes"), 1023);
     upload_ = AddCheck(options, this, tr("Upload generated files"), 1025);
     authenticate_ = AddCheck(options, this, tr("Use HTTP authentication for screen saver"), 1026);
-    layout->addLayout(options);
     auto* auth = new QFormLayout;
     user_name_ = Named(new QLineEdit(this), 1027);
     password_ = Named(new QLineEdit(this), 1028);
     password_->setEchoMode(QLineEdit::Password);
     auth->addRow(tr("User name"), user_name_);
     auth->addRow(tr("Password"), password_);
-    layout->addLayout(auth);
+    options->addLayout(auth);
+    return options;
+}
 
+QDialogButtonBox* CMakeDlg::BuildButtons() {
     auto* buttons = new QDialogButtonBox(this);
     make_ = buttons->addButton(tr("Make"), QDialogButtonBox::AcceptRole);
     make_->setObjectName(QStringLiteral("makeButton"));
     buttons->addButton(QDialogButtonBox::Cancel);
     help_ = Named(buttons->addButton(tr("Help"), QDialogButtonBox::HelpRole), 1014);
-    layout->addWidget(buttons);
-
     connect(buttons, &QDialogButtonBox::accepted, this, &CMakeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
+}
+
+void CMakeDlg::ConnectControls() {
     connect(help_, &QPushButton::clicked, this,
             [this] { OpenProgramPage(this, QStringLiteral("Help/tutorials_make.html")); });
     connect(browse_, &QPushButton::clicked, this, &CMakeDlg::OnBrowse);

@@ -10,11 +10,15 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace skenvara {
 
@@ -46,6 +50,15 @@ public:
     void accept() override;
 
 private:
+    // The controls by group: the screen saver type, the files to make, the address, interval, name and
+    // folder, the options with the authentication, the buttons; then their signals.
+    QGroupBox* BuildTypeGroup();
+    QGroupBox* BuildFilesGroup();
+    QFormLayout* BuildPlaceFields();
+    QVBoxLayout* BuildOptions();
+    QDialogButtonBox* BuildButtons();
+    void ConnectControls();
+
     void UpdateControls();
     void SetInternetControlsEnabled(bool on);
     void ShowFolderStatus();

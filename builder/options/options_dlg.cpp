@@ -70,6 +70,22 @@ COptionsDlg::COptionsDlg(const CBuilderOptions& options, QWidget* parent)
 COptionsDlg::~COptionsDlg() = default;
 
 void COptionsDlg::BuildControls() {
+    auto* top = new QHBoxLayout;
+    top->addLayout(BuildEditorColumn());
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildRowsGroup());
+    right->addWidget(BuildIconGroup());
+    right->addWidget(BuildLogoGroup());
+    top->addLayout(right);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QLayout* COptionsDlg::BuildEditorColumn() {
     tab_size_ = new QLineEdit(this);
     scroll_time_ = new QLineEdit(this);
     beep_ = new ArrowField(this);
@@ -84,21 +100,6 @@ void COptionsDlg::BuildControls() {
     soft_dragging_ = Box(tr("&Soft dragging"), this);
     drag_colour_ = Box(tr("&Drag colour"), this);
     scr_settings_ = Box(tr("Make SCR without settings"), this);
-    rows_ = new QListWidget(this);
-    font_ = new QPushButton(this);
-    icon_ = new QLabel(this);
-    icon_->setFixedSize(32, 32);
-    use_icon_ = Box(tr("Use custom icon"), this);
-    auto* browse_icon = new QPushButton(tr("Browse for icon"), this);
-    default_logo_ = new QLabel(tr("Skenvara"), this);
-    default_logo_->setAlignment(Qt::AlignCenter);
-    default_logo_->setFrameShape(QFrame::Box);
-    default_logo_->setFixedSize(96, 112);
-    logo_preview_ = new CImagePreviewCtrl(this);
-    logo_preview_->setFixedSize(96, 112);
-    logo_preview_->SetFitToBox(true);
-    use_logo_ = Box(tr("Use custom logo"), this);
-    auto* browse_logo = new QPushButton(tr("Browse for logo"), this);
 
     auto* fields = new QFormLayout;
     // A row whose field is a layout gets no buddy from the form, so its label's shortcut is set here.
@@ -114,61 +115,72 @@ void COptionsDlg::BuildControls() {
     add_row(tr("Scro&ll time:"), scroll_time_, tr("ms"));
     add_row(tr("&Beep on Wait:"), beep_, tr("ms"));
     add_row(tr("Limit for Add Folder command:"), image_limit_, tr("images"));
-    auto* boxes = new QVBoxLayout;
+    auto* column = new QVBoxLayout;
+    column->addLayout(fields);
     for (QCheckBox* b : {auto_start_, show_toolbar_, splash_, show_goto_, save_before_preview_, clipboard_,
                          soft_dragging_, drag_colour_, scr_settings_})
-        boxes->addWidget(b);
-    auto* text = new QGroupBox(tr("Te&xt"), this);
-    auto* text_layout = new QVBoxLayout(text);
-    text_layout->addWidget(rows_);
-    text_layout->addWidget(font_);
-
-    auto* icon_group = new QGroupBox(tr("Screen saver icon"), this);
-    auto* icon_layout = new QVBoxLayout(icon_group);
-    icon_layout->addWidget(icon_);
-    icon_layout->addWidget(browse_icon);
-    icon_layout->addWidget(use_icon_);
-    auto* logo_group = new QGroupBox(tr("Logo Image (for Display - Screen Saver dialog)"), this);
-    auto* logo_layout = new QGridLayout(logo_group);
-    logo_layout->addWidget(default_logo_, 0, 0, 4, 1);
-    logo_layout->addWidget(logo_preview_, 0, 0, 4, 1);
-    logo_layout->addWidget(new QLabel(tr("Required image parameters:"), this), 0, 1);
-    logo_layout->addWidget(new QLabel(tr("- 96 x 112 pixels"), this), 1, 1);
-    logo_layout->addWidget(new QLabel(tr("- 256 colors, BMP format"), this), 2, 1);
-    logo_layout->addWidget(browse_logo, 3, 1);
-    logo_layout->addWidget(use_logo_, 4, 1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(boxes);
+        column->addWidget(b);
     // The fields and boxes stay together at the top; the room the right column adds is left below them.
-    left->addStretch(1);
-    top->addLayout(left);
-    auto* right = new QVBoxLayout;
-    right->addWidget(text);
-    right->addWidget(icon_group);
-    right->addWidget(logo_group);
-    top->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(buttons);
+    column->addStretch(1);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(beep_, &ArrowField::stepped, this, &COptionsDlg::StepBeep);
     connect(beep_->edit(), &QLineEdit::editingFinished, this, &COptionsDlg::RoundBeepField);
     connect(soft_dragging_, &QCheckBox::clicked, this, &COptionsDlg::ApplySoftDraggingRule);
+    return column;
+}
+
+QGroupBox* COptionsDlg::BuildRowsGroup() {
+    rows_ = new QListWidget(this);
+    font_ = new QPushButton(this);
+    auto* group = new QGroupBox(tr("Te&xt"), this);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(rows_);
+    layout->addWidget(font_);
     connect(rows_, &QListWidget::currentRowChanged, this, &COptionsDlg::UpdateFontButtonText);
     connect(rows_, &QListWidget::itemDoubleClicked, this, &COptionsDlg::EditRow);
     connect(font_, &QPushButton::clicked, this, &COptionsDlg::EditRow);
-    connect(browse_logo, &QPushButton::clicked, this, &COptionsDlg::BrowseLogo);
-    connect(browse_icon, &QPushButton::clicked, this, &COptionsDlg::BrowseIcon);
-    connect(use_logo_, &QCheckBox::clicked, this,
-            [this](bool on) { Settings().Set(setting::kCustomImage, on ? 1 : 0); });
+    return group;
+}
+
+QGroupBox* COptionsDlg::BuildIconGroup() {
+    icon_ = new QLabel(this);
+    icon_->setFixedSize(32, 32);
+    use_icon_ = Box(tr("Use custom icon"), this);
+    auto* browse = new QPushButton(tr("Browse for icon"), this);
+    auto* group = new QGroupBox(tr("Screen saver icon"), this);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(icon_);
+    layout->addWidget(browse);
+    layout->addWidget(use_icon_);
+    connect(browse, &QPushButton::clicked, this, &COptionsDlg::BrowseIcon);
     connect(use_icon_, &QCheckBox::clicked, this,
             [this](bool on) { Settings().Set(setting::kCustomIcon, on ? 1 : 0); });
+    return group;
+}
+
+QGroupBox* COptionsDlg::BuildLogoGroup() {
+    default_logo_ = new QLabel(tr("Skenvara"), this);
+    default_logo_->setAlignment(Qt::AlignCenter);
+    default_logo_->setFrameShape(QFrame::Box);
+    default_logo_->setFixedSize(96, 112);
+    logo_preview_ = new CImagePreviewCtrl(this);
+    logo_preview_->setFixedSize(96, 112);
+    logo_preview_->SetFitToBox(true);
+    use_logo_ = Box(tr("Use custom logo"), this);
+    auto* browse = new QPushButton(tr("Browse for logo"), this);
+    auto* group = new QGroupBox(tr("Logo Image (for Display - Screen Saver dialog)"), this);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(default_logo_, 0, 0, 4, 1);
+    layout->addWidget(logo_preview_, 0, 0, 4, 1);
+    layout->addWidget(new QLabel(tr("Required image parameters:"), this), 0, 1);
+    layout->addWidget(new QLabel(tr("- 96 x 112 pixels"), this), 1, 1);
+    layout->addWidget(new QLabel(tr("- 256 colors, BMP format"), this), 2, 1);
+    layout->addWidget(browse, 3, 1);
+    layout->addWidget(use_logo_, 4, 1);
+    connect(browse, &QPushButton::clicked, this, &COptionsDlg::BrowseLogo);
+    connect(use_logo_, &QCheckBox::clicked, this,
+            [this](bool on) { Settings().Set(setting::kCustomImage, on ? 1 : 0); });
+    return group;
 }
 
 void COptionsDlg::FillControls() {

@@ -10,7 +10,9 @@
 #include "engine/scene/builder_options.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -53,7 +55,12 @@ public:
     const CImageText& logo() const { return *logo_; }
 
 private:
+    // The controls by group: the editing fields and boxes (a column), the row fonts, the icon, the logo.
     void BuildControls();
+    QLayout* BuildEditorColumn();
+    QGroupBox* BuildRowsGroup();
+    QGroupBox* BuildIconGroup();
+    QGroupBox* BuildLogoGroup();
     void FillControls();
     void ApplySoftDraggingRule();
     void UpdateFontButtonText();

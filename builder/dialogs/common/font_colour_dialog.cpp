@@ -32,6 +32,16 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
       sample_(new QLabel(tr("AaBbYyZz"), this)) {
     setWindowTitle(tr("Font"));
     setModal(true);
+    FillControls();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    LayOut(buttons);
+    ConnectControls();
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    UpdateSample();
+}
+
+void FontColourDialog::FillControls() {
     // A stored face that this machine lacks stays listed and chosen, so that OK does not swap it.
     QStringList faces = QFontDatabase::families();
     if (!faces.contains(font_.family())) faces.prepend(font_.family());
@@ -45,7 +55,9 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
     italic_->setChecked(font_.italic());
     underline_->setChecked(font_.underline());
     strike_out_->setChecked(font_.strikeOut());
+}
 
+void FontColourDialog::LayOut(QDialogButtonBox* buttons) {
     auto* grid = new QGridLayout;
     auto* face_label = new QLabel(tr("&Font:"), this);
     face_label->setBuddy(face_);
@@ -66,13 +78,14 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
     sample_->setMinimumSize(220, 60);
     sample_->setFrameShape(QFrame::StyledPanel);
     sample_->setAutoFillBackground(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addWidget(effects);
     column->addWidget(sample_);
     column->addWidget(buttons);
+}
 
+void FontColourDialog::ConnectControls() {
     // Only what the user touches changes the font; the rest keeps the stored description.
     connect(face_, &QComboBox::textActivated, this, [this](const QString& face) {
         font_.setFamily(face);
@@ -104,9 +117,6 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
             UpdateSample();
         }
     });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    UpdateSample();
 }
 
 FontChoice FontColourDialog::choice() const {

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -38,6 +39,10 @@ public:
     QLabel* sample() const { return sample_; }
 
 private:
+    // The controls from the font, their places (with the buttons below), their signals.
+    void FillControls();
+    void LayOut(QDialogButtonBox* buttons);
+    void ConnectControls();
     void UpdateSample();
 
     FontChoice initial_;

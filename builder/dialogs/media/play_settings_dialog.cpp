@@ -46,7 +46,25 @@ CPlaySettingsDlg::CPlaySettingsDlg(const CPlayWaitParam& param, const CCommand& 
       default_size_(new QPushButton(tr("Default size"), this)) {
     param_.CopyFrom(param);
     setWindowTitle(tr("Play Settings"));
+    content()->addWidget(BuildPlayControl());
+    content()->addWidget(BuildPlace());
+    count_->BindInteger(1, kArrowMaxCount);
 
+    PlaySettingsChoices choices;
+    choices.kind = kind;
+    choices.play_mode = param_.wait ? kPlayWait : param_.loop ? kPlayEndless : kPlayOnce;
+    choices.repeat = param_.infinite ? kRepeatInfinite : kRepeatCount;
+    choices.timer = param_.timed != 0;
+    choices.fullscreen = param_.fullscreen != 0;
+    choices.x_absolute = param_.x_mode == kPosAbsolute;
+    choices.y_absolute = param_.y_mode == kPosAbsolute;
+    rules_ = PlaySettingsRules(choices);
+    rules_.Open();
+    FillControls();
+    ConnectControls();
+}
+
+QGroupBox* CPlaySettingsDlg::BuildPlayControl() {
     auto* control = new QGroupBox(tr("Play control"), this);
     auto* modes = new QGridLayout(control);
     modes->addWidget(play_[kPlayWait], 0, 0, 1, 3);
@@ -64,8 +82,10 @@ CPlaySettingsDlg::CPlaySettingsDlg(const CPlayWaitParam& param, const CCommand& 
     modes->addWidget(timer_, 4, 0, 1, 3);
     modes->addWidget(seconds_, 5, 1);
     modes->addWidget(new QLabel(tr("[sec]"), control), 5, 2);
-    content()->addWidget(control);
+    return control;
+}
 
+QGroupBox* CPlaySettingsDlg::BuildPlace() {
     auto* place = new QGroupBox(tr("Position && size"), this);
     auto* grid = new QGridLayout(place);
     grid->addWidget(x_, 0, 0);
@@ -80,22 +100,10 @@ CPlaySettingsDlg::CPlaySettingsDlg(const CPlayWaitParam& param, const CCommand& 
     grid->addWidget(height_, 2, 1);
     grid->addWidget(fullscreen_, 3, 0);
     grid->addWidget(default_size_, 3, 1);
-    content()->addWidget(place);
+    return place;
+}
 
-    count_->BindInteger(1, kArrowMaxCount);
-
-    PlaySettingsChoices choices;
-    choices.kind = kind;
-    choices.play_mode = param_.wait ? kPlayWait : param_.loop ? kPlayEndless : kPlayOnce;
-    choices.repeat = param_.infinite ? kRepeatInfinite : kRepeatCount;
-    choices.timer = param_.timed != 0;
-    choices.fullscreen = param_.fullscreen != 0;
-    choices.x_absolute = param_.x_mode == kPosAbsolute;
-    choices.y_absolute = param_.y_mode == kPosAbsolute;
-    rules_ = PlaySettingsRules(choices);
-    rules_.Open();
-    FillControls();
-
+void CPlaySettingsDlg::ConnectControls() {
     for (int mode : {kPlayWait, kPlayEndless, kPlayOnce})
         connect(play_[mode], &QRadioButton::clicked, this, [this, mode] {
             rules_.ChoosePlayMode(mode);

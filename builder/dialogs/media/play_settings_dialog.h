@@ -7,6 +7,7 @@
 #include "engine/records/until_param.h"
 
 class QCheckBox;
+class QGroupBox;
 class QRadioButton;
 
 namespace skenvara {
@@ -44,6 +45,11 @@ protected:
     bool Commit() override;
 
 private:
+    // The two groups of controls (how the media plays; where and how large) and their signals.
+    QGroupBox* BuildPlayControl();
+    QGroupBox* BuildPlace();
+    void ConnectControls();
+
     void FillControls();
     // Reads and checks every field into the copy; false after reporting the first refused one.
     bool ReadControls();

@@ -67,7 +67,16 @@ QString WithScheme(const std::string& url) {
 
 SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_wording, QWidget* parent)
     : QWidget(parent) {
-    const bool text = kind == kSequenceText;
+    BuildSequenceControls(kind == kSequenceText, insert_wording);
+    BuildEffects();
+    BuildPositions();
+    LayOut(kind == kSequenceText);
+    ConnectControls();
+    SetMoveMode(false);
+    ApplyWaitRule();
+}
+
+void SequenceSettingsPanel::BuildSequenceControls(bool text, bool insert_wording) {
     const QString object = text ? tr("text") : tr("image");
     show_ = WithControlId(new QRadioButton(tr("Show"), this), 1236);
     move_ = WithControlId(new QRadioButton(tr("Move"), this), 197);
@@ -88,7 +97,9 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
         new QCheckBox(tr("Hide %1 at the end of the sequence").arg(insert_wording ? object : tr("image")),
                       this),
         1241);
+}
 
+void SequenceSettingsPanel::BuildEffects() {
     effects_ = WithControlId(new QGroupBox(tr("Effects (available for show only!)"), this), 1294);
     effect_ = WithControlId(new QComboBox(effects_), 1310);
     pause_ = WithControlId(new QSlider(Qt::Horizontal, effects_), 1150);
@@ -107,7 +118,9 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     effects_grid->addWidget(pause_label_, 2, 0);
     effects_grid->addWidget(pause_value_, 2, 1);
     FillEffectList(effect_, 0);
+}
 
+void SequenceSettingsPanel::BuildPositions() {
     // Frames 1410 and 1411 hold the show groups in show mode and the start groups in move mode.
     frame_x_ = WithControlId(new QGroupBox(this), 1410);
     frame_y_ = WithControlId(new QGroupBox(this), 1411);
@@ -127,7 +140,9 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     }
     (new QVBoxLayout(frame_end_x_))->addWidget(end_x_);
     (new QVBoxLayout(frame_end_y_))->addWidget(end_y_);
+}
 
+void SequenceSettingsPanel::LayOut(bool text) {
     url_ = UrlBox(text ? 1020 : 1016, this);
     auto* url_label = new QLabel(
         text ? tr("Absolute text file URL (optional)") : tr("Absolute image file URL (optional)"), this);
@@ -152,7 +167,9 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
     layout->addWidget(frame_end_y_, 0, 5, 5, 1);
     layout->addWidget(url_label, 5, 0);
     layout->addWidget(url_, 5, 1, 1, 5);
+}
 
+void SequenceSettingsPanel::ConnectControls() {
     connect(show_, &QRadioButton::clicked, this, [this] {
         SetMoveMode(false);
         UserChanged();
@@ -187,8 +204,6 @@ SequenceSettingsPanel::SequenceSettingsPanel(SequenceKind kind, bool insert_word
             connect(g->radio(mode), &QRadioButton::clicked, this, &SequenceSettingsPanel::UserChanged);
         connect(g->field(), &QLineEdit::textEdited, this, &SequenceSettingsPanel::UserChanged);
     });
-    SetMoveMode(false);
-    ApplyWaitRule();
 }
 
 void SequenceSettingsPanel::UserChanged() {

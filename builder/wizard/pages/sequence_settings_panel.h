@@ -41,6 +41,14 @@ signals:
     void changed();
 
 private:
+    // The constructor's parts, by group of controls: show or move, clear, wait and hide; the effect and
+    // its pause; the position frames; the grid with the address; the controls' signals.
+    void BuildSequenceControls(bool text, bool insert_wording);
+    void BuildEffects();
+    void BuildPositions();
+    void LayOut(bool text);
+    void ConnectControls();
+
     void SetMoveMode(bool move);
     void ApplyEffectRule();
     void ApplyWaitRule();
