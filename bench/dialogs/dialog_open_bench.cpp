@@ -15,6 +15,8 @@
 #include "builder/dialogs/objects/image_object_dialog.h"
 #include "builder/dialogs/objects/line_dialog.h"
 #include "builder/dialogs/objects/object_command_dialog.h"
+#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
 #include "engine/model/command_list.h"
@@ -92,12 +94,13 @@ double PerOpen(Make make) {
 // Each dialog with its content against the same dialog empty: what the picture and the objects add to
 // the opening, apart from the dialog's size and controls.
 void CompareOpens(int rounds) {
+    BuilderServices services(BuilderConfigRoot());
     CImageText item, empty_item;
     MakeBigPicture(item);
     const bench::Paired image = bench::RunPaired(
         rounds, bench::RatioKind::Time,
-        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(item); }); },
-        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(empty_item); }); });
+        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(services, item); }); },
+        [&] { return PerOpen([&] { return std::make_unique<CImageObjectDlg>(services, empty_item); }); });
     bench::PrintPaired("open the Image/Text dialog on a 4000x3000 JPEG", "on no picture", image, "<= 1.5");
     ObjectScene objects;
     const EditScene edit = objects.edit();
@@ -107,12 +110,14 @@ void CompareOpens(int rounds) {
     const bench::Paired show = bench::RunPaired(
         rounds, bench::RatioKind::Time,
         [&] {
-            return PerOpen(
-                [&] { return std::make_unique<CObjectCommandDlg>(objects.show.param, objects.show, edit); });
+            return PerOpen([&] {
+                return std::make_unique<CObjectCommandDlg>(services, objects.show.param, objects.show, edit);
+            });
         },
         [&] {
-            return PerOpen(
-                [&] { return std::make_unique<CObjectCommandDlg>(no_show.param, no_show, no_edit); });
+            return PerOpen([&] {
+                return std::make_unique<CObjectCommandDlg>(services, no_show.param, no_show, no_edit);
+            });
         });
     bench::PrintPaired("open the Show dialog on a scene of 2,000 pictures", "on a scene of none", show,
                        "<= 1.5");
@@ -163,26 +168,30 @@ void Paint(benchmark::State& state, Make make) {
 }
 
 void BM_BuildLineDialog(benchmark::State& state) {
+    BuilderServices services(BuilderConfigRoot());
     CLine line;
-    Build(state, [&] { return std::make_unique<CLineDlg>(line); });
+    Build(state, [&] { return std::make_unique<CLineDlg>(services, line); });
 }
 BENCHMARK(BM_BuildLineDialog)->Unit(benchmark::kMillisecond);
 
 void BM_BuildImageDialogEmpty(benchmark::State& state) {
+    BuilderServices services(BuilderConfigRoot());
     CImageText item;
-    Build(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+    Build(state, [&] { return std::make_unique<CImageObjectDlg>(services, item); });
 }
 BENCHMARK(BM_BuildImageDialogEmpty)->Unit(benchmark::kMillisecond);
 
 void BM_PaintLineDialog(benchmark::State& state) {
+    BuilderServices services(BuilderConfigRoot());
     CLine line;
-    Paint(state, [&] { return std::make_unique<CLineDlg>(line); });
+    Paint(state, [&] { return std::make_unique<CLineDlg>(services, line); });
 }
 BENCHMARK(BM_PaintLineDialog)->Unit(benchmark::kMillisecond);
 
 void BM_PaintImageDialogEmpty(benchmark::State& state) {
+    BuilderServices services(BuilderConfigRoot());
     CImageText item;
-    Paint(state, [&] { return std::make_unique<CImageObjectDlg>(item); });
+    Paint(state, [&] { return std::make_unique<CImageObjectDlg>(services, item); });
 }
 BENCHMARK(BM_PaintImageDialogEmpty)->Unit(benchmark::kMillisecond);
 

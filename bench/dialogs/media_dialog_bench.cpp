@@ -62,8 +62,9 @@ Fixtures& Files() {
 void CompareSetMedia(int rounds) {
     const std::string& path = Files().mp3;
     const QString qpath = QString::fromStdString(path);
+    BuilderServices services(BuilderConfigRoot());
     CMedia media;
-    CMediaObjectDlg d(media);
+    CMediaObjectDlg d(services, media);
     const bench::Paired p = bench::RunPaired(
         rounds, bench::RatioKind::Time,
         [&] {
@@ -100,11 +101,10 @@ void PlayToFirstPcm(benchmark::State& state, const std::vector<uint8_t>& bytes, 
     SoundOutput output;
     BuilderServices services(BuilderConfigRoot());
     services.dialog_sound_output = &output;
-    ScopedBuilderServices installed(services);
     CMedia media;
     media.kind = kind;
     media.data.assign(bytes.begin(), bytes.end());
-    CMediaObjectDlg d(media);
+    CMediaObjectDlg d(services, media);
     for (auto _ : state) {
         // Silence first, so that every round starts on an idle device.
         d.stop_button()->click();
@@ -147,12 +147,11 @@ void BM_PlayVideoToFirstPicture(benchmark::State& state) {
     BuilderServices services(BuilderConfigRoot());
     services.dialog_sound_output = &output;
     services.preview_media = &CMediaPreviewDlg::Preview;
-    ScopedBuilderServices installed(services);
     CMedia media;
     media.kind = kMediaAvi;
     const std::vector<uint8_t> bytes = SoundFolder::Read(avi);
     media.data.assign(bytes.begin(), bytes.end());
-    CMediaObjectDlg d(media);
+    CMediaObjectDlg d(services, media);
     d.show();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

@@ -20,6 +20,8 @@
 #include "builder/core/scene_doc.h"
 #include "builder/frame/scene_data_source.h"
 #include "builder/frame/scene_view.h"
+#include "builder/profile/builder_profile.h"
+#include "builder/profile/builder_services.h"
 #include "engine/scene/command_registry.h"
 
 namespace skenvara {
@@ -28,9 +30,10 @@ namespace {
 // Seconds per drag-over event, over 200 events, the cursor moving between lines 3 and 4 of a list of
 // `lines` lines.
 double DragOver(int lines) {
+    BuilderServices services(BuilderConfigRoot());
     CSceneDoc doc;
     for (int i = 0; i < lines; ++i) doc.GetCommandList().Append(MakeCommand(kCmdWait));
-    CSceneView view(doc);
+    CSceneView view(services, doc);
     view.resize(600, 400);
     view.show();
     view.OnInitialUpdate();
@@ -87,8 +90,9 @@ struct HeldInTheMargin {
     }
 
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    BuilderServices services{BuilderConfigRoot()};
     CSceneDoc doc;
-    CSceneView view{doc};
+    CSceneView view{services, doc};
     std::unique_ptr<CSceneDataSource> data;
 };
 

@@ -22,8 +22,8 @@ constexpr int kDropBelowCentre = 17;
 
 }  // namespace
 
-CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
-    : QDialog(parent), build_number_(build_number) {
+CAboutBox::CAboutBox(BuilderServices& services, const QString& build_number, QWidget* parent)
+    : QDialog(parent), services_(services), build_number_(build_number) {
     setWindowTitle(QString());
     auto* picture = new QLabel(this);
     picture->setPixmap(ProductPicture());
@@ -55,11 +55,12 @@ CAboutBox::CAboutBox(const QString& build_number, QWidget* parent)
 
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mail_button_, &QPushButton::clicked, this, [this] {
-        OpenOrTell(this, QString::fromStdString(SupportMailLink(build_number_.toStdString())),
+        OpenOrTell(services_, this, QString::fromStdString(SupportMailLink(build_number_.toStdString())),
                    HandOver::Mail);
     });
-    connect(home_button_, &QPushButton::clicked, this,
-            [this] { OpenOrTell(this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page); });
+    connect(home_button_, &QPushButton::clicked, this, [this] {
+        OpenOrTell(services_, this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page);
+    });
 }
 
 QString CAboutBox::VersionText() const {

@@ -9,10 +9,13 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CAboutBox : public QDialog {
     Q_OBJECT
 public:
-    CAboutBox(const QString& build_number, QWidget* parent = nullptr);
+    // The two buttons hand their link to the desktop through `services`.
+    CAboutBox(BuilderServices& services, const QString& build_number, QWidget* parent = nullptr);
 
     QString VersionText() const;
     QPushButton* mail_button() const { return mail_button_; }
@@ -25,6 +28,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    BuilderServices& services_;
     QString build_number_;
     QLabel* version_line_;
     QPushButton* mail_button_;

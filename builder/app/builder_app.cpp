@@ -58,19 +58,17 @@ QString AbsolutePath(const QString& path) {
 }  // namespace
 
 CBuilderApp::CBuilderApp()
-    : own_services_(std::make_unique<BuilderServices>(BuilderConfigRoot())),
-      services_(*own_services_),
-      installed_(services_) {
+    : own_services_(std::make_unique<BuilderServices>(BuilderConfigRoot())), services_(*own_services_) {
     InstallParts();
 }
 
-CBuilderApp::CBuilderApp(BuilderServices& services) : services_(services), installed_(services_) {
+CBuilderApp::CBuilderApp(BuilderServices& services) : services_(services) {
     InstallParts();
 }
 
 void CBuilderApp::InstallParts() {
-    notifier_ = std::make_unique<FrameNotifier>();
-    command_editor_ = std::make_unique<DialogCommandEditor>();
+    notifier_ = std::make_unique<FrameNotifier>(services_);
+    command_editor_ = std::make_unique<DialogCommandEditor>(services_);
     engine_installed_.emplace(EngineServices{.notifier = notifier_.get(),
                                              .environment = &env_,
                                              .command_editor = command_editor_.get(),
@@ -80,7 +78,7 @@ void CBuilderApp::InstallParts() {
     // The Make and upload passwords live in the desktop's secret store, never in the settings file.
     make_password_keeper_ = MakeSecretMakePasswordKeeper();
     services_.make_password_keeper = make_password_keeper_.get();
-    services_.ftp_password_keeper = MakeSecretFtpPasswordKeeper();
+    services_.ftp_password_keeper = MakeSecretFtpPasswordKeeper(services_.settings());
 }
 
 CBuilderApp::~CBuilderApp() {
@@ -134,13 +132,13 @@ bool CBuilderApp::InitInstance(const QStringList& arguments) {
         env_.SetScreenSize({size.width(), size.height()}, {size.width(), size.height()});
     }
     doc_ = std::make_unique<CSceneDoc>(DefaultOptionsPath());
-    frame_ = std::make_unique<CMainFrame>(*doc_);
+    frame_ = std::make_unique<CMainFrame>(services_, *doc_);
     // Measured once per machine (one second); later starts read the stored count. The player takes it
     // from the environment.
-    const uint32_t calibration = LoadOrMeasureCalibration(MachineSignature());
+    const uint32_t calibration = LoadOrMeasureCalibration(services_.settings(), MachineSignature());
     // "Upload generated files" of a finished Make: the upload dialog on the files just made.
     frame_->SceneView()->make_hooks().open_upload_dialog = [this](const std::vector<std::string>& files) {
-        CFtpUploadDlg upload(files, frame_.get());
+        CFtpUploadDlg upload(services_, files, frame_.get());
         upload.exec();
     };
     env_.SetCalibrationTimes(calibration);
@@ -216,20 +214,20 @@ void CBuilderApp::OnHandOver(const QString& path) {
 }
 
 void CBuilderApp::OnAbout() {
-    CAboutBox box(build_number_, frame_.get());
+    CAboutBox box(services_, build_number_, frame_.get());
     box.exec();
 }
 
 void CBuilderApp::OnHelpTopics() {
-    OpenProgramPage(frame_.get(), QStringLiteral("Help/index.html"));
+    OpenProgramPage(services_, frame_.get(), QStringLiteral("Help/index.html"));
 }
 
 void CBuilderApp::OnMakePresentation(bool html) {
-    if (frame_) MakePresentationScr(*frame_, html);
+    if (frame_) MakePresentationScr(services_, *frame_, html);
 }
 
 void CBuilderApp::OnWizard() {
-    if (frame_) RunSequenceWizard(*frame_);
+    if (frame_) RunSequenceWizard(services_, *frame_);
 }
 
 }  // namespace skenvara

@@ -28,7 +28,8 @@ class Notifier;
 class CBuilderApp : public QObject {
     Q_OBJECT
 public:
-    // The program's own services, with the user's settings.
+    // The program's own services, with the user's settings, passed down to the frame, the command editor,
+    // the wizard and the dialogs.
     CBuilderApp();
     // `services` (a test's) in place of its own; the program's parts are put into them while it runs.
     explicit CBuilderApp(BuilderServices& services);
@@ -64,7 +65,6 @@ private:
     ScreenFit screen_fit_;
     std::unique_ptr<BuilderServices> own_services_;
     BuilderServices& services_;
-    ScopedBuilderServices installed_;
     QString build_number_;
     BuilderCommandLine command_line_;
     int exit_code_ = 0;

@@ -57,19 +57,21 @@ private:
 
 class SecretFtpPasswordKeeper : public FtpPasswordKeeper {
 public:
+    explicit SecretFtpPasswordKeeper(BuilderSettings& settings) : settings_(settings) {}
     std::string LoadPassword() override {
         if (std::optional<std::string> kept = secret_.Lookup()) return *kept;
         // A password that an older builder kept in the settings file, until it is kept properly.
-        return Services().settings().Get(setting::kFtpPassword).toStdString();
+        return settings_.Get(setting::kFtpPassword).toStdString();
     }
     bool SavePassword(const std::string& password) override {
         if (!secret_.Keep(password)) return false;
-        Services().settings().Remove(setting::kFtpPassword);
+        settings_.Remove(setting::kFtpPassword);
         return true;
     }
 
 private:
     KeptSecret secret_{{kProgram, "Settings", "FtpPassword"}};
+    BuilderSettings& settings_;
 };
 
 }  // namespace
@@ -78,8 +80,8 @@ std::unique_ptr<MakePasswordKeeper> MakeSecretMakePasswordKeeper() {
     return std::make_unique<SecretMakePasswordKeeper>();
 }
 
-std::shared_ptr<FtpPasswordKeeper> MakeSecretFtpPasswordKeeper() {
-    return std::make_shared<SecretFtpPasswordKeeper>();
+std::shared_ptr<FtpPasswordKeeper> MakeSecretFtpPasswordKeeper(BuilderSettings& settings) {
+    return std::make_shared<SecretFtpPasswordKeeper>(settings);
 }
 
 }  // namespace skenvara

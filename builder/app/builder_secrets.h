@@ -5,12 +5,13 @@
 
 namespace skenvara {
 
+class BuilderSettings;
 class MakePasswordKeeper;
 class FtpPasswordKeeper;
 
 // The keepers of the two passwords, each under the builder's name, its settings section and the value's
-// name. An older plain "FtpPassword" in the settings file is read until a password is kept, then removed.
+// name. An older plain "FtpPassword" in `settings` is read until a password is kept, then removed.
 std::unique_ptr<MakePasswordKeeper> MakeSecretMakePasswordKeeper();
-std::shared_ptr<FtpPasswordKeeper> MakeSecretFtpPasswordKeeper();
+std::shared_ptr<FtpPasswordKeeper> MakeSecretFtpPasswordKeeper(BuilderSettings& settings);
 
 }  // namespace skenvara

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "builder/profile/builder_services.h"
+#include "builder/profile/builder_settings.h"
 #include "engine/player/scene_thread.h"
 
 namespace skenvara {
 
-uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms) {
-    BuilderSettings& settings = Services().settings();
+uint32_t LoadOrMeasureCalibration(BuilderSettings& settings, const std::string& signature, int measure_ms) {
     const QString stored = settings.Get(setting::kSysInfo);
     const int times = settings.Get(setting::kTimes);
     if (times > 0 && stored.toStdString() == signature) return static_cast<uint32_t>(times);

@@ -6,8 +6,11 @@
 
 namespace skenvara {
 
-// When the stored count is 0 or the signature differs, the player's calibration runs for `measure_ms`
-// and both values are written; otherwise the stored count is returned.
-uint32_t LoadOrMeasureCalibration(const std::string& signature, int measure_ms = 1000);
+class BuilderSettings;
+
+// When the count stored in `settings` is 0 or the signature differs, the player's calibration runs for
+// `measure_ms` and both values are written; otherwise the stored count is returned.
+uint32_t LoadOrMeasureCalibration(BuilderSettings& settings, const std::string& signature,
+                                  int measure_ms = 1000);
 
 }  // namespace skenvara

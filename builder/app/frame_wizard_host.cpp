@@ -16,11 +16,12 @@
 namespace skenvara {
 
 // The Make command's programs and install, as the frame's hooks give them when each step runs.
-FrameWizardHost::FrameWizardHost(CMainFrame& frame)
-    : frame_(frame),
+FrameWizardHost::FrameWizardHost(BuilderServices& services, CMainFrame& frame)
+    : services_(services),
+      frame_(frame),
       maker_(
           [&frame](const std::string& project) { return MakerFor(frame.SceneView()->make_hooks(), project); },
-          [&frame](const std::string& scr_path) { return InstallMade(&frame, scr_path); }) {}
+          [this](const std::string& scr_path) { return InstallMade(services_, &frame_, scr_path); }) {}
 
 bool FrameWizardHost::NewScene() {
     return frame_.NewDocument();
@@ -53,11 +54,11 @@ void FrameWizardHost::PreviewScript(std::vector<std::unique_ptr<CCommand>> scene
 }
 
 std::string FrameWizardHost::Setting(const TextSetting& setting) {
-    return Services().settings().Get(setting).toStdString();
+    return services_.settings().Get(setting).toStdString();
 }
 
 int FrameWizardHost::Setting(const IntSetting& setting) {
-    return Services().settings().Get(setting);
+    return services_.settings().Get(setting);
 }
 
 std::unique_ptr<MakeProgress> FrameWizardHost::OpenProgress() {
@@ -67,30 +68,30 @@ std::unique_ptr<MakeProgress> FrameWizardHost::OpenProgress() {
 }
 
 void FrameWizardHost::RunUploadDialog(const std::vector<std::string>& files) {
-    OpenUpload(&frame_, frame_.SceneView()->make_hooks(), files,
+    OpenUpload(services_, &frame_, frame_.SceneView()->make_hooks(), files,
                files.empty() ? std::string() : GetFolderPart(files.front()));
 }
 
 void FrameWizardHost::RunFinishedDialog(const std::string& folder) {
-    ShowMakeFinished(&frame_, frame_.SceneView()->make_hooks(), folder);
+    ShowMakeFinished(services_, &frame_, frame_.SceneView()->make_hooks(), folder);
 }
 
 int FrameWizardHost::RunPresentationDataDialog(bool html, std::string* data, std::string* name) {
-    CPresentationDataDlg dlg(html ? kPresentationHtml : kPresentationFlash, &frame_);
+    CPresentationDataDlg dlg(services_.settings(), html ? kPresentationHtml : kPresentationFlash, &frame_);
     if (dlg.exec() != QDialog::Accepted) return kWizardCancel;
     *data = dlg.data();
     *name = dlg.name();
     return kWizardNext;
 }
 
-int MakePresentationScr(CMainFrame& frame, bool html) {
-    FrameWizardHost host(frame);
+int MakePresentationScr(BuilderServices& services, CMainFrame& frame, bool html) {
+    FrameWizardHost host(services, frame);
     return CWizardController(host, nullptr).MakePresentationScr(html);
 }
 
-int RunSequenceWizard(CMainFrame& frame) {
-    FrameWizardHost host(frame);
-    QtWizardPages pages(host, &frame);
+int RunSequenceWizard(BuilderServices& services, CMainFrame& frame) {
+    FrameWizardHost host(services, frame);
+    QtWizardPages pages(services, host, &frame);
     return CWizardController(host, &pages).Run(DefaultWizardFolder());
 }
 

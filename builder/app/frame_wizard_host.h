@@ -11,12 +11,14 @@
 
 namespace skenvara {
 
+class BuilderServices;
 class CMainFrame;
 
-// Lives no longer than `frame`; a caller makes one for each wizard or presentation run.
+// Lives no longer than `frame`; a caller makes one for each wizard or presentation run. The wizard's pages
+// and dialogs reach what they need outside themselves through `services`.
 class FrameWizardHost : public WizardHost {
 public:
-    explicit FrameWizardHost(CMainFrame& frame);
+    FrameWizardHost(BuilderServices& services, CMainFrame& frame);
 
     bool NewScene() override;
     void AddCommand(std::unique_ptr<CCommand> command) override;
@@ -35,16 +37,17 @@ public:
     int RunPresentationDataDialog(bool html, std::string* data, std::string* name) override;
 
 private:
+    BuilderServices& services_;
     CMainFrame& frame_;
     WizardFileMaker maker_;
 };
 
 // "Make HTML Presentation SCR" (`html`) and "Make Flash Presentation SCR" on `frame`: 0 when nothing was
 // made for a reason the user chose or has been told.
-int MakePresentationScr(CMainFrame& frame, bool html);
+int MakePresentationScr(BuilderServices& services, CMainFrame& frame, bool html);
 
 // The sequence wizard on `frame`, its pages over the main window: 0 when the scene could not be saved or a
 // make step failed (the user has been told), else 1.
-int RunSequenceWizard(CMainFrame& frame);
+int RunSequenceWizard(BuilderServices& services, CMainFrame& frame);
 
 }  // namespace skenvara

@@ -96,19 +96,19 @@ bool BrowserIsSetUp() {
 
 }  // namespace
 
-int FrameMessageBox(QWidget* parent, const QString& text, MessageIcon icon, MessageButtons buttons,
-                    bool default_no) {
-    if (const MessageBoxHandler& answer = Services().message_box) return answer(text, icon, buttons);
+int FrameMessageBox(BuilderServices& services, QWidget* parent, const QString& text, MessageIcon icon,
+                    MessageButtons buttons, bool default_no) {
+    if (const MessageBoxHandler& answer = services.message_box) return answer(text, icon, buttons);
     return ShowBox(parent, text, icon, buttons, default_no);
 }
 
-void FrameBeep() {
-    if (const auto& beep = Services().beep) return beep();
+void FrameBeep(BuilderServices& services) {
+    if (const auto& beep = services.beep) return beep();
     QApplication::beep();
 }
 
-bool OpenExternally(const QString& url) {
-    if (const ExternalOpener& open = Services().open_externally) return open(url);
+bool OpenExternally(BuilderServices& services, const QString& url) {
+    if (const ExternalOpener& open = services.open_externally) return open(url);
     // Web links go to the browser through an argument vector, never a shell string.
     if (IsBrowsableUrl(url.toStdString())) return OpenUrlInBrowser(url.toStdString());
     const QUrl target = url.contains(QLatin1String("://")) || url.startsWith(QLatin1String("mailto:"))
@@ -168,7 +168,10 @@ bool MayHandOver(const QString& target, HandOver what) {
     return false;
 }
 
-void TellNothingOpens(QWidget* parent, const QString& target, HandOver what) {
+// Says over `parent` that nothing opens `target`, through `answer` where a test answers message boxes. It
+// takes the answer rather than the services, since it may come after the opener has ended.
+void TellNothingOpens(const MessageBoxHandler& answer, QWidget* parent, const QString& target,
+                      HandOver what) {
     QString text;
     switch (what) {
         case HandOver::Page:
@@ -185,53 +188,56 @@ void TellNothingOpens(QWidget* parent, const QString& target, HandOver what) {
             text = BuilderString(strings::builder::kNoFileManager).arg(QDir::toNativeSeparators(target));
             break;
     }
-    FrameMessageBox(parent ? parent : QApplication::activeWindow(), text, MessageIcon::Information,
-                    MessageButtons::Ok);
+    if (answer)
+        answer(text, MessageIcon::Information, MessageButtons::Ok);
+    else
+        ShowBox(parent ? parent : QApplication::activeWindow(), text, MessageIcon::Information,
+                MessageButtons::Ok, false);
 }
 
 }  // namespace
 
-bool OpenOrTell(QWidget* parent, const QString& target, HandOver what) {
+bool OpenOrTell(BuilderServices& services, QWidget* parent, const QString& target, HandOver what) {
     if (!MayHandOver(target, what)) return false;
-    if (const ExternalOpener& open = Services().open_externally) {
+    if (const ExternalOpener& open = services.open_externally) {
         if (open(target)) return true;
-        TellNothingOpens(parent, target, what);
+        TellNothingOpens(services.message_box, parent, target, what);
         return false;
     }
     const pid_t pid = StartDesktopOpener(target.toStdString());
     if (pid < 0) {
-        TellNothingOpens(parent, target, what);
+        TellNothingOpens(services.message_box, parent, target, what);
         return false;
     }
-    new OpenerWatch(pid, [owner = QPointer<QWidget>(parent), target, what] {
-        TellNothingOpens(owner.data(), target, what);
+    new OpenerWatch(pid, [answer = services.message_box, owner = QPointer<QWidget>(parent), target, what] {
+        TellNothingOpens(answer, owner.data(), target, what);
     });
     return true;
 }
 
-bool OpenProgramPage(QWidget* parent, const QString& relative) {
+bool OpenProgramPage(BuilderServices& services, QWidget* parent, const QString& relative) {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
     if (!QFileInfo(path).isFile()) {
-        FrameMessageBox(parent,
+        FrameMessageBox(services, parent,
                         BuilderString(strings::builder::kPageNotFound).arg(QDir::toNativeSeparators(path)),
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    if (!Services().open_externally && !BrowserIsSetUp()) {
-        TellNothingOpens(parent, path, HandOver::Page);
+    if (!services.open_externally && !BrowserIsSetUp()) {
+        TellNothingOpens(services.message_box, parent, path, HandOver::Page);
         return false;
     }
-    return OpenOrTell(parent, path, HandOver::Page);
+    return OpenOrTell(services, parent, path, HandOver::Page);
 }
 
 int FrameNotifier::MessageBox(std::string_view text, MessageIcon icon, MessageButtons buttons) {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
-        return FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons);
+        return FrameMessageBox(services_, QApplication::activeWindow(), qtext, icon, buttons);
     int result = IDCANCEL;
     QMetaObject::invokeMethod(
-        app, [&] { result = FrameMessageBox(QApplication::activeWindow(), qtext, icon, buttons); },
+        app, [&] { result = FrameMessageBox(services_, QApplication::activeWindow(), qtext, icon, buttons); },
         Qt::BlockingQueuedConnection);
     return result;
 }

@@ -30,17 +30,17 @@ TemplateFilter ProjectFilter() {
 
 }  // namespace
 
-QString CDocManagerEx::StartFolder() {
-    QString folder = Services().settings().Get(setting::kDocPath);
+QString CDocManagerEx::StartFolder(BuilderSettings& settings) {
+    QString folder = settings.Get(setting::kDocPath);
     if (folder.isEmpty()) folder = QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents));
     return folder;
 }
 
-QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed, const QString& title,
-                                        bool open) {
+QString CDocManagerEx::DoPromptFileName(BuilderServices& services, QWidget* parent, const QString& proposed,
+                                        const QString& title, bool open) {
     CFileDialogEx dialog(false, open, parent);
     dialog.setWindowTitle(title);
-    dialog.setDirectory(StartFolder());
+    dialog.setDirectory(StartFolder(services.settings()));
     const TemplateFilter filter = ProjectFilter();
     // The pattern the filter name shows is the one it applies: "*" and the extension.
     const QString project = QStringLiteral("%1 (*%2)").arg(filter.name.section(" (", 0, 0), filter.extension);
@@ -52,12 +52,12 @@ QString CDocManagerEx::DoPromptFileName(QWidget* parent, const QString& proposed
     dialog.setDefaultSuffix(filter.extension.mid(1));
     if (!open && !proposed.isEmpty()) dialog.selectFile(QFileInfo(proposed).completeBaseName());
     const bool accepted =
-        Services().run_file_dialog ? Services().run_file_dialog(dialog) : dialog.exec() == QDialog::Accepted;
+        services.run_file_dialog ? services.run_file_dialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return {};
     const QString path = chosen.front();
-    Services().settings().Set(setting::kDocPath, QFileInfo(path).absolutePath() + '/');
+    services.settings().Set(setting::kDocPath, QFileInfo(path).absolutePath() + '/');
     return path;
 }
 

@@ -10,14 +10,18 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+class BuilderSettings;
+
 class CDocManagerEx {
 public:
-    // The folder the next dialog starts in: "DocPath", or the documents folder.
-    static QString StartFolder();
+    // The folder the next dialog starts in: "DocPath" of `settings`, or the documents folder.
+    static QString StartFolder(BuilderSettings& settings);
     // Asks for a project file to open (`open`) or to save as; `proposed` is the current path. Returns the
-    // chosen path, or empty when the dialog was cancelled.
-    static QString DoPromptFileName(QWidget* parent, const QString& proposed, const QString& title,
-                                    bool open);
+    // chosen path, or empty when the dialog was cancelled. The services may answer in place of the dialog
+    // and keep the chosen folder.
+    static QString DoPromptFileName(BuilderServices& services, QWidget* parent, const QString& proposed,
+                                    const QString& title, bool open);
 };
 
 }  // namespace skenvara

@@ -48,10 +48,6 @@ namespace {
 
 using namespace frame_cmd;
 
-BuilderSettings& Settings() {
-    return Services().settings();
-}
-
 // A size far beyond any screen: a stored placement larger than this is not a placement.
 constexpr int kMaxWindowExtent = 100000;
 // The show commands that "WindowShow" stores.
@@ -68,12 +64,13 @@ void SetPrompt(QAction* action, int id) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(doc) {
+CMainFrame::CMainFrame(BuilderServices& services, CSceneDoc& doc, QWidget* parent)
+    : QMainWindow(parent), services_(services), doc_(doc) {
     setObjectName(QStringLiteral("mainFrame"));
     setAcceptDrops(true);
     splitter_ = new QSplitter(Qt::Horizontal, this);
     palette_ = new CCommView(doc_.GetRegistry(), splitter_);
-    scene_ = new CSceneView(doc_, splitter_);
+    scene_ = new CSceneView(services_, doc_, splitter_);
     splitter_->addWidget(palette_);
     splitter_->addWidget(scene_);
     splitter_->setStretchFactor(0, 0);
@@ -131,6 +128,10 @@ CMainFrame::CMainFrame(CSceneDoc& doc, QWidget* parent) : QMainWindow(parent), d
             {&doc_.GetCommandList(), [this](std::unique_ptr<CCommand> c) { AddCommand(std::move(c)); }});
 }
 
+BuilderSettings& CMainFrame::Settings() const {
+    return services_.settings();
+}
+
 CMainFrame::~CMainFrame() {
     if (CommandEditor* editor = GetCommandEditor()) editor->SetScene({});
     // Before the scene it may play, which goes with the members, ahead of the child windows.
@@ -167,7 +168,7 @@ void CMainFrame::CreateActions() {
             [this] { NewDocument(); });
     connect(MakeAction(kOpen, tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
             [this] {
-                const QString path = CDocManagerEx::DoPromptFileName(this, {}, tr("Open"), true);
+                const QString path = CDocManagerEx::DoPromptFileName(services_, this, {}, tr("Open"), true);
                 if (!path.isEmpty()) OpenDocumentFile(path);
             });
     connect(MakeAction(kSave, tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
@@ -253,13 +254,14 @@ void CMainFrame::CreateActions() {
     connect(MakeAction(kUpgradeWarning, tr("Upgrade warning")), &QAction::triggered, this,
             &CMainFrame::OnUpgradeWarning);
     connect(MakeAction(kFlashIntro, tr("Show flash intro")), &QAction::triggered, this,
-            [this] { OpenProgramPage(this, QStringLiteral("indexf.html")); });
+            [this] { OpenProgramPage(services_, this, QStringLiteral("indexf.html")); });
     connect(MakeAction(kAbout, tr("&About Skenvara...")), &QAction::triggered, this,
             [this] { emit aboutRequested(); });
     connect(MakeAction(kSupport, tr("Contact Technical Support")), &QAction::triggered, this,
             &CMainFrame::OnSupport);
-    connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this,
-            [this] { OpenOrTell(this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page); });
+    connect(MakeAction(kHomepage, tr("Visit Program Homepage")), &QAction::triggered, this, [this] {
+        OpenOrTell(services_, this, BuilderString(strings::builder::kHomePageUrl), HandOver::Page);
+    });
 }
 
 void CMainFrame::CreateMenus() {
@@ -396,7 +398,7 @@ void CMainFrame::ClipboardStepOnClose() {
     const int mode = doc_.GetRegistry().GetOptions().clipboard_on_exit;
     if ((mode != 1 && mode != 2) || !CSceneView::ClipboardHasScene()) return;
     // Copied lines may name this scene's lines by index; whether they outlive it is the user's choice.
-    if (mode == 2 && FrameMessageBox(this, BuilderString(strings::builder::kKeepClipboardQuestion),
+    if (mode == 2 && FrameMessageBox(services_, this, BuilderString(strings::builder::kKeepClipboardQuestion),
                                      MessageIcon::Question, MessageButtons::YesNo, true) == IDYES)
         return;
     QGuiApplication::clipboard()->clear();
@@ -404,7 +406,7 @@ void CMainFrame::ClipboardStepOnClose() {
 
 bool CMainFrame::AskToSaveChanges() {
     if (!doc_.IsModified()) return true;
-    const int answer = FrameMessageBox(this, QString::fromStdString(doc_.SaveChangesQuestion()),
+    const int answer = FrameMessageBox(services_, this, QString::fromStdString(doc_.SaveChangesQuestion()),
                                        MessageIcon::Exclamation, MessageButtons::YesNoCancel);
     const SaveAnswer mapped = answer == IDYES  ? SaveAnswer::Yes
                               : answer == IDNO ? SaveAnswer::No
@@ -413,13 +415,14 @@ bool CMainFrame::AskToSaveChanges() {
     const bool go_on = doc_.SaveModified(
         mapped,
         [this] {
-            return CDocManagerEx::DoPromptFileName(this, QString::fromStdString(doc_.GetTitle()),
+            return CDocManagerEx::DoPromptFileName(services_, this, QString::fromStdString(doc_.GetTitle()),
                                                    tr("Save As"), false)
                 .toStdString();
         },
         &error);
     if (!go_on && !error.empty())
-        FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
+        FrameMessageBox(services_, this, QString::fromStdString(error), MessageIcon::Stop,
+                        MessageButtons::Ok);
     if (go_on && mapped == SaveAnswer::Yes) AddRecent(QString::fromStdString(doc_.GetPathName()));
     UpdateTitle();
     return go_on;
@@ -439,10 +442,10 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     if (!doc_.OnOpenDocument(path.toStdString(), &error, &damage)) {
         // The open scene and its path stay as they were.
         if (!damage.empty())
-            FrameMessageBox(this, QString::fromStdString(damage), MessageIcon::Exclamation,
+            FrameMessageBox(services_, this, QString::fromStdString(damage), MessageIcon::Exclamation,
                             MessageButtons::Ok);
-        FrameMessageBox(this, path + BuilderString(strings::builder::kFileOpenFailed), MessageIcon::Stop,
-                        MessageButtons::Ok);
+        FrameMessageBox(services_, this, path + BuilderString(strings::builder::kFileOpenFailed),
+                        MessageIcon::Stop, MessageButtons::Ok);
         RemoveRecent(path);
         return false;
     }
@@ -455,7 +458,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
 bool CMainFrame::OnSaveWithError(const QString& path) {
     std::string error;
     if (!doc_.OnSaveDocument(path.toStdString(), &error)) {
-        FrameMessageBox(this, path + QStringLiteral("\n\n") + QString::fromStdString(error),
+        FrameMessageBox(services_, this, path + QStringLiteral("\n\n") + QString::fromStdString(error),
                         MessageIcon::Stop, MessageButtons::Ok);
         return false;
     }
@@ -472,7 +475,7 @@ bool CMainFrame::SaveDocument() {
 bool CMainFrame::SaveDocumentAs() {
     const QString proposed = doc_.GetPathName().empty() ? QString::fromStdString(doc_.GetTitle())
                                                         : QString::fromStdString(doc_.GetPathName());
-    const QString path = CDocManagerEx::DoPromptFileName(this, proposed, tr("Save As"), false);
+    const QString path = CDocManagerEx::DoPromptFileName(services_, this, proposed, tr("Save As"), false);
     if (path.isEmpty()) return false;
     return OnSaveWithError(path);
 }
@@ -530,14 +533,14 @@ void CMainFrame::OnPaletteAccepted() {
 }
 
 void CMainFrame::OnUpgradeWarning() {
-    CUpgradeWarningDlg dialog(Settings().Get(setting::kShowUpgrade), this);
+    CUpgradeWarningDlg dialog(services_, Settings().Get(setting::kShowUpgrade), this);
     dialog.exec();
     // Written back whatever the dialog's result, as the box stood when it was taken.
     Settings().Set(setting::kShowUpgrade, dialog.do_not_show());
 }
 
 void CMainFrame::OnStartWindow() {
-    CStartDlg dialog(this);
+    CStartDlg dialog(services_.settings(), this);
     switch (dialog.exec()) {
         case CStartDlg::kWizardPicture:
             Action(kWizard)->trigger();
@@ -590,7 +593,7 @@ void CMainFrame::PreviewOwnScene(std::vector<std::unique_ptr<CCommand>> scene) {
 void CMainFrame::OpenPreview(CCommandRegistry& scene) {
     if (preview_) return;
     // Window-modal over the editor, so the scene cannot change while it plays.
-    auto* preview = new CClientTestWnd(scene, this);
+    auto* preview = new CClientTestWnd(scene, services_.settings(), this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     // The window has joined its player when it is destroyed: the scene it played can go then.
     if (&scene == own_preview_scene_.get())
@@ -612,7 +615,7 @@ bool CMainFrame::DumpScene() {
 
 bool CMainFrame::OpenUrl(const QString& url) {
     if (!IsBrowsableUrl(url.toStdString())) return false;
-    return OpenExternally(url);
+    return OpenExternally(services_, url);
 }
 
 void CMainFrame::OnCleanCache() {
@@ -620,20 +623,20 @@ void CMainFrame::OnCleanCache() {
     // Without a title the folder would be the cache of every screen saver, and "." or ".." (a project
     // named "..vdq") the cache root or the folder above it: clean nothing then.
     if (title.empty() || title == "." || title == "..") {
-        FrameMessageBox(this, BuilderString(strings::builder::kSaveSceneFirst), MessageIcon::Exclamation,
-                        MessageButtons::Ok);
+        FrameMessageBox(services_, this, BuilderString(strings::builder::kSaveSceneFirst),
+                        MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
     const std::string root = GetUpdateCacheRoot();
     if (root.empty()) return;
     const QString folder = QString::fromStdString(root + "/" + title);
     const bool ok = !QFileInfo(folder).isDir() || DeleteFolderTree(folder.toStdString());
-    FrameMessageBox(this, ok ? tr("Cache erased ok") : tr("Error while deleting cache!"),
+    FrameMessageBox(services_, this, ok ? tr("Cache erased ok") : tr("Error while deleting cache!"),
                     ok ? MessageIcon::Information : MessageIcon::Stop, MessageButtons::Ok);
 }
 
 void CMainFrame::OnSupport() {
-    OpenOrTell(this, QString::fromStdString(SupportMailLink(BuildNumber())), HandOver::Mail);
+    OpenOrTell(services_, this, QString::fromStdString(SupportMailLink(BuildNumber())), HandOver::Mail);
 }
 
 bool CMainFrame::IsAlwaysOnTop() const {
@@ -722,7 +725,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     std::string error;
     QtFontHeights heights;
     if (!doc_.GetRegistry().LoadSaveOptions(false, &heights, &error))
-        FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
+        FrameMessageBox(services_, this, QString::fromStdString(error), MessageIcon::Stop,
+                        MessageButtons::Ok);
     if (!SaveModifiedPrompt()) {
         event->ignore();
         return;

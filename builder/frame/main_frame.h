@@ -20,6 +20,8 @@ class QSplitter;
 
 namespace skenvara {
 
+class BuilderServices;
+class BuilderSettings;
 class CCommand;
 class CCommandRegistry;
 class CSceneDoc;
@@ -49,7 +51,8 @@ class CMainFrame : public QMainWindow {
 public:
     static constexpr int kRecentFileCount = 4;
 
-    explicit CMainFrame(CSceneDoc& doc, QWidget* parent = nullptr);
+    // The frame and the windows it opens reach what they need outside themselves through `services`.
+    CMainFrame(BuilderServices& services, CSceneDoc& doc, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Asks to save changes first; on a refused file shows "<path>\n\ncannot be opened." and keeps the
@@ -139,6 +142,9 @@ private:
     bool AskToSaveChanges();
     void ClipboardStepOnClose();
 
+    BuilderSettings& Settings() const;
+
+    BuilderServices& services_;
     CSceneDoc& doc_;
     QSplitter* splitter_ = nullptr;
     CCommView* palette_ = nullptr;

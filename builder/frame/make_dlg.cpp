@@ -26,10 +26,6 @@ namespace skenvara {
 
 namespace {
 
-BuilderSettings& Settings() {
-    return Services().settings();
-}
-
 // Controls carry their id in their object name, where tests find them.
 template <class T>
 T* Named(T* widget, int id) {
@@ -45,7 +41,7 @@ QCheckBox* AddCheck(QVBoxLayout* layout, QWidget* parent, const QString& text, i
 
 }  // namespace
 
-CMakeDlg::CMakeDlg(QWidget* parent) : QDialog(parent) {
+CMakeDlg::CMakeDlg(BuilderServices& services, QWidget* parent) : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("makeDialog"));
     setWindowTitle(tr("Make"));
     auto* layout = new QVBoxLayout(this);
@@ -146,7 +142,7 @@ QDialogButtonBox* CMakeDlg::BuildButtons() {
 
 void CMakeDlg::ConnectControls() {
     connect(help_, &QPushButton::clicked, this,
-            [this] { OpenProgramPage(this, QStringLiteral("Help/tutorials_make.html")); });
+            [this] { OpenProgramPage(services_, this, QStringLiteral("Help/tutorials_make.html")); });
     connect(browse_, &QPushButton::clicked, this, &CMakeDlg::OnBrowse);
     connect(type_group_, &QButtonGroup::idClicked, this, [this](int id) {
         if (empty_player_) return;
@@ -163,6 +159,10 @@ void CMakeDlg::ConnectControls() {
     });
     connect(folder_, &QLineEdit::editingFinished, this, &CMakeDlg::ShowFolderStatus);
     connect(authenticate_, &QCheckBox::toggled, this, &CMakeDlg::UpdateControls);
+}
+
+BuilderSettings& CMakeDlg::Settings() const {
+    return services_.settings();
 }
 
 void CMakeDlg::SetFileName(const QString& name) {
@@ -193,7 +193,7 @@ void CMakeDlg::OnInitDialog() {
     authenticate_->setChecked(Settings().Get(setting::kAuthenticate) != 0);
     user_name_->setText(Settings().Get(setting::kUserName));
     std::optional<std::string> kept;
-    if (MakePasswordKeeper* keeper = Services().make_password_keeper) kept = keeper->Lookup();
+    if (MakePasswordKeeper* keeper = services_.make_password_keeper) kept = keeper->Lookup();
     password_->setText(kept ? QString::fromStdString(*kept) : Settings().Get(setting::kMakePassword));
 
     if (empty_player_) {
@@ -261,13 +261,13 @@ void CMakeDlg::OnBrowse() {
 bool CMakeDlg::OnOK() {
     switch (CheckMakeChoices(choices())) {
         case MakeCheck::FolderNotMade:
-            FrameMessageBox(this, BuilderString(strings::builder::kMakeFolderNotMade), MessageIcon::Stop,
-                            MessageButtons::Ok);
+            FrameMessageBox(services_, this, BuilderString(strings::builder::kMakeFolderNotMade),
+                            MessageIcon::Stop, MessageButtons::Ok);
             folder_->setFocus();
             return false;
         case MakeCheck::BadFileName:
-            FrameMessageBox(this, BuilderString(strings::builder::kInvalidFileName), MessageIcon::Exclamation,
-                            MessageButtons::Ok);
+            FrameMessageBox(services_, this, BuilderString(strings::builder::kInvalidFileName),
+                            MessageIcon::Exclamation, MessageButtons::Ok);
             file_name_->setFocus();
             file_name_->selectAll();
             return false;
@@ -295,7 +295,7 @@ void CMakeDlg::WriteSettings() {
     Settings().Set(setting::kAuthenticate, authenticate_->isChecked());
     Settings().Set(setting::kUserName, user_name_->text());
     // A kept password replaces a plain one of an older settings file; with no keeper none is written.
-    if (MakePasswordKeeper* keeper = Services().make_password_keeper;
+    if (MakePasswordKeeper* keeper = services_.make_password_keeper;
         keeper && keeper->Store(password_->text().toStdString()))
         Settings().Remove(setting::kMakePassword);
 }

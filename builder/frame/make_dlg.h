@@ -22,10 +22,13 @@ class QVBoxLayout;
 
 namespace skenvara {
 
+class BuilderServices;
+class BuilderSettings;
+
 class CMakeDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMakeDlg(QWidget* parent = nullptr);
+    explicit CMakeDlg(BuilderServices& services, QWidget* parent = nullptr);
 
     // Set by the driver before the dialog is shown.
     void SetEmptyPlayer(bool on) { empty_player_ = on; }
@@ -65,6 +68,9 @@ private:
     void OnBrowse();
     void WriteSettings();
 
+    BuilderSettings& Settings() const;
+
+    BuilderServices& services_;
     bool empty_player_ = false;
     bool version_400_ = false;
     bool initialised_ = false;

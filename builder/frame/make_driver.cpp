@@ -24,15 +24,14 @@ std::string WithoutTrailingSlash(std::string folder) {
 }
 
 // The branding choices of the Options dialog, read for each run.
-void ReadBranding(ScrMakeSettings& s) {
-    BuilderSettings& settings = Services().settings();
+void ReadBranding(BuilderSettings& settings, ScrMakeSettings& s) {
     s.custom_image = settings.Get(setting::kCustomImage) != 0;
     s.custom_icon = settings.Get(setting::kCustomIcon) != 0;
     s.scr_settings = static_cast<uint8_t>(settings.Get(setting::kScrSettings));
 }
 
-void ShowError(QWidget* parent, const QString& text) {
-    FrameMessageBox(parent, text, MessageIcon::Stop, MessageButtons::Ok);
+void ShowError(BuilderServices& services, QWidget* parent, const QString& text) {
+    FrameMessageBox(services, parent, text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -47,11 +46,12 @@ CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project) {
 }
 
 // A failed copy or registration is reported: the user asked for it and must not believe it happened.
-bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_index) {
+bool InstallMade(BuilderServices& services, QWidget* parent, const std::string& scr_path,
+                 int* installed_index) {
     int index = -1;
     std::string why, installed;
     if (!InstallScreenSaverFile(scr_path, &index, &why, &installed)) {
-        ShowError(parent,
+        ShowError(services, parent,
                   BuilderString(strings::builder::kMakeInstallFailed).arg(QString::fromStdString(why)));
         return false;
     }
@@ -59,36 +59,37 @@ bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_in
     // Installed, but nothing here would show it: the user must not believe otherwise.
     const ScreenSaverHosts hosts = FindScreenSaverHosts(installed);
     if (!hosts.shows())
-        FrameMessageBox(parent, QString::fromStdString(DescribeScreenSaverHosts(hosts, installed)),
+        FrameMessageBox(services, parent, QString::fromStdString(DescribeScreenSaverHosts(hosts, installed)),
                         MessageIcon::Information, MessageButtons::Ok);
     return true;
 }
 
-void OpenUpload(QWidget* parent, const MakeHooks& hooks, const std::vector<std::string>& files,
-                const std::string& folder) {
+void OpenUpload(BuilderServices& services, QWidget* parent, const MakeHooks& hooks,
+                const std::vector<std::string>& files, const std::string& folder) {
     if (hooks.open_upload_dialog)
         hooks.open_upload_dialog(files);
     else
         FrameMessageBox(
-            parent,
+            services, parent,
             BuilderString(strings::builder::kMakeUploadUnavailable).arg(QString::fromStdString(folder)),
             MessageIcon::Information, MessageButtons::Ok);
 }
 
-void ShowMakeFinished(QWidget* parent, const MakeHooks& hooks, const std::string& folder) {
-    CMakeFinishedDlg finished(QString::fromStdString(folder), parent);
+void ShowMakeFinished(BuilderServices& services, QWidget* parent, const MakeHooks& hooks,
+                      const std::string& folder) {
+    CMakeFinishedDlg finished(services, QString::fromStdString(folder), parent);
     if (hooks.run_finished_dialog)
         hooks.run_finished_dialog(finished);
     else
         finished.exec();
 }
 
-bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, const MakeHooks& hooks,
-             bool version_400, MakeOutcome* outcome) {
+bool RunMake(BuilderServices& services, QWidget* parent, SceneToMake* scene, const CCommandList* commands,
+             const MakeHooks& hooks, bool version_400, MakeOutcome* outcome) {
     const bool empty_player = scene == nullptr;
     CScreenSaverMaker maker = MakerFor(hooks, {});
 
-    CMakeDlg dlg(parent);
+    CMakeDlg dlg(services, parent);
     dlg.SetEmptyPlayer(empty_player);
     dlg.SetVersion400(version_400);
     if (!empty_player) {
@@ -108,7 +109,7 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
         s.generate_src = false;
         s.upload = false;
     }
-    ReadBranding(s);
+    ReadBranding(services.settings(), s);
     s.local_folder = WithoutTrailingSlash(s.local_folder);
 
     CMakeProgressDlg progress(parent);
@@ -126,14 +127,14 @@ bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, 
         return false;
     }
     bool ok = true;
-    if (s.install && s.generate_scr) ok = InstallMade(parent, made.scr_path, &made.installed_index);
+    if (s.install && s.generate_scr) ok = InstallMade(services, parent, made.scr_path, &made.installed_index);
     progress.Close();
     if (outcome) *outcome = made;
     if (!ok) return false;
 
-    if (s.upload && s.generate_src) OpenUpload(parent, hooks, made.upload_list, s.local_folder);
-    if (Services().settings().Get(setting::kShowGotoDlg) != 0)
-        ShowMakeFinished(parent, hooks, s.local_folder);
+    if (s.upload && s.generate_src) OpenUpload(services, parent, hooks, made.upload_list, s.local_folder);
+    if (services.settings().Get(setting::kShowGotoDlg) != 0)
+        ShowMakeFinished(services, parent, hooks, s.local_folder);
     return true;
 }
 

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
 class CCommandList;
 class CMakeDlg;
 class CMakeFinishedDlg;
@@ -40,21 +41,23 @@ struct MakeOutcome {
     int installed_index = -1;  // the screen saver's place in the daemon's list, when installed
 };
 
-// One Make run. `scene` is null for an empty player (no scene, no Internet files); `commands` is the
-// scene's command list. True when every wanted step succeeded; false when the user cancelled or a step
-// failed (the user has been told).
-bool RunMake(QWidget* parent, SceneToMake* scene, const CCommandList* commands, const MakeHooks& hooks,
-             bool version_400, MakeOutcome* outcome = nullptr);
+// One Make run, its dialogs and messages through `services`. `scene` is null for an empty player (no scene,
+// no Internet files); `commands` is the scene's command list. True when every wanted step succeeded; false
+// when the user cancelled or a step failed (the user has been told).
+bool RunMake(BuilderServices& services, QWidget* parent, SceneToMake* scene, const CCommandList* commands,
+             const MakeHooks& hooks, bool version_400, MakeOutcome* outcome = nullptr);
 
 // The steps of a run one by one, for the callers that make files without the Make dialog (the wizard).
 // A maker for `project` that starts the made files with the hooks' programs.
 CScreenSaverMaker MakerFor(const MakeHooks& hooks, const std::string& project);
 // Installs the made screen saver file for this user; a failure is reported over `parent`.
-bool InstallMade(QWidget* parent, const std::string& scr_path, int* installed_index = nullptr);
+bool InstallMade(BuilderServices& services, QWidget* parent, const std::string& scr_path,
+                 int* installed_index = nullptr);
 // Hands the made files to the upload dialog, or says where they are while there is none.
-void OpenUpload(QWidget* parent, const MakeHooks& hooks, const std::vector<std::string>& files,
-                const std::string& folder);
+void OpenUpload(BuilderServices& services, QWidget* parent, const MakeHooks& hooks,
+                const std::vector<std::string>& files, const std::string& folder);
 // "Make process finished" on `folder`.
-void ShowMakeFinished(QWidget* parent, const MakeHooks& hooks, const std::string& folder);
+void ShowMakeFinished(BuilderServices& services, QWidget* parent, const MakeHooks& hooks,
+                      const std::string& folder);
 
 }  // namespace skenvara

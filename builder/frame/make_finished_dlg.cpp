@@ -9,8 +9,8 @@
 
 namespace skenvara {
 
-CMakeFinishedDlg::CMakeFinishedDlg(const QString& folder, QWidget* parent)
-    : QDialog(parent), folder_(folder) {
+CMakeFinishedDlg::CMakeFinishedDlg(BuilderServices& services, const QString& folder, QWidget* parent)
+    : QDialog(parent), services_(services), folder_(folder) {
     setObjectName(QStringLiteral("makeFinishedDialog"));
     setWindowTitle(tr("Make process finished"));
     auto* layout = new QVBoxLayout(this);
@@ -24,7 +24,7 @@ CMakeFinishedDlg::CMakeFinishedDlg(const QString& folder, QWidget* parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(go_, &QPushButton::clicked, this, [this] {
-        OpenOrTell(this, folder_, HandOver::Folder);
+        OpenOrTell(services_, this, folder_, HandOver::Folder);
         accept();
     });
 }

@@ -7,15 +7,19 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CMakeFinishedDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMakeFinishedDlg(const QString& folder, QWidget* parent = nullptr);
+    // "Go to folder" hands `folder` to the desktop through `services`.
+    CMakeFinishedDlg(BuilderServices& services, const QString& folder, QWidget* parent = nullptr);
 
     QLabel* folder_text() const { return folder_text_; }
     QPushButton* go_button() const { return go_; }
 
 private:
+    BuilderServices& services_;
     QString folder_;
     QLabel* folder_text_;
     QPushButton* go_;

@@ -46,8 +46,8 @@ private:
 
 }  // namespace
 
-CSceneView::CSceneView(CSceneDoc& doc, QWidget* parent)
-    : QListView(parent), doc_(doc), list_(doc), model_(doc) {
+CSceneView::CSceneView(BuilderServices& services, CSceneDoc& doc, QWidget* parent)
+    : QListView(parent), services_(services), doc_(doc), list_(doc), model_(doc) {
     setObjectName(QStringLiteral("scene"));
     QtFontHeights heights;
     doc_.GetRegistry().GetOptions().CreateFonts(&heights);
@@ -146,7 +146,7 @@ size_t CSceneView::InsertCommand(std::unique_ptr<CCommand> command, bool add) {
 
 bool CSceneView::DeleteSelected(bool ask) {
     const bool deleted = list_.DeleteSelected(ask, [this](const std::string& question) {
-        return FrameMessageBox(this, QString::fromStdString(question), MessageIcon::Question,
+        return FrameMessageBox(services_, this, QString::fromStdString(question), MessageIcon::Question,
                                MessageButtons::YesNo);
     });
     if (deleted) AfterChange();
@@ -217,7 +217,7 @@ bool CSceneView::Paste() {
     const std::span<const uint8_t> payload(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                            static_cast<size_t>(bytes.size()));
     if (bytes.isEmpty() || !list_.Paste(payload, list_.PastePosition())) {
-        FrameBeep();
+        FrameBeep(services_);
         return false;
     }
     AfterChange();
@@ -243,18 +243,19 @@ private:
 bool CSceneView::MakeScreenSaver(bool empty_player, bool version_400) {
     SceneViewToMake scene(*this, save_for_make_);
     last_make_ = {};
-    return RunMake(window(), empty_player ? nullptr : &scene, empty_player ? nullptr : &doc_.GetCommandList(),
-                   make_hooks_, version_400, &last_make_);
+    return RunMake(services_, window(), empty_player ? nullptr : &scene,
+                   empty_player ? nullptr : &doc_.GetCommandList(), make_hooks_, version_400, &last_make_);
 }
 
 bool CSceneView::DumpScene(const std::function<void()>& save) {
     std::string written, error;
     if (!list_.DumpScene(save, &written, &error)) {
         if (!error.empty())
-            FrameMessageBox(this, QString::fromStdString(error), MessageIcon::Stop, MessageButtons::Ok);
+            FrameMessageBox(services_, this, QString::fromStdString(error), MessageIcon::Stop,
+                            MessageButtons::Ok);
         return false;
     }
-    if (!written.empty()) OpenExternally(QString::fromStdString(written));
+    if (!written.empty()) OpenExternally(services_, QString::fromStdString(written));
     return true;
 }
 
@@ -272,7 +273,7 @@ void CSceneView::OptionsChanged() {
 
 bool CSceneView::EditOptions() {
     CBuilderOptions& options = doc_.GetRegistry().GetOptions();
-    COptionsDlg dialog(options, this);
+    COptionsDlg dialog(services_, options, this);
     const int result = dialog.exec();
     if (result != QDialog::Accepted) return false;
     options = dialog.options();
@@ -653,7 +654,7 @@ bool CSceneView::ApplyDrop(DropEffect effect, const QMimeData* data) {
         done = list_.Paste(payload, target >= 0 ? static_cast<size_t>(target) : list_.GetCount());
     }
     if (!done) {
-        FrameBeep();
+        FrameBeep(services_);
         return false;
     }
     AfterChange();

@@ -16,13 +16,14 @@
 
 namespace skenvara {
 
+class BuilderServices;
 class SceneLineDelegate;
 class CSceneDataSource;
 
 class CSceneView : public QListView {
     Q_OBJECT
 public:
-    explicit CSceneView(CSceneDoc& doc, QWidget* parent = nullptr);
+    CSceneView(BuilderServices& services, CSceneDoc& doc, QWidget* parent = nullptr);
     ~CSceneView() override;
 
     SceneList& List() { return list_; }
@@ -138,6 +139,7 @@ private:
     void EndDragOver();
     bool ApplyDrop(DropEffect effect, const QMimeData* data);
 
+    BuilderServices& services_;
     CSceneDoc& doc_;
     SceneList list_;
     SceneListModel model_;

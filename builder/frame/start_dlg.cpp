@@ -10,7 +10,7 @@
 #include <span>
 
 #include "builder/controls/builder_string.h"
-#include "builder/profile/builder_services.h"
+#include "builder/profile/builder_settings.h"
 #include "resources/start_pictures/start_pictures.h"
 #include "resources/string_ids.h"
 
@@ -23,7 +23,7 @@ constexpr int kPictureIds[] = {CStartDlg::kWizardPicture, CStartDlg::kEmptyScene
 
 }  // namespace
 
-CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
+CStartDlg::CStartDlg(BuilderSettings& settings, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Welcome to Skenvara"));
     const struct {
         StartPicture art;
@@ -71,9 +71,9 @@ CStartDlg::CStartDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
     // Enter means OK until a picture has the focus.
     buttons->button(QDialogButtonBox::Ok)->setFocus();
-    box_->setChecked(Services().settings().Get(setting::kStartDlg) != 0);
+    box_->setChecked(settings.Get(setting::kStartDlg) != 0);
     connect(box_, &QCheckBox::clicked, this,
-            [](bool on) { Services().settings().Set(setting::kStartDlg, on ? 1 : 0); });
+            [kept = &settings](bool on) { kept->Set(setting::kStartDlg, on ? 1 : 0); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderSettings;
+
 class CStartDlg : public QDialog {
     Q_OBJECT
 public:
@@ -16,7 +18,8 @@ public:
     static constexpr int kWizardPicture = 1272, kEmptyScenePicture = 1273, kOpenPicture = 1274,
                          kFlashIntroPicture = 1024;
 
-    explicit CStartDlg(QWidget* parent = nullptr);
+    // The box reads and writes "StartDlg" in `settings`.
+    explicit CStartDlg(BuilderSettings& settings, QWidget* parent = nullptr);
 
     QCheckBox* do_not_show_box() const { return box_; }
     // The picture that ends the dialog with `id` (one of the four above), or null.

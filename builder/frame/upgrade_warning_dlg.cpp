@@ -10,7 +10,7 @@
 
 namespace skenvara {
 
-CUpgradeWarningDlg::CUpgradeWarningDlg(int do_not_show, QWidget* parent)
+CUpgradeWarningDlg::CUpgradeWarningDlg(BuilderServices& services, int do_not_show, QWidget* parent)
     : QDialog(parent),
       do_not_show_(do_not_show),
       box_(new QCheckBox(tr("Do not show me this warning in the future"), this)),
@@ -41,8 +41,9 @@ CUpgradeWarningDlg::CUpgradeWarningDlg(int do_not_show, QWidget* parent)
     layout->addLayout(buttons);
     box_->setChecked(do_not_show_ != 0);
     // The page opens beside the dialog, which stays open.
-    connect(instructions_, &QPushButton::clicked, this,
-            [this] { OpenProgramPage(this, QStringLiteral("Help/tutorials_upgrade.html")); });
+    connect(instructions_, &QPushButton::clicked, this, [this, opener = &services] {
+        OpenProgramPage(*opener, this, QStringLiteral("Help/tutorials_upgrade.html"));
+    });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

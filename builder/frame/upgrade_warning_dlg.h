@@ -8,11 +8,14 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CUpgradeWarningDlg : public QDialog {
     Q_OBJECT
 public:
     // `do_not_show` is the box's state when the dialog opens.
-    explicit CUpgradeWarningDlg(int do_not_show, QWidget* parent = nullptr);
+    // The instructions page opens through `services`.
+    CUpgradeWarningDlg(BuilderServices& services, int do_not_show, QWidget* parent = nullptr);
 
     // OK takes the box into the flag; closing the window leaves the flag as it was.
     void accept() override;

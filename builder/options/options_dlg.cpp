@@ -37,10 +37,6 @@ namespace {
 constexpr int kDragColourRow = 3;
 constexpr int kMaxTabSize = 100, kMaxScrollTime = 500;
 
-BuilderSettings& Settings() {
-    return Services().settings();
-}
-
 QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
     CFileDialogEx dialog(false, true, parent);
     dialog.setWindowTitle(title);
@@ -60,14 +56,18 @@ QCheckBox* Box(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-COptionsDlg::COptionsDlg(const CBuilderOptions& options, QWidget* parent)
-    : QDialog(parent), options_(options), logo_(std::make_unique<CImageText>()) {
+COptionsDlg::COptionsDlg(BuilderServices& services, const CBuilderOptions& options, QWidget* parent)
+    : QDialog(parent), services_(services), options_(options), logo_(std::make_unique<CImageText>()) {
     setWindowTitle(tr("Options"));
     BuildControls();
     FillControls();
 }
 
 COptionsDlg::~COptionsDlg() = default;
+
+BuilderSettings& COptionsDlg::Settings() const {
+    return services_.settings();
+}
 
 void COptionsDlg::BuildControls() {
     auto* top = new QHBoxLayout;
@@ -239,13 +239,13 @@ void COptionsDlg::UpdateFontButtonText() {
 void COptionsDlg::EditRow() {
     const int row = rows_->currentRow();
     if (row == kDragColourRow) {
-        if (auto colour = ChooseColour(options_.drag_colour, this)) options_.drag_colour = *colour;
+        if (auto colour = ChooseColour(services_, options_.drag_colour, this)) options_.drag_colour = *colour;
         return;
     }
     LogFont* fonts[] = {&options_.normal_font, &options_.comment_font, &options_.disabled_font};
     ColorRef* colours[] = {&options_.normal_colour, &options_.comment_colour, &options_.disabled_colour};
     if (row < 0 || row > 2) return;
-    if (auto chosen = ChooseFont({*fonts[row], *colours[row]}, this)) {
+    if (auto chosen = ChooseFont(services_, {*fonts[row], *colours[row]}, this)) {
         *fonts[row] = chosen->font;
         *colours[row] = chosen->colour;
     }
@@ -276,13 +276,13 @@ bool COptionsDlg::LoadIcon() {
 
 void COptionsDlg::BrowseLogo() {
     const QString path = ChooseFile(this, tr("New Image"), tr("Bitmaps 96x112, 256 colours  (.bmp) (*.bmp)"),
-                                    Services().settings().Folder(setting::kCustomImagePath));
+                                    Settings().Folder(setting::kCustomImagePath));
     if (!path.isEmpty()) TakeLogoFile(path);
 }
 
 void COptionsDlg::BrowseIcon() {
     const QString path = ChooseFile(this, tr("Choose screen saver icon"), tr("Icon  (.ico) (*.ico)"),
-                                    Services().settings().Folder(setting::kCustomIconPath));
+                                    Settings().Folder(setting::kCustomIconPath));
     if (!path.isEmpty()) TakeIconFile(path);
 }
 

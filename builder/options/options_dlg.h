@@ -20,13 +20,15 @@ class QPushButton;
 namespace skenvara {
 
 class ArrowField;
+class BuilderServices;
+class BuilderSettings;
 class CImagePreviewCtrl;
 class CImageText;
 
 class COptionsDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit COptionsDlg(const CBuilderOptions& options, QWidget* parent = nullptr);
+    COptionsDlg(BuilderServices& services, const CBuilderOptions& options, QWidget* parent = nullptr);
     ~COptionsDlg() override;
 
     // The options as the dialog leaves them (meaningful after OK).
@@ -55,6 +57,7 @@ public:
     const CImageText& logo() const { return *logo_; }
 
 private:
+    BuilderSettings& Settings() const;
     // The controls by group: the editing fields and boxes (a column), the row fonts, the icon, the logo.
     void BuildControls();
     QLayout* BuildEditorColumn();
@@ -72,6 +75,7 @@ private:
     void BrowseLogo();
     void BrowseIcon();
 
+    BuilderServices& services_;
     CBuilderOptions options_;
     std::unique_ptr<CImageText> logo_;
     QLineEdit* tab_size_;

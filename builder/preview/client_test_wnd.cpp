@@ -66,10 +66,11 @@ QImage ImageOf(const Surface& surface) {
 
 }  // namespace
 
-CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, QWidget* parent)
+CClientTestWnd::CClientTestWnd(CCommandRegistry& scene, BuilderSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       BackBufferWindow(BackBufferSizeForScreen().cx, BackBufferSizeForScreen().cy),
-      scene_(scene) {
+      scene_(scene),
+      settings_(settings) {
     setWindowTitle(QStringLiteral("Preview"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -384,7 +385,7 @@ void CClientTestWnd::closeEvent(QCloseEvent* event) {
 
 void CClientTestWnd::PlaceToolbar() {
     toolbar_->adjustSize();
-    BuilderSettings& settings = Services().settings();
+    BuilderSettings& settings = settings_;
     if (settings.Get(setting::kPreviewBarId) != 0) {
         // Where the user left it, kept on this screen.
         toolbar_->MoveInside(
@@ -399,7 +400,7 @@ void CClientTestWnd::PlaceToolbar() {
 }
 
 void CClientTestWnd::SaveToolbarPlace() {
-    BuilderSettings& settings = Services().settings();
+    BuilderSettings& settings = settings_;
     settings.Set(setting::kPreviewBarId, kToolbarBarId);
     settings.Set(setting::kPreviewBarX, toolbar_->x());
     settings.Set(setting::kPreviewBarY, toolbar_->y());

@@ -27,6 +27,7 @@
 
 namespace skenvara {
 
+class BuilderSettings;
 class CCommandRegistry;
 class PreviewToolbar;
 class CSceneThread;
@@ -54,8 +55,8 @@ public:
 
     // Plays `scene`'s command list with its options. The registry must outlive the window, and its list
     // must not change while the window exists (the preview is modal over the editor). The window covers
-    // the primary screen; the caller shows it.
-    explicit CClientTestWnd(CCommandRegistry& scene, QWidget* parent = nullptr);
+    // the primary screen; the caller shows it. The toolbar's place is kept in `settings`.
+    CClientTestWnd(CCommandRegistry& scene, BuilderSettings& settings, QWidget* parent = nullptr);
     // Stops and joins the player.
     ~CClientTestWnd() override;
 
@@ -132,6 +133,7 @@ private:
     void SetToolbarShown(bool shown);
 
     CCommandRegistry& scene_;
+    BuilderSettings& settings_;
     // Declared before the player: the pages and movies over the window outlive every play.
     std::unique_ptr<WebHosts> web_hosts_ = MakeWindowWebHosts(this, WebHostOptions{.builder = true});
     // The page that a play which ended by itself left over the window (and its file), until Stop, the next

@@ -1,9 +1,14 @@
 #pragma once
 // What the builder's windows and dialogs reach outside themselves: the settings, the message boxes and
 // choosers that tests answer, the hand-overs to other programs, and the parts that only the program has
-// (the media previewer, the page loader, the password keepers). The program owns one and installs it for
-// its lifetime; a test installs its own with one scope object. Think hard before adding to it: a member
-// belongs here only when a window cannot be given it by its owner.
+// (the media previewer, the page loader, the password keepers). The program's application object owns
+// one and passes it down to what needs it: the frame, the command editor, the wizard and every dialog
+// they open take it in their constructors. A test makes its own and passes it the same way.
+//
+// No process-wide pointer reaches it: none of the Parts' interfaces that the builder implements leaves
+// it out of reach (the engine's editor and notifier are objects that hold it, and the Part-named free
+// functions the builder calls take no services). Think hard before adding to it: a member belongs here
+// only when a window cannot be given it by its owner.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +24,7 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
 class CImageText;
 class CMedia;
 class CShowHtml;
@@ -38,7 +44,7 @@ using WizardFilesChooser = std::function<QStringList(QWidget* parent, int title_
                                                      const QString& folder, bool preview)>;
 using WizardFolderChooser =
     std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
-using MediaPreviewer = bool (*)(const CMedia& media, QWidget* parent);
+using MediaPreviewer = bool (*)(BuilderServices& services, const CMedia& media, QWidget* parent);
 using HtmlFileLoader = bool (*)(CShowHtml& page, const std::string& path);
 
 class BuilderServices {
@@ -70,22 +76,6 @@ public:
 
 private:
     BuilderSettings settings_;
-};
-
-// The services in force: the innermost installed, or (in tools and tests that install none) a default
-// set with the real behaviour and the user's settings.
-BuilderServices& Services();
-
-// Installs `services` for its own lifetime and then puts back what was in force before.
-class ScopedBuilderServices {
-public:
-    explicit ScopedBuilderServices(BuilderServices& services);
-    ~ScopedBuilderServices();
-    ScopedBuilderServices(const ScopedBuilderServices&) = delete;
-    ScopedBuilderServices& operator=(const ScopedBuilderServices&) = delete;
-
-private:
-    BuilderServices* previous_;
 };
 
 }  // namespace skenvara

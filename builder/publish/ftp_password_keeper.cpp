@@ -4,8 +4,8 @@
 
 namespace skenvara {
 
-std::shared_ptr<FtpPasswordKeeper> CurrentFtpPasswordKeeper() {
-    if (std::shared_ptr<FtpPasswordKeeper> keeper = Services().ftp_password_keeper) return keeper;
+std::shared_ptr<FtpPasswordKeeper> CurrentFtpPasswordKeeper(const BuilderServices& services) {
+    if (std::shared_ptr<FtpPasswordKeeper> keeper = services.ftp_password_keeper) return keeper;
     return std::make_shared<NoPasswordKeeper>();
 }
 

@@ -7,6 +7,8 @@
 
 namespace skenvara {
 
+class BuilderServices;
+
 class FtpPasswordKeeper {
 public:
     virtual ~FtpPasswordKeeper() = default;
@@ -24,6 +26,6 @@ public:
 };
 
 // The services' keeper, or a NoPasswordKeeper where they have none.
-std::shared_ptr<FtpPasswordKeeper> CurrentFtpPasswordKeeper();
+std::shared_ptr<FtpPasswordKeeper> CurrentFtpPasswordKeeper(const BuilderServices& services);
 
 }  // namespace skenvara

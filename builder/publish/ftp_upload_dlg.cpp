@@ -44,10 +44,11 @@ QSpinBox* PortBox(int lowest, QWidget* parent) {
 
 }  // namespace
 
-CFtpUploadDlg::CFtpUploadDlg(std::vector<std::string> upload_list, QWidget* parent)
+CFtpUploadDlg::CFtpUploadDlg(BuilderServices& services, std::vector<std::string> upload_list, QWidget* parent)
     : QDialog(parent),
+      stored_(services.settings()),
       upload_list_(std::move(upload_list)),
-      password_keeper_(CurrentFtpPasswordKeeper()),
+      password_keeper_(CurrentFtpPasswordKeeper(services)),
       server_(new QLineEdit(this)),
       port_(PortBox(0, this)),
       remote_dir_(new QLineEdit(this)),
@@ -131,7 +132,7 @@ CFtpUploadDlg::~CFtpUploadDlg() {
 }
 
 void CFtpUploadDlg::OnInitDialog() {
-    BuilderSettings& settings = Services().settings();
+    BuilderSettings& settings = stored_;
     server_->setText(settings.Get(setting::kFtpAddress));
     port_->setValue(settings.Get(setting::kFtpPort));
     remote_dir_->setText(settings.Get(setting::kFtpRemoteDir));
@@ -167,7 +168,7 @@ void CFtpUploadDlg::SaveSettings() {
     remote_dir_->setText(QString::fromStdString(stored.remote_dir));
     settings_.remote_dir = stored.remote_dir;
 
-    BuilderSettings& settings = Services().settings();
+    BuilderSettings& settings = stored_;
     settings.Set(setting::kFtpAddress, server_->text());
     settings.Set(setting::kFtpPort, stored.port);
     settings.Set(setting::kFtpRemoteDir, remote_dir_->text());

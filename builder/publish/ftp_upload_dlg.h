@@ -22,6 +22,8 @@ class QSpinBox;
 
 namespace skenvara {
 
+class BuilderServices;
+class BuilderSettings;
 class CProgressBarEx;
 class FtpPasswordKeeper;
 
@@ -29,7 +31,8 @@ class CFtpUploadDlg : public QDialog {
     Q_OBJECT
 public:
     // `upload_list`: full local paths in upload order, the script page last (as the maker writes it).
-    explicit CFtpUploadDlg(std::vector<std::string> upload_list, QWidget* parent = nullptr);
+    // The server, account and proxy are kept in the services' settings, the password by their keeper.
+    CFtpUploadDlg(BuilderServices& services, std::vector<std::string> upload_list, QWidget* parent = nullptr);
     ~CFtpUploadDlg() override;
 
     void OnInitDialog();
@@ -86,6 +89,7 @@ private:
     void ReadControls();
     void StopUpload();
 
+    BuilderSettings& stored_;
     std::vector<std::string> upload_list_;
     std::shared_ptr<FtpPasswordKeeper> password_keeper_;
     FtpUploadSettings settings_;

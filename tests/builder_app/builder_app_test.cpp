@@ -34,11 +34,11 @@ QString DataHome() {
 class BuilderAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Services().message_box = ([this](const QString& text, MessageIcon, MessageButtons) {
+        services().message_box = ([this](const QString& text, MessageIcon, MessageButtons) {
             messages_ << text;
             return IDOK;
         });
-        WriteProfileInt("Settings", "Reuse", 0);
+        WriteProfileInt(settings(), "Settings", "Reuse", 0);
     }
 
     static void WriteFile(const QString& path, const QByteArray& bytes = {}) {
@@ -47,6 +47,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+
+    BuilderServices& services() { return services_.services(); }
+    BuilderSettings& settings() { return services_.settings(); }
 
     TestServices services_;
     QStringList messages_;
@@ -58,9 +61,9 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
     for (const QString argument : {"/u", "-U", "u"}) {
         SCOPED_TRACE(argument.toStdString());
         ASSERT_TRUE(RegisterProjectType(DataHome(), "/opt/skenvara/skenvara"));
-        ASSERT_TRUE(WriteProfileString("Settings", "Marker", "x"));
+        ASSERT_TRUE(WriteProfileString(settings(), "Settings", "Marker", "x"));
         WriteFile(options, QByteArray(240, '\0'));
-        ASSERT_TRUE(QFileInfo::exists(Services().settings().path()));
+        ASSERT_TRUE(QFileInfo::exists(services().settings().path()));
 
         CBuilderApp app(services_.services());
         EXPECT_FALSE(app.InitInstance({argument}));
@@ -68,7 +71,7 @@ TEST_F(BuilderAppTest, UnregisterRemovesRegistrationProfileAndOptions) {
         EXPECT_EQ(app.MainFrame(), nullptr);
         for (const QString& file : ShellRegistrationFiles())
             EXPECT_FALSE(QFileInfo::exists(DataHome() + "/" + file)) << file.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Services().settings().path()));
+        EXPECT_FALSE(QFileInfo::exists(services().settings().path()));
         EXPECT_FALSE(QFileInfo::exists(options));
         EXPECT_TRUE(messages_.isEmpty());  // it says nothing
     }
@@ -79,13 +82,13 @@ TEST_F(BuilderAppTest, PageFilesLoadIntoTheCommandOrSayWhyNot) {
     WriteFile(page, "MIME-Version: 1.0");
     CBuilderApp app(services_.services());
     CShowHtml show;
-    ASSERT_TRUE(LoadHtmlFile(show, page.toStdString()));
+    ASSERT_TRUE(LoadHtmlFile(services(), show, page.toStdString()));
     EXPECT_EQ(show.name, "news.mht");
     EXPECT_EQ(std::string(show.data.begin(), show.data.end()), "MIME-Version: 1.0");
     EXPECT_TRUE(messages_.isEmpty());
 
     const QString missing = dir_.filePath("gone.html");
-    EXPECT_FALSE(LoadHtmlFile(show, missing.toStdString()));
+    EXPECT_FALSE(LoadHtmlFile(services(), show, missing.toStdString()));
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].contains(missing)) << messages_[0].toStdString();
     EXPECT_EQ(show.name, "news.mht");
@@ -158,7 +161,7 @@ TEST_F(BuilderAppTest, HandOverIsBusyWhileADragRuns) {
 }
 
 TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
-    WriteProfileInt("Settings", "Reuse", 1);
+    WriteProfileInt(settings(), "Settings", "Reuse", 1);
     CBuilderApp app(services_.services());
     EXPECT_TRUE(app.InitInstance({"--no-splash", "--no-start-dialogs"}));
     EXPECT_NE(app.MainFrame(), nullptr);
@@ -166,7 +169,7 @@ TEST_F(BuilderAppTest, ReuseWithNoRunningBuilderStartsNormally) {
 
 TEST_F(BuilderAppTest, SettingsFolderIsTheUsersAlone) {
     struct stat st {};
-    const QString folder = QFileInfo(Services().settings().path()).absolutePath();
+    const QString folder = QFileInfo(services().settings().path()).absolutePath();
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
 }

@@ -37,13 +37,13 @@ inline void Shoot(QWidget& window, const QString& name) {
 
 class BuilderDisplayTest : public ::testing::Test {
 protected:
-    std::optional<TestServices> test_services_;
+    BuilderServices& services() { return test_services_.services(); }
+    BuilderSettings& settings() { return test_services_.settings(); }
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
         ASSERT_TRUE(scratch_.isValid());
-        test_services_.emplace(scratch_.filePath(QStringLiteral("config")));
         doc_ = std::make_unique<CSceneDoc>(scratch_.filePath(QStringLiteral("ytr.opt")).toStdString());
-        frame_ = std::make_unique<CMainFrame>(*doc_);
+        frame_ = std::make_unique<CMainFrame>(services(), *doc_);
         ASSERT_TRUE(frame_->NewDocument());
     }
 
@@ -51,7 +51,6 @@ protected:
         if (doc_) doc_->SetModifiedFlag(false);
         frame_.reset();
         doc_.reset();
-        test_services_.reset();
     }
 
     // A Cls of `colour` as the scene's first line, so that a preview shows the scene played.
@@ -100,7 +99,8 @@ protected:
 
 private:
     QTemporaryDir scratch_;
-    DialogCommandEditor editor_;
+    TestServices test_services_{scratch_.filePath(QStringLiteral("config"))};
+    DialogCommandEditor editor_{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor_)};
     std::unique_ptr<CSceneDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;

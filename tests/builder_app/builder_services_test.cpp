@@ -1,5 +1,5 @@
-// The builder's services: scopes that nest and give back what was in force, and typed settings that read
-// their defaults and write under the names that older settings files hold.
+// The builder's typed settings: they read their defaults and write under the names that older settings
+// files hold.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,20 +10,6 @@
 
 namespace skenvara {
 namespace {
-
-TEST(BuilderServicesTest, ScopesNestAndGiveBackWhatWasInForce) {
-    BuilderServices* const before = &Services();
-    {
-        TestServices outer;
-        EXPECT_EQ(&Services(), &outer.services());
-        {
-            TestServices inner;
-            EXPECT_EQ(&Services(), &inner.services());
-        }
-        EXPECT_EQ(&Services(), &outer.services());
-    }
-    EXPECT_EQ(&Services(), before);
-}
 
 TEST(BuilderServicesTest, TypedSettingsReadDefaultsAndWriteTheStoredNames) {
     TestServices services;
@@ -37,10 +23,10 @@ TEST(BuilderServicesTest, TypedSettingsReadDefaultsAndWriteTheStoredNames) {
     ASSERT_TRUE(settings.Set(setting::kSsType, 2));
     ASSERT_TRUE(settings.Set(setting::kBarState, QStringLiteral("AAA=")));
     ASSERT_TRUE(settings.SetRecentFile(2, QStringLiteral("/tmp/b.vdq")));
-    EXPECT_EQ(GetProfileInt("Settings", "ImageLimit", -1), 12);
-    EXPECT_EQ(GetProfileInt("Make", "SS Type", -1), 2);
-    EXPECT_EQ(GetProfileString("Skenvara", "BarState"), QStringLiteral("AAA="));
-    EXPECT_EQ(GetProfileString("Recent File List", "File2"), QStringLiteral("/tmp/b.vdq"));
+    EXPECT_EQ(GetProfileInt(settings, "Settings", "ImageLimit", -1), 12);
+    EXPECT_EQ(GetProfileInt(settings, "Make", "SS Type", -1), 2);
+    EXPECT_EQ(GetProfileString(settings, "Skenvara", "BarState"), QStringLiteral("AAA="));
+    EXPECT_EQ(GetProfileString(settings, "Recent File List", "File2"), QStringLiteral("/tmp/b.vdq"));
     EXPECT_EQ(settings.RecentFile(2), QStringLiteral("/tmp/b.vdq"));
 
     // A folder value reads as the documents folder until one is kept.

@@ -13,18 +13,18 @@ protected:
 };
 
 TEST_F(CalibrationTest, MeasuresOnlyWhenTheRecordIsMissingOrStale) {
-    const uint32_t first = LoadOrMeasureCalibration("4096,1,2,3", 100);
+    const uint32_t first = LoadOrMeasureCalibration(services_.settings(), "4096,1,2,3", 100);
     EXPECT_GT(first, 0u);
-    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,3"));
-    EXPECT_EQ(GetProfileInt("Settings", "Times", 0), static_cast<int>(first));
+    EXPECT_EQ(GetProfileString(services_.settings(), "Settings", "SysInfo"), QStringLiteral("4096,1,2,3"));
+    EXPECT_EQ(GetProfileInt(services_.settings(), "Settings", "Times", 0), static_cast<int>(first));
     // Same machine: the stored count, nothing measured.
-    WriteProfileInt("Settings", "Times", 1234);
-    EXPECT_EQ(LoadOrMeasureCalibration("4096,1,2,3", 100), 1234u);
+    WriteProfileInt(services_.settings(), "Settings", "Times", 1234);
+    EXPECT_EQ(LoadOrMeasureCalibration(services_.settings(), "4096,1,2,3", 100), 1234u);
     // Another signature, or a count of 0, measures again.
-    EXPECT_NE(LoadOrMeasureCalibration("4096,1,2,4", 100), 1234u);
-    EXPECT_EQ(GetProfileString("Settings", "SysInfo"), QStringLiteral("4096,1,2,4"));
-    WriteProfileInt("Settings", "Times", 0);
-    EXPECT_GT(LoadOrMeasureCalibration("4096,1,2,4", 100), 0u);
+    EXPECT_NE(LoadOrMeasureCalibration(services_.settings(), "4096,1,2,4", 100), 1234u);
+    EXPECT_EQ(GetProfileString(services_.settings(), "Settings", "SysInfo"), QStringLiteral("4096,1,2,4"));
+    WriteProfileInt(services_.settings(), "Settings", "Times", 0);
+    EXPECT_GT(LoadOrMeasureCalibration(services_.settings(), "4096,1,2,4", 100), 0u);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ protected:
                                                                   Qt::FindDirectChildrenOnly);
     }
 
+    BuilderServices& services() { return services_.services(); }
+
     TestServices services_;
     QTemporaryDir dir_;
     QByteArray saved_path_, saved_browser_;
@@ -118,10 +120,10 @@ TEST_F(OpenLinksTest, EachLinkSaysWhatToOpenWhenNothingOpensIt) {
         "No file manager is set up on this computer to show the folder. Open it yourself:\n\n");
 
     CSceneDoc doc;
-    CMainFrame frame(doc);
-    CAboutBox about(QStringLiteral("261214"));
-    CUpgradeWarningDlg upgrade(0);
-    CMakeFinishedDlg finished(folder);
+    CMainFrame frame(services(), doc);
+    CAboutBox about(services(), QStringLiteral("261214"));
+    CUpgradeWarningDlg upgrade(services(), 0);
+    CMakeFinishedDlg finished(services(), folder);
     const QString build = QString::fromStdString(BuildNumber());
     const struct {
         const char* link;

@@ -120,7 +120,7 @@ protected:
         ASSERT_TRUE(SecretServiceAvailable()) << "the keyring of with_keyring.sh does not answer";
         make_keeper_ = MakeSecretMakePasswordKeeper();
         services_.services().make_password_keeper = make_keeper_.get();
-        services_.services().ftp_password_keeper = MakeSecretFtpPasswordKeeper();
+        services_.services().ftp_password_keeper = MakeSecretFtpPasswordKeeper(services_.settings());
         bus_ = std::make_unique<SecretServiceCalls>(dir_.path());
         ASSERT_TRUE(bus_->Listening()) << test::ReadFile(dir_ / "bus.log");
     }
@@ -136,7 +136,7 @@ protected:
     }
     // The Make dialog of a standard saver without authentication, closed with Make.
     void Make(const QString& password) {
-        CMakeDlg dlg;
+        CMakeDlg dlg(services_.services());
         dlg.SetFileName(QStringLiteral("Saver"));
         dlg.SetFolder(QString::fromStdString(dir_ / "out"));
         dlg.OnInitDialog();
@@ -145,7 +145,7 @@ protected:
     }
     // The upload dialog closed with Ok, which stores its settings as Upload does.
     void Upload(const QString& password) {
-        CFtpUploadDlg dlg({});
+        CFtpUploadDlg dlg(services_.services(), {});
         dlg.password_edit()->setText(password);
         dlg.OnOK();
     }

@@ -32,9 +32,9 @@ protected:
         FrameTest::SetUp();
         docs = Path("docs");
         ASSERT_TRUE(QDir().mkpath(docs));
-        WriteProfileString("Settings", "DocPath", docs);
+        WriteProfileString(settings(), "Settings", "DocPath", docs);
         doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
+        frame = std::make_unique<CMainFrame>(services(), *doc);
         ASSERT_TRUE(frame->NewDocument());
         MakeHooks& hooks = frame->SceneView()->make_hooks();
         hooks.runtime_program = SKENVARA_CARRIED_RUNTIME;
@@ -44,7 +44,7 @@ protected:
         };
         // As the program wires it.
         QObject::connect(frame.get(), &CMainFrame::presentationRequested, frame.get(),
-                         [this](bool html) { made = MakePresentationScr(*frame, html); });
+                         [this](bool html) { made = MakePresentationScr(services(), *frame, html); });
         frame->UpdateCommandUI();
     }
     void TearDown() override {

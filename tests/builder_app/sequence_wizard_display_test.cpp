@@ -92,12 +92,12 @@ protected:
         for (const Colour& c : kColours)
             WriteSolidPicture(pictures_ + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".jpg"),
                               c);
-        WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WizardPath"),
+        WriteProfileString(settings(), QStringLiteral("Settings"), QStringLiteral("WizardPath"),
                            scratch().filePath(QStringLiteral("wizard")));
-        Services().choose_wizard_folder =
+        services().choose_wizard_folder =
             ([this](QWidget*, const QString&, const QString&) { return pictures_; });
         // Questions are agreed to, other messages acknowledged; all are recorded.
-        Services().message_box = ([this](const QString& text, MessageIcon, MessageButtons buttons) {
+        services().message_box = ([this](const QString& text, MessageIcon, MessageButtons buttons) {
             messages_ << text;
             return buttons == MessageButtons::YesNo ? IDYES : IDOK;
         });
@@ -106,13 +106,13 @@ protected:
         hooks.installer_program = SKENVARA_CARRIED_INSTALLER;
         // As the program wires it.
         QObject::connect(&frame(), &CMainFrame::wizardRequested, &frame(),
-                         [this] { wizard_result_ = RunSequenceWizard(frame()); });
+                         [this] { wizard_result_ = RunSequenceWizard(services(), frame()); });
         frame().UpdateCommandUI();
     }
 
     void TearDown() override {
-        Services().message_box = {};
-        Services().choose_wizard_folder = {};
+        services().message_box = {};
+        services().choose_wizard_folder = {};
         BuilderDisplayTest::TearDown();
     }
 

@@ -116,7 +116,7 @@ TEST_F(ShowNewImage, OtherPictureDialogsAsShown) {
     text->font.height = -20;
     const EditScene edit{&scene, {}};
 
-    CImageObjectDlg image(*text);
+    CImageObjectDlg image(services(), *text);
     image.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
     EXPECT_TRUE(image.text_edit()->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(ShowNewImage, OtherPictureDialogsAsShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&position));
     Shoot(position, QStringLiteral("move_position_dialog.png"));
 
-    FontColourDialog font({text->font, text->text_colour});
+    FontColourDialog font(services(), {text->font, text->text_colour});
     font.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&font));
     EXPECT_EQ(font.face_list()->currentText(), QStringLiteral("DejaVu Sans"));
@@ -144,7 +144,7 @@ TEST_F(ShowNewImage, OtherPictureDialogsAsShown) {
 
     CHide hide;
     hide.param.target = text;
-    CObjectCommandDlg hiding(hide.param, hide, edit);
+    CObjectCommandDlg hiding(services(), hide.param, hide, edit);
     hiding.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hiding));
     EXPECT_FALSE(hiding.position_button()->isVisible());

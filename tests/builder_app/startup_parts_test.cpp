@@ -23,6 +23,7 @@
 #include "builder/core/build_number.h"
 #include "builder/core/version_line.h"
 #include "engine/base/notifier.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
@@ -284,7 +285,8 @@ TEST(SplashWnd, SwitchedOffShowsNothing) {
 }
 
 TEST(AboutBox, VersionLineAndMailSubject) {
-    CAboutBox box("261214");
+    TestServices services;
+    CAboutBox box(services.services(), "261214");
     // The About box shows the version of string 33808 ("25.15") less 20.
     EXPECT_EQ(box.VersionText(), "Skenvara Version 5.15 (build 261214)");
     EXPECT_EQ(SupportMailLink("261214"),
@@ -309,7 +311,8 @@ TEST(AboutBox, SitsSeventeenPixelsBelowTheOwnersCentre) {
     QWidget owner;
     owner.setGeometry(100, 100, 800, 600);
     owner.show();
-    CAboutBox box("261214", &owner);
+    TestServices services;
+    CAboutBox box(services.services(), "261214", &owner);
     box.adjustSize();  // as the toolkit sizes it before it shows
     box.PlaceOverOwner();
     const QRect frame = box.frameGeometry();

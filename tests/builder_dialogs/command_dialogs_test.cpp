@@ -45,8 +45,10 @@ using test::WhenShown;
 
 class DialogsTest : public ::testing::Test {
 protected:
-    void TearDown() override { Services().choose_colour = {}; }
-    DialogCommandEditor editor;
+    void TearDown() override { services().choose_colour = {}; }
+    TestServices test_services_;
+    BuilderServices& services() { return test_services_.services(); }
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     test::RecordingNotifier notifier;
 };
@@ -430,7 +432,7 @@ TEST_F(DialogsTest, ColourPreviewOverlapPixels) {
         cls.param.colour = c.chosen;
         cls.param.second_colour = c.testing;
         cls.param.mixing = c.mixing;
-        CColoursDlg d(cls.param, cls);
+        CColoursDlg d(services(), cls.param, cls);
         const QImage shown = d.preview()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         const int w = CColoursDlg::kPreviewWidth, h = CColoursDlg::kPreviewHeight;
         ASSERT_EQ(shown.size(), QSize(w, h));
@@ -452,7 +454,7 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
     CCls cls;
     cls.param.colour = MakeRgb(0, 255, 0);
     cls.param.second_colour = MakeRgb(255, 0, 0);
-    CColoursDlg d(cls.param, cls);
+    CColoursDlg d(services(), cls.param, cls);
     d.show();
     auto centre = [&] { return d.preview()->pixmap().toImage().pixel(60, 32) & 0xFFFFFF; };
     EXPECT_EQ(centre(), 0x00FF00u);
@@ -460,7 +462,7 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
     EXPECT_EQ(centre(), 0xFFFF00u);
 
     std::vector<ColorRef> offered;
-    Services().choose_colour = ([&](ColorRef initial, QWidget*) -> std::optional<ColorRef> {
+    services().choose_colour = ([&](ColorRef initial, QWidget*) -> std::optional<ColorRef> {
         offered.push_back(initial);
         return MakeRgb(0, 0, 255);
     });
@@ -479,21 +481,21 @@ TEST_F(DialogsTest, ColourDialogRedrawsOnMixingAndColourChoice) {
 TEST_F(DialogsTest, ColourDialogByOwnerType) {
     CCls cls;
     cls.param.label.text = "fill";
-    CColoursDlg for_cls(cls.param, cls);
+    CColoursDlg for_cls(services(), cls.param, cls);
     EXPECT_EQ(for_cls.windowTitle(), "Cls - fill");
     ASSERT_NE(for_cls.comment_button(), nullptr);
     EXPECT_FALSE(for_cls.mixing_list()->isEnabled());
     EXPECT_FALSE(for_cls.background_box()->isEnabled());
 
     CLine line;
-    CColoursDlg for_line(line.colour, line);
+    CColoursDlg for_line(services(), line.colour, line);
     EXPECT_EQ(for_line.windowTitle(), "Line - Colours");
     EXPECT_EQ(for_line.comment_button(), nullptr);
     EXPECT_FALSE(for_line.mixing_list()->isEnabled());
     EXPECT_FALSE(for_line.background_box()->isEnabled());
 
     CShow show;
-    CColoursDlg for_show(show.param.colour, show);
+    CColoursDlg for_show(services(), show.param.colour, show);
     EXPECT_EQ(for_show.windowTitle(), "Show - Colours");
     EXPECT_TRUE(for_show.mixing_list()->isEnabled());
     for_show.show();
@@ -508,7 +510,7 @@ TEST_F(DialogsTest, ColourDialogByOwnerType) {
 
 TEST_F(DialogsTest, ClsEditCopiesColourAndLabelBack) {
     CCls cls;
-    Services().choose_colour =
+    services().choose_colour =
         ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(1, 2, 3); });
     WhenShown<CColoursDlg>([](CColoursDlg* d) {
         QTest::mouseClick(d->colour_button(), Qt::LeftButton);

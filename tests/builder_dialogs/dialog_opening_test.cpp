@@ -23,6 +23,7 @@
 #include "builder/dialogs/simple/url_dialog.h"
 #include "builder/dialogs/simple/wait_dialog.h"
 #include "engine/commands/simple_commands.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
@@ -39,6 +40,7 @@ void ShowAndSettle(QWidget* dialog) {
 }
 
 TEST(DialogFocus, EveryDialogOpensOnItsFirstControl) {
+    TestServices services;
     CWait wait;
     CWait random_wait;
     random_wait.param.random = 1;  // the duration is disabled: the focus goes on to the next control
@@ -84,12 +86,12 @@ TEST(DialogFocus, EveryDialogOpensOnItsFirstControl) {
          }},
         {"Colours of a Cls (mixing and background disabled)",
          [&] {
-             auto* d = new CColoursDlg(cls.param, cls);
+             auto* d = new CColoursDlg(services.services(), cls.param, cls);
              return Opened{std::unique_ptr<CommandDialog>(d), d->random_box()};
          }},
         {"Line",
          [&] {
-             auto* d = new CLineDlg(line);
+             auto* d = new CLineDlg(services.services(), line);
              return Opened{std::unique_ptr<CommandDialog>(d), d->width_list()};
          }},
     };

@@ -10,12 +10,12 @@
 
 namespace skenvara::test {
 
-// An output on SDL's disk driver writing to `raw`, or on no device when `raw` is empty; the dialogs play
-// on it until the test installs another (Services().dialog_sound_output = (nullptr) at its end).
-inline std::unique_ptr<SoundOutput> OpenDialogSoundOutput(const std::string& raw) {
+// An output on SDL's disk driver writing to `raw`, or on no device when `raw` is empty; the dialogs made
+// with `services` play on it until the test sets another (dialog_sound_output = nullptr at its end).
+inline std::unique_ptr<SoundOutput> OpenDialogSoundOutput(BuilderServices& services, const std::string& raw) {
     AudioEnv audio(raw.empty() ? "nosuchdriver" : "disk", raw);
     auto output = std::make_unique<SoundOutput>();
-    Services().dialog_sound_output = (output.get());
+    services.dialog_sound_output = output.get();
     return output;
 }
 

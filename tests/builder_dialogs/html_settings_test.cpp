@@ -48,18 +48,15 @@ private:
 
 class HtmlDialogsTest : public ::testing::Test {
 protected:
-    std::optional<TestServices> test_services_;
-    void SetUp() override { test_services_.emplace(QString::fromStdString(folder.File("config"))); }
-    void TearDown() override {
-        Services().load_html_file = nullptr;
-        test_services_.reset();
-    }
+    BuilderServices& services() { return test_services_.services(); }
+    BuilderSettings& settings() { return test_services_.settings(); }
 
+    test::SoundFolder folder;
+    TestServices test_services_{QString::fromStdString(folder.File("config"))};
     test::ScopedEnvironment env;
     AnsweringNotifier notifier;
-    DialogCommandEditor editor;
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
-    test::SoundFolder folder;
 };
 
 TEST_F(HtmlDialogsTest, HideModeShowsOnlyRestoreBackgroundInAShorterWindow) {
@@ -91,7 +88,7 @@ TEST_F(HtmlDialogsTest, HideModeShowsOnlyRestoreBackgroundInAShorterWindow) {
 TEST_F(HtmlDialogsTest, ShowModeNeedsTheChosenPageAndStoresItAfterItsKind) {
     CShowHtml show;
     show.is_url = 1;
-    CHtmlSettingsDlg d(show.display, show);
+    CHtmlSettingsDlg d(services(), show.display, show);
     d.show();
     EXPECT_EQ(d.windowTitle(), "ShowHTML");
     EXPECT_FALSE(d.restore_box()->isVisible());
@@ -138,7 +135,7 @@ TEST_F(HtmlDialogsTest, FullscreenAndPositionRules) {
     CShowHtml show;
     show.is_url = 1;
     show.name = "http://example.org/";
-    CHtmlSettingsDlg d(show.display, show);
+    CHtmlSettingsDlg d(services(), show.display, show);
     d.show();
     Press(d.fullscreen_box());
     for (PositionGroup* axis : {d.x_group(), d.y_group()}) {
@@ -175,7 +172,7 @@ TEST_F(HtmlDialogsTest, AFailedBrowseKeepsThePreviousPage) {
     CShowHtml show;
     show.name = "old.html";
     show.data.assign(5, 'o');
-    CHtmlSettingsDlg d(show.display, show);
+    CHtmlSettingsDlg d(services(), show.display, show);
     d.show();
     const std::string page = folder.File("new.html");
     std::ofstream(page) << "<p>new</p>";
@@ -185,7 +182,7 @@ TEST_F(HtmlDialogsTest, AFailedBrowseKeepsThePreviousPage) {
     EXPECT_EQ(d.file_edit()->text(), "old.html");
     EXPECT_EQ(d.show_html().data.size(), 5u);
 
-    Services().load_html_file = ([](CShowHtml& loaded, const std::string& path) {
+    services().load_html_file = ([](CShowHtml& loaded, const std::string& path) {
         if (!std::filesystem::exists(path)) return false;
         loaded.name = std::filesystem::path(path).filename().string();
         loaded.data.assign(3, 'n');
@@ -209,13 +206,13 @@ TEST_F(HtmlDialogsTest, AFailedBrowseKeepsThePreviousPage) {
 }
 
 TEST_F(HtmlDialogsTest, PresentationDataChecksTheNameAndAsksBeforeOverwriting) {
-    CPresentationDataDlg html(kPresentationHtml);
+    CPresentationDataDlg html(settings(), kPresentationHtml);
     html.show();
     EXPECT_EQ(html.windowTitle(), "Set HTML presentation parameters");
     EXPECT_EQ(html.data_label()->text(), "URL (with or without http://)");
     EXPECT_FALSE(html.browse_button()->isVisible());
 
-    CPresentationDataDlg d(kPresentationFlash);
+    CPresentationDataDlg d(settings(), kPresentationFlash);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Set flash presentation parameters");
     EXPECT_EQ(d.data_label()->text(), "Choose Flash file:");
@@ -223,7 +220,7 @@ TEST_F(HtmlDialogsTest, PresentationDataChecksTheNameAndAsksBeforeOverwriting) {
 
     const std::string docs = folder.File("docs");
     std::filesystem::create_directories(docs);
-    WriteProfileString("Settings", "DocPath", QString::fromStdString(docs + "/"));
+    WriteProfileString(settings(), "Settings", "DocPath", QString::fromStdString(docs + "/"));
     std::ofstream(docs + "/taken.vdq") << "x";
     const struct {
         const char* data;
@@ -246,7 +243,7 @@ TEST_F(HtmlDialogsTest, PresentationDataChecksTheNameAndAsksBeforeOverwriting) {
         SCOPED_TRACE(r.name);
         notifier.messages.clear();
         notifier.answer = r.answer;
-        CPresentationDataDlg p(kPresentationFlash);
+        CPresentationDataDlg p(settings(), kPresentationFlash);
         p.show();
         Retype(p.data_edit(), r.data);
         Retype(p.name_edit(), r.name);
@@ -259,7 +256,7 @@ TEST_F(HtmlDialogsTest, PresentationDataChecksTheNameAndAsksBeforeOverwriting) {
             EXPECT_TRUE(notifier.messages.empty());
         }
     }
-    CPresentationDataDlg p(kPresentationFlash);
+    CPresentationDataDlg p(settings(), kPresentationFlash);
     p.name_edit()->setText("my_saver1");
     p.data_edit()->setText("m.swf");
     p.accept();

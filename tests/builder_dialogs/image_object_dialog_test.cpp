@@ -58,17 +58,11 @@ std::string WriteJpeg(const QTemporaryDir& dir, const char* name, int w, int h) 
 
 class ImageObjectDialogTest : public ::testing::Test {
 protected:
-    std::optional<TestServices> test_services_;
+    BuilderServices& services() { return test_services_.services(); }
+    BuilderSettings& settings() { return test_services_.settings(); }
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        test_services_.emplace(dir.filePath("config"));
         photo = WriteJpeg(dir, "photo.jpg", 640, 480);
-    }
-    void TearDown() override {
-        Services().take_snapshot = {};
-        Services().choose_font = {};
-        Services().choose_colour = {};
-        test_services_.reset();
     }
     // `item` holds `path`'s picture, as a scene loaded from a file has it.
     static void HoldPicture(CImageText& item, const std::string& path) {
@@ -77,9 +71,10 @@ protected:
     }
 
     QTemporaryDir dir;
+    TestServices test_services_{dir.filePath("config")};
     test::ScopedEnvironment env;  // an 800 x 600 screen
     test::RecordingNotifier notifier;
-    DialogCommandEditor editor;
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     std::string photo;
 };
@@ -166,7 +161,7 @@ TEST_F(ImageObjectDialogTest, ModeRuleEnablesTheControlsOfImageOrText) {
         item.text = c.words;
         item.opaque = c.opaque;
         item.full_screen = c.full_screen;
-        CImageObjectDlg d(item);
+        CImageObjectDlg d(services(), item);
         d.show();
         EXPECT_EQ(d.font_button()->isEnabled(), c.on.font);
         EXPECT_EQ(d.text_edit()->isEnabled(), c.on.text);
@@ -189,7 +184,7 @@ TEST_F(ImageObjectDialogTest, ModeRuleEnablesTheControlsOfImageOrText) {
 
 TEST_F(ImageObjectDialogTest, TypingTextEnablesItsAddressAndSwitchingModesFollows) {
     CImageText item;
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Image/Text");
     QTest::mouseClick(d.text_toggle(), Qt::LeftButton);
@@ -210,7 +205,7 @@ TEST_F(ImageObjectDialogTest, TypingTextEnablesItsAddressAndSwitchingModesFollow
 
 TEST_F(ImageObjectDialogTest, LoadedFileSetsNaturalSizeWhichOkStoresAsNotSet) {
     CImageText item;
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     d.LoadImageFromFile(photo);
     EXPECT_EQ(d.name_edit()->text(), "photo.jpg");
@@ -225,7 +220,7 @@ TEST_F(ImageObjectDialogTest, LoadedFileSetsNaturalSizeWhichOkStoresAsNotSet) {
     EXPECT_EQ(d.item().GetBitmapSize().cx, 640);
 
     // Reopened, the fields show the natural size again; a changed size is kept.
-    CImageObjectDlg again(d.item());
+    CImageObjectDlg again(services(), d.item());
     again.show();
     EXPECT_EQ(again.width_edit()->text(), "640");
     Retype(again.width_edit(), "320");
@@ -245,7 +240,7 @@ TEST_F(ImageObjectDialogTest, FileThatIsNoPictureKeepsTheOldPicture) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\xFF\xD8\xFF\xE0 not really a picture");
     }
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     const QImage before = d.preview()->picture();
     d.LoadImageFromFile(corrupt);
@@ -264,7 +259,7 @@ TEST_F(ImageObjectDialogTest, FileThatIsNoPictureKeepsTheOldPicture) {
 
 TEST_F(ImageObjectDialogTest, SetImageUsesTheFileDialogAndRemembersItsFolder) {
     CImageText item;
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     WhenShown<CFileDialogEx>([&](CFileDialogEx* files) {
         EXPECT_EQ(files->windowTitle(), "New Image");
@@ -275,7 +270,7 @@ TEST_F(ImageObjectDialogTest, SetImageUsesTheFileDialogAndRemembersItsFolder) {
     });
     QTest::mouseClick(d.set_image_button(), Qt::LeftButton);
     EXPECT_EQ(d.item().display_name, "photo.jpg");
-    EXPECT_EQ(GetProfileString("Settings", "ImagePath"), dir.path());
+    EXPECT_EQ(GetProfileString(settings(), "Settings", "ImagePath"), dir.path());
 }
 
 TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
@@ -288,14 +283,14 @@ TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
                          Case{Snapshot::Wallpaper, kSourceWallpaper, "wallpaper.jpg"}}) {
         SCOPED_TRACE(c.name);
         std::string written;
-        Services().take_snapshot = ([&](Snapshot kind, const CImageText&, const std::string& path) {
+        services().take_snapshot = ([&](Snapshot kind, const CImageText&, const std::string& path) {
             EXPECT_EQ(kind, c.kind);
             written = path;
             return std::filesystem::copy_file(photo, path, std::filesystem::copy_options::overwrite_existing);
         });
         CImageText item;
         item.url = "www.example.com/photo.jpg";
-        CImageObjectDlg d(item);
+        CImageObjectDlg d(services(), item);
         d.show();
         d.TakeSnapshotPicture(c.kind);
         EXPECT_EQ(std::filesystem::path(written).filename(), c.name);
@@ -309,7 +304,7 @@ TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
         // The screen size differs from the picture's own: it is kept.
         EXPECT_EQ(d.item().explicit_width, 800);
         // A text is never a snapshot.
-        CImageObjectDlg text(d.item());
+        CImageObjectDlg text(services(), d.item());
         text.show();
         QTest::mouseClick(text.text_toggle(), Qt::LeftButton);
         EXPECT_EQ(text.item().source, kSourceNormal);
@@ -318,14 +313,14 @@ TEST_F(ImageObjectDialogTest, SnapshotsTakeTheScreenSizeAndTheirSource) {
 
 TEST_F(ImageObjectDialogTest, FailedSnapshotChangesNothingAndLeavesNoFile) {
     std::string written;
-    Services().take_snapshot = ([&](Snapshot, const CImageText&, const std::string& path) {
+    services().take_snapshot = ([&](Snapshot, const CImageText&, const std::string& path) {
         written = path;
         QFile f(QString::fromStdString(path));
         return f.open(QIODevice::WriteOnly) && f.write("half") > 0 && false;
     });
     CImageText item;
     HoldPicture(item, photo);
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     d.TakeSnapshotPicture(Snapshot::Desktop);
     EXPECT_FALSE(std::filesystem::exists(written));
@@ -345,7 +340,7 @@ TEST_F(ImageObjectDialogTest, ImageAddressMustEndInTheImageName) {
                          Case{"www.example.com/other.jpg", false}, Case{"", true}}) {
         SCOPED_TRACE(c.url);
         notifier.messages.clear();
-        CImageObjectDlg d(item);
+        CImageObjectDlg d(services(), item);
         d.show();
         Retype(d.image_url_edit(), c.url);
         d.accept();
@@ -366,7 +361,7 @@ TEST_F(ImageObjectDialogTest, EachKindTakesItsAddressFromItsOwnField) {
     text.kind = 1;
     text.text = "Hello";
     text.url = "www.example.com/hello.txt";
-    CImageObjectDlg d(text);
+    CImageObjectDlg d(services(), text);
     d.show();
     EXPECT_EQ(d.text_url_edit()->text(), "www.example.com/hello.txt");
     EXPECT_EQ(d.image_url_edit()->text(), "");
@@ -378,7 +373,7 @@ TEST_F(ImageObjectDialogTest, EachKindTakesItsAddressFromItsOwnField) {
     // An image ignores what the text field holds.
     CImageText image;
     HoldPicture(image, photo);
-    CImageObjectDlg i(image);
+    CImageObjectDlg i(services(), image);
     i.show();
     i.text_url_edit()->setText("www.example.com/hello.txt");
     i.accept();
@@ -408,7 +403,7 @@ TEST_F(ImageObjectDialogTest, ResizeSidesOfZeroOrLessAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         notifier.messages.clear();
-        CImageObjectDlg d(item);
+        CImageObjectDlg d(services(), item);
         d.show();
         if (c.full_screen) Press(d.full_screen_box());
         d.width_edit()->setText(c.width);
@@ -428,7 +423,7 @@ TEST_F(ImageObjectDialogTest, ResizeSidesOfZeroOrLessAreRefused) {
 TEST_F(ImageObjectDialogTest, FullScreenTradesTheSidesForTheAspect) {
     CImageText item;
     HoldPicture(item, photo);
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     EXPECT_FALSE(d.keep_aspect_box()->isEnabled());
     Press(d.full_screen_box());
@@ -445,7 +440,7 @@ TEST_F(ImageObjectDialogTest, FullScreenTradesTheSidesForTheAspect) {
 TEST_F(ImageObjectDialogTest, TextOverFiveThousandCharactersIsRefused) {
     CImageText item;
     item.kind = 1;
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     d.text_edit()->setPlainText(QString(5001, 'a'));
     d.accept();
@@ -461,7 +456,7 @@ TEST_F(ImageObjectDialogTest, StoredLineBreaksSurviveAnUntouchedText) {
     CImageText item;
     item.kind = 1;
     item.text = "one\r\ntwo";
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     d.accept();
     EXPECT_EQ(d.item().text, "one\r\ntwo");
@@ -487,7 +482,7 @@ LogFont OddFont() {
 
 TEST_F(ImageObjectDialogTest, FontChooserOkWithoutChangeKeepsEveryByte) {
     const LogFont lf = OddFont();
-    FontColourDialog d({lf, MakeRgb(1, 2, 3)});
+    FontColourDialog d(services(), {lf, MakeRgb(1, 2, 3)});
     d.show();
     d.accept();
     const FontChoice chosen = d.choice();
@@ -497,11 +492,11 @@ TEST_F(ImageObjectDialogTest, FontChooserOkWithoutChangeKeepsEveryByte) {
 
 TEST_F(ImageObjectDialogTest, FontChooserChangesOnlyWhatWasChosen) {
     const LogFont lf = OddFont();
-    FontColourDialog d({lf, 0});
+    FontColourDialog d(services(), {lf, 0});
     d.show();
     Press(d.bold_box());
     d.height_box()->setValue(20);  // points: 26.7 pixels
-    Services().choose_colour = ([](ColorRef, QWidget*) { return MakeRgb(9, 8, 7); });
+    services().choose_colour = ([](ColorRef, QWidget*) { return MakeRgb(9, 8, 7); });
     QTest::mouseClick(d.colour_button(), Qt::LeftButton);
     const FontChoice chosen = d.choice();
     LogFont expected = lf;
@@ -518,11 +513,11 @@ TEST_F(ImageObjectDialogTest, FontButtonTakesTheChosenFontAndColour) {
     item.font = OddFont();
     // The real chooser, confirmed unchanged: the item keeps its font.
     WhenShown<FontColourDialog>([](FontColourDialog* f) { f->accept(); });
-    CImageObjectDlg d(item);
+    CImageObjectDlg d(services(), item);
     d.show();
     QTest::mouseClick(d.font_button(), Qt::LeftButton);
     EXPECT_EQ(d.item().font, item.font);
-    Services().choose_font = ([](const FontChoice& initial, QWidget*) {
+    services().choose_font = ([](const FontChoice& initial, QWidget*) {
         FontChoice c = initial;
         c.font.SetFaceName("DejaVu Sans");
         c.colour = MakeRgb(200, 0, 0);

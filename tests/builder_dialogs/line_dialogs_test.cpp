@@ -35,15 +35,17 @@ protected:
         line.display.start_x_mode = line.display.start_y_mode = kPosRandom;
         line.display.end_x_mode = line.display.end_y_mode = kPosRandom;
     }
-    void TearDown() override { Services().choose_colour = {}; }
-    DialogCommandEditor editor;
+    void TearDown() override { services().choose_colour = {}; }
+    TestServices test_services_;
+    BuilderServices& services() { return test_services_.services(); }
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     test::RecordingNotifier notifier;
     CLine line;
 };
 
 TEST_F(LineDialogsTest, NewLineOpensSolidWithOnePixelAndRandomPositions) {
-    CLineDlg d(line);
+    CLineDlg d(services(), line);
     EXPECT_EQ(d.windowTitle(), "Line");
     EXPECT_EQ(d.style_list()->currentText(), "Solid");
     EXPECT_EQ(d.width_list()->currentIndex(), 0);
@@ -82,9 +84,9 @@ TEST_F(LineDialogsTest, WideRowDisablesStyleButKeepsIt) {
 }
 
 TEST_F(LineDialogsTest, WidthRowsAreDrawnInTheChosenColourAndWidth) {
-    CLineDlg d(line);
+    CLineDlg d(services(), line);
     d.show();
-    Services().choose_colour =
+    services().choose_colour =
         ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return MakeRgb(255, 0, 0); });
     WhenShown<CColoursDlg>([](CColoursDlg* c) {
         EXPECT_EQ(c->windowTitle(), "Line - Colours");

@@ -97,13 +97,8 @@ std::vector<uint8_t> FlashHeader(int width, int height) {
 // The test plays go to a disk file (or to no device); the dialogs' output is this test's own.
 class MediaDialogsTest : public ::testing::Test {
 protected:
-    std::optional<TestServices> test_services_;
-    void SetUp() override { test_services_.emplace(QString::fromStdString(folder.File("config"))); }
-    void TearDown() override {
-        Services().dialog_sound_output = nullptr;
-        Services().preview_media = nullptr;
-        test_services_.reset();
-    }
+    BuilderServices& services() { return test_services_.services(); }
+    BuilderSettings& settings() { return test_services_.settings(); }
     CMedia* AddMedia(MediaKind kind, const std::string& name, std::vector<uint8_t> bytes) {
         auto* media = static_cast<CMedia*>(scene.Append(std::make_unique<CMedia>()));
         media->kind = kind;
@@ -113,11 +108,12 @@ protected:
     }
     EditScene Scene() { return {&scene, {}}; }
 
+    SoundFolder folder;
+    TestServices test_services_{QString::fromStdString(folder.File("config"))};
     test::ScopedEnvironment env;
     test::RecordingNotifier notifier;
-    DialogCommandEditor editor;
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
-    SoundFolder folder;
     CCommandList scene;
 };
 
@@ -125,12 +121,12 @@ TEST_F(MediaDialogsTest, WavePlayWritesItsPcmAndEnablesStop) {
     const std::vector<uint8_t> pcm = test::NoisePcm(4410);  // 100 ms, never silent
     const std::string raw = folder.File("out.raw");
     {
-        auto output = test::OpenDialogSoundOutput(raw);
+        auto output = test::OpenDialogSoundOutput(services(), raw);
         CMedia media;
         const std::vector<uint8_t> wave = test::MakeWave(1, 2, 44100, 16, pcm);
         media.data.assign(wave.begin(), wave.end());
         media.display_name = "noise.wav";
-        CMediaObjectDlg d(media);
+        CMediaObjectDlg d(services(), media);
         d.show();
         EXPECT_FALSE(d.stop_button()->isEnabled());
         EXPECT_TRUE(d.url_edit()->isEnabled());
@@ -149,13 +145,13 @@ TEST_F(MediaDialogsTest, WavePlayWritesItsPcmAndEnablesStop) {
 
 // A wave sound that cannot play says why, and leaves Stop as it was.
 TEST_F(MediaDialogsTest, WaveThatCannotPlaySaysWhy) {
-    auto output = test::OpenDialogSoundOutput(folder.File("out.raw"));
+    auto output = test::OpenDialogSoundOutput(services(), folder.File("out.raw"));
     std::vector<uint8_t> wave = test::MakeWave(1, 2, 44100, 16, test::NoisePcm(441));
     wave.resize(30);  // cut inside the format chunk
     CMedia media;
     media.data.assign(wave.begin(), wave.end());
     media.display_name = "cut.wav";
-    CMediaObjectDlg d(media);
+    CMediaObjectDlg d(services(), media);
     d.show();
     QTest::mouseClick(d.play_button(), Qt::LeftButton);
     EXPECT_FALSE(d.stop_button()->isEnabled());
@@ -174,8 +170,8 @@ TEST_F(MediaDialogsTest, AnOggSoundLoadsAsASoundAndPlaysInTheTest) {
         << "ffmpeg is missing";
     const std::string raw = folder.File("out.raw");
     {
-        auto output = test::OpenDialogSoundOutput(raw);
-        CMediaObjectDlg d{CMedia()};
+        auto output = test::OpenDialogSoundOutput(services(), raw);
+        CMediaObjectDlg d{services(), CMedia()};
         d.show();
         d.LoadMediaFile(QString::fromStdString(ogg));
         EXPECT_EQ(d.name_edit()->text(), "song.ogg");
@@ -206,8 +202,8 @@ TEST_F(MediaDialogsTest, EveryWayOutEndsATestAtOnce) {
         SCOPED_TRACE(way.name);
         const std::string raw = folder.File(std::string(way.name) + ".raw");
         {
-            auto output = test::OpenDialogSoundOutput(raw);
-            CMediaObjectDlg d(media);
+            auto output = test::OpenDialogSoundOutput(services(), raw);
+            CMediaObjectDlg d(services(), media);
             d.show();
             QTest::mouseClick(d.play_button(), Qt::LeftButton);
             // The first sound of a process can follow a stretch of silence: wait for it to be heard.
@@ -229,13 +225,13 @@ TEST_F(MediaDialogsTest, EveryWayOutEndsATestAtOnce) {
 TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
     const std::string tone = folder.Mp3Tone("tone", 44100, 2, 0.5);
     ASSERT_FALSE(tone.empty()) << "sox or lame is missing";
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     // The MP3 check opens the process's output: on no device too.
     test::AudioEnv no_device("nosuchdriver");
     ASSERT_FALSE(output->has_device());
     CMedia media;
     {
-        CMediaObjectDlg d(media);
+        CMediaObjectDlg d(services(), media);
         d.show();
         EXPECT_FALSE(d.url_edit()->isEnabled());
         d.LoadMediaFile(QString::fromStdString(tone));
@@ -254,7 +250,7 @@ TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
     auto wave = std::make_unique<CMedia>();
     const std::vector<uint8_t> bytes = test::MakeWave(1, 2, 44100, 16, test::NoisePcm(44100));
     wave->data.assign(bytes.begin(), bytes.end());
-    auto dialog = std::make_unique<CMediaObjectDlg>(*wave);
+    auto dialog = std::make_unique<CMediaObjectDlg>(services(), *wave);
     dialog->show();
     QTest::mouseClick(dialog->play_button(), Qt::LeftButton);
     EXPECT_TRUE(dialog->stop_button()->isEnabled());
@@ -268,14 +264,14 @@ TEST_F(MediaDialogsTest, WithoutASoundDeviceMp3IsAcceptedAndTestsEndCleanly) {
 TEST_F(MediaDialogsTest, NewFileDuringAMidiTestStopsItAndDeletesItsFileFirst) {
     const std::string song = folder.MidiNote("song", 30);
     ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     CMedia media;
     media.kind = kMediaMidi;
     media.display_name = "song.mid";
     const std::vector<uint8_t> bytes = SoundFolder::Read(song);
     media.data.assign(bytes.begin(), bytes.end());
     {
-        CMediaObjectDlg d(media);
+        CMediaObjectDlg d(services(), media);
         d.show();
         QTest::mouseClick(d.play_button(), Qt::LeftButton);
         EXPECT_TRUE(d.stop_button()->isEnabled());
@@ -309,7 +305,7 @@ TEST_F(MediaDialogsTest, NewFileDuringAMidiTestStopsItAndDeletesItsFileFirst) {
 }
 
 TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     const std::string bad = folder.File("bad.mp3");
     std::vector<uint8_t> bytes(300, 0);
     bytes[0] = 0xFF, bytes[1] = 0xFB, bytes[2] = 0x90, bytes[3] = 0x44;
@@ -318,7 +314,7 @@ TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
     media.kind = kMediaWave;
     media.display_name = "old.wav";
     media.data.assign(100, 7);
-    CMediaObjectDlg d(media);
+    CMediaObjectDlg d(services(), media);
     d.show();
     Retype(d.url_edit(), "http://host/old.wav");
     const std::string text = folder.File("notes.ogg");
@@ -344,7 +340,7 @@ TEST_F(MediaDialogsTest, FailedLoadsKeepTheOldMedia) {
 }
 
 TEST_F(MediaDialogsTest, UrlMustEndInTheMediaName) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     const struct {
         const char* url;
         bool accepted;
@@ -361,7 +357,7 @@ TEST_F(MediaDialogsTest, UrlMustEndInTheMediaName) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.url);
         notifier.messages.clear();
-        CMediaObjectDlg d(media);
+        CMediaObjectDlg d(services(), media);
         d.show();
         Retype(d.url_edit(), r.url);
         ClickOk(&d);
@@ -379,12 +375,12 @@ TEST_F(MediaDialogsTest, UrlMustEndInTheMediaName) {
 }
 
 TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     CMedia video;
     video.kind = kMediaAvi;
     video.display_name = "clip.avi";
     video.data.assign(10, 1);
-    CMediaObjectDlg d(video);
+    CMediaObjectDlg d(services(), video);
     d.show();
     QTest::mouseClick(d.play_button(), Qt::LeftButton);
     ASSERT_EQ(notifier.messages.size(), 1u);
@@ -393,7 +389,7 @@ TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
     EXPECT_FALSE(d.stop_button()->isEnabled());
 
     static const CMedia* previewed = nullptr;
-    Services().preview_media = ([](const CMedia& media, QWidget*) {
+    services().preview_media = ([](BuilderServices&, const CMedia& media, QWidget*) {
         previewed = &media;
         return true;
     });
@@ -405,14 +401,14 @@ TEST_F(MediaDialogsTest, VideoAndFlashPlayInThePreviewOrSayThatNoneIsThere) {
 }
 
 TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     CMedia* one = AddMedia(kMediaWave, "one.wav", {1});
     CMedia* two = AddMedia(kMediaMp3, "two.mp3", {1});
     AddMedia(kMediaFlash, "", {1});
     CPlay play;
     play.param.target = one;
     {
-        CPlayCommandDlg d(play.param, play, Scene());
+        CPlayCommandDlg d(services(), play.param, play, Scene());
         d.show();
         EXPECT_EQ(d.windowTitle(), "Play");
         EXPECT_EQ(d.media_label()->toolTip(), "Deselect - Ctrl+click");
@@ -444,7 +440,7 @@ TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
 }
 
 TEST_F(MediaDialogsTest, EditorStoresTheChosenTargetOrNone) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     CMedia* one = AddMedia(kMediaWave, "one.wav", {1});
     CMedia* two = AddMedia(kMediaWave, "two.wav", {1});
     editor.SetScene(Scene());
@@ -484,8 +480,8 @@ TEST_F(MediaDialogsTest, PlayTestsWaveAndMp3OnTheSoundDevice) {
         SCOPED_TRACE(row);
         const std::string raw = folder.File("test" + std::to_string(row) + ".raw");
         {
-            auto output = test::OpenDialogSoundOutput(raw);
-            CPlayCommandDlg d(play.param, play, Scene());
+            auto output = test::OpenDialogSoundOutput(services(), raw);
+            CPlayCommandDlg d(services(), play.param, play, Scene());
             d.show();
             // Without a chosen media "&Test" does nothing.
             QTest::mouseClick(d.test_button(), Qt::LeftButton);
@@ -510,10 +506,10 @@ TEST_F(MediaDialogsTest, PlayTestsWaveAndMp3OnTheSoundDevice) {
 }
 
 TEST_F(MediaDialogsTest, SettingsOfAFlashMediaWithoutSizeShowTheMovieSize) {
-    auto output = test::OpenDialogSoundOutput("");
+    auto output = test::OpenDialogSoundOutput(services(), "");
     AddMedia(kMediaFlash, "movie.swf", FlashHeader(320, 240));
     CPlay play;
-    CPlayCommandDlg d(play.param, play, Scene());
+    CPlayCommandDlg d(services(), play.param, play, Scene());
     d.show();
     d.media_list()->setCurrentRow(0);
     WhenShown<CPlaySettingsDlg>([](CPlaySettingsDlg* s) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "builder/dialogs/media/media_hosts.h"
 #include "builder/dialogs/media/media_preview_dialog.h"
 #include "builder/dialogs/media/play_settings_dialog.h"
 #include "builder/dialogs/pages/html_settings_dialog.h"
@@ -60,6 +61,8 @@ bool Near(QRgb a, unsigned rgb) {
 class MediaPreviewDisplayTest : public ::testing::Test {
 protected:
     std::optional<TestServices> test_services_;
+    BuilderServices& services() { return test_services_->services(); }
+    BuilderSettings& settings() { return test_services_->settings(); }
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
         test_services_.emplace(QString::fromStdString(folder.File("config")));
@@ -76,7 +79,7 @@ TEST_F(MediaPreviewDisplayTest, VideoPreviewShowsTheVideoAtItsSize) {
     if (avi.path.empty()) GTEST_SKIP() << "ffmpeg is missing";
     std::string path;
     {
-        CMediaPreviewDlg d(kMediaAvi);
+        CMediaPreviewDlg d(kMediaAvi, DialogSoundOutput(services()));
         ASSERT_TRUE(d.Prepare(*test::MediaOf(kMediaAvi, SoundFolder::Read(avi.path))));
         path = d.media_path();
         d.move(100, 80);
@@ -107,7 +110,7 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewLoopsTheMovieAtItsFrameSize) {
         test::MakeSwf(test::SwfSpec{.width = 240, .height = 160, .frames = 3, .background = 0x00C000});
     std::string path;
     {
-        CMediaPreviewDlg d(kMediaFlash);
+        CMediaPreviewDlg d(kMediaFlash, DialogSoundOutput(services()));
         ASSERT_TRUE(d.Prepare(movie));
         path = d.media_path();
         EXPECT_TRUE(path.ends_with(".swf"));
@@ -161,7 +164,7 @@ TEST_F(MediaPreviewDisplayTest, FlashPreviewStaysInFrontAndClosesOnEscape) {
     movie.kind = kMediaFlash;
     movie.data =
         test::MakeSwf(test::SwfSpec{.width = 160, .height = 120, .frames = 3, .background = 0x00C000});
-    CMediaPreviewDlg d(kMediaFlash, &owner);
+    CMediaPreviewDlg d(kMediaFlash, DialogSoundOutput(services()), &owner);
     ASSERT_TRUE(d.Prepare(movie));
     const std::string path = d.media_path();
     bool in_front = false, escaped = false;
@@ -208,7 +211,7 @@ TEST_F(MediaPreviewDisplayTest, MediaDialogsOnScreen) {
     settings.reject();
 
     CShowHtml show;
-    CHtmlSettingsDlg show_dlg(show.display, show);
+    CHtmlSettingsDlg show_dlg(services(), show.display, show);
     show_dlg.move(40, 40);
     show_dlg.show();
     const QImage show_shot = Shot(show_dlg, "html_settings_show");

@@ -47,14 +47,16 @@ bool AnyPreviewShown() {
 class MediaPreviewTest : public ::testing::Test {
 protected:
     std::optional<TestServices> test_services_;
+    BuilderServices& services() { return test_services_->services(); }
+    BuilderSettings& settings() { return test_services_->settings(); }
     void SetUp() override {
         test_services_.emplace(QString::fromStdString(folder.File("config")));
-        Services().dialog_sound_output = (&output);
-        Services().preview_media = (&CMediaPreviewDlg::Preview);
+        services().dialog_sound_output = (&output);
+        services().preview_media = (&CMediaPreviewDlg::Preview);
     }
     void TearDown() override {
-        Services().preview_media = nullptr;
-        Services().dialog_sound_output = nullptr;
+        services().preview_media = nullptr;
+        services().dialog_sound_output = nullptr;
         test_services_.reset();
     }
 
@@ -69,7 +71,7 @@ TEST_F(MediaPreviewTest, VideoFromPlayFillsAWindowOfItsSizeAndItsFileGoesWithIt)
     const test::PreviewAvi avi = test::MakePreviewAvi(folder);
     if (avi.path.empty()) GTEST_SKIP() << "ffmpeg is missing";
     const auto media = test::MediaOf(kMediaAvi, SoundFolder::Read(avi.path));
-    CMediaObjectDlg d(*media);
+    CMediaObjectDlg d(services(), *media);
     d.show();
     const size_t files_before = TempFilesLeft();
 
@@ -119,7 +121,7 @@ TEST_F(MediaPreviewTest, ClosingByEveryWayDeletesTheFile) {
         SCOPED_TRACE(i);
         std::string path;
         {
-            CMediaPreviewDlg p(kMediaAvi);
+            CMediaPreviewDlg p(kMediaAvi, DialogSoundOutput(services()));
             ASSERT_TRUE(p.Prepare(*media));
             path = p.media_path();
             ASSERT_TRUE(std::filesystem::exists(path));
@@ -165,7 +167,7 @@ TEST_F(MediaPreviewTest, WhatCannotBePreviewedSaysSoAndOpensNoWindow) {
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
         });
         guard.start(3000);
-        EXPECT_FALSE(PreviewMedia(*c.media, nullptr));
+        EXPECT_FALSE(PreviewMedia(services(), *c.media, nullptr));
         EXPECT_FALSE(AnyPreviewShown());
         if (c.message) {
             ASSERT_EQ(notifier.messages.size(), 1u);

@@ -26,6 +26,7 @@
 #include "engine/commands/object_commands.h"
 #include "engine/model/command_list.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
@@ -55,7 +56,9 @@ protected:
 
     test::ScopedEnvironment env;
     test::RecordingNotifier notifier;
-    DialogCommandEditor editor;
+    TestServices test_services_;
+    BuilderServices& services() { return test_services_.services(); }
+    DialogCommandEditor editor{test_services_.services()};
     ScopedEngineServices editing_{EngineServicesInForce().With(&editor)};
     CCommandList scene;
     std::vector<CImageText*> objects;
@@ -68,7 +71,7 @@ int SelectedRow(ObjectList* list) {
 
 TEST_F(ObjectDialogsTest, HideShowsOnlyTheList) {
     CHide hide;
-    CObjectCommandDlg d(hide.param, hide, Scene());
+    CObjectCommandDlg d(services(), hide.param, hide, Scene());
     d.show();
     EXPECT_EQ(d.windowTitle(), "Hide");
     EXPECT_TRUE(d.object_list()->isVisible());
@@ -81,7 +84,7 @@ TEST_F(ObjectDialogsTest, HideShowsOnlyTheList) {
     EXPECT_EQ(d.images_label()->toolTip(), "Deselect - Ctrl+click");
 
     CShow show;
-    CObjectCommandDlg s(show.param, show, Scene());
+    CObjectCommandDlg s(services(), show.param, show, Scene());
     s.show();
     EXPECT_TRUE(s.position_button()->isVisible());
     EXPECT_TRUE(s.new_image_button()->isVisible());
@@ -91,7 +94,7 @@ TEST_F(ObjectDialogsTest, HideShowsOnlyTheList) {
 TEST_F(ObjectDialogsTest, CtrlClickClearsTheChoiceAndOkStoresNoTarget) {
     CShow show;
     show.param.target = objects[1];
-    CObjectCommandDlg d(show.param, show, Scene());
+    CObjectCommandDlg d(services(), show.param, show, Scene());
     d.show();
     ObjectList* list = d.object_list();
     ASSERT_EQ(SelectedRow(list), 1);
@@ -106,7 +109,7 @@ TEST_F(ObjectDialogsTest, CtrlClickClearsTheChoiceAndOkStoresNoTarget) {
 
 TEST_F(ObjectDialogsTest, DoubleClickPicksAndClosesUnlessCtrlIsHeld) {
     CShow show;
-    CObjectCommandDlg d(show.param, show, Scene());
+    CObjectCommandDlg d(services(), show.param, show, Scene());
     d.show();
     ObjectList* list = d.object_list();
     const QPoint row = list->visualItemRect(list->item(2)).center();
@@ -122,7 +125,7 @@ TEST_F(ObjectDialogsTest, DoubleClickPicksAndClosesUnlessCtrlIsHeld) {
 TEST_F(ObjectDialogsTest, NewImageAppendsTheObjectAndPicksIt) {
     CShow show;
     show.param.target = objects[0];
-    CObjectCommandDlg d(show.param, show, Scene());
+    CObjectCommandDlg d(services(), show.param, show, Scene());
     d.show();
     // Cancelled: nothing is added.
     WhenShown<CImageObjectDlg>([](CImageObjectDlg* image) { ClickCancel(image); });
@@ -188,7 +191,7 @@ TEST_F(ObjectDialogsTest, EditedShowLeavesItsOldTargetAndJoinsTheNewOne) {
 
 TEST_F(ObjectDialogsTest, PositionOpensTheDialogOfTheCommand) {
     CMove move;
-    CObjectCommandDlg d(move.param, move, Scene());
+    CObjectCommandDlg d(services(), move.param, move, Scene());
     d.show();
     WhenShown<CMovePositionDlg>([](CMovePositionDlg* p) {
         EXPECT_EQ(p->windowTitle(), "Move - Position");
@@ -200,7 +203,7 @@ TEST_F(ObjectDialogsTest, PositionOpensTheDialogOfTheCommand) {
     EXPECT_EQ(d.param().display.end_x, 300);
 
     CShow show;
-    CObjectCommandDlg s(show.param, show, Scene());
+    CObjectCommandDlg s(services(), show.param, show, Scene());
     s.show();
     s.object_list()->setCurrentRow(0);
     WhenShown<CShowPositionDlg>([](CShowPositionDlg* p) {

@@ -24,7 +24,7 @@ namespace {
 class DocManagerTest : public FrameTest {
 protected:
     void TearDown() override {
-        Services().run_file_dialog = {};
+        services().run_file_dialog = {};
         FrameTest::TearDown();
     }
 };
@@ -33,7 +33,7 @@ TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
     QString start, filter;
     QStringList filters, shown, all_files_applies;
     QString answer;
-    Services().run_file_dialog = ([&](QFileDialog& dialog) {
+    services().run_file_dialog = ([&](QFileDialog& dialog) {
         start = dialog.directory().absolutePath();
         filters = dialog.nameFilters();
         filter = dialog.selectedNameFilter();
@@ -51,22 +51,23 @@ TEST_F(DocManagerTest, StartsInDocumentsThenInTheLastChosenFolder) {
         dialog.selectFile(answer);
         return true;
     });
-    EXPECT_TRUE(CDocManagerEx::DoPromptFileName(nullptr, {}, QStringLiteral("Open"), true).isEmpty());
+    EXPECT_TRUE(
+        CDocManagerEx::DoPromptFileName(services(), nullptr, {}, QStringLiteral("Open"), true).isEmpty());
     EXPECT_EQ(QDir(start), QDir(QString::fromStdString(GetSpecialFolderPath(SpecialFolder::Documents))));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Scene (*.vdq)"), QStringLiteral("All Files (*)")}));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Scene (*.vdq)"), QStringLiteral("All Files (*.*)")}));
     EXPECT_EQ(all_files_applies, QStringList{QStringLiteral("*")});
     EXPECT_EQ(filter, QStringLiteral("Scene (*.vdq)"));
     // Cancelling remembers nothing.
-    EXPECT_TRUE(GetProfileString("Settings", "DocPath").isEmpty());
+    EXPECT_TRUE(GetProfileString(settings(), "Settings", "DocPath").isEmpty());
 
     QDir(Path("")).mkpath(QStringLiteral("Shows"));
     answer = Path("Shows/a.vdq");
     WriteBytes(answer, {});
-    EXPECT_EQ(CDocManagerEx::DoPromptFileName(nullptr, {}, QStringLiteral("Open"), true), answer);
-    EXPECT_EQ(GetProfileString("Settings", "DocPath"), Path("Shows") + '/');
+    EXPECT_EQ(CDocManagerEx::DoPromptFileName(services(), nullptr, {}, QStringLiteral("Open"), true), answer);
+    EXPECT_EQ(GetProfileString(settings(), "Settings", "DocPath"), Path("Shows") + '/');
     answer.clear();
-    CDocManagerEx::DoPromptFileName(nullptr, {}, QStringLiteral("Save As"), false);
+    CDocManagerEx::DoPromptFileName(services(), nullptr, {}, QStringLiteral("Save As"), false);
     EXPECT_EQ(QDir(start), QDir(Path("Shows")));
 }
 
@@ -94,15 +95,15 @@ TEST_F(DocManagerTest, FileListColumnsFitTheirContent) {
 
 TEST_F(DocManagerTest, SaveAsProposesTheFileTitleWithTheProjectExtension) {
     QString proposed, suffix;
-    Services().run_file_dialog = ([&](QFileDialog& dialog) {
+    services().run_file_dialog = ([&](QFileDialog& dialog) {
         const auto edits = dialog.findChildren<QLineEdit*>();
         for (QLineEdit* edit : edits)
             if (!edit->text().isEmpty()) proposed = edit->text();
         suffix = dialog.defaultSuffix();
         return false;
     });
-    CDocManagerEx::DoPromptFileName(nullptr, QStringLiteral("/x/Intro.vdq"), QStringLiteral("Save As"),
-                                    false);
+    CDocManagerEx::DoPromptFileName(services(), nullptr, QStringLiteral("/x/Intro.vdq"),
+                                    QStringLiteral("Save As"), false);
     EXPECT_EQ(proposed, QStringLiteral("Intro"));
     EXPECT_EQ(suffix, QStringLiteral("vdq"));
 }

@@ -45,7 +45,7 @@ void FrameTest::WriteProject(const QString& path, const std::vector<int>& codes)
 void ShownFrameTest::SetUp() {
     FrameTest::SetUp();
     doc = std::make_unique<CSceneDoc>();
-    frame = std::make_unique<CMainFrame>(*doc);
+    frame = std::make_unique<CMainFrame>(services(), *doc);
     frame->resize(800, 500);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
@@ -55,7 +55,7 @@ void ShownFrameTest::TearDown() {
     doc->SetModifiedFlag(false);
     frame.reset();
     doc.reset();
-    Services().run_file_dialog = {};
+    services().run_file_dialog = {};
     FrameTest::TearDown();
 }
 

@@ -49,6 +49,10 @@ protected:
     // Writes a project file with commands of these types.
     static void WriteProject(const QString& path, const std::vector<int>& codes);
 
+    // What the windows under test are given.
+    BuilderServices& services() { return services_.services(); }
+    BuilderSettings& settings() { return services_.settings(); }
+
     // Message boxes: each takes the next scripted answer (IDOK for a plain message, IDNO for a question
     // when the script is empty) and is recorded.
     TestServices services_;
@@ -59,7 +63,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
-    FrameNotifier notifier_;
+    FrameNotifier notifier_{services_.services()};
     ScopedEngineServices engine_services_{EngineServicesInForce().With(&notifier_).With(&editor)};
 };
 

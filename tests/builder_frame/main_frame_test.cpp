@@ -45,19 +45,19 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
+        frame = std::make_unique<CMainFrame>(services(), *doc);
     }
     void TearDown() override {
         frame.reset();
         doc.reset();
-        Services().run_file_dialog = {};
+        services().run_file_dialog = {};
         FrameTest::TearDown();
     }
     CSceneView& View() { return *frame->SceneView(); }
     bool Enabled(int id) { return frame->Action(id)->isEnabled(); }
     // The Save As dialog answers with `path` (empty: cancelled) and records the name it proposed.
     void AnswerFileDialog(const QString& path) {
-        Services().run_file_dialog = ([this, path](QFileDialog& dialog) {
+        services().run_file_dialog = ([this, path](QFileDialog& dialog) {
             ++dialogs;
             if (path.isEmpty()) return false;
             dialog.selectFile(path);
@@ -276,7 +276,7 @@ TEST_F(MainFrameTest, SaveChangesPromptDecidesWhetherNewGoesOn) {
         SCOPED_TRACE(c.name);
         frame.reset();
         doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
+        frame = std::make_unique<CMainFrame>(services(), *doc);
         const QString target = Path(QStringLiteral("%1.vdq").arg(c.name));
         if (c.has_path) {
             WriteProject(target, {});
@@ -382,11 +382,11 @@ TEST_F(MainFrameTest, PlacementAndSplitterSurviveARestart) {
     frame->setGeometry(40, 50, 700, 420);
     frame->splitter()->setSizes({180, 520});
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(GetProfileString("Settings", "WindowPlace"), QStringLiteral("40,50,700,420"));
-    EXPECT_EQ(GetProfileInt("Settings", "WindowShow", 0), 1);
-    const int splitter = GetProfileInt("Settings", "Splitter", 0);
+    EXPECT_EQ(GetProfileString(settings(), "Settings", "WindowPlace"), QStringLiteral("40,50,700,420"));
+    EXPECT_EQ(GetProfileInt(settings(), "Settings", "WindowShow", 0), 1);
+    const int splitter = GetProfileInt(settings(), "Settings", "Splitter", 0);
     EXPECT_EQ(splitter, frame->PaletteView()->width());
-    CMainFrame again(*doc);
+    CMainFrame again(services(), *doc);
     again.show();
     EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 420));
     EXPECT_EQ(again.splitter()->sizes().front(), splitter);
@@ -396,24 +396,24 @@ TEST_F(MainFrameTest, AlwaysOnTopTogglesAndIsRemembered) {
     QAction* on_top = frame->Action(kAlwaysOnTop);
     on_top->trigger();
     EXPECT_TRUE(frame->IsAlwaysOnTop());
-    EXPECT_EQ(GetProfileInt("Settings", "AlwaysOnTop", -1), 1);
+    EXPECT_EQ(GetProfileInt(settings(), "Settings", "AlwaysOnTop", -1), 1);
     {
-        CMainFrame second(*doc);
+        CMainFrame second(services(), *doc);
         EXPECT_TRUE(second.IsAlwaysOnTop());
     }
     on_top->trigger();
     EXPECT_FALSE(frame->IsAlwaysOnTop());
     EXPECT_FALSE(on_top->isChecked());
-    EXPECT_EQ(GetProfileInt("Settings", "AlwaysOnTop", -1), 0);
+    EXPECT_EQ(GetProfileInt(settings(), "Settings", "AlwaysOnTop", -1), 0);
 }
 
 TEST_F(MainFrameTest, ReuseTogglesItsSettingWithACheckMark) {
     QAction* reuse = frame->Action(kReuse);
     reuse->trigger();
-    EXPECT_EQ(GetProfileInt("Settings", "Reuse", -1), 1);
+    EXPECT_EQ(GetProfileInt(settings(), "Settings", "Reuse", -1), 1);
     EXPECT_TRUE(reuse->isChecked());
     reuse->trigger();
-    EXPECT_EQ(GetProfileInt("Settings", "Reuse", -1), 0);
+    EXPECT_EQ(GetProfileInt(settings(), "Settings", "Reuse", -1), 0);
     EXPECT_FALSE(reuse->isChecked());
 }
 
@@ -425,10 +425,10 @@ TEST_F(MainFrameTest, RecentFilesKeepTheFourNewestAndDropARefusedOne) {
         ASSERT_TRUE(frame->OpenDocumentFile(paths.back()));
     }
     EXPECT_EQ(frame->recent_files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
-    EXPECT_EQ(GetProfileString("Recent File List", "File1"), paths[4]);
-    EXPECT_EQ(GetProfileString("Recent File List", "File4"), paths[1]);
+    EXPECT_EQ(GetProfileString(settings(), "Recent File List", "File1"), paths[4]);
+    EXPECT_EQ(GetProfileString(settings(), "Recent File List", "File4"), paths[1]);
     // A new frame reads the list back, and the first entry opens that file.
-    CMainFrame second(*doc);
+    CMainFrame second(services(), *doc);
     EXPECT_EQ(second.recent_files(), frame->recent_files());
     WriteBytes(paths[2], {1, 2, 3});
     frame->Action(kRecentFile + 2)->trigger();
@@ -586,7 +586,7 @@ TEST_F(MainFrameTest, ProgramPagesOpenOrAreNamedWhenMissing) {
     const QString page = program.filePath(QStringLiteral("Help-test/page.html"));
     ASSERT_TRUE(program.mkpath(QStringLiteral("Help-test")));
     WriteBytes(page, {'<', 'p', '>'});
-    EXPECT_TRUE(OpenProgramPage(frame.get(), QStringLiteral("Help-test/page.html")));
+    EXPECT_TRUE(OpenProgramPage(services(), frame.get(), QStringLiteral("Help-test/page.html")));
     QDir(program.filePath(QStringLiteral("Help-test"))).removeRecursively();
     EXPECT_EQ(opened, std::vector<QString>{page});
     EXPECT_TRUE(messages.empty());
@@ -618,9 +618,9 @@ TEST_F(MainFrameTest, HelpWithoutABrowserSaysWhereThePageIs) {
         qputenv(names[i], Path(QStringLiteral("desktop")).toUtf8());
     }
     qunsetenv("BROWSER");
-    Services().open_externally = {};
+    services().open_externally = {};
     QObject::connect(frame.get(), &CMainFrame::helpRequested, frame.get(),
-                     [this] { OpenProgramPage(frame.get(), QStringLiteral("Help/index.html")); });
+                     [this] { OpenProgramPage(services(), frame.get(), QStringLiteral("Help/index.html")); });
     frame->Action(kHelp)->trigger();
     for (int i = 0; i < 4; ++i) {
         if (saved[i].isNull())
@@ -651,7 +651,7 @@ TEST_F(MainFrameTest, UpgradeWarningKeepsItsBoxInTheProfileWhateverTheResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), c.stored);
+        WriteProfileInt(settings(), QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), c.stored);
         messages.clear();
         bool box_shown_as_stored = false;
         WhenShown<CUpgradeWarningDlg>([&](CUpgradeWarningDlg* d) {
@@ -669,7 +669,8 @@ TEST_F(MainFrameTest, UpgradeWarningKeepsItsBoxInTheProfileWhateverTheResult) {
         EXPECT_TRUE(box_shown_as_stored);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].contains(QStringLiteral("tutorials_upgrade.html")));
-        EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), -1), c.written);
+        EXPECT_EQ(GetProfileInt(settings(), QStringLiteral("Settings"), QStringLiteral("ShowUpgrade"), -1),
+                  c.written);
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(MainWindowShotTest, SampleProjectOnScreen) {
         ASSERT_TRUE(SaveSceneToFile(project.toStdString(), list));
     }
     CSceneDoc doc;
-    CMainFrame frame(doc);
+    CMainFrame frame(services(), doc);
     ASSERT_TRUE(frame.OpenDocumentFile(project));
     frame.SceneView()->SelectLines({2}, 2);
     frame.setGeometry(40, 30, 940, 600);
@@ -59,7 +59,7 @@ TEST_F(MainWindowShotTest, SampleProjectOnScreen) {
 // The start window as shown: each picture's art reaches the screen, with its words in full.
 TEST_F(MainWindowShotTest, StartWindowOnScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
-    CStartDlg dialog;
+    CStartDlg dialog(settings());
     dialog.move(60, 40);
     dialog.show();
     ASSERT_TRUE(WaitUntilOnScreen(dialog));
@@ -86,7 +86,7 @@ TEST_F(MainWindowShotTest, StartWindowOnScreen) {
 // The Options dialog as shown on the defaults: every control inside the window, none cut off.
 TEST_F(MainWindowShotTest, OptionsDialogOnScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "needs the private Xvfb";
-    COptionsDlg dialog{CBuilderOptions{}};
+    COptionsDlg dialog(services(), CBuilderOptions{});
     dialog.move(60, 40);
     dialog.show();
     ASSERT_TRUE(WaitUntilOnScreen(dialog));

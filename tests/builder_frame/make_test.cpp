@@ -112,7 +112,7 @@ protected:
         BuildSampleScene(list);
         ASSERT_TRUE(SaveSceneToFile(project.toStdString(), list));
         doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
+        frame = std::make_unique<CMainFrame>(services(), *doc);
         ASSERT_TRUE(frame->OpenDocumentFile(project));
         MakeHooks& hooks = View().make_hooks();
         hooks.runtime_program = SKENVARA_CARRIED_RUNTIME;
@@ -131,7 +131,7 @@ protected:
         };
     }
     void TearDown() override {
-        Services().make_password_keeper = nullptr;
+        services().make_password_keeper = nullptr;
         frame.reset();
         doc.reset();
         data_.reset();
@@ -139,9 +139,9 @@ protected:
         FrameTest::TearDown();
     }
     CSceneView& View() { return *frame->SceneView(); }
-    static void SetMake(const char* name, int value) { WriteProfileInt("Make", name, value); }
+    void SetMake(const char* name, int value) { WriteProfileInt(settings(), "Make", name, value); }
     // The files the run wants, as the dialog's stored choices.
-    static void Want(int type, bool scr, bool exe, bool src) {
+    void Want(int type, bool scr, bool exe, bool src) {
         SetMake("SS Type", type);
         SetMake("GenerateSCR", scr);
         SetMake("GenerateEXE", exe);
@@ -208,7 +208,7 @@ TEST_F(MakeTest, EveryKindFromTheSampleScene) {
         QDir(Path("out")).removeRecursively();
         finished.clear();
         Want(c.type, c.scr, c.exe, c.src);
-        WriteProfileString("Make", "URL", "www.example.com/savers/");
+        WriteProfileString(settings(), "Make", "URL", "www.example.com/savers/");
         ASSERT_TRUE(View().MakeScreenSaver(false, c.v4));
         const MakeOutcome& made = View().last_make();
 
@@ -264,7 +264,7 @@ TEST_F(MakeTest, EmptyPlayerNeedsNoSceneAndCarriesNone) {
         return std::string();
     });
     Want(2, true, true, true);
-    WriteProfileString("Make", "URL", "www.example.com/page.html");
+    WriteProfileString(settings(), "Make", "URL", "www.example.com/page.html");
     fill = [](CMakeDlg& dlg) {
         EXPECT_TRUE(Control<QRadioButton>(dlg, 1001)->isChecked());
         EXPECT_FALSE(Control<QRadioButton>(dlg, 1000)->isEnabled());
@@ -281,7 +281,7 @@ TEST_F(MakeTest, EmptyPlayerNeedsNoSceneAndCarriesNone) {
     ExpectInstallerHolds(Read(Out("Saver_1.run")), scr);
     // No Internet files, and the stored type is left as it was.
     EXPECT_FALSE(FileExists(Out("page.html")));
-    EXPECT_EQ(GetProfileInt("Make", "SS Type", -1), 2);
+    EXPECT_EQ(GetProfileInt(settings(), "Make", "SS Type", -1), 2);
 }
 
 TEST_F(MakeTest, UnsavedSceneStopsBeforeTheDialog) {
@@ -295,7 +295,7 @@ TEST_F(MakeTest, UnsavedSceneStopsBeforeTheDialog) {
 TEST_F(MakeTest, FailingStepStopsTheRun) {
     View().make_hooks().runtime_program = Path("no-such-runtime").toStdString();
     Want(0, true, true, true);
-    WriteProfileString("Make", "URL", "www.example.com/page.html");
+    WriteProfileString(settings(), "Make", "URL", "www.example.com/page.html");
     SetMake("Install", 1);
     EXPECT_FALSE(View().MakeScreenSaver(false, false));
     ASSERT_EQ(messages.size(), 1u);
@@ -340,7 +340,7 @@ TEST_F(MakeTest, InstallRegistersTheSaverAndReportsAFailure) {
 TEST_F(MakeTest, UploadGoesToTheHookOrSaysWhereTheFilesAre) {
     Want(0, false, false, true);
     SetMake("Upload", 1);
-    WriteProfileString("Make", "URL", "www.example.com/savers/show.html");
+    WriteProfileString(settings(), "Make", "URL", "www.example.com/savers/show.html");
     std::vector<std::string> handed;
     View().make_hooks().open_upload_dialog = [&](const std::vector<std::string>& files) { handed = files; };
     ASSERT_TRUE(View().MakeScreenSaver(false, false));
@@ -368,8 +368,8 @@ TEST_F(MakeTest, LogoAndIconReachEveryMadeProgram) {
     ASSERT_TRUE(QDir().mkpath(Path("data/skenvara")));
     testing::WriteBytes(CustomLogoPath(), logo);
     testing::WriteBytes(CustomIconPath(), testing::IconFileOf({l, s}));
-    WriteProfileInt("Settings", "CustomImage", 1);
-    WriteProfileInt("Settings", "CustomIcon", 1);
+    WriteProfileInt(settings(), "Settings", "CustomImage", 1);
+    WriteProfileInt(settings(), "Settings", "CustomIcon", 1);
     Want(2, true, true, false);
     ASSERT_TRUE(View().MakeScreenSaver(false, false));
     const Bytes logo_data(logo.begin() + 14, logo.end());
@@ -463,9 +463,9 @@ TEST_F(MakeTest, TheProgressWindowPaintsWhileTheFilesAreMadeAndCancelStopsThem) 
     QDir(Path("out")).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(Path("data/skenvara")));
     WriteBytes(QString::fromStdString(CustomLogoPath()), {1, 2, 3});
-    WriteProfileInt("Settings", "CustomImage", 1);
+    WriteProfileInt(settings(), "Settings", "CustomImage", 1);
     Want(0, true, true, true);
-    WriteProfileString("Make", "URL", "www.example.com/page.html");
+    WriteProfileString(settings(), "Make", "URL", "www.example.com/page.html");
     SetMake("Install", 1);
     PaintedProgress painted;
     bool pressed = false;
@@ -506,7 +506,7 @@ TEST_F(MakeTest, ProgressAndFinishedWindows) {
     EXPECT_EQ(progress.status_line()->text(), QStringLiteral("Creating SCR data file, step 4..."));
     EXPECT_EQ(progress.bar()->value(), 20);
 
-    CMakeFinishedDlg finished_dlg(Path("proj"));
+    CMakeFinishedDlg finished_dlg(services(), Path("proj"));
     EXPECT_EQ(finished_dlg.folder_text()->text(), Path("proj"));
     finished_dlg.go_button()->click();
     EXPECT_EQ(opened, std::vector<QString>{Path("proj")});
@@ -515,7 +515,7 @@ TEST_F(MakeTest, ProgressAndFinishedWindows) {
 
 // The dialog's rules on its own widgets.
 TEST_F(MakeTest, DialogRules) {
-    CMakeDlg dlg;
+    CMakeDlg dlg(services());
     dlg.SetFileName(QStringLiteral("Saver"));
     dlg.SetFolder(Path("out"));
     SetMake("SS Type", 2);
@@ -559,9 +559,9 @@ TEST_F(MakeTest, DialogRules) {
     Control<QLineEdit>(dlg, 1009)->setText(QStringLiteral("my_saver"));
     Control<QLineEdit>(dlg, 1028)->setText(QStringLiteral("secret"));
     ASSERT_TRUE(dlg.OnOK());
-    EXPECT_EQ(GetProfileString("Make", "URL"), QStringLiteral("host/v1.2/"));
-    EXPECT_TRUE(GetProfileString("Make", "Password").isEmpty());
-    EXPECT_EQ(GetProfileInt("Make", "SS Type", -1), 0);
+    EXPECT_EQ(GetProfileString(settings(), "Make", "URL"), QStringLiteral("host/v1.2/"));
+    EXPECT_TRUE(GetProfileString(settings(), "Make", "Password").isEmpty());
+    EXPECT_EQ(GetProfileInt(settings(), "Make", "SS Type", -1), 0);
     MakeSettings s;
     dlg.GetMakeSettings(s);
     EXPECT_EQ(s.password, "secret");
@@ -582,29 +582,29 @@ public:
 
 TEST_F(MakeTest, PasswordGoesToTheKeeperNotTheFile) {
     FakeKeeper keeper;
-    Services().make_password_keeper = (&keeper);
+    services().make_password_keeper = (&keeper);
     // A plain password of an older settings file is read while the keeper has none, and leaves the file
     // once the keeper holds it.
     // Opens the dialog, checks the password it shows and presses Make.
     const auto make_with = [this](const QString& shown) {
-        CMakeDlg dlg;
+        CMakeDlg dlg(services());
         dlg.SetFileName(QStringLiteral("Saver"));
         dlg.SetFolder(Path("out"));
         dlg.OnInitDialog();
         EXPECT_EQ(Control<QLineEdit>(dlg, 1028)->text(), shown);
         EXPECT_TRUE(dlg.OnOK());
     };
-    WriteProfileString("Make", "Password", "old plain");
+    WriteProfileString(settings(), "Make", "Password", "old plain");
     make_with(QStringLiteral("old plain"));
     EXPECT_EQ(keeper.stored, std::vector<std::string>{"old plain"});
-    EXPECT_TRUE(GetProfileString("Make", "Password").isEmpty());
+    EXPECT_TRUE(GetProfileString(settings(), "Make", "Password").isEmpty());
 
     // A kept password fills the field; a keeper that fails leaves the plain value where it was.
     keeper.kept = "kept";
     keeper.works = false;
-    WriteProfileString("Make", "Password", "plain");
+    WriteProfileString(settings(), "Make", "Password", "plain");
     make_with(QStringLiteral("kept"));
-    EXPECT_EQ(GetProfileString("Make", "Password"), QStringLiteral("plain"));
+    EXPECT_EQ(GetProfileString(settings(), "Make", "Password"), QStringLiteral("plain"));
 }
 
 TEST_F(MakeTest, DialogRefusesAFolderThatCannotBeMade) {
@@ -612,7 +612,7 @@ TEST_F(MakeTest, DialogRefusesAFolderThatCannotBeMade) {
     WriteBytes(Path("f"), {1});
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Path("")));
-    CMakeDlg dlg;
+    CMakeDlg dlg(services());
     dlg.SetFileName(QStringLiteral("Saver"));
     dlg.SetFolder(QStringLiteral("f/x"));
     dlg.OnInitDialog();
@@ -685,7 +685,7 @@ TEST(MakeRulesTest, ControlsEnabled) {
 TEST_F(MakeTest, DialogKeepsItsSizeAndAuthenticationFollowsTheType) {
     SetMake("SS Type", 2);
     SetMake("Authenticate", 1);
-    CMakeDlg dlg;
+    CMakeDlg dlg(services());
     dlg.SetFileName(QStringLiteral("Saver"));
     dlg.OnInitDialog();
     dlg.show();

@@ -142,7 +142,7 @@ TEST_F(SceneViewTest, DumpWritesIndentedLinesWithCrLfAndOpensTheFile) {
 
 TEST_F(SceneViewTest, DumpOfAnUnsavedSceneNeedsASave) {
     Fill("W");
-    Services().run_file_dialog = ([](QFileDialog&) { return false; });
+    services().run_file_dialog = ([](QFileDialog&) { return false; });
     EXPECT_FALSE(frame->DumpScene());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("You have to save the scene."));

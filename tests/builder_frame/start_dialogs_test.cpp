@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(*doc);
-        Services().run_file_dialog = ([this](QFileDialog&) {
+        frame = std::make_unique<CMainFrame>(services(), *doc);
+        services().run_file_dialog = ([this](QFileDialog&) {
             ++open_dialogs;
             return false;
         });
@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         frame.reset();
         doc.reset();
-        Services().run_file_dialog = {};
+        services().run_file_dialog = {};
         FrameTest::TearDown();
     }
     // Clicks the centre of picture `id` of the shown start window.
@@ -67,8 +67,8 @@ TEST_F(StartDialogsTest, UpgradeWarningThenStartWindowUnlessStoppedOrStartedOnOn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        WriteProfileInt(kSettings, QStringLiteral("ShowUpgrade"), c.show_upgrade);
-        WriteProfileInt(kSettings, QStringLiteral("StartDlg"), c.start_dlg);
+        WriteProfileInt(settings(), kSettings, QStringLiteral("ShowUpgrade"), c.show_upgrade);
+        WriteProfileInt(settings(), kSettings, QStringLiteral("StartDlg"), c.start_dlg);
         std::vector<const char*> shown;
         // Each dialog that comes is recorded and closed; the next one is watched for once it is gone.
         std::function<void()> watch = [&] {
@@ -86,12 +86,12 @@ TEST_F(StartDialogsTest, UpgradeWarningThenStartWindowUnlessStoppedOrStartedOnOn
 }
 
 TEST_F(StartDialogsTest, BoxIsWrittenAtOnceAndPicturesEndTheWindow) {
-    WriteProfileInt(kSettings, QStringLiteral("StartDlg"), 1);
+    WriteProfileInt(settings(), kSettings, QStringLiteral("StartDlg"), 1);
     bool ticked = false;
     WhenShown<CStartDlg>([&](CStartDlg* d) {
         ticked = d->do_not_show_box()->isChecked();
         d->do_not_show_box()->click();
-        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("StartDlg"), -1), 0);
+        EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("StartDlg"), -1), 0);
         d->accept();
     });
     frame->Action(frame_cmd::kStartWindow)->trigger();
@@ -129,7 +129,7 @@ TEST_F(StartDialogsTest, TabReachesEveryPictureAndSpaceChoosesIt) {
     const int ids[] = {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
                        CStartDlg::kFlashIntroPicture};
     {
-        CStartDlg dialog;
+        CStartDlg dialog(settings());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -137,7 +137,7 @@ TEST_F(StartDialogsTest, TabReachesEveryPictureAndSpaceChoosesIt) {
     }
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(ids[i]);
-        CStartDlg dialog;
+        CStartDlg dialog(settings());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         for (int tabs = 0; tabs <= i; ++tabs) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -149,7 +149,7 @@ TEST_F(StartDialogsTest, TabReachesEveryPictureAndSpaceChoosesIt) {
 }
 
 TEST_F(StartDialogsTest, EachPictureShowsItsOwnArt) {
-    CStartDlg dialog;
+    CStartDlg dialog(settings());
     std::vector<QImage> arts;
     for (int id : {CStartDlg::kWizardPicture, CStartDlg::kEmptyScenePicture, CStartDlg::kOpenPicture,
                    CStartDlg::kFlashIntroPicture}) {

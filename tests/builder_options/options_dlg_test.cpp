@@ -46,6 +46,8 @@ IconImage Image(int side, uint8_t colours = 16) {
 class OptionsDlgTest : public ::testing::Test {
 protected:
     std::optional<TestServices> test_services_;
+    BuilderServices& services() { return test_services_->services(); }
+    BuilderSettings& settings() { return test_services_->settings(); }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         test_services_.emplace(dir_.filePath(QStringLiteral("config")));
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(OptionsDlgTest, BeepFieldStepsAndRounds) {
     options_.beep_interval = 0;
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     QLineEdit* beep = dlg.beep_field()->edit();
     EXPECT_EQ(beep->text(), QStringLiteral("No"));
     dlg.beep_field()->Step(false);
@@ -117,7 +119,7 @@ TEST_F(OptionsDlgTest, BeepFieldStepsAndRounds) {
 // A label whose text has a shortcut ("&Tab size:") must lead to its field, or the "&" shows and the key does
 // nothing.
 TEST_F(OptionsDlgTest, EveryShortcutLabelLeadsToItsField) {
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     int labels = 0;
     for (const QLabel* label : dlg.findChildren<QLabel*>()) {
         if (!label->text().contains(QLatin1Char('&'))) continue;
@@ -130,7 +132,7 @@ TEST_F(OptionsDlgTest, EveryShortcutLabelLeadsToItsField) {
 TEST_F(OptionsDlgTest, DamagedWaitSliceOfZeroStepsByOneMillisecond) {
     options_.wait_slice = 0;
     options_.beep_interval = 0;
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     dlg.beep_field()->Step(true);
     EXPECT_EQ(dlg.beep_field()->edit()->text(), QStringLiteral("1"));
     dlg.accept();
@@ -139,7 +141,7 @@ TEST_F(OptionsDlgTest, DamagedWaitSliceOfZeroStepsByOneMillisecond) {
 
 TEST_F(OptionsDlgTest, SoftDraggingRuleHidesTheDragColourRow) {
     options_.soft_dragging = 1;
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     EXPECT_EQ(dlg.text_rows()->count(), 3);
     EXPECT_FALSE(dlg.drag_colour_box()->isEnabled());
     EXPECT_EQ(dlg.font_button()->text(), QStringLiteral("&Font..."));
@@ -168,7 +170,7 @@ TEST_F(OptionsDlgTest, RefusedFieldKeepsTheDialogOpenAndWritesNoProfileValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         notifier_.messages.clear();
-        COptionsDlg dlg(options_);
+        COptionsDlg dlg(services(), options_);
         dlg.show_goto_box()->setChecked(false);
         dlg.image_limit_field()->setText(QStringLiteral("7"));
         (dlg.*c.field)()->setText(QString::fromLatin1(c.text));
@@ -176,14 +178,14 @@ TEST_F(OptionsDlgTest, RefusedFieldKeepsTheDialogOpenAndWritesNoProfileValue) {
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         ASSERT_EQ(notifier_.messages.size(), 1u);
         EXPECT_EQ(notifier_.messages[0], c.message);
-        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), -1), -1);
-        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("ImageLimit"), -1), -1);
+        EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("ShowGotoDlg"), -1), -1);
+        EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("ImageLimit"), -1), -1);
     }
 }
 
 TEST_F(OptionsDlgTest, OkWritesProfileValuesAndTheOptionsCopy) {
     options_.clipboard_on_exit = 2;
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     EXPECT_EQ(dlg.clipboard_box()->checkState(), Qt::PartiallyChecked);
     EXPECT_TRUE(dlg.show_goto_box()->isChecked());
     EXPECT_EQ(dlg.image_limit_field()->text(), QStringLiteral("40"));
@@ -194,16 +196,16 @@ TEST_F(OptionsDlgTest, OkWritesProfileValuesAndTheOptionsCopy) {
     dlg.beep_field()->edit()->setText(QStringLiteral("260"));
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("ShowGotoDlg"), -1), 0);
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("SCRSettings"), -1), 1);
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("ImageLimit"), -1), 40);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("ShowGotoDlg"), -1), 0);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("SCRSettings"), -1), 1);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("ImageLimit"), -1), 40);
     EXPECT_EQ(dlg.options().clipboard_on_exit, 1);
     EXPECT_EQ(dlg.options().tab_size, 4);
     EXPECT_EQ(dlg.options().beep_interval, 300);
 }
 
 TEST_F(OptionsDlgTest, LogoIsTakenAtOnceAsAn8BitFileOfExactSize) {
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     EXPECT_FALSE(dlg.use_logo_box()->isEnabled());
     EXPECT_FALSE(dlg.default_logo()->isHidden());
 
@@ -221,12 +223,12 @@ TEST_F(OptionsDlgTest, LogoIsTakenAtOnceAsAn8BitFileOfExactSize) {
     EXPECT_EQ(read.height, 112);
     EXPECT_TRUE(dlg.use_logo_box()->isChecked() && dlg.use_logo_box()->isEnabled());
     EXPECT_TRUE(dlg.default_logo()->isHidden());
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0), 1);
-    EXPECT_EQ(GetProfileString(kSettings, QStringLiteral("CustomImagePath")), dir_.path());
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("CustomImage"), 0), 1);
+    EXPECT_EQ(GetProfileString(settings(), kSettings, QStringLiteral("CustomImagePath")), dir_.path());
     dlg.reject();  // the choice stays
 
     notifier_.messages.clear();
-    COptionsDlg again(options_);
+    COptionsDlg again(services(), options_);
     EXPECT_TRUE(again.use_logo_box()->isChecked());
     again.TakeLogoFile(QString::fromStdString(WriteBitmap("deep.bmp", 96, 112, 24)));
     ASSERT_EQ(notifier_.messages.size(), 1u);
@@ -235,13 +237,13 @@ TEST_F(OptionsDlgTest, LogoIsTakenAtOnceAsAn8BitFileOfExactSize) {
     ByteBuffer still;
     ASSERT_TRUE(ReadFileBytes(CustomLogoPath(), still));
     EXPECT_EQ(still, logo);
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0), 1);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("CustomImage"), 0), 1);
     EXPECT_TRUE(again.use_logo_box()->isChecked() && again.use_logo_box()->isEnabled());
     EXPECT_TRUE(again.default_logo()->isHidden());
     EXPECT_FALSE(again.logo_preview()->picture().isNull());
 
     again.use_logo_box()->click();  // unticks: written at once
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), -1), 0);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("CustomImage"), -1), 0);
 }
 
 // The logo box shows the whole logo at its own proportions: its right-hand stripe reaches the box's right
@@ -259,7 +261,7 @@ TEST_F(OptionsDlgTest, LogoPreviewShowsTheWholeLogo) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(EncodeBmp(image.View(), bytes));
     ASSERT_TRUE(WriteFileAtomically(Path("stripe.bmp"), bytes));
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     dlg.TakeLogoFile(QString::fromStdString(Path("stripe.bmp")));
     const QImage& shown = dlg.logo_preview()->picture();
     ASSERT_EQ(shown.size(), QSize(96, 112));
@@ -270,7 +272,7 @@ TEST_F(OptionsDlgTest, LogoPreviewShowsTheWholeLogo) {
 
 // The dialog opens on the logo that the make step will use: not a file that it would refuse.
 TEST_F(OptionsDlgTest, CustomLogoValueWithoutAFittingFileShowsTheDefault) {
-    WriteProfileInt(kSettings, QStringLiteral("CustomImage"), 1);
+    WriteProfileInt(settings(), kSettings, QStringLiteral("CustomImage"), 1);
     ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(CustomLogoPath()).parent_path()));
     // No file, then a file that is no bitmap, then one that starts like one.
     for (const std::string file : {"", "not a bitmap", "BM and then too short"}) {
@@ -278,7 +280,7 @@ TEST_F(OptionsDlgTest, CustomLogoValueWithoutAFittingFileShowsTheDefault) {
         if (!file.empty()) {
             ASSERT_TRUE(WriteFileAtomically(CustomLogoPath(), ByteBuffer(file.begin(), file.end())));
         }
-        COptionsDlg dlg(options_);
+        COptionsDlg dlg(services(), options_);
         EXPECT_FALSE(dlg.use_logo_box()->isEnabled());
         EXPECT_FALSE(dlg.default_logo()->isHidden());
     }
@@ -287,7 +289,7 @@ TEST_F(OptionsDlgTest, CustomLogoValueWithoutAFittingFileShowsTheDefault) {
 // A file that is no bitmap at all is refused with the reason, and changes nothing.
 TEST_F(OptionsDlgTest, UnreadableLogoSaysWhy) {
     ASSERT_TRUE(WriteFileAtomically(Path("text.bmp"), ByteBuffer(100, 'x')));
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     for (const std::string& path : {Path("text.bmp"), Path("absent.bmp")}) {
         notifier_.messages.clear();
         dlg.TakeLogoFile(QString::fromStdString(path));
@@ -295,12 +297,12 @@ TEST_F(OptionsDlgTest, UnreadableLogoSaysWhy) {
         EXPECT_TRUE(notifier_.messages[0].starts_with("Cannot use " + path + " as the logo:\n"))
             << notifier_.messages[0];
         EXPECT_FALSE(std::filesystem::exists(CustomLogoPath()));
-        EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomImage"), 0), 0);
+        EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("CustomImage"), 0), 0);
     }
 }
 
 TEST_F(OptionsDlgTest, IconsWithoutBothSixteenColourSizesAreRefused) {
-    COptionsDlg dlg(options_);
+    COptionsDlg dlg(services(), options_);
     EXPECT_FALSE(dlg.use_icon_box()->isEnabled());
     const std::string good = WriteIcon("good.ico", {Image(32), Image(16)});
     ByteBuffer truncated;
@@ -332,7 +334,7 @@ TEST_F(OptionsDlgTest, IconsWithoutBothSixteenColourSizesAreRefused) {
     ASSERT_TRUE(ReadFileBytes(CustomIconPath(), copied));
     ASSERT_TRUE(ReadFileBytes(good, original));
     EXPECT_EQ(copied, original);
-    EXPECT_EQ(GetProfileInt(kSettings, QStringLiteral("CustomIcon"), 0), 1);
+    EXPECT_EQ(GetProfileInt(settings(), kSettings, QStringLiteral("CustomIcon"), 0), 1);
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ void PlayToEnd(CClientTestWnd& w) {
 }
 
 TEST(ClientTestWndTest, ToolbarCommandsTipsKeysAndEnabling) {
+    TestServices services;
     auto scene = MakeScene();
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     const struct {
         CClientTestWnd::Command id;
         const char* tip;
@@ -108,8 +109,9 @@ TEST(ClientTestWndTest, ToolbarCommandsTipsKeysAndEnabling) {
 }
 
 TEST(ClientTestWndTest, AcceleratorsReachTheirCommands) {
+    TestServices services;
     auto scene = MakeScene(5000);
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -126,6 +128,7 @@ TEST(ClientTestWndTest, AcceleratorsReachTheirCommands) {
 
 // Which keys leave the preview and which of them hand the armed URL over, by the Url command's key mode.
 TEST(ClientTestWndTest, ExitKeysHandTheArmedUrlOverOnce) {
+    TestServices services;
     const struct {
         int key_mode;
         Qt::Key key;
@@ -142,7 +145,7 @@ TEST(ClientTestWndTest, ExitKeysHandTheArmedUrlOverOnce) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << row.key_mode << " key " << row.key);
         auto scene = MakeScene(0, row.key_mode);
-        QPointer<CClientTestWnd> w = new CClientTestWnd(*scene);
+        QPointer<CClientTestWnd> w = new CClientTestWnd(*scene, services.settings());
         w->show();
         QSignalSpy handed(w.data(), &CClientTestWnd::exitUrlRequested);
         PlayToEnd(*w);
@@ -159,8 +162,9 @@ TEST(ClientTestWndTest, ExitKeysHandTheArmedUrlOverOnce) {
 }
 
 TEST(ClientTestWndTest, EscapeDuringPlayClosesAndJoinsThePlayer) {
+    TestServices services;
     auto scene = MakeScene(10000);
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     w.show();
     QSignalSpy handed(&w, &CClientTestWnd::exitUrlRequested);
     ASSERT_TRUE(w.Go());
@@ -178,8 +182,9 @@ TEST(ClientTestWndTest, EscapeDuringPlayClosesAndJoinsThePlayer) {
 
 // A small change is presented as itself: the screen then shows it over what was presented before.
 TEST(ClientTestWndTest, PresentsTheChangedRegionOverWhatWasShown) {
+    TestServices services;
     auto scene = MakeScene();
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     int presents = w.presented();
@@ -204,10 +209,11 @@ TEST(ClientTestWndTest, PresentsTheChangedRegionOverWhatWasShown) {
 }
 
 TEST(ClientTestWndTest, TheEditorIsBlockedWhileThePreviewIsOpen) {
+    TestServices services;
     auto scene = MakeScene();
     QWidget editor;
     editor.show();
-    auto* w = new CClientTestWnd(*scene, &editor);
+    auto* w = new CClientTestWnd(*scene, services.settings(), &editor);
     w->show();
     EXPECT_EQ(QApplication::activeModalWidget(), w);
     w->close();
@@ -216,8 +222,9 @@ TEST(ClientTestWndTest, TheEditorIsBlockedWhileThePreviewIsOpen) {
 }
 
 TEST(ClientTestWndTest, StopThenGoRestartsAtTheFirstCommand) {
+    TestServices services;
     auto scene = MakeScene(10000);
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     ASSERT_TRUE(w.Go());
     ASSERT_TRUE(WaitFor([&] { return PixelAt(w, 0, 0) == PixelFromColorRef(kClsColour); }));
     w.Stop();
@@ -235,8 +242,9 @@ TEST(ClientTestWndTest, StopThenGoRestartsAtTheFirstCommand) {
 }
 
 TEST(ClientTestWndTest, StepPausesAfterEachStepCommandAndGoRunsOn) {
+    TestServices services;
     auto scene = MakeScene(0);
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     QSignalSpy finished(&w, &CClientTestWnd::playFinished);
     ASSERT_TRUE(w.Step());
     CSceneThread* player = w.player();
@@ -251,8 +259,9 @@ TEST(ClientTestWndTest, StepPausesAfterEachStepCommandAndGoRunsOn) {
 }
 
 TEST(ClientTestWndTest, KeepVisibleHidesTheToolbarWhilePlaying) {
+    TestServices services;
     auto scene = MakeScene(0);
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     ASSERT_TRUE(w.toolbar_shown());
     ASSERT_TRUE(w.keep_visible());
     EXPECT_TRUE(w.action(CClientTestWnd::kKeepVisible)->isChecked());
@@ -271,7 +280,7 @@ TEST(ClientTestWndTest, KeepVisibleHidesTheToolbarWhilePlaying) {
 
     // With the toolbar option off it starts hidden, and Keep Visible shows it without changing the flag.
     scene->GetOptions().show_preview_toolbar = 0;
-    CClientTestWnd hidden(*scene);
+    CClientTestWnd hidden(*scene, services.settings());
     EXPECT_FALSE(hidden.toolbar_shown());
     EXPECT_TRUE(hidden.keep_visible());
     hidden.ToggleKeepVisible();
@@ -285,7 +294,7 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
     auto scene = MakeScene();
     QPoint moved_to;
     {
-        CClientTestWnd first(*scene);
+        CClientTestWnd first(*scene, services.settings());
         const QWidget* bar = first.toolbar();
         EXPECT_EQ(bar->x(), first.width() - bar->width() - 2 * bar->height());
         EXPECT_EQ(bar->y(), bar->height());
@@ -294,16 +303,16 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
         first.show();
         first.close();
     }
-    EXPECT_EQ(GetProfileInt("Preview-Bar0", "BarID", 0), CClientTestWnd::kToolbarBarId);
+    EXPECT_EQ(GetProfileInt(services.settings(), "Preview-Bar0", "BarID", 0), CClientTestWnd::kToolbarBarId);
     {
-        CClientTestWnd second(*scene);
+        CClientTestWnd second(*scene, services.settings());
         EXPECT_EQ(second.toolbar()->pos(), moved_to);
     }
     // A place saved on a larger screen is pulled back onto this one.
-    WriteProfileInt("Preview-Bar0", "XPos", 100000);
-    WriteProfileInt("Preview-Bar0", "YPos", -50);
+    WriteProfileInt(services.settings(), "Preview-Bar0", "XPos", 100000);
+    WriteProfileInt(services.settings(), "Preview-Bar0", "YPos", -50);
     {
-        CClientTestWnd third(*scene);
+        CClientTestWnd third(*scene, services.settings());
         EXPECT_EQ(third.toolbar()->x(), third.width() - third.toolbar()->width());
         EXPECT_EQ(third.toolbar()->y(), 0);
     }
@@ -313,6 +322,7 @@ TEST(ClientTestWndTest, ToolbarStartsTopRightThenStaysWhereTheUserLeftIt) {
 // for it. Stopping or destroying the preview then must not wait for the player while the player waits for
 // the window's own thread.
 TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlock) {
+    TestServices services;
     GuiThreadNotifier notifier;
     ScopedEngineServices notifying(EngineServicesInForce().With(&notifier));
     auto scene = std::make_unique<CCommandRegistry>();
@@ -326,7 +336,7 @@ TEST(ClientTestWndTest, EndingAPlayWhoseMessageWaitsForTheGuiThreadDoesNotDeadlo
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "stopped");
         notifier.asked.Reset();
-        auto w = std::make_unique<CClientTestWnd>(*scene);
+        auto w = std::make_unique<CClientTestWnd>(*scene, services.settings());
         ASSERT_TRUE(w->Go());
         // No event loop runs from here on: the player's message stays queued for this thread.
         ASSERT_TRUE(notifier.asked.Wait(5000));
@@ -348,10 +358,11 @@ bool UnnamedThreadsBecome(int n) {
 }
 
 TEST(ClientTestWndTest, DestroyingThePreviewDuringPlayJoinsThePlayer) {
+    TestServices services;
     auto scene = MakeScene(10000);
     const int threads_before = test::UnnamedThreadCount();
     for (bool paused : {false, true}) {
-        auto w = std::make_unique<CClientTestWnd>(*scene);
+        auto w = std::make_unique<CClientTestWnd>(*scene, services.settings());
         ASSERT_TRUE(paused ? w->Step() : w->Go());
         EXPECT_TRUE(UnnamedThreadsBecome(threads_before + 1));  // the count sees the player
         if (paused) {

@@ -9,17 +9,19 @@
 #include "builder/preview/client_test_wnd.h"
 #include "engine/player/scene_thread.h"
 #include "tests/builder_preview/preview_test_support.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
 
 TEST(PreviewGoStopCycleTest, TwoHundredPlaysEndCleanly) {
+    TestServices services;
     constexpr int kCycles = 200;
     auto scene = test::MakeScene(50, 1);
     {
         // Whatever starts once with the first window and the first thread (the toolkit's threads, a
         // sanitizer's own) is counted before the cycles.
-        CClientTestWnd warm_up(*scene);
+        CClientTestWnd warm_up(*scene, services.settings());
         ASSERT_TRUE(warm_up.Go());
         warm_up.Stop();
         QCoreApplication::processEvents();
@@ -27,7 +29,7 @@ TEST(PreviewGoStopCycleTest, TwoHundredPlaysEndCleanly) {
     const int threads_before = test::UnnamedThreadCount();
     // Not shown: presenting is the toolkit's work (its painter's pool threads are not instrumented), while
     // the plays, their ends and the URL hand-over are the same for a hidden window.
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     QSignalSpy finished(&w, &CClientTestWnd::playFinished);
     QSignalSpy handed(&w, &CClientTestWnd::exitUrlRequested);
     int ended = 0;

@@ -16,6 +16,7 @@
 #include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "tests/support/builder_test_services.h"
 
 namespace skenvara {
 namespace {
@@ -82,6 +83,7 @@ private:
 };
 
 TEST(PreviewSoundTest, SoundAndStopSilenceTheScenesSounds) {
+    TestServices services;
     test::SoundFolder folder;
     const std::string device_file = folder.File("out.raw");
     test::AudioEnv audio("disk", device_file);
@@ -102,7 +104,7 @@ TEST(PreviewSoundTest, SoundAndStopSilenceTheScenesSounds) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto scene = SoundScene(c.kind, std::move(c.bytes), c.wait);
-        CClientTestWnd w(*scene);
+        CClientTestWnd w(*scene, services.settings());
         size_t from = output.size();
         ASSERT_TRUE(w.Go());
         ASSERT_TRUE(output.Heard(from));

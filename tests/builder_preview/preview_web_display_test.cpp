@@ -22,6 +22,7 @@
 #include "platform/util/ruffle_location.h"
 #include "platform/util/temp_folder.h"
 #include "tests/builder_preview/preview_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/swf_writer.h"
 
 namespace skenvara {
@@ -82,6 +83,7 @@ size_t TempFiles() {
 
 // First: after a hundred cycles the web engine of a sanitizer build takes most of a minute to show a page.
 TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
+    TestServices services;
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const QString page_file = QDir(GetTempFolderPath().c_str()).filePath("kept.html");
     {
@@ -93,7 +95,7 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
     CShowHtml* show = AddBlueThenPage(scene.GetCommandList(), 100, 100, 120, 80);
     ASSERT_TRUE(show->LoadFile(page_file.toStdString()));
     QFile::remove(page_file);
-    CClientTestWnd w(scene);
+    CClientTestWnd w(scene, services.settings());
     w.showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const size_t files_before = TempFiles();
@@ -136,6 +138,7 @@ TEST(PreviewWebDisplayTest, PageOfAnEndedPlayStaysUntilStop) {
 // A timed movie over the scene: the first thing its area shows that is not the scene is the movie (no
 // empty page, no loading box), and its play time of two seconds counts from that first frame.
 TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
+    TestServices services;
     if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     CCommandRegistry scene;
@@ -146,7 +149,7 @@ TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
         list, test::SwfSpec{.width = 160, .height = 120, .frames = 5, .background = 0xC000C0});
     timed.timed = 1;
     timed.timed_milliseconds = 2000;
-    CClientTestWnd w(scene);
+    CClientTestWnd w(scene, services.settings());
     w.showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(w.Go());
@@ -186,12 +189,13 @@ TEST(PreviewWebDisplayTest, TimedMovieShowsFromItsFirstFrameForItsWholeTime) {
 }
 
 TEST(PreviewWebDisplayTest, PageAndMovieShowAndAHundredGoStopCyclesLeaveNothing) {
+    TestServices services;
     if (!IsRuffleThere()) GTEST_SKIP() << "Ruffle is not installed (scripts/install-deps)";
     // Chromium refuses to run as root with its sandbox; for anyone else it stays on. Read when the first
     // page starts.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     auto scene = WebScene();
-    CClientTestWnd w(*scene);
+    CClientTestWnd w(*scene, services.settings());
     w.showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const size_t files_before = TempFiles();

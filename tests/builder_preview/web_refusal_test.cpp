@@ -17,6 +17,7 @@
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 #include "tests/builder_preview/preview_test_support.h"
+#include "tests/support/builder_test_services.h"
 #include "tests/support/swf_writer.h"
 #include "web/web_engine_refusal.h"
 
@@ -64,6 +65,7 @@ private:
 };
 
 TEST(PreviewAsRoot, PagesAndMoviesAreSkippedWithOneMessageAndTheSceneGoesOn) {
+    TestServices services;
     if (::geteuid() != 0) GTEST_SKIP() << "needs root";
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -86,7 +88,7 @@ TEST(PreviewAsRoot, PagesAndMoviesAreSkippedWithOneMessageAndTheSceneGoesOn) {
     cls->param.colour = test::kClsColour;
     const size_t commands = list.size();
 
-    CClientTestWnd w(scene);
+    CClientTestWnd w(scene, services.settings());
     w.show();
     for (int play = 0; play < 2; ++play) {
         QSignalSpy finished(&w, &CClientTestWnd::playFinished);

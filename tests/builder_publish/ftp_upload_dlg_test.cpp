@@ -45,7 +45,7 @@ public:
 
 TEST(FtpUploadDlgTest, AFreshProfileOpensWithTheDefaultsAndNoPassword) {
     ScopedProfile profile;
-    CFtpUploadDlg dialog({"/out/b.png", "/out/a.txt", "/out/page.html"});
+    CFtpUploadDlg dialog(profile.services(), {"/out/b.png", "/out/a.txt", "/out/page.html"});
     EXPECT_EQ(dialog.windowTitle(), "FTP Upload");
     EXPECT_EQ(dialog.server_edit()->text(), "");
     EXPECT_EQ(dialog.port_edit()->value(), 21);
@@ -64,7 +64,7 @@ TEST(FtpUploadDlgTest, AFreshProfileOpensWithTheDefaultsAndNoPassword) {
 
 TEST(FtpUploadDlgTest, EnableControlsSwitchesEverythingButAbort) {
     ScopedProfile profile;
-    CFtpUploadDlg dialog({"/out/a.html"});
+    CFtpUploadDlg dialog(profile.services(), {"/out/a.html"});
     const std::vector<QWidget*> others = {
         dialog.ok_button(),           dialog.cancel_button(),   dialog.server_edit(),
         dialog.port_edit(),           dialog.remote_dir_edit(), dialog.file_list(),
@@ -101,40 +101,41 @@ TEST(FtpUploadDlgTest, SaveSettingsStoresNormalisedValues) {
     };
     for (const auto& c : cases) {
         ScopedProfile profile;
-        CFtpUploadDlg dialog({});
+        CFtpUploadDlg dialog(profile.services(), {});
         dialog.server_edit()->setText(c.address);
         dialog.port_edit()->setValue(c.port);
         dialog.remote_dir_edit()->setText(c.folder);
         dialog.password_edit()->setText("pw");
         dialog.OnOK();
         const QString section = "Settings";
-        EXPECT_EQ(GetProfileString(section, "FtpAddress"), c.stored_address) << c.address;
-        EXPECT_EQ(GetProfileInt(section, "FtpPort", -1), c.stored_port) << c.address;
-        EXPECT_EQ(GetProfileString(section, "FtpRemoteDir"), c.stored_folder) << c.address;
-        EXPECT_EQ(GetProfileString(section, "FtpUsername"), "anonymous");
-        EXPECT_EQ(GetProfileInt(section, "UseProxy", -1), 0);
+        EXPECT_EQ(GetProfileString(profile.settings(), section, "FtpAddress"), c.stored_address) << c.address;
+        EXPECT_EQ(GetProfileInt(profile.settings(), section, "FtpPort", -1), c.stored_port) << c.address;
+        EXPECT_EQ(GetProfileString(profile.settings(), section, "FtpRemoteDir"), c.stored_folder)
+            << c.address;
+        EXPECT_EQ(GetProfileString(profile.settings(), section, "FtpUsername"), "anonymous");
+        EXPECT_EQ(GetProfileInt(profile.settings(), section, "UseProxy", -1), 0);
         EXPECT_EQ(dialog.connection_url(), c.url) << c.address;
         // Without a secret store the password is kept nowhere, least of all in the settings file.
-        EXPECT_FALSE(Services().settings().store().contains(section + "/FtpPassword"));
+        EXPECT_FALSE(profile.services().settings().store().contains(section + "/FtpPassword"));
     }
 }
 
 TEST(FtpUploadDlgTest, APasswordKeeperGetsThePasswordInsteadOfTheProfile) {
     ScopedProfile profile;
     auto keeper = std::make_shared<RememberingKeeper>();
-    Services().ftp_password_keeper = (keeper);
+    profile.services().ftp_password_keeper = (keeper);
     {
-        CFtpUploadDlg dialog({});
+        CFtpUploadDlg dialog(profile.services(), {});
         dialog.password_edit()->setText("s3cret");
         dialog.OnOK();
     }
     EXPECT_EQ(keeper->kept, "s3cret");
     {
-        CFtpUploadDlg dialog({});
+        CFtpUploadDlg dialog(profile.services(), {});
         EXPECT_EQ(dialog.password_edit()->text(), "s3cret");
     }
-    Services().ftp_password_keeper = nullptr;
-    CFtpUploadDlg dialog({});
+    profile.services().ftp_password_keeper = nullptr;
+    CFtpUploadDlg dialog(profile.services(), {});
     EXPECT_EQ(dialog.password_edit()->text(), "");
 }
 
@@ -174,7 +175,7 @@ TEST(FtpUploadDlgTest, NotesInTheBuildersWords) {
 
 TEST(FtpUploadDlgTest, ProgressAndStatusTexts) {
     ScopedProfile profile;
-    CFtpUploadDlg dialog({});
+    CFtpUploadDlg dialog(profile.services(), {});
     dialog.SetTotalProgress(40);
     EXPECT_EQ(dialog.total_bar()->GetPos(), 40);
     EXPECT_EQ(dialog.total_bar()->Text(), "40% project uploaded...");
@@ -194,7 +195,7 @@ TEST(FtpUploadDlgTest, ProgressAndStatusTexts) {
 
 TEST(FtpUploadDlgTest, DetectProxyFillsTheFieldsFromTheEnvironmentOrEmptiesThem) {
     ScopedProfile profile;
-    CFtpUploadDlg dialog({});
+    CFtpUploadDlg dialog(profile.services(), {});
     ::unsetenv("HTTP_PROXY");
     ::setenv("http_proxy", "http://127.0.0.1:3128/", 1);
     QTest::mouseClick(dialog.detect_proxy_button(), Qt::LeftButton);
@@ -240,7 +241,7 @@ protected:
 TEST_F(FtpUploadDlgServerTest, UploadRunsOnItsThreadAndGivesTheControlsBack) {
     Start({});
     const auto files = Files(3, 5000);
-    CFtpUploadDlg dialog(files);
+    CFtpUploadDlg dialog(profile_.services(), files);
     Fill(dialog);
     QSignalSpy finished(&dialog, &CFtpUploadDlg::uploadFinished);
     QTest::mouseClick(dialog.upload_button(), Qt::LeftButton);
@@ -265,7 +266,7 @@ TEST_F(FtpUploadDlgServerTest, ClosingDuringAnUploadAbortsAndWaits) {
     options.throttle = 64 * 1024;
     Start(options);
     const auto files = Files(2, 512 * 1024);
-    CFtpUploadDlg dialog(files);
+    CFtpUploadDlg dialog(profile_.services(), files);
     Fill(dialog);
     dialog.show();
     dialog.OnUpload();

@@ -44,7 +44,7 @@ TEST_F(InsertMediaTest, PositionControlsFollowTheChosenMediaKind) {
     CWizardSequence settings(kSequenceImage);
     settings.MediaXMode = 5;  // X absolute, Y centred
     settings.MediaYMode = 1;
-    CInsertMediaSequenceDlg d(media, settings);
+    CInsertMediaSequenceDlg d(services(), media, settings);
     d.show();
     EXPECT_EQ(d.sequence_template().GetKind(), kSequenceMedia);
     struct Row {
@@ -81,7 +81,7 @@ TEST_F(InsertMediaTest, PositionControlsFollowTheChosenMediaKind) {
 class SoundingInsertTest : public WizardPageTest {
 protected:
     void TearDown() override {
-        Services().dialog_sound_output = nullptr;
+        services().dialog_sound_output = nullptr;
         WizardPageTest::TearDown();
     }
     SoundFolder folder;
@@ -93,9 +93,9 @@ TEST_F(SoundingInsertTest, CancelWhileAnMp3PlaysStopsItAndMakesNothing) {
     std::vector<std::unique_ptr<CMedia>> media;
     media.push_back(Media("tone.mp3", kMediaMp3, SoundFolder::Read(tone)));
     const std::string raw = folder.File("out.raw");
-    auto output = OpenDialogSoundOutput(raw);
+    auto output = OpenDialogSoundOutput(services(), raw);
     CWizardSequence settings(kSequenceMedia);
-    CInsertMediaSequenceDlg d(media, settings);
+    CInsertMediaSequenceDlg d(services(), media, settings);
     d.show();
     QTest::mouseClick(static_cast<QPushButton*>(Control(&d, 1141)), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return SoundingFrames(ReadAll(raw)) >= 4410; }, 20000));
@@ -111,7 +111,7 @@ TEST_F(SoundingInsertTest, CancelWhileAnMp3PlaysStopsItAndMakesNothing) {
 TEST_F(SoundingInsertTest, PreviewPlaysMidiOnTheMidiDeviceAndStopDeletesItsFile) {
     const std::string song = folder.MidiNote("song", 30);
     ASSERT_FALSE(song.empty()) << "python3-midiutil is missing";
-    auto output = OpenDialogSoundOutput(folder.File("midi.raw"));
+    auto output = OpenDialogSoundOutput(services(), folder.File("midi.raw"));
     CMedia media;
     media.kind = kMediaMidi;
     media.display_name = "song.mid";
@@ -119,7 +119,7 @@ TEST_F(SoundingInsertTest, PreviewPlaysMidiOnTheMidiDeviceAndStopDeletesItsFile)
     media.data.assign(bytes.begin(), bytes.end());
     const size_t before = TempFilesLeft();
     {
-        CPreviewSequenceDlg d(nullptr, &media);
+        CPreviewSequenceDlg d(services(), nullptr, &media);
         d.show();
         auto* test = static_cast<QPushButton*>(Control(&d, 1141));
         QTest::mouseClick(test, Qt::LeftButton);
@@ -149,7 +149,7 @@ TEST_F(PreviewSequenceTest, ShowsAnImageDecodedFromMemory) {
     image.image.assign(png.begin(), png.end());
     const size_t temp_files = TempFilesLeft();
 
-    CPreviewSequenceDlg d(&image, nullptr);
+    CPreviewSequenceDlg d(services(), &image, nullptr);
     d.show();
     EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(Control(&d, 1141)->isEnabled()) << "nothing to test without a media";

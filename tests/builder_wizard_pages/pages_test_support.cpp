@@ -6,8 +6,7 @@
 namespace skenvara::test {
 
 void WizardPageTest::SetUp() {
-    test_services_.emplace();
-    Services().message_box = ([this](const QString& text, MessageIcon icon, MessageButtons buttons) {
+    services().message_box = ([this](const QString& text, MessageIcon icon, MessageButtons buttons) {
         messages.push_back({text, icon, buttons});
         if (!answers.empty()) {
             const int answer = answers.front();
@@ -16,14 +15,13 @@ void WizardPageTest::SetUp() {
         }
         return buttons == MessageButtons::Ok ? IDOK : IDNO;
     });
-    Services().open_externally = ([this](const QString& url) {
+    services().open_externally = ([this](const QString& url) {
         opened.push_back(url);
         return true;
     });
 }
 
 void WizardPageTest::TearDown() {
-    test_services_.reset();
     EXPECT_TRUE(answers.empty()) << "unused scripted answers";
 }
 

@@ -2,7 +2,6 @@
 // What the wizard page tests share: message boxes (the frame's and the engine's) answered from a script
 // and recorded, pages handed to the desktop recorded, and dialogs answered once they are shown.
 #include <gtest/gtest.h>
-#include <optional>
 
 #include <QString>
 #include <deque>
@@ -30,10 +29,14 @@ protected:
     };
     std::vector<Message> messages;
     std::vector<QString> opened;  // files and links handed to the desktop
-    std::optional<TestServices> test_services_;
+
+    // What the pages under test are given.
+    BuilderServices& services() { return test_services_.services(); }
+    BuilderSettings& settings() { return test_services_.settings(); }
 
 private:
-    FrameNotifier notifier_;
+    TestServices test_services_;
+    FrameNotifier notifier_{test_services_.services()};
     ScopedEngineServices notifying_{EngineServicesInForce().With(&notifier_)};
 };
 

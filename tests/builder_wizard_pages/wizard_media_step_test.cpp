@@ -43,8 +43,8 @@ protected:
         SoundOutput::Process();
     }
     void TearDown() override {
-        Services().choose_wizard_files = {};
-        Services().dialog_sound_output = nullptr;
+        services().choose_wizard_files = {};
+        services().dialog_sound_output = nullptr;
         WizardPageTest::TearDown();
     }
 
@@ -59,14 +59,14 @@ TEST_F(WizardMediaStepTest, FilesThatDoNotLoadAreCountedAndTheRestListedInOrder)
     std::ofstream(bad) << std::string(4000, 'x');
     const std::string song = folder.File("song.mid");
     std::ofstream(song) << "MThd";
-    auto output = OpenDialogSoundOutput(folder.File("out.raw"));
-    CWizardStep2BDlg d(settings);
+    auto output = OpenDialogSoundOutput(services(), folder.File("out.raw"));
+    CWizardStep2BDlg d(services(), settings);
     d.show();
     EXPECT_FALSE(d.remove_button()->isEnabled());
     EXPECT_FALSE(d.url_edit()->isEnabled());
     QString title;
     int filter = 0;
-    Services().choose_wizard_files =
+    services().choose_wizard_files =
         ([&](QWidget*, int title_id, int filter_id, const QString&, bool preview) {
             title = BuilderString(title_id);
             filter = filter_id;
@@ -125,8 +125,8 @@ TEST_F(WizardMediaStepTest, StopRemoveAndLeavingEndTheSound) {
         ASSERT_TRUE(settings.MediaObjects[0]->LoadFile(tone, false));
         const std::string raw = folder.File(std::string(way.name) + ".raw");
         {
-            auto output = OpenDialogSoundOutput(raw);
-            CWizardStep2BDlg d(settings);
+            auto output = OpenDialogSoundOutput(services(), raw);
+            CWizardStep2BDlg d(services(), settings);
             d.show();
             QTest::mouseClick(d.play_button(), Qt::LeftButton);
             EXPECT_TRUE(d.stop_button()->isEnabled());

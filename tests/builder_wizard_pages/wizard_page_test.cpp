@@ -13,8 +13,8 @@ using WizardPageConventionsTest = WizardPageTest;
 
 TEST_F(WizardPageConventionsTest, LeavingTheWizardNeedsYes) {
     answers = {IDYES, IDNO};
-    EXPECT_TRUE(ConfirmExitWizard(nullptr));
-    EXPECT_FALSE(ConfirmExitWizard(nullptr));
+    EXPECT_TRUE(ConfirmExitWizard(services(), nullptr));
+    EXPECT_FALSE(ConfirmExitWizard(services(), nullptr));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "Are you sure you want to exit Wizard?");
     EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
@@ -28,13 +28,13 @@ TEST_F(WizardPageConventionsTest, HelpOpensThePagesFileOrNamesTheMissingOne) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
 
-    OpenWizardHelp(nullptr, "wizard_test_page.html");
+    OpenWizardHelp(services(), nullptr, "wizard_test_page.html");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].endsWith("Help/wizard_test_page.html")) << opened[0].toStdString();
     EXPECT_TRUE(messages.empty());
     page.remove();
 
-    OpenWizardHelp(nullptr, "wizard_missing_page.html");
+    OpenWizardHelp(services(), nullptr, "wizard_missing_page.html");
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains("wizard_missing_page.html"));

@@ -27,8 +27,8 @@ constexpr ColorRef kBlack = 0x000000;
 class Step2CTest : public WizardPageTest {
 protected:
     void TearDown() override {
-        Services().choose_font = {};
-        Services().choose_colour = {};
+        services().choose_font = {};
+        services().choose_colour = {};
         WizardPageTest::TearDown();
     }
     // A record holding texts with these words, in red on opaque yellow.
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Step2CTest, NoTextsGiveOneWhiteOnBlackTextReadyForTyping) {
     WizardMakeSettings s;
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     ASSERT_NE(dlg.current(), nullptr);
     EXPECT_EQ(dlg.current()->text_colour, kWhite);
@@ -105,7 +105,7 @@ TEST_F(Step2CTest, EachWayOutGivesBackItsTexts) {
         AddTexts(s, {"One", "Two"});
         const CImageText* one = s.TextObjects[0].get();
         {
-            CWizardStep2CDlg dlg(s, nullptr);
+            CWizardStep2CDlg dlg(services(), s, nullptr);
             dlg.show();
             EXPECT_TRUE(s.TextObjects.empty());  // the page holds them for its visit
             ClickLine(dlg, 1);
@@ -133,7 +133,7 @@ TEST_F(Step2CTest, EachWayOutGivesBackItsTexts) {
 
 TEST_F(Step2CTest, TransparentTurnsAWhiteTextBlack) {
     WizardMakeSettings s;
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     Click(dlg.transparent_radio());
     EXPECT_EQ(dlg.current()->opaque, 0);
@@ -151,7 +151,7 @@ TEST_F(Step2CTest, TransparentTurnsAWhiteTextBlack) {
     t.TextObjects[0]->text_colour = 0xFEFFFF;
     t.TextObjects[1]->text_colour = kWhite;
     for (auto& text : t.TextObjects) text->opaque = 0;
-    CWizardStep2CDlg page(t, nullptr);
+    CWizardStep2CDlg page(services(), t, nullptr);
     page.show();
     EXPECT_EQ(page.current()->text_colour, 0xFEFFFFu);
     EXPECT_TRUE(page.transparent_radio()->isChecked());
@@ -168,7 +168,7 @@ TEST_F(Step2CTest, FontChooserAndSizeLineAgree) {
         LogFont font;
         font.height = height;
         font.SetFaceName("DejaVu Sans");
-        FontColourDialog chooser({font, 0});
+        FontColourDialog chooser(services(), {font, 0});
         EXPECT_EQ(WizardFontSizeText(font),
                   QStringLiteral("Font size: %1").arg(chooser.height_box()->value()));
     }
@@ -176,7 +176,7 @@ TEST_F(Step2CTest, FontChooserAndSizeLineAgree) {
         SCOPED_TRACE(points);
         LogFont font;
         font.height = -12;
-        FontColourDialog chooser({font, 0});
+        FontColourDialog chooser(services(), {font, 0});
         chooser.height_box()->setValue(points);
         EXPECT_EQ(WizardFontSizeText(chooser.choice().font), QStringLiteral("Font size: %1").arg(points));
     }
@@ -198,7 +198,7 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style + std::string(" ") + c.size);
-        Services().choose_font = ([&c](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
+        services().choose_font = ([&c](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
             FontChoice chosen = initial;
             chosen.font.height = c.height;
             chosen.font.weight = c.weight;
@@ -208,7 +208,7 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
             return chosen;
         });
         WizardMakeSettings s;
-        CWizardStep2CDlg dlg(s, nullptr);
+        CWizardStep2CDlg dlg(services(), s, nullptr);
         dlg.show();
         Click(dlg.font_button());
         EXPECT_EQ(dlg.font_name_label()->text(), "Font name: DejaVu Sans");
@@ -218,10 +218,10 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
         EXPECT_EQ(dlg.current()->font.height, c.height);
     }
     // Cancel in the chooser changes nothing.
-    Services().choose_font =
+    services().choose_font =
         ([](const FontChoice&, QWidget*) -> std::optional<FontChoice> { return std::nullopt; });
     WizardMakeSettings s;
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     Click(dlg.font_button());
     EXPECT_EQ(dlg.font_name_label()->text(), "Font name: MS Sans Serif");
@@ -231,7 +231,7 @@ TEST_F(Step2CTest, FontLabelsShowNameStyleAndPointSize) {
 TEST_F(Step2CTest, RemoveNeedsASelectedLineAndNeverLeavesTheListEmpty) {
     WizardMakeSettings s;
     AddTexts(s, {"One", "Two"});
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     EXPECT_EQ(dlg.current()->text, "One");
     Click(dlg.remove_button());
@@ -256,8 +256,8 @@ TEST_F(Step2CTest, RemoveNeedsASelectedLineAndNeverLeavesTheListEmpty) {
 }
 
 TEST_F(Step2CTest, AddNewTextKeepsColoursAndFontAndClearsTheBoxes) {
-    Services().choose_colour = ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return 0x123456; });
-    Services().choose_font = ([](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
+    services().choose_colour = ([](ColorRef, QWidget*) -> std::optional<ColorRef> { return 0x123456; });
+    services().choose_font = ([](const FontChoice& initial, QWidget*) -> std::optional<FontChoice> {
         FontChoice chosen = initial;
         chosen.font.height = -30;
         chosen.font.weight = 700;
@@ -267,7 +267,7 @@ TEST_F(Step2CTest, AddNewTextKeepsColoursAndFontAndClearsTheBoxes) {
     WizardMakeSettings s;
     AddTexts(s, {"First"});
     s.TextObjects[0]->url = "http://example.com/first.txt";
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     EXPECT_TRUE(dlg.url_edit()->isEnabled());
     EXPECT_EQ(dlg.url_edit()->text(), "http://example.com/first.txt");
@@ -299,7 +299,7 @@ TEST_F(Step2CTest, AddNewTextKeepsColoursAndFontAndClearsTheBoxes) {
 
 TEST_F(Step2CTest, TextStopsAtItsLimitAndTheLineShowsItsStart) {
     WizardMakeSettings s;
-    CWizardStep2CDlg dlg(s, nullptr);
+    CWizardStep2CDlg dlg(services(), s, nullptr);
     dlg.show();
     dlg.text_edit()->setPlainText(QString(CWizardStep2CDlg::kMaxTextLength + 10, QLatin1Char('a')));
     EXPECT_EQ(dlg.current()->text.size(), size_t{CWizardStep2CDlg::kMaxTextLength});

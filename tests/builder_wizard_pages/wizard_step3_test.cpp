@@ -50,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<CWizardStep3Dlg> Open() {
-        auto dialog = std::make_unique<CWizardStep3Dlg>(host, settings, sequences);
+        auto dialog = std::make_unique<CWizardStep3Dlg>(services(), host, settings, sequences);
         dialog->show();
         return dialog;
     }
@@ -280,7 +280,7 @@ TEST_F(Step3Test, AnotherKindsPageNeverWritesIntoTheEditedSequence) {
 TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
     static std::vector<std::string> previewed;
     previewed.clear();
-    Services().preview_media = ([](const CMedia& media, QWidget*) {
+    services().preview_media = ([](BuilderServices&, const CMedia& media, QWidget*) {
         previewed.push_back(media.display_name);
         return true;
     });
@@ -301,7 +301,7 @@ TEST_F(Step3Test, PreviewSequenceOpensThePreviewOfItsKind) {
         }
         Click(d.get(), 1242);
     }
-    Services().preview_media = nullptr;
+    services().preview_media = nullptr;
     EXPECT_EQ(previewed, (std::vector<std::string>{"v.avi", "f.swf"}));
     EXPECT_EQ(test_enabled, (std::vector<bool>{true, false}));
 }

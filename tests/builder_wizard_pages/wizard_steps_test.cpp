@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
-        Services().choose_wizard_folder = {};
-        Services().choose_wizard_files = {};
+        services().choose_wizard_folder = {};
+        services().choose_wizard_files = {};
         WizardPageTest::TearDown();
     }
     // A small picture named `name` in `folder` (the test's folder when empty), in the format `format`.
@@ -62,7 +62,7 @@ TEST_F(WizardStepTest, Step1NextNeedsAKindAndEveryWayOutWritesTheBoxesBack) {
         settings.UseImages = 1;
         settings.UseMedia = settings.UseTexts = 0;
         settings.RepeatForever = 1;
-        CWizardStep1Dlg d(settings);
+        CWizardStep1Dlg d(services(), settings);
         d.show();
         EXPECT_TRUE(d.next_button()->isEnabled());
         const bool want[3] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
@@ -90,7 +90,7 @@ TEST_F(WizardStepTest, Step1NextNeedsAKindAndEveryWayOutWritesTheBoxesBack) {
 }
 
 TEST_F(WizardStepTest, Step1CancelStaysOnNoAndHelpOpensItsPage) {
-    CWizardStep1Dlg d(settings);
+    CWizardStep1Dlg d(services(), settings);
     d.show();
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible());
@@ -116,7 +116,7 @@ protected:
         for (int i = 0; i < 13; ++i) Picture(QString("p%1.png").arg(i, 2, 10, QChar('0')), "PNG", folder);
         Picture("other.gif", "PNG", folder);
         std::ofstream((folder + "/notes.txt").toStdString()) << "notes";
-        Services().choose_wizard_folder = ([this](QWidget*, const QString& title, const QString&) {
+        services().choose_wizard_folder = ([this](QWidget*, const QString& title, const QString&) {
             chooser_title = title;
             return folder;
         });
@@ -138,7 +138,7 @@ TEST_F(AddFolderTest, TheLimitQuestionDecidesHowManyAreLoadedInExtensionOrder) {
         SCOPED_TRACE(c.name);
         messages.clear();
         settings.ImageObjects.clear();
-        CWizardStep2ADlg d(settings);
+        CWizardStep2ADlg d(services(), settings);
         d.show();
         QString first, total;
         WhenShown<CFolderLimitDlg>([&](CFolderLimitDlg* limit) {
@@ -178,12 +178,12 @@ TEST_F(AddFolderTest, TheLimitQuestionDecidesHowManyAreLoadedInExtensionOrder) {
         EXPECT_TRUE(d.remove_button()->isEnabled());
         EXPECT_TRUE(d.url_edit()->isEnabled());
     }
-    EXPECT_EQ(GetProfileString("Settings", "FolderDir"), folder);
+    EXPECT_EQ(GetProfileString(services().settings(), "Settings", "FolderDir"), folder);
 }
 
 TEST_F(AddFolderTest, AFolderUnderTheLimitLoadsWithoutAskingAndAnEmptyOneSaysSo) {
-    WriteProfileInt("Settings", "ImageLimit", 41);
-    CWizardStep2ADlg d(settings);
+    WriteProfileInt(services().settings(), "Settings", "ImageLimit", 41);
+    CWizardStep2ADlg d(services(), settings);
     d.show();
     QTest::mouseClick(d.add_folder_button(), Qt::LeftButton);
     EXPECT_EQ(d.list()->count(), 40);
@@ -198,13 +198,13 @@ TEST_F(AddFolderTest, AFolderUnderTheLimitLoadsWithoutAskingAndAnEmptyOneSaysSo)
 }
 
 TEST_F(WizardStepTest, RemovingAsksAndKeepsTheLastObjectCurrent) {
-    CWizardStep2ADlg d(settings);
+    CWizardStep2ADlg d(services(), settings);
     d.show();
     EXPECT_FALSE(d.remove_button()->isEnabled());
     EXPECT_FALSE(d.remove_all_button()->isEnabled());
     EXPECT_FALSE(d.url_edit()->isEnabled());
     QString title;
-    Services().choose_wizard_files = ([&](QWidget*, int title_id, int, const QString&, bool preview) {
+    services().choose_wizard_files = ([&](QWidget*, int title_id, int, const QString&, bool preview) {
         title = BuilderString(title_id);
         EXPECT_TRUE(preview);
         return QStringList{Picture("a.bmp", "BMP"), Picture("b.png", "PNG"), Picture("c.bmp", "BMP"),
@@ -212,7 +212,7 @@ TEST_F(WizardStepTest, RemovingAsksAndKeepsTheLastObjectCurrent) {
     });
     QTest::mouseClick(d.add_button(), Qt::LeftButton);
     EXPECT_EQ(title, "New Image");
-    EXPECT_EQ(GetProfileString("Settings", "ImagePath"), dir.path());
+    EXPECT_EQ(GetProfileString(services().settings(), "Settings", "ImagePath"), dir.path());
     ASSERT_EQ(d.list()->count(), 4);
 
     // Nothing selected: told, nothing asked.
@@ -254,8 +254,8 @@ TEST_F(WizardStepTest, RemovingAsksAndKeepsTheLastObjectCurrent) {
 TEST_F(WizardStepTest, AddNewImageListsPicturesWhateverTheCaseOfTheirExtension) {
     for (const char* name : {"a.JPG", "b.Png", "c.bmp"}) Picture(name, "PNG");
     std::ofstream(dir.filePath("d.txt").toStdString()) << "text";
-    WriteProfileString("Settings", "ImagePath", dir.path());
-    CWizardStep2ADlg d(settings);
+    WriteProfileString(services().settings(), "Settings", "ImagePath", dir.path());
+    CWizardStep2ADlg d(services(), settings);
     d.show();
     QStringList shown;
     WhenShown<CFileDialogEx>([&](CFileDialogEx* files) {
@@ -288,7 +288,7 @@ TEST_F(WizardStepTest, TheAddressMustNameTheImageUnlessTheUserCancels) {
     settings.ImageObjects.push_back(std::make_unique<CImageText>());
     settings.ImageObjects.back()->display_name = "sun.jpg";
     settings.ImageObjects.back()->url = "example.org/pics/sun.jpg";
-    CWizardStep2ADlg d(settings);
+    CWizardStep2ADlg d(services(), settings);
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));

@@ -1,7 +1,7 @@
 #pragma once
-// One scope for the services of a builder test: the settings in a folder of the test's own, message boxes
+// One services object for a builder test: the settings in a folder of the test's own, message boxes
 // answered from a queue (then OK, or No for a question) and recorded, files and links "opened" recorded,
-// beeps counted. Whatever was in force before is back when the scope ends.
+// beeps counted. The test passes services() to the windows it makes, as the program passes its own.
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,8 +16,7 @@ class TestServices {
 public:
     // The settings under `config_root`; with none, under a fresh temporary folder.
     explicit TestServices(const QString& config_root = {})
-        : services_(config_root.isEmpty() ? dir_.filePath(QStringLiteral("config")) : config_root),
-          installed_(services_) {
+        : services_(config_root.isEmpty() ? dir_.filePath(QStringLiteral("config")) : config_root) {
         services_.message_box = [this](const QString& text, MessageIcon, MessageButtons buttons) {
             messages.push_back(text);
             if (answers.empty()) return buttons == MessageButtons::Ok ? IDOK : IDNO;
@@ -43,35 +42,39 @@ public:
 private:
     QTemporaryDir dir_;
     BuilderServices services_;
-    ScopedBuilderServices installed_;
 };
 
-// The installed settings file by section and name as stored, so that a test pins the names that files
-// written by earlier versions hold.
-inline int GetProfileInt(const QString& section, const QString& name, int fallback) {
+// The settings file by section and name as stored, so that a test pins the names that files written by
+// earlier versions hold.
+inline int GetProfileInt(BuilderSettings& settings, const QString& section, const QString& name,
+                         int fallback) {
     bool ok = false;
-    const int value = Services().settings().store().value(section + QLatin1Char('/') + name).toInt(&ok);
+    const int value = settings.store().value(section + QLatin1Char('/') + name).toInt(&ok);
     return ok ? value : fallback;
 }
 
-inline QString GetProfileString(const QString& section, const QString& name, const QString& fallback = {}) {
-    const QVariant value = Services().settings().store().value(section + QLatin1Char('/') + name);
+inline QString GetProfileString(BuilderSettings& settings, const QString& section, const QString& name,
+                                const QString& fallback = {}) {
+    const QVariant value = settings.store().value(section + QLatin1Char('/') + name);
     return value.isValid() ? value.toString() : fallback;
 }
 
-inline bool WriteProfileValue(const QString& section, const QString& name, const QVariant& value) {
-    QSettings& store = Services().settings().store();
+inline bool WriteProfileValue(BuilderSettings& settings, const QString& section, const QString& name,
+                              const QVariant& value) {
+    QSettings& store = settings.store();
     store.setValue(section + QLatin1Char('/') + name, value);
     store.sync();
     return store.status() == QSettings::NoError;
 }
 
-inline bool WriteProfileInt(const QString& section, const QString& name, int value) {
-    return WriteProfileValue(section, name, value);
+inline bool WriteProfileInt(BuilderSettings& settings, const QString& section, const QString& name,
+                            int value) {
+    return WriteProfileValue(settings, section, name, value);
 }
 
-inline bool WriteProfileString(const QString& section, const QString& name, const QString& value) {
-    return WriteProfileValue(section, name, value);
+inline bool WriteProfileString(BuilderSettings& settings, const QString& section, const QString& name,
+                               const QString& value) {
+    return WriteProfileValue(settings, section, name, value);
 }
 
 }  // namespace skenvara

@@ -123,6 +123,9 @@ protected:
 // The builder's windows as the program has them: fitted to the screen, with settings of a first start.
 class BuilderWindowFitTest : public WindowFitTest {
 protected:
+    BuilderServices& services() { return services_.services(); }
+    BuilderSettings& settings() { return services_.settings(); }
+
     TestServices services_;
     ScreenFit fit_;
 };
@@ -158,33 +161,34 @@ TEST_F(WindowFitTest, SaverAndInstallerWindows) {
 TEST_F(BuilderWindowFitTest, BuilderWindows) {
     CSceneDoc doc;
     ShootAll({
-        {"main_window", [&] { return std::make_unique<CMainFrame>(doc); }},
-        {"start", [] { return std::make_unique<CStartDlg>(); }},
-        {"options", [] { return std::make_unique<COptionsDlg>(CBuilderOptions{}); }},
+        {"main_window", [&] { return std::make_unique<CMainFrame>(services(), doc); }},
+        {"start", [&] { return std::make_unique<CStartDlg>(settings()); }},
+        {"options", [&] { return std::make_unique<COptionsDlg>(services(), CBuilderOptions{}); }},
         {"make",
-         [] {
-             auto dialog = std::make_unique<CMakeDlg>();
+         [&] {
+             auto dialog = std::make_unique<CMakeDlg>(services());
              dialog->SetFileName(QStringLiteral("Aurora"));
              dialog->SetFolder(QDir::tempPath());
              dialog->OnInitDialog();
              return dialog;
          }},
-        {"make_finished", [] { return std::make_unique<CMakeFinishedDlg>(QDir::tempPath() + "/Aurora"); }},
-        {"make_progress", [] { return std::make_unique<CMakeProgressDlg>(); }},
+        {"make_finished",
+         [&] { return std::make_unique<CMakeFinishedDlg>(services(), QDir::tempPath() + "/Aurora"); }},
+        {"make_progress", [&] { return std::make_unique<CMakeProgressDlg>(); }},
         {"ftp_upload",
-         [] {
+         [&] {
              return std::make_unique<CFtpUploadDlg>(
-                 std::vector<std::string>{"/tmp/Aurora.scr", "/tmp/Aurora.run"});
+                 services(), std::vector<std::string>{"/tmp/Aurora.scr", "/tmp/Aurora.run"});
          }},
-        {"upgrade_warning", [] { return std::make_unique<CUpgradeWarningDlg>(0); }},
-        {"about", [] { return std::make_unique<CAboutBox>(QStringLiteral("1")); }},
+        {"upgrade_warning", [&] { return std::make_unique<CUpgradeWarningDlg>(services(), 0); }},
+        {"about", [&] { return std::make_unique<CAboutBox>(services(), QStringLiteral("1")); }},
     });
 }
 
 // The dialog of every command type, as the scene list opens it.
 TEST_F(BuilderWindowFitTest, CommandDialogs) {
     CCommandList scene;
-    DialogCommandEditor editor;
+    DialogCommandEditor editor(services());
     editor.SetScene(EditScene{&scene, [](std::unique_ptr<CCommand>) {}});
     for (int code = kCmdImageText; code <= kCmdHideHtml; ++code) {
         std::unique_ptr<CCommand> command = MakeCommand(code);
@@ -208,10 +212,10 @@ TEST_F(BuilderWindowFitTest, CommandSubDialogs) {
          [&] { return std::make_unique<CShowPositionDlg>(show.param.display, show, true); }},
         {"move_position", [&] { return std::make_unique<CMovePositionDlg>(move.param.display, move); }},
         {"line_position", [&] { return std::make_unique<CLinePositionDlg>(line.display, line); }},
-        {"colours", [&] { return std::make_unique<CColoursDlg>(show.param.colour, show); }},
-        {"colours_cls", [&] { return std::make_unique<CColoursDlg>(cls.param, cls); }},
+        {"colours", [&] { return std::make_unique<CColoursDlg>(services(), show.param.colour, show); }},
+        {"colours_cls", [&] { return std::make_unique<CColoursDlg>(services(), cls.param, cls); }},
         {"description", [&] { return std::make_unique<CDescriptionDlg>(cls.label, cls); }},
-        {"font_colour", [] { return std::make_unique<FontColourDialog>(FontChoice{}); }},
+        {"font_colour", [&] { return std::make_unique<FontColourDialog>(services(), FontChoice{}); }},
         {"play_settings_sound",
          [&] { return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaWave, Size{}); }},
         {"play_settings_video",
@@ -220,8 +224,8 @@ TEST_F(BuilderWindowFitTest, CommandSubDialogs) {
          [&] {
              return std::make_unique<CPlaySettingsDlg>(play.param.wait, play, kMediaFlash, Size{320, 240});
          }},
-        {"presentation_data_flash", [] { return std::make_unique<CPresentationDataDlg>(0); }},
-        {"presentation_data_html", [] { return std::make_unique<CPresentationDataDlg>(1); }},
+        {"presentation_data_flash", [&] { return std::make_unique<CPresentationDataDlg>(settings(), 0); }},
+        {"presentation_data_html", [&] { return std::make_unique<CPresentationDataDlg>(settings(), 1); }},
     });
 }
 
@@ -231,10 +235,10 @@ TEST_F(BuilderWindowFitTest, WizardPages) {
     settings.UseImages = settings.UseMedia = settings.UseTexts = 1;
     WizardSequenceList sequences;
     ShootAll({
-        {"wizard_step1", [&] { return std::make_unique<CWizardStep1Dlg>(settings); }},
-        {"wizard_step2a", [&] { return std::make_unique<CWizardStep2ADlg>(settings); }},
-        {"wizard_step2b", [&] { return std::make_unique<CWizardStep2BDlg>(settings); }},
-        {"wizard_step2c", [&] { return std::make_unique<CWizardStep2CDlg>(settings); }},
+        {"wizard_step1", [&] { return std::make_unique<CWizardStep1Dlg>(services(), settings); }},
+        {"wizard_step2a", [&] { return std::make_unique<CWizardStep2ADlg>(services(), settings); }},
+        {"wizard_step2b", [&] { return std::make_unique<CWizardStep2BDlg>(services(), settings); }},
+        {"wizard_step2c", [&] { return std::make_unique<CWizardStep2CDlg>(services(), settings); }},
     });
     // Step 3 with nothing loaded (its empty page) and with one object of each kind (a page for each), each
     // page of its sheet in front, and the dialogs its pages open.
@@ -244,7 +248,7 @@ TEST_F(BuilderWindowFitTest, WizardPages) {
             settings.MediaObjects.push_back(WizardMedia("a.avi", kMediaAvi));
             settings.TextObjects.push_back(WizardText("one"));
         }
-        CWizardStep3Dlg page(host, settings, sequences);
+        CWizardStep3Dlg page(services(), host, settings, sequences);
         const QString name = loaded ? QStringLiteral("wizard_step3_loaded") : QStringLiteral("wizard_step3");
         for (int i = 0; i < page.sheet()->count(); ++i) {
             page.sheet()->setCurrentIndex(i);
@@ -254,26 +258,26 @@ TEST_F(BuilderWindowFitTest, WizardPages) {
     ShootAll({
         {"insert_image_sequences",
          [&] {
-             return std::make_unique<CInsertImageSequenceDlg>(settings.ImageObjects,
+             return std::make_unique<CInsertImageSequenceDlg>(services(), settings.ImageObjects,
                                                               CWizardSequence(kSequenceImage));
          }},
         {"insert_text_sequences",
          [&] {
-             return std::make_unique<CInsertTextSequenceDlg>(settings.TextObjects,
+             return std::make_unique<CInsertTextSequenceDlg>(services(), settings.TextObjects,
                                                              CWizardSequence(kSequenceText));
          }},
         {"insert_media_sequences",
          [&] {
-             return std::make_unique<CInsertMediaSequenceDlg>(settings.MediaObjects,
+             return std::make_unique<CInsertMediaSequenceDlg>(services(), settings.MediaObjects,
                                                               CWizardSequence(kSequenceMedia));
          }},
         {"preview_sequence",
          [&] {
-             return std::make_unique<CPreviewSequenceDlg>(settings.TextObjects[0].get(),
+             return std::make_unique<CPreviewSequenceDlg>(services(), settings.TextObjects[0].get(),
                                                           settings.MediaObjects[0].get());
          }},
-        {"folder_limit", [] { return std::make_unique<CFolderLimitDlg>(40, 55); }},
-        {"loading", [] { return std::make_unique<CLoadingDlg>(); }},
+        {"folder_limit", [&] { return std::make_unique<CFolderLimitDlg>(40, 55); }},
+        {"loading", [&] { return std::make_unique<CLoadingDlg>(); }},
     });
 }
 

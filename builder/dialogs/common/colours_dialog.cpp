@@ -64,8 +64,10 @@ QImage RenderMixingPreview(QSize box, QColor face, ColorRef testing, ColorRef ch
     return image;
 }
 
-CColoursDlg::CColoursDlg(const CItemColour& colour, const CCommand& owner, QWidget* parent)
+CColoursDlg::CColoursDlg(BuilderServices& services, const CItemColour& colour, const CCommand& owner,
+                         QWidget* parent)
     : CommandDialog(owner, parent),
+      services_(services),
       mixing_(new QComboBox(this)),
       background_(new QCheckBox(tr("&Background"), this)),
       random_(new QCheckBox(tr("&Random colour"), this)),
@@ -120,7 +122,7 @@ void CColoursDlg::Redraw() {
 }
 
 void CColoursDlg::ChooseChosenColour() {
-    const std::optional<ColorRef> c = ChooseColour(colour_.colour, this);
+    const std::optional<ColorRef> c = ChooseColour(services_, colour_.colour, this);
     if (!c) return;
     colour_.colour = *c;
     Redraw();
@@ -128,7 +130,7 @@ void CColoursDlg::ChooseChosenColour() {
 }
 
 void CColoursDlg::ChooseTestingColour() {
-    const std::optional<ColorRef> c = ChooseColour(colour_.second_colour, this);
+    const std::optional<ColorRef> c = ChooseColour(services_, colour_.second_colour, this);
     if (!c) return;
     colour_.second_colour = *c;
     Redraw();

@@ -12,6 +12,8 @@ class QLabel;
 
 namespace skenvara {
 
+class BuilderServices;
+
 enum class PreviewArea { Outside, Left, Right, Overlap };
 
 // Where `p` lies in a preview box of `box`: the left circle (diameter = box height, touching the left
@@ -29,7 +31,8 @@ public:
     static constexpr int kPreviewWidth = 120;
     static constexpr int kPreviewHeight = 64;
 
-    CColoursDlg(const CItemColour& colour, const CCommand& owner, QWidget* parent = nullptr);
+    CColoursDlg(BuilderServices& services, const CItemColour& colour, const CCommand& owner,
+                QWidget* parent = nullptr);
     const CItemColour& colour() const { return colour_; }
 
     QComboBox* mixing_list() const { return mixing_; }
@@ -49,6 +52,7 @@ private:
     void ChooseTestingColour();
     void Redraw();
 
+    BuilderServices& services_;
     CItemColour colour_;
     QComboBox* mixing_;
     QCheckBox* background_;

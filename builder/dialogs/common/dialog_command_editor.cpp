@@ -54,7 +54,7 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         }
         case kCmdCls: {
             auto& c = static_cast<CCls&>(command);
-            CColoursDlg dialog(c.param, command, parent);
+            CColoursDlg dialog(services_, c.param, command, parent);
             return Run(dialog, [&](const CColoursDlg& d) { c.param.CopyFrom(d.colour()); });
         }
         case kCmdUrl: {
@@ -64,7 +64,7 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         }
         case kCmdLine: {
             auto& c = static_cast<CLine&>(command);
-            CLineDlg dialog(c, parent);
+            CLineDlg dialog(services_, c, parent);
             return Run(dialog, [&](const CLineDlg& d) { c.CopyFrom(d.line()); });
         }
         case kCmdComment: {
@@ -76,17 +76,17 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
             return EditLabel(command.label, command, parent);
         case kCmdImageText: {
             auto& c = static_cast<CImageText&>(command);
-            CImageObjectDlg dialog(c, parent);
+            CImageObjectDlg dialog(services_, c, parent);
             return Run(dialog, [&](const CImageObjectDlg& d) { c.CopyFrom(d.item()); });
         }
         case kCmdMedia: {
             auto& c = static_cast<CMedia&>(command);
-            CMediaObjectDlg dialog(c, parent);
+            CMediaObjectDlg dialog(services_, c, parent);
             return Run(dialog, [&](const CMediaObjectDlg& d) { c.CopyFrom(d.media()); });
         }
         case kCmdShowHtml: {
             auto& c = static_cast<CShowHtml&>(command);
-            CHtmlSettingsDlg dialog(c.display, c, parent);
+            CHtmlSettingsDlg dialog(services_, c.display, c, parent);
             return Run(dialog, [&](const CHtmlSettingsDlg& d) {
                 c.CopyFrom(d.show_html());
                 c.display.CopyFrom(d.display());
@@ -102,7 +102,7 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         case kCmdMove:
         case kCmdHide: {
             auto& c = static_cast<ObjectCommand&>(command);
-            CObjectCommandDlg dialog(c.param, command, scene_, parent);
+            CObjectCommandDlg dialog(services_, c.param, command, scene_, parent);
             // The working copy takes the chosen target; Edit moves the command between dependents.
             return Run(dialog, [&](const CObjectCommandDlg& d) {
                 c.param.CopyFrom(d.param());
@@ -111,7 +111,7 @@ int DialogCommandEditor::EditCommand(CCommand& command, DialogParent parent_hand
         }
         case kCmdPlay: {
             auto& c = static_cast<CPlay&>(command);
-            CPlayCommandDlg dialog(c.param, command, scene_, parent);
+            CPlayCommandDlg dialog(services_, c.param, command, scene_, parent);
             return Run(dialog, [&](const CPlayCommandDlg& d) {
                 c.param.CopyFrom(d.param());
                 c.SetTarget(d.param().target);

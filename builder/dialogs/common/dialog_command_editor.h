@@ -7,14 +7,18 @@
 
 namespace skenvara {
 
+class BuilderServices;
+
 class DialogCommandEditor : public CommandEditor {
 public:
-    DialogCommandEditor() = default;
+    // The dialogs it opens reach what they need outside themselves through `services`.
+    explicit DialogCommandEditor(BuilderServices& services) : services_(services) {}
     // `parent` is the QWidget* of the window that owns the dialog, or null.
     int EditCommand(CCommand& working_copy, DialogParent parent) override;
     void SetScene(EditScene scene) override { scene_ = std::move(scene); }
 
 private:
+    BuilderServices& services_;
     EditScene scene_;
 };
 

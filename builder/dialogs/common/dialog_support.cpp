@@ -28,8 +28,8 @@ void ReportFieldError(QWidget* field, const std::string& message) {
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
-std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent) {
-    if (const ColourChooser& choose = Services().choose_colour) return choose(initial, parent);
+std::optional<ColorRef> ChooseColour(BuilderServices& services, ColorRef initial, QWidget* parent) {
+    if (const ColourChooser& choose = services.choose_colour) return choose(initial, parent);
     const QColor start(GetRValue(initial), GetGValue(initial), GetBValue(initial));
     const QColor chosen = QColorDialog::getColor(start, parent);
     if (!chosen.isValid()) return std::nullopt;

@@ -29,7 +29,7 @@ void ReportFieldError(QWidget* field, const std::string& message);
 
 // Picks a colour starting at `initial` (in the services' chooser, or the toolkit's colour dialog); nullopt
 // when the user cancels.
-std::optional<ColorRef> ChooseColour(ColorRef initial, QWidget* parent);
+std::optional<ColorRef> ChooseColour(BuilderServices& services, ColorRef initial, QWidget* parent);
 
 inline QString ToQString(const std::string& s) {
     return QString::fromStdString(s);

@@ -17,8 +17,9 @@
 #include "builder/dialogs/common/dialog_support.h"
 
 namespace skenvara {
-FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
+FontColourDialog::FontColourDialog(BuilderServices& services, const FontChoice& initial, QWidget* parent)
     : QDialog(parent),
+      services_(services),
       initial_(initial),
       font_(QFontFromLogFont(initial.font)),
       colour_(initial.colour),
@@ -112,7 +113,7 @@ void FontColourDialog::ConnectControls() {
         UpdateSample();
     });
     connect(colour_button_, &QPushButton::clicked, this, [this] {
-        if (const std::optional<ColorRef> c = ChooseColour(colour_, this)) {
+        if (const std::optional<ColorRef> c = ChooseColour(services_, colour_, this)) {
             colour_ = *c;
             UpdateSample();
         }
@@ -130,9 +131,9 @@ void FontColourDialog::UpdateSample() {
     sample_->setPalette(palette);
 }
 
-std::optional<FontChoice> ChooseFont(const FontChoice& initial, QWidget* parent) {
-    if (const FontChooser& choose = Services().choose_font) return choose(initial, parent);
-    FontColourDialog dialog(initial, parent);
+std::optional<FontChoice> ChooseFont(BuilderServices& services, const FontChoice& initial, QWidget* parent) {
+    if (const FontChooser& choose = services.choose_font) return choose(initial, parent);
+    FontColourDialog dialog(services, initial, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.choice();
 }

@@ -18,6 +18,8 @@ class QSpinBox;
 
 namespace skenvara {
 
+class BuilderServices;
+
 struct FontChoice {
     LogFont font;
     ColorRef colour = 0;
@@ -28,7 +30,7 @@ class FontColourDialog : public QDialog {
 public:
     static constexpr int kMaxPixelHeight = 500;
 
-    FontColourDialog(const FontChoice& initial, QWidget* parent = nullptr);
+    FontColourDialog(BuilderServices& services, const FontChoice& initial, QWidget* parent = nullptr);
     // The initial font with what the user changed; untouched fields keep their stored bytes.
     FontChoice choice() const;
 
@@ -45,6 +47,7 @@ private:
     void ConnectControls();
     void UpdateSample();
 
+    BuilderServices& services_;
     FontChoice initial_;
     QFont font_;
     ColorRef colour_;
@@ -60,6 +63,6 @@ private:
 
 // Picks a font and text colour starting at `initial` (in the services' chooser, or FontColourDialog);
 // nullopt when the user cancels.
-std::optional<FontChoice> ChooseFont(const FontChoice& initial, QWidget* parent);
+std::optional<FontChoice> ChooseFont(BuilderServices& services, const FontChoice& initial, QWidget* parent);
 
 }  // namespace skenvara

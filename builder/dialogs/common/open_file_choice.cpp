@@ -7,8 +7,8 @@
 
 namespace skenvara {
 
-QString SettingsFolder(const TextSetting& setting) {
-    return Services().settings().Folder(setting);
+QString SettingsFolder(BuilderSettings& settings, const TextSetting& setting) {
+    return settings.Folder(setting);
 }
 
 QString ChooseFileToOpen(QWidget* parent, int title_id, int filter_id, const QString& folder) {

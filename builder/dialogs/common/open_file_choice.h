@@ -8,9 +8,13 @@
 class QWidget;
 
 namespace skenvara {
+class BuilderSettings;
+}
 
-// The folder kept as `setting`, or the user's documents folder.
-QString SettingsFolder(const TextSetting& setting);
+namespace skenvara {
+
+// The folder kept as `setting` in `settings`, or the user's documents folder.
+QString SettingsFolder(BuilderSettings& settings, const TextSetting& setting);
 
 // The chosen file's path; empty when the user cancels. `title_id` and `filter_id` are builder strings,
 // the filter's entries separated by ";;".

@@ -5,8 +5,8 @@
 #include "platform/desktop/desktop_snapshot.h"
 
 namespace skenvara {
-bool TakeSnapshot(Snapshot kind, const CImageText& item, const std::string& path) {
-    if (const SnapshotTaker& take = Services().take_snapshot) return take(kind, item, path);
+bool TakeSnapshot(BuilderServices& services, Snapshot kind, const CImageText& item, const std::string& path) {
+    if (const SnapshotTaker& take = services.take_snapshot) return take(kind, item, path);
     if (kind == Snapshot::Desktop) return CaptureDesktopToJpeg(path);
     return item.CaptureWallpaper(path);
 }

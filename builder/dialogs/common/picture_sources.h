@@ -7,6 +7,7 @@
 
 namespace skenvara {
 
+class BuilderServices;
 class CImageText;
 
 enum class Snapshot { Desktop, Wallpaper };
@@ -14,7 +15,7 @@ enum class Snapshot { Desktop, Wallpaper };
 // Writes a JPEG of the desktop, or of the wallpaper as `item` lays it out (its mixing mode tiles), to
 // `path`; false when no picture could be made.
 // The services' taker stands in for the X11 snapshots where it is set.
-bool TakeSnapshot(Snapshot kind, const CImageText& item, const std::string& path);
+bool TakeSnapshot(BuilderServices& services, Snapshot kind, const CImageText& item, const std::string& path);
 
 // A new item holding the picture file at `path` with its thumbnail, or null when the file cannot be read
 // or does not decode.

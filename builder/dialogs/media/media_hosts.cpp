@@ -8,19 +8,19 @@
 
 namespace skenvara {
 
-SoundOutput* DialogSoundOutput() {
-    SoundOutput* output = Services().dialog_sound_output;
+SoundOutput* DialogSoundOutput(const BuilderServices& services) {
+    SoundOutput* output = services.dialog_sound_output;
     return output ? output : &SoundOutput::Process();
 }
 
-bool PreviewMedia(const CMedia& media, QWidget* parent) {
-    if (MediaPreviewer preview = Services().preview_media) return preview(media, parent);
+bool PreviewMedia(BuilderServices& services, const CMedia& media, QWidget* parent) {
+    if (MediaPreviewer preview = services.preview_media) return preview(services, media, parent);
     ShowStopMessage(LoadString(strings::builder::kMediaPreviewUnavailable));
     return false;
 }
 
-bool LoadHtmlFile(CShowHtml& page, const std::string& path) {
-    if (HtmlFileLoader load = Services().load_html_file) return load(page, path);
+bool LoadHtmlFile(const BuilderServices& services, CShowHtml& page, const std::string& path) {
+    if (HtmlFileLoader load = services.load_html_file) return load(page, path);
     ShowStopMessage(LoadString(strings::builder::kPageLoadUnavailable));
     return false;
 }

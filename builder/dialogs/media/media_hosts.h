@@ -9,20 +9,21 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
 class CMedia;
 class CShowHtml;
 class SoundOutput;
 
 // The output of the dialogs' test sounds: the services' one, or the process's.
-SoundOutput* DialogSoundOutput();
+SoundOutput* DialogSoundOutput(const BuilderServices& services);
 
 // Shows a video or Flash media modally with the services' previewer; false when it could not be shown
 // (after its own message). Without one a message says that no preview is available.
-bool PreviewMedia(const CMedia& media, QWidget* parent);
+bool PreviewMedia(BuilderServices& services, const CMedia& media, QWidget* parent);
 
 // Reads the page file at `path` into `page` (its bytes and display name) with the services' loader; false,
 // with `page` as it was when nothing could be read, after its own message. Without one a message says
 // that pages cannot be loaded.
-bool LoadHtmlFile(CShowHtml& page, const std::string& path);
+bool LoadHtmlFile(const BuilderServices& services, CShowHtml& page, const std::string& path);
 
 }  // namespace skenvara

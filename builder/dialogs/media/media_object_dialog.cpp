@@ -20,8 +20,9 @@
 namespace skenvara {
 namespace {}  // namespace
 
-CMediaObjectDlg::CMediaObjectDlg(const CMedia& media, QWidget* parent)
+CMediaObjectDlg::CMediaObjectDlg(BuilderServices& services, const CMedia& media, QWidget* parent)
     : CommandDialog(media, parent),
+      services_(services),
       icon_(new QLabel(this)),
       name_(new QLineEdit(this)),
       set_media_(new QPushButton(tr("Set m&edia/flash"), this)),
@@ -29,7 +30,8 @@ CMediaObjectDlg::CMediaObjectDlg(const CMedia& media, QWidget* parent)
       stop_(new QPushButton(tr("&Stop"), this)),
       url_label_(new QLabel(tr("Absolute media file URL (optional):"), this)),
       url_scheme_(new QLabel(QStringLiteral("http://"), this)),
-      url_(new QLineEdit(this)) {
+      url_(new QLineEdit(this)),
+      tester_(services) {
     media_.CopyFrom(media);
     const int icon_size = style()->pixelMetric(QStyle::PM_LargeIconSize);
     icon_->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(icon_size));
@@ -83,9 +85,9 @@ void CMediaObjectDlg::SetMedia() {
     Stop();
     const QString path =
         ChooseFileToOpen(this, strings::builder::kNewMediaTitle, strings::builder::kMediaFileFilter,
-                         SettingsFolder(setting::kMediaPath));
+                         SettingsFolder(services_.settings(), setting::kMediaPath));
     if (path.isEmpty()) return;
-    Services().settings().Set(setting::kMediaPath, QFileInfo(path).absolutePath());
+    services_.settings().Set(setting::kMediaPath, QFileInfo(path).absolutePath());
     LoadMediaFile(path);
 }
 

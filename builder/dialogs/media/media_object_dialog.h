@@ -9,10 +9,12 @@ class QLabel;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CMediaObjectDlg : public CommandDialog {
     Q_OBJECT
 public:
-    CMediaObjectDlg(const CMedia& media, QWidget* parent = nullptr);
+    CMediaObjectDlg(BuilderServices& services, const CMedia& media, QWidget* parent = nullptr);
     // The edited copy, taken back whole on OK.
     const CMedia& media() const { return media_; }
 
@@ -40,6 +42,7 @@ private:
     void Play();
     void Stop();
 
+    BuilderServices& services_;
     // Declared before the tester, which ends its plays of these bytes before they go.
     CMedia media_;
     QLabel* icon_;

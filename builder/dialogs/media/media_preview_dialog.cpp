@@ -84,7 +84,8 @@ void MediaPreviewView::paintEvent(QPaintEvent* event) {
     if (picture) ++pictures_presented_;
 }
 
-CMediaPreviewDlg::CMediaPreviewDlg(int kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+CMediaPreviewDlg::CMediaPreviewDlg(int kind, SoundOutput* output, QWidget* parent)
+    : QDialog(parent), kind_(kind), output_(output) {
     setWindowTitle(BuilderString(strings::builder::kMediaPreviewCaption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The Flash control takes the focus and every key pressed in it, so the dialog's own Escape never
@@ -102,8 +103,8 @@ FlashControl* CMediaPreviewDlg::flash() const {
     return flash_view_ ? flash_ : nullptr;
 }
 
-bool CMediaPreviewDlg::Preview(const CMedia& media, QWidget* parent) {
-    CMediaPreviewDlg d(media.kind, parent);
+bool CMediaPreviewDlg::Preview(BuilderServices& services, const CMedia& media, QWidget* parent) {
+    CMediaPreviewDlg d(media.kind, DialogSoundOutput(services), parent);
     if (!d.Prepare(media)) return false;
     d.DoModal();
     return true;
@@ -157,7 +158,7 @@ bool CMediaPreviewDlg::PrepareVideo() {
         size = Size{probe.width(), probe.height()};
     }
     view_ = new MediaPreviewView(size.cx, size.cy, this);
-    player_ = std::make_unique<CPlayerWnd>(DialogSoundOutput());
+    player_ = std::make_unique<CPlayerWnd>(output_);
     player_->Create(*view_);
     player_->OnCommand(PlayerCommand::Open(path_));
     const Size natural = player_->GetAVISize();

@@ -16,9 +16,11 @@
 
 namespace skenvara {
 
+class BuilderServices;
 class CMedia;
 class CPlayerWnd;
 class FlashControl;
+class SoundOutput;
 
 // The window the preview's video is shown on: the video's own size, presenting what the player changed.
 class MediaPreviewView : public QWidget, public BackBufferWindow {
@@ -48,8 +50,9 @@ public:
     // The id of the Flash control.
     static constexpr int kFlashControlId = 1425;
 
-    // `kind` is the media kind the dialog shows (kMediaAvi or kMediaFlash).
-    CMediaPreviewDlg(int kind, QWidget* parent = nullptr);
+    // `kind` is the media kind the dialog shows (kMediaAvi or kMediaFlash); a video's sound plays on
+    // `output`.
+    CMediaPreviewDlg(int kind, SoundOutput* output, QWidget* parent = nullptr);
     // Stops the media and deletes the file.
     ~CMediaPreviewDlg() override;
 
@@ -64,8 +67,8 @@ public:
     // The Flash control while it lives; null for a video, or once it has gone.
     FlashControl* flash() const;
 
-    // Shows `media` modally; the program's media previewer.
-    static bool Preview(const CMedia& media, QWidget* parent);
+    // Shows `media` modally, its sound on the services' output; the program's media previewer.
+    static bool Preview(BuilderServices& services, const CMedia& media, QWidget* parent);
 
 public slots:
     void done(int result) override;
@@ -82,6 +85,7 @@ private:
     void Finish();
 
     const int kind_;
+    SoundOutput* output_;
     std::string path_;
     std::unique_ptr<CPlayerWnd> player_;
     QPointer<MediaPreviewView> view_;

@@ -9,7 +9,8 @@
 namespace skenvara {
 
 // Sounds only: video and Flash go to the previewer, so no player window.
-MediaTester::MediaTester() : media_(DialogSoundOutput(), nullptr) {}
+MediaTester::MediaTester(BuilderServices& services)
+    : services_(services), media_(DialogSoundOutput(services), nullptr) {}
 
 bool MediaTester::Play(const CMedia& media, QWidget* parent) {
     switch (media.kind) {
@@ -33,7 +34,7 @@ bool MediaTester::Play(const CMedia& media, QWidget* parent) {
             return true;
         case kMediaAvi:
         case kMediaFlash:
-            PreviewMedia(media, parent);
+            PreviewMedia(services_, media, parent);
             return false;
         default:
             return false;

@@ -10,11 +10,12 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
 class CMedia;
 
 class MediaTester {
 public:
-    MediaTester();
+    explicit MediaTester(BuilderServices& services);
     ~MediaTester() { StopAll(); }
     Q_DISABLE_COPY_MOVE(MediaTester)
 
@@ -31,6 +32,7 @@ public:
     PlayerMedia& media() { return media_; }
 
 private:
+    BuilderServices& services_;
     PlayerMedia media_;
 };
 

@@ -9,12 +9,13 @@
 
 namespace skenvara {
 
-CPlayCommandDlg::CPlayCommandDlg(const CPlayParam& param, const CCommand& owner, const EditScene& scene,
-                                 QWidget* parent)
+CPlayCommandDlg::CPlayCommandDlg(BuilderServices& services, const CPlayParam& param, const CCommand& owner,
+                                 const EditScene& scene, QWidget* parent)
     : MediaPickDialog(owner, scene, param.target, false, parent),
       settings_(new QPushButton(tr("&Settings..."), this)),
       test_(new QPushButton(tr("&Test"), this)),
-      stop_(new QPushButton(tr("St&op"), this)) {
+      stop_(new QPushButton(tr("St&op"), this)),
+      tester_(services) {
     param_.CopyFrom(param);
     param_.target = param.target;
     grid()->addWidget(settings_, 1, 1);

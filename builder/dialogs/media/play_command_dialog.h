@@ -7,12 +7,14 @@
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CPlayCommandDlg : public MediaPickDialog {
     Q_OBJECT
 public:
     // `param`'s target is the command's current one; `scene` gives the media to choose from.
-    CPlayCommandDlg(const CPlayParam& param, const CCommand& owner, const EditScene& scene,
-                    QWidget* parent = nullptr);
+    CPlayCommandDlg(BuilderServices& services, const CPlayParam& param, const CCommand& owner,
+                    const EditScene& scene, QWidget* parent = nullptr);
     // The edited copy; its target is the chosen media (or none) after OK.
     const CPlayParam& param() const { return param_; }
 

@@ -56,8 +56,9 @@ void SetEnabled(const std::array<QWidget*, 2>& parts, QLineEdit* edit, bool on) 
 
 }  // namespace
 
-CImageObjectDlg::CImageObjectDlg(const CImageText& item, QWidget* parent)
+CImageObjectDlg::CImageObjectDlg(BuilderServices& services, const CImageText& item, QWidget* parent)
     : CommandDialog(item, parent),
+      services_(services),
       set_image_(new QPushButton(tr("Set &Image"), this)),
       desktop_(new QPushButton(tr("&Desktop"), this)),
       wallpaper_(new QPushButton(tr("&Wallpaper"), this)),
@@ -304,14 +305,14 @@ void CImageObjectDlg::TakePicture(CImageText& loaded, int source) {
 }
 
 void CImageObjectDlg::ChooseImageFile() {
-    const QString folder = Services().settings().Folder(setting::kImagePath);
+    const QString folder = services_.settings().Folder(setting::kImagePath);
     CFileDialogEx dialog(true, true, this);
     dialog.setWindowTitle(BuilderString(strings::builder::kNewImageTitle));
     dialog.setNameFilters(BuilderString(strings::builder::kImageFileFilter).split(QStringLiteral(";;")));
     dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().front();
-    Services().settings().Set(setting::kImagePath, QFileInfo(path).absolutePath());
+    services_.settings().Set(setting::kImagePath, QFileInfo(path).absolutePath());
     LoadImageFromFile(path.toStdString());
 }
 
@@ -337,7 +338,7 @@ void CImageObjectDlg::TakeSnapshotPicture(Snapshot kind) {
     ReadControls();
     const std::string path = GetTempFilePath(kind == Snapshot::Desktop ? "desktop.jpg" : "wallpaper.jpg");
     std::unique_ptr<CImageText> loaded;
-    if (TakeSnapshot(kind, item_, path)) loaded = LoadPicture(path);
+    if (TakeSnapshot(services_, kind, item_, path)) loaded = LoadPicture(path);
     std::remove(path.c_str());
     if (!loaded) return;
     TakePicture(*loaded, kind == Snapshot::Desktop ? kSourceDesktop : kSourceWallpaper);
@@ -351,7 +352,7 @@ void CImageObjectDlg::TakeSnapshotPicture(Snapshot kind) {
 
 void CImageObjectDlg::ChooseFontAndColour() {
     ReadControls();
-    const std::optional<FontChoice> chosen = ChooseFont({item_.font, item_.text_colour}, this);
+    const std::optional<FontChoice> chosen = ChooseFont(services_, {item_.font, item_.text_colour}, this);
     if (!chosen) return;
     item_.font = chosen->font;
     item_.text_colour = chosen->colour;
@@ -362,7 +363,7 @@ void CImageObjectDlg::ChooseFontAndColour() {
 }
 
 void CImageObjectDlg::ChooseBackgroundColour() {
-    const std::optional<ColorRef> chosen = ChooseColour(item_.background_colour, this);
+    const std::optional<ColorRef> chosen = ChooseColour(services_, item_.background_colour, this);
     if (!chosen) return;
     item_.background_colour = *chosen;
     ApplyTextLook();

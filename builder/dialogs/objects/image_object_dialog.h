@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 class CToggleButton;
 struct ImageDialogState;
@@ -26,7 +28,7 @@ class CImageObjectDlg : public CommandDialog {
 public:
     static constexpr size_t kMaxTextChars = 5000;
 
-    explicit CImageObjectDlg(const CImageText& item, QWidget* parent = nullptr);
+    CImageObjectDlg(BuilderServices& services, const CImageText& item, QWidget* parent = nullptr);
     // The edited copy (its URL set on OK).
     const CImageText& item() const { return item_; }
 
@@ -72,6 +74,7 @@ private:
     void ChooseFontAndColour();
     void ChooseBackgroundColour();
 
+    BuilderServices& services_;
     CImageText item_;
     std::string image_url_;
     std::string text_url_;

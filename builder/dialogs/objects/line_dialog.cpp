@@ -54,8 +54,9 @@ private:
 
 }  // namespace
 
-CLineDlg::CLineDlg(const CLine& line, QWidget* parent)
+CLineDlg::CLineDlg(BuilderServices& services, const CLine& line, QWidget* parent)
     : CommandDialog(line, parent),
+      services_(services),
       width_(new WidthCombo(this, this)),
       style_(new QComboBox(this)),
       position_(new QPushButton(tr("&Position..."), this)),
@@ -133,7 +134,7 @@ void CLineDlg::EditPosition() {
 }
 
 void CLineDlg::EditColour() {
-    CColoursDlg dialog(line_.colour, owner(), this);
+    CColoursDlg dialog(services_, line_.colour, owner(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     line_.colour.CopyFrom(dialog.colour());
     width_->update();

@@ -11,13 +11,15 @@ class QPainter;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CLineDlg : public CommandDialog {
     Q_OBJECT
 public:
     static constexpr int kWidthRows = 5;
     static constexpr int kRowHeight = 15;
 
-    explicit CLineDlg(const CLine& line, QWidget* parent = nullptr);
+    CLineDlg(BuilderServices& services, const CLine& line, QWidget* parent = nullptr);
     const CLine& line() const { return line_; }
 
     QComboBox* width_list() const { return width_; }
@@ -38,6 +40,7 @@ private:
     void EditColour();
     void ApplyWidthRule();
 
+    BuilderServices& services_;
     CLine line_;
     QComboBox* width_;
     QComboBox* style_;

@@ -16,9 +16,10 @@
 #include "engine/commands/image_text.h"
 
 namespace skenvara {
-CObjectCommandDlg::CObjectCommandDlg(const CImageRefParam& param, const CCommand& owner,
-                                     const EditScene& scene, QWidget* parent)
+CObjectCommandDlg::CObjectCommandDlg(BuilderServices& services, const CImageRefParam& param,
+                                     const CCommand& owner, const EditScene& scene, QWidget* parent)
     : CommandDialog(owner, parent),
+      services_(services),
       scene_(scene),
       images_label_(new QLabel(tr("&Images"), this)),
       list_(new ObjectList(this)),
@@ -111,7 +112,7 @@ void CObjectCommandDlg::EditPosition() {
 }
 
 void CObjectCommandDlg::EditColours() {
-    CColoursDlg dialog(param_.colour, owner(), this);
+    CColoursDlg dialog(services_, param_.colour, owner(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     param_.colour.CopyFrom(dialog.colour());
     RestoreDefaultButton(colours_, ok_button());

@@ -10,6 +10,8 @@ class QLabel;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 class ObjectList;
 
@@ -17,8 +19,8 @@ class CObjectCommandDlg : public CommandDialog {
     Q_OBJECT
 public:
     // `param`'s target is the command's current one; `scene` gives the objects and takes new ones.
-    CObjectCommandDlg(const CImageRefParam& param, const CCommand& owner, const EditScene& scene,
-                      QWidget* parent = nullptr);
+    CObjectCommandDlg(BuilderServices& services, const CImageRefParam& param, const CCommand& owner,
+                      const EditScene& scene, QWidget* parent = nullptr);
     // The edited copy; its target is the chosen object (or none) after OK.
     const CImageRefParam& param() const { return param_; }
 
@@ -40,6 +42,7 @@ private:
     void EditColours();
     void NewImage();
 
+    BuilderServices& services_;
     CImageRefParam param_;
     EditScene scene_;
     QLabel* images_label_;

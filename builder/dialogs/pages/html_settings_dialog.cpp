@@ -40,8 +40,10 @@ bool ReadAnyInteger(QLineEdit* field, int32_t& out) {
 
 }  // namespace
 
-CHtmlSettingsDlg::CHtmlSettingsDlg(const CDisplayParam& display, const CShowHtml& show, QWidget* parent)
+CHtmlSettingsDlg::CHtmlSettingsDlg(const BuilderServices& services, const CDisplayParam& display,
+                                   const CShowHtml& show, QWidget* parent)
     : CHtmlSettingsDlg(display, true, parent) {
+    services_ = &services;
     show_.CopyFrom(show);
     (show_.is_url ? url_text_ : file_name_) = show_.name;
     OpenShowMode();
@@ -171,7 +173,7 @@ void CHtmlSettingsDlg::Browse() {
 void CHtmlSettingsDlg::LoadPageFile(const QString& path) {
     // Loaded into a fresh command: a file that cannot be read leaves the page as it was.
     CShowHtml loaded;
-    if (!LoadHtmlFile(loaded, path.toStdString())) return;
+    if (!services_ || !LoadHtmlFile(*services_, loaded, path.toStdString())) return;
     show_.data = std::move(loaded.data);
     show_.name = loaded.name;
     file_name_ = loaded.name;

@@ -15,6 +15,7 @@ class QRadioButton;
 
 namespace skenvara {
 
+class BuilderServices;
 class PositionGroup;
 
 class CHtmlSettingsDlg : public QDialog {
@@ -22,7 +23,9 @@ class CHtmlSettingsDlg : public QDialog {
 public:
     // Show mode: `display` is the command's window place and size (start x and y the place, end x and y
     // the width and height); the page text goes to the URL or the file field after the command's kind.
-    CHtmlSettingsDlg(const CDisplayParam& display, const CShowHtml& show, QWidget* parent = nullptr);
+    // A page file is read with the services' loader.
+    CHtmlSettingsDlg(const BuilderServices& services, const CDisplayParam& display, const CShowHtml& show,
+                     QWidget* parent = nullptr);
     // Hide mode.
     CHtmlSettingsDlg(const CDisplayParam& display, const CHideHtml& hide, QWidget* parent = nullptr);
 
@@ -63,6 +66,7 @@ private:
     bool ReadControls();
 
     bool show_mode_;
+    const BuilderServices* services_ = nullptr;  // show mode only
     CShowHtml show_;
     CHideHtml hide_;
     CDisplayParam display_;

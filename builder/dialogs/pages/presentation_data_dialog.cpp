@@ -18,8 +18,9 @@
 
 namespace skenvara {
 
-CPresentationDataDlg::CPresentationDataDlg(int mode, QWidget* parent)
+CPresentationDataDlg::CPresentationDataDlg(BuilderSettings& settings, int mode, QWidget* parent)
     : QDialog(parent),
+      settings_(settings),
       mode_(mode),
       label_(new QLabel(this)),
       data_edit_(new QLineEdit(this)),
@@ -62,14 +63,14 @@ CPresentationDataDlg::CPresentationDataDlg(int mode, QWidget* parent)
 void CPresentationDataDlg::Browse() {
     const QString path =
         ChooseFileToOpen(this, strings::builder::kNewMediaTitle, strings::builder::kFlashFileFilter,
-                         SettingsFolder(setting::kMediaPath));
+                         SettingsFolder(settings_, setting::kMediaPath));
     if (path.isEmpty()) return;
     data_ = path.toStdString();
     data_edit_->setText(path);
 }
 
 std::string CPresentationDataDlg::ProjectPath() const {
-    QString folder = SettingsFolder(setting::kDocPath);
+    QString folder = SettingsFolder(settings_, setting::kDocPath);
     if (!folder.endsWith('/')) folder += '/';
     return folder.toStdString() + name_ + ".vdq";
 }

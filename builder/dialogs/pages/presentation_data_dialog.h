@@ -10,12 +10,15 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderSettings;
+
 enum PresentationMode : int { kPresentationFlash = 0, kPresentationHtml = 1 };
 
 class CPresentationDataDlg : public QDialog {
     Q_OBJECT
 public:
-    CPresentationDataDlg(int mode, QWidget* parent = nullptr);
+    // The folders it starts in are the ones `settings` keep.
+    CPresentationDataDlg(BuilderSettings& settings, int mode, QWidget* parent = nullptr);
 
     // The Flash file's path or the web address.
     const std::string& data() const { return data_; }
@@ -35,6 +38,7 @@ public:
 private:
     void Browse();
 
+    BuilderSettings& settings_;
     int mode_;
     std::string data_;
     std::string name_;

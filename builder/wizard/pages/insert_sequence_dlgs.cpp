@@ -28,9 +28,12 @@ QString OneLine(const std::string& text) {
 
 }  // namespace
 
-InsertSequenceDlg::InsertSequenceDlg(const QString& title, SequenceKind kind, const CWizardSequence& settings,
-                                     QWidget* parent)
-    : QDialog(parent), template_(kind), list_(WithControlId(new QListWidget(this), 1235)) {
+InsertSequenceDlg::InsertSequenceDlg(BuilderServices& services, const QString& title, SequenceKind kind,
+                                     const CWizardSequence& settings, QWidget* parent)
+    : QDialog(parent),
+      template_(kind),
+      services_(services),
+      list_(WithControlId(new QListWidget(this), 1235)) {
     setWindowTitle(title);
     template_.CopyFrom(settings);
     template_.SetKind(kind);
@@ -88,7 +91,7 @@ void InsertSequenceDlg::Add() {
     for (int row = 0; row < list_->count(); ++row)
         if (list_->item(row)->isSelected()) chosen_.push_back(row);
     if (chosen_.empty()) {
-        FrameMessageBox(this, BuilderString(strings::builder::kSelectItemToMakeSequence),
+        FrameMessageBox(services_, this, BuilderString(strings::builder::kSelectItemToMakeSequence),
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
@@ -100,10 +103,11 @@ void InsertSequenceDlg::reject() {
     QDialog::reject();
 }
 
-InsertVisualSequenceDlg::InsertVisualSequenceDlg(const QString& title, SequenceKind kind,
+InsertVisualSequenceDlg::InsertVisualSequenceDlg(BuilderServices& services, const QString& title,
+                                                 SequenceKind kind,
                                                  const std::vector<std::unique_ptr<CImageText>>& objects,
                                                  const CWizardSequence& settings, QWidget* parent)
-    : InsertSequenceDlg(title, kind, settings, parent),
+    : InsertSequenceDlg(services, title, kind, settings, parent),
       panel_(new SequenceSettingsPanel(kind, /*insert_wording=*/true, this)),
       preview_(WithControlId(new CImagePreviewCtrl(this), 1099)) {
     auto* caption = new QLabel(this);
@@ -136,18 +140,24 @@ void InsertVisualSequenceDlg::ShowUrl(int row) {
                                                                               : std::string());
 }
 
-CInsertImageSequenceDlg::CInsertImageSequenceDlg(const std::vector<std::unique_ptr<CImageText>>& images,
+CInsertImageSequenceDlg::CInsertImageSequenceDlg(BuilderServices& services,
+                                                 const std::vector<std::unique_ptr<CImageText>>& images,
                                                  const CWizardSequence& settings, QWidget* parent)
-    : InsertVisualSequenceDlg(tr("Insert image sequence(s)"), kSequenceImage, images, settings, parent) {}
+    : InsertVisualSequenceDlg(services, tr("Insert image sequence(s)"), kSequenceImage, images, settings,
+                              parent) {}
 
-CInsertTextSequenceDlg::CInsertTextSequenceDlg(const std::vector<std::unique_ptr<CImageText>>& texts,
+CInsertTextSequenceDlg::CInsertTextSequenceDlg(BuilderServices& services,
+                                               const std::vector<std::unique_ptr<CImageText>>& texts,
                                                const CWizardSequence& settings, QWidget* parent)
-    : InsertVisualSequenceDlg(tr("Insert text sequence(s)"), kSequenceText, texts, settings, parent) {}
+    : InsertVisualSequenceDlg(services, tr("Insert text sequence(s)"), kSequenceText, texts, settings,
+                              parent) {}
 
-CInsertMediaSequenceDlg::CInsertMediaSequenceDlg(const std::vector<std::unique_ptr<CMedia>>& media,
+CInsertMediaSequenceDlg::CInsertMediaSequenceDlg(BuilderServices& services,
+                                                 const std::vector<std::unique_ptr<CMedia>>& media,
                                                  const CWizardSequence& settings, QWidget* parent)
-    : InsertSequenceDlg(tr("Insert media/flash file(s)"), kSequenceMedia, settings, parent),
-      panel_(new MediaSettingsPanel(/*insert_wording=*/true, this)) {
+    : InsertSequenceDlg(services, tr("Insert media/flash file(s)"), kSequenceMedia, settings, parent),
+      panel_(new MediaSettingsPanel(/*insert_wording=*/true, this)),
+      tester_(services) {
     auto* test = WizardButton(tr("&Test"), 1141, this);
     auto* stop = WizardButton(tr("St&op playing"), 1337, this);
     auto* playing = new QWidget(this);

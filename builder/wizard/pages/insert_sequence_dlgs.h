@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 class MediaSettingsPanel;
 class SequenceSettingsPanel;
@@ -30,8 +32,10 @@ public:
     void reject() override;
 
 protected:
-    InsertSequenceDlg(const QString& title, SequenceKind kind, const CWizardSequence& settings,
-                      QWidget* parent);
+    InsertSequenceDlg(BuilderServices& services, const QString& title, SequenceKind kind,
+                      const CWizardSequence& settings, QWidget* parent);
+
+    BuilderServices& services() const { return services_; }
     // Lays out the list and the common buttons around `settings` (the dialog's own controls).
     void Assemble(QWidget* settings, QWidget* beside_list);
     // Fills the list, selects its first line and makes it current.
@@ -48,6 +52,7 @@ protected:
 private:
     void Add();
 
+    BuilderServices& services_;
     QListWidget* list_;
     std::vector<int> chosen_;
 };
@@ -59,7 +64,7 @@ public:
     CImagePreviewCtrl* preview() const { return preview_; }
 
 protected:
-    InsertVisualSequenceDlg(const QString& title, SequenceKind kind,
+    InsertVisualSequenceDlg(BuilderServices& services, const QString& title, SequenceKind kind,
                             const std::vector<std::unique_ptr<CImageText>>& objects,
                             const CWizardSequence& settings, QWidget* parent);
 
@@ -76,14 +81,14 @@ private:
 class CInsertImageSequenceDlg : public InsertVisualSequenceDlg {
     Q_OBJECT
 public:
-    CInsertImageSequenceDlg(const std::vector<std::unique_ptr<CImageText>>& images,
+    CInsertImageSequenceDlg(BuilderServices& services, const std::vector<std::unique_ptr<CImageText>>& images,
                             const CWizardSequence& settings, QWidget* parent = nullptr);
 };
 
 class CInsertTextSequenceDlg : public InsertVisualSequenceDlg {
     Q_OBJECT
 public:
-    CInsertTextSequenceDlg(const std::vector<std::unique_ptr<CImageText>>& texts,
+    CInsertTextSequenceDlg(BuilderServices& services, const std::vector<std::unique_ptr<CImageText>>& texts,
                            const CWizardSequence& settings, QWidget* parent = nullptr);
 };
 
@@ -91,7 +96,7 @@ class CInsertMediaSequenceDlg : public InsertSequenceDlg {
     Q_OBJECT
 public:
     // The media must stay unchanged while the dialog lives (a playing MP3 reads them).
-    CInsertMediaSequenceDlg(const std::vector<std::unique_ptr<CMedia>>& media,
+    CInsertMediaSequenceDlg(BuilderServices& services, const std::vector<std::unique_ptr<CMedia>>& media,
                             const CWizardSequence& settings, QWidget* parent = nullptr);
 
     MediaTester& tester() { return tester_; }

@@ -23,8 +23,12 @@ void ShowWizardObject(CImagePreviewCtrl* preview, const CImageText& item, CImage
     preview->ShowCommand(working);
 }
 
-CPreviewSequenceDlg::CPreviewSequenceDlg(const CImageText* object, const CMedia* media, QWidget* parent)
-    : QDialog(parent), media_(media), preview_(WithControlId(new CImagePreviewCtrl(this), 1099)) {
+CPreviewSequenceDlg::CPreviewSequenceDlg(BuilderServices& services, const CImageText* object,
+                                         const CMedia* media, QWidget* parent)
+    : QDialog(parent),
+      media_(media),
+      preview_(WithControlId(new CImagePreviewCtrl(this), 1099)),
+      tester_(services) {
     setWindowTitle(tr("Preview sequence"));
     setWindowModality(Qt::ApplicationModal);
     auto* caption = WithControlId(new QLabel(this), 1170);

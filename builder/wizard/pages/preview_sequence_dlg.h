@@ -7,6 +7,8 @@
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 class CMedia;
 
@@ -15,7 +17,8 @@ class CPreviewSequenceDlg : public QDialog {
 public:
     // Either may be null; the media must stay unchanged while the dialog lives. The dialog is modal for
     // the whole application, so the page that opened it waits until it closes.
-    CPreviewSequenceDlg(const CImageText* object, const CMedia* media, QWidget* parent = nullptr);
+    CPreviewSequenceDlg(BuilderServices& services, const CImageText* object, const CMedia* media,
+                        QWidget* parent = nullptr);
 
     CImagePreviewCtrl* preview() const { return preview_; }
     MediaTester& tester() { return tester_; }

@@ -10,32 +10,32 @@
 namespace skenvara {
 
 int QtWizardPages::RunStep1(WizardMakeSettings& settings) {
-    CWizardStep1Dlg page(settings, parent_);
+    CWizardStep1Dlg page(services_, settings, parent_);
     return page.exec();
 }
 
 int QtWizardPages::RunStep2A(WizardMakeSettings& settings) {
-    CWizardStep2ADlg page(settings, parent_);
+    CWizardStep2ADlg page(services_, settings, parent_);
     return page.exec();
 }
 
 int QtWizardPages::RunStep2B(WizardMakeSettings& settings) {
-    CWizardStep2BDlg page(settings, parent_);
+    CWizardStep2BDlg page(services_, settings, parent_);
     return page.exec();
 }
 
 int QtWizardPages::RunStep2C(WizardMakeSettings& settings) {
-    CWizardStep2CDlg page(settings, parent_);
+    CWizardStep2CDlg page(services_, settings, parent_);
     return page.exec();
 }
 
 int QtWizardPages::RunStep3(WizardMakeSettings& settings, WizardSequenceList& sequences) {
-    CWizardStep3Dlg page(host_, settings, sequences, parent_);
+    CWizardStep3Dlg page(services_, host_, settings, sequences, parent_);
     return page.exec();
 }
 
 int QtWizardPages::RunMakeDialog(MakeSettings& settings) {
-    CMakeDlg dialog(parent_);
+    CMakeDlg dialog(services_, parent_);
     const int result = dialog.exec();
     // The choices reach the record also on Cancel, as the controller expects of every page.
     dialog.GetMakeSettings(settings);

@@ -7,9 +7,12 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class QtWizardPages : public WizardPages {
 public:
-    QtWizardPages(WizardHost& host, QWidget* parent) : host_(host), parent_(parent) {}
+    QtWizardPages(BuilderServices& services, WizardHost& host, QWidget* parent)
+        : services_(services), host_(host), parent_(parent) {}
 
     int RunStep1(WizardMakeSettings& settings) override;
     int RunStep2A(WizardMakeSettings& settings) override;
@@ -19,6 +22,7 @@ public:
     int RunMakeDialog(MakeSettings& settings) override;
 
 private:
+    BuilderServices& services_;
     WizardHost& host_;
     QWidget* parent_;
 };

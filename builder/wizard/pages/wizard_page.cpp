@@ -14,13 +14,13 @@ QPushButton* WizardButton(const QString& text, int id, QWidget* parent) {
     return button;
 }
 
-bool ConfirmExitWizard(QWidget* parent) {
-    return FrameMessageBox(parent, BuilderString(strings::builder::kConfirmExitWizard),
+bool ConfirmExitWizard(BuilderServices& services, QWidget* parent) {
+    return FrameMessageBox(services, parent, BuilderString(strings::builder::kConfirmExitWizard),
                            MessageIcon::Exclamation, MessageButtons::YesNo, /*default_no=*/true) == IDYES;
 }
 
-void OpenWizardHelp(QWidget* parent, const QString& page) {
-    OpenProgramPage(parent, QStringLiteral("Help/") + page);
+void OpenWizardHelp(BuilderServices& services, QWidget* parent, const QString& page) {
+    OpenProgramPage(services, parent, QStringLiteral("Help/") + page);
 }
 
 }  // namespace skenvara

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+
 // Controls carry their id in their object name, where tests find them.
 template <class T>
 T* WithControlId(T* widget, int id) {
@@ -20,9 +22,9 @@ T* WithControlId(T* widget, int id) {
 QPushButton* WizardButton(const QString& text, int id, QWidget* parent);
 
 // "Are you sure you want to exit Wizard?" with Yes and No, No being the default; true for Yes.
-bool ConfirmExitWizard(QWidget* parent);
+bool ConfirmExitWizard(BuilderServices& services, QWidget* parent);
 
 // Opens the page's help, "Help/<page>" in the program's folder (such as "wizard_step1.html").
-void OpenWizardHelp(QWidget* parent, const QString& page);
+void OpenWizardHelp(BuilderServices& services, QWidget* parent, const QString& page);
 
 }  // namespace skenvara

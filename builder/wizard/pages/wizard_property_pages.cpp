@@ -53,12 +53,12 @@ void CWizardPropertyPage::TakeChange() {
 
 void CWizardPropertyPage::Apply() {
     if (dialog_.SelectedCount() <= 1) {
-        FrameMessageBox(this, BuilderString(strings::builder::kSelectSameTypeSequences),
+        FrameMessageBox(dialog_.services(), this, BuilderString(strings::builder::kSelectSameTypeSequences),
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
     if (dialog_.edit_buffer().GetKind() != kind_) {
-        FrameMessageBox(this, BuilderString(strings::builder::kSequencesNotCompatible),
+        FrameMessageBox(dialog_.services(), this, BuilderString(strings::builder::kSequencesNotCompatible),
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
@@ -111,7 +111,8 @@ CWizardPropertyPageImage::CWizardPropertyPageImage(CWizardStep3Dlg& dialog, QWid
 
 std::unique_ptr<InsertSequenceDlg> CWizardPropertyPageImage::MakeInsertDialog(
     const CWizardSequence& settings) {
-    return std::make_unique<CInsertImageSequenceDlg>(dialog_.settings().ImageObjects, settings, this);
+    return std::make_unique<CInsertImageSequenceDlg>(dialog_.services(), dialog_.settings().ImageObjects,
+                                                     settings, this);
 }
 
 CWizardPropertyPageText::CWizardPropertyPageText(CWizardStep3Dlg& dialog, QWidget* parent)
@@ -119,7 +120,8 @@ CWizardPropertyPageText::CWizardPropertyPageText(CWizardStep3Dlg& dialog, QWidge
 
 std::unique_ptr<InsertSequenceDlg> CWizardPropertyPageText::MakeInsertDialog(
     const CWizardSequence& settings) {
-    return std::make_unique<CInsertTextSequenceDlg>(dialog_.settings().TextObjects, settings, this);
+    return std::make_unique<CInsertTextSequenceDlg>(dialog_.services(), dialog_.settings().TextObjects,
+                                                    settings, this);
 }
 
 CWizardPropertyPageMedia::CWizardPropertyPageMedia(CWizardStep3Dlg& dialog, QWidget* parent)
@@ -141,7 +143,8 @@ void CWizardPropertyPageMedia::ReadControls(CWizardSequence& sequence) {
 
 std::unique_ptr<InsertSequenceDlg> CWizardPropertyPageMedia::MakeInsertDialog(
     const CWizardSequence& settings) {
-    return std::make_unique<CInsertMediaSequenceDlg>(dialog_.settings().MediaObjects, settings, this);
+    return std::make_unique<CInsertMediaSequenceDlg>(dialog_.services(), dialog_.settings().MediaObjects,
+                                                     settings, this);
 }
 
 void CWizardPropertyPageMedia::AdoptObject(CWizardSequence& sequence, int index) {

@@ -19,8 +19,8 @@ QCheckBox* AddBox(QVBoxLayout* layout, QWidget* parent, int text_id, int id, int
 
 }  // namespace
 
-CWizardStep1Dlg::CWizardStep1Dlg(WizardMakeSettings& settings, QWidget* parent)
-    : WizardStepDialog(BuilderString(strings::builder::kWizardStep1Caption),
+CWizardStep1Dlg::CWizardStep1Dlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent)
+    : WizardStepDialog(services, BuilderString(strings::builder::kWizardStep1Caption),
                        QStringLiteral("wizard_step1.html"), parent),
       settings_(settings),
       images_(AddBox(content(), this, strings::builder::kWizardUseImages, 1082, settings.UseImages)),

@@ -7,11 +7,13 @@ class QCheckBox;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CWizardStep1Dlg : public WizardStepDialog {
     Q_OBJECT
 public:
     // The boxes start from the record; their values go back into it however the page ends.
-    CWizardStep1Dlg(WizardMakeSettings& settings, QWidget* parent = nullptr);
+    CWizardStep1Dlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent = nullptr);
 
     QCheckBox* images_box() const { return images_; }
     QCheckBox* media_box() const { return media_; }

@@ -28,9 +28,9 @@ constexpr int kNamedFailures = 20;
 
 }  // namespace
 
-CWizardStep2ADlg::CWizardStep2ADlg(WizardMakeSettings& settings, QWidget* parent)
-    : WizardStepDialog(BuilderString(ids::kWizardStep2ACaption), QStringLiteral("wizard_step2a.html"),
-                       parent),
+CWizardStep2ADlg::CWizardStep2ADlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent)
+    : WizardStepDialog(services, BuilderString(ids::kWizardStep2ACaption),
+                       QStringLiteral("wizard_step2a.html"), parent),
       settings_(settings),
       list_(WithControlId(new QListWidget(this), 1215)),
       name_(WithControlId(new QLineEdit(this), 1081)),
@@ -149,34 +149,36 @@ void CWizardStep2ADlg::LoadFiles(const QStringList& paths) {
     QStringList named = failed.mid(0, kNamedFailures);
     if (failed.size() > kNamedFailures)
         named << BuilderString(ids::kWizardMoreFilesNotRead).arg(failed.size() - kNamedFailures);
-    FrameMessageBox(this, BuilderString(ids::kWizardImagesNotRead).arg(named.join(QLatin1Char('\n'))),
+    FrameMessageBox(services(), this,
+                    BuilderString(ids::kWizardImagesNotRead).arg(named.join(QLatin1Char('\n'))),
                     MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void CWizardStep2ADlg::AddNewImage() {
     StoreUrl();
-    const QStringList paths = ChooseWizardFiles(this, ids::kNewImageTitle, ids::kImageFileFilter,
-                                                SettingsFolder(setting::kImagePath), true);
+    const QStringList paths =
+        ChooseWizardFiles(services(), this, ids::kNewImageTitle, ids::kImageFileFilter,
+                          SettingsFolder(services().settings(), setting::kImagePath), true);
     if (paths.isEmpty()) return;
-    Services().settings().Set(setting::kImagePath, QFileInfo(paths.front()).absolutePath());
+    services().settings().Set(setting::kImagePath, QFileInfo(paths.front()).absolutePath());
     LoadFiles(paths);
 }
 
 void CWizardStep2ADlg::AddFolder() {
     StoreUrl();
-    const QString folder = ChooseWizardFolder(this, BuilderString(ids::kWizardChooseImageFolder),
-                                              SettingsFolder(setting::kFolderDir));
+    const QString folder = ChooseWizardFolder(services(), this, BuilderString(ids::kWizardChooseImageFolder),
+                                              SettingsFolder(services().settings(), setting::kFolderDir));
     if (folder.isEmpty()) return;
-    Services().settings().Set(setting::kFolderDir, folder);
+    services().settings().Set(setting::kFolderDir, folder);
     const std::vector<std::string> found = GatherFolderImages(folder.toStdString());
     if (found.empty()) {
-        FrameMessageBox(this, BuilderString(ids::kWizardNoImagesInFolder), MessageIcon::Exclamation,
-                        MessageButtons::Ok);
+        FrameMessageBox(services(), this, BuilderString(ids::kWizardNoImagesInFolder),
+                        MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
     QStringList paths;
     for (const std::string& p : found) paths << QString::fromStdString(p);
-    const int limit = Services().settings().Get(setting::kImageLimit);
+    const int limit = services().settings().Get(setting::kImageLimit);
     if (paths.size() > limit) {
         CFolderLimitDlg question(limit, int(paths.size()), this);
         switch (question.exec()) {
@@ -195,11 +197,11 @@ void CWizardStep2ADlg::AddFolder() {
 void CWizardStep2ADlg::RemoveImage() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
-        FrameMessageBox(this, BuilderString(ids::kSelectItemToRemove), MessageIcon::Exclamation,
+        FrameMessageBox(services(), this, BuilderString(ids::kSelectItemToRemove), MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return;
     }
-    if (FrameMessageBox(this, BuilderString(ids::kConfirmDeleteItems), MessageIcon::Question,
+    if (FrameMessageBox(services(), this, BuilderString(ids::kConfirmDeleteItems), MessageIcon::Question,
                         MessageButtons::YesNo) != IDYES)
         return;
     {
@@ -225,11 +227,11 @@ void CWizardStep2ADlg::RemoveImage() {
 
 void CWizardStep2ADlg::RemoveAll() {
     if (list_->count() == 0) {
-        FrameMessageBox(this, BuilderString(ids::kSequenceListEmpty), MessageIcon::Exclamation,
+        FrameMessageBox(services(), this, BuilderString(ids::kSequenceListEmpty), MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return;
     }
-    if (FrameMessageBox(this, BuilderString(ids::kConfirmRemoveAllItems), MessageIcon::Question,
+    if (FrameMessageBox(services(), this, BuilderString(ids::kConfirmRemoveAllItems), MessageIcon::Question,
                         MessageButtons::YesNo) != IDYES)
         return;
     {

@@ -11,13 +11,15 @@ class QListWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 
 class CWizardStep2ADlg : public WizardStepDialog {
     Q_OBJECT
 public:
     // Edits the record's ImageObjects in place, so they are there however the page ends.
-    CWizardStep2ADlg(WizardMakeSettings& settings, QWidget* parent = nullptr);
+    CWizardStep2ADlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent = nullptr);
 
     QListWidget* list() const { return list_; }
     QLineEdit* name_edit() const { return name_; }

@@ -24,9 +24,9 @@ namespace ids = strings::builder;
 
 }  // namespace
 
-CWizardStep2BDlg::CWizardStep2BDlg(WizardMakeSettings& settings, QWidget* parent)
-    : WizardStepDialog(BuilderString(ids::kWizardStep2BCaption), QStringLiteral("wizard_step2b.html"),
-                       parent),
+CWizardStep2BDlg::CWizardStep2BDlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent)
+    : WizardStepDialog(services, BuilderString(ids::kWizardStep2BCaption),
+                       QStringLiteral("wizard_step2b.html"), parent),
       settings_(settings),
       list_(WithControlId(new QListWidget(this), 1219)),
       name_(WithControlId(new QLineEdit(this), 1140)),
@@ -36,7 +36,8 @@ CWizardStep2BDlg::CWizardStep2BDlg(WizardMakeSettings& settings, QWidget* parent
       stop_(WithControlId(new QPushButton(BuilderString(ids::kWizardStop), this), 1337)),
       url_label_(new QLabel(BuilderString(ids::kWizardMediaUrlLabel), this)),
       url_scheme_(new QLabel(QStringLiteral("http://"), this)),
-      url_(WithControlId(new QLineEdit(this), 1018)) {
+      url_(WithControlId(new QLineEdit(this), 1018)),
+      tester_(services) {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     name_->setReadOnly(true);
     url_label_->setBuddy(url_);
@@ -117,7 +118,7 @@ void CWizardStep2BDlg::Stop() {
 void CWizardStep2BDlg::Play() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
-        FrameMessageBox(this, BuilderString(ids::kWizardSelectToPlay), MessageIcon::Exclamation,
+        FrameMessageBox(services(), this, BuilderString(ids::kWizardSelectToPlay), MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return;
     }
@@ -129,10 +130,11 @@ void CWizardStep2BDlg::Play() {
 void CWizardStep2BDlg::AddMedia() {
     StoreUrl();
     Stop();
-    const QStringList paths = ChooseWizardFiles(this, ids::kNewMediaTitle, ids::kMediaFileFilter,
-                                                SettingsFolder(setting::kMediaPath), false);
+    const QStringList paths =
+        ChooseWizardFiles(services(), this, ids::kNewMediaTitle, ids::kMediaFileFilter,
+                          SettingsFolder(services().settings(), setting::kMediaPath), false);
     if (paths.isEmpty()) return;
-    Services().settings().Set(setting::kMediaPath, QFileInfo(paths.front()).absolutePath());
+    services().settings().Set(setting::kMediaPath, QFileInfo(paths.front()).absolutePath());
     LoadFiles(paths);
 }
 
@@ -145,7 +147,8 @@ void CWizardStep2BDlg::LoadFiles(const QStringList& paths) {
     list_->hide();
     {
         const QSignalBlocker quiet(list_);
-        loader_.SetDeviceBusyQuery([] { return IsSoundDeviceBusy(DialogSoundOutput()); });
+        loader_.SetDeviceBusyQuery(
+            [output = DialogSoundOutput(services())] { return IsSoundDeviceBusy(output); });
         RunWizardLoad(this, loader_, std::move(files), WizardLoadJob::Media, [&](WizardLoadedFile file) {
             busy = busy || file.device_busy;
             if (!file.media) {
@@ -172,13 +175,13 @@ void CWizardStep2BDlg::LoadFiles(const QStringList& paths) {
     } else {
         text = BuilderString(ids::kMp3CodecMissing);
     }
-    FrameMessageBox(this, text, MessageIcon::Exclamation, MessageButtons::Ok);
+    FrameMessageBox(services(), this, text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void CWizardStep2BDlg::Remove() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
-        FrameMessageBox(this, BuilderString(ids::kWizardSelectToRemove), MessageIcon::Exclamation,
+        FrameMessageBox(services(), this, BuilderString(ids::kWizardSelectToRemove), MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return;
     }

@@ -12,11 +12,13 @@ class QListWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CWizardStep2BDlg : public WizardStepDialog {
     Q_OBJECT
 public:
     // Edits the record's MediaObjects in place, so they are there however the page ends.
-    CWizardStep2BDlg(WizardMakeSettings& settings, QWidget* parent = nullptr);
+    CWizardStep2BDlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent = nullptr);
     ~CWizardStep2BDlg() override;
 
     QListWidget* list() const { return list_; }

@@ -69,8 +69,9 @@ QString WizardFontStyleText(const LogFont& font) {
     return QCoreApplication::translate("skenvara::CWizardStep2CDlg", style);
 }
 
-CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent)
+CWizardStep2CDlg::CWizardStep2CDlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent)
     : QDialog(parent),
+      services_(services),
       settings_(settings),
       text_(WithControlId(new QPlainTextEdit(this), 1022)),
       list_(WithControlId(new ColumnListWidget(kListColumnWidth, this), 1215)),
@@ -124,7 +125,7 @@ CWizardStep2CDlg::CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent
     connect(previous_, &QPushButton::clicked, this, [this] { Finish(kWizardPrevious); });
     connect(cancel_, &QPushButton::clicked, this, &CWizardStep2CDlg::reject);
     connect(help_, &QPushButton::clicked, this,
-            [this] { OpenWizardHelp(this, QStringLiteral("wizard_step2c.html")); });
+            [this] { OpenWizardHelp(services_, this, QStringLiteral("wizard_step2c.html")); });
     text_->setFocus();
     // Entering the box shows the caret, not a selection that one key press would replace.
     text_->installEventFilter(this);
@@ -293,7 +294,7 @@ void CWizardStep2CDlg::OnAdd() {
 void CWizardStep2CDlg::OnRemove() {
     const QList<QListWidgetItem*> chosen = list_->selectedItems();
     if (chosen.isEmpty()) {
-        FrameMessageBox(this, BuilderString(strings::builder::kWizardSelectTextToRemove),
+        FrameMessageBox(services_, this, BuilderString(strings::builder::kWizardSelectTextToRemove),
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
@@ -315,7 +316,7 @@ void CWizardStep2CDlg::OnRemove() {
 
 void CWizardStep2CDlg::OnChangeFont() {
     CImageText& text = *texts_[current_];
-    const std::optional<FontChoice> chosen = ChooseFont({text.font, text.text_colour}, this);
+    const std::optional<FontChoice> chosen = ChooseFont(services_, {text.font, text.text_colour}, this);
     if (!chosen) return;
     text.font = chosen->font;
     text.text_colour = chosen->colour;
@@ -324,7 +325,7 @@ void CWizardStep2CDlg::OnChangeFont() {
 
 void CWizardStep2CDlg::OnChooseColour() {
     CImageText& text = *texts_[current_];
-    const std::optional<ColorRef> chosen = ChooseColour(text.background_colour, this);
+    const std::optional<ColorRef> chosen = ChooseColour(services_, text.background_colour, this);
     if (!chosen) return;
     text.background_colour = *chosen;
     ShowLook();
@@ -336,7 +337,7 @@ void CWizardStep2CDlg::OnBackgroundMode(bool opaque) {
 }
 
 void CWizardStep2CDlg::reject() {
-    if (ConfirmExitWizard(this)) Finish(kWizardCancel);
+    if (ConfirmExitWizard(services_, this)) Finish(kWizardCancel);
 }
 
 void CWizardStep2CDlg::Finish(int result) {

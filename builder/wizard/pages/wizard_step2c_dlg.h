@@ -20,6 +20,8 @@ class QRadioButton;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CImagePreviewCtrl;
 
 // The font labels' texts: the pixel height in points (-height x 54 / 72, rounded as MulDiv rounds) and
@@ -33,7 +35,7 @@ public:
     static constexpr int kMaxTextLength = 5000;
     static constexpr int kLineTextLength = 54;
 
-    CWizardStep2CDlg(WizardMakeSettings& settings, QWidget* parent = nullptr);
+    CWizardStep2CDlg(BuilderServices& services, WizardMakeSettings& settings, QWidget* parent = nullptr);
     // A page destroyed without closing gives the texts back as Cancel does.
     ~CWizardStep2CDlg() override;
 
@@ -85,6 +87,7 @@ private:
     void Finish(int result);
     void GiveBack(int result);
 
+    BuilderServices& services_;
     WizardMakeSettings& settings_;
     std::vector<std::unique_ptr<CImageText>> texts_;
     std::vector<const CImageText*> found_;  // the record's texts when the page opened

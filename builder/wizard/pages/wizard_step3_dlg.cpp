@@ -73,12 +73,12 @@ private:
 
 namespace {
 
-int Ask(QWidget* parent, int id, MessageIcon icon, MessageButtons buttons) {
-    return FrameMessageBox(parent, BuilderString(id), icon, buttons);
+int Ask(BuilderServices& services, QWidget* parent, int id, MessageIcon icon, MessageButtons buttons) {
+    return FrameMessageBox(services, parent, BuilderString(id), icon, buttons);
 }
 
-void Tell(QWidget* parent, int id) {
-    Ask(parent, id, MessageIcon::Exclamation, MessageButtons::Ok);
+void Tell(BuilderServices& services, QWidget* parent, int id) {
+    Ask(services, parent, id, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 std::string DescribeLine(const CWizardSequence& s) {
@@ -95,9 +95,10 @@ bool SequencesCompatible(const CWizardSequence& a, const CWizardSequence& b) {
     return a.UseMove == b.UseMove;
 }
 
-CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
+CWizardStep3Dlg::CWizardStep3Dlg(BuilderServices& services, WizardHost& host, WizardMakeSettings& settings,
                                  WizardSequenceList& sequences, QWidget* parent)
     : QDialog(parent),
+      services_(services),
       host_(host),
       settings_(settings),
       sequences_(sequences),
@@ -160,7 +161,7 @@ CWizardStep3Dlg::CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings,
     connect(select_all, &QPushButton::clicked, this, &CWizardStep3Dlg::SelectAllCompatible);
     connect(deselect_all, &QPushButton::clicked, this, &CWizardStep3Dlg::DeselectAll);
     connect(help, &QPushButton::clicked, this,
-            [this] { OpenWizardHelp(this, QStringLiteral("wizard_step3.html")); });
+            [this] { OpenWizardHelp(services_, this, QStringLiteral("wizard_step3.html")); });
     connect(preview_ss, &QPushButton::clicked, this, &CWizardStep3Dlg::PreviewScreenSaver);
     connect(previous, &QPushButton::clicked, this, &CWizardStep3Dlg::Previous);
     connect(finish, &QPushButton::clicked, this, &CWizardStep3Dlg::Finish);
@@ -323,11 +324,11 @@ void CWizardStep3Dlg::SelectAllCompatible() {
 
 void CWizardStep3Dlg::RemoveSelected() {
     if (FirstSelectedRow() < 0) {
-        Tell(this, strings::builder::kSelectItemToRemove);
+        Tell(services_, this, strings::builder::kSelectItemToRemove);
         return;
     }
-    if (Ask(this, strings::builder::kConfirmDeleteItems, MessageIcon::Question, MessageButtons::YesNo) !=
-        IDYES)
+    if (Ask(services_, this, strings::builder::kConfirmDeleteItems, MessageIcon::Question,
+            MessageButtons::YesNo) != IDYES)
         return;
     EditSequence(nullptr);
     for (int row = list_->count() - 1; row >= 0; --row) {
@@ -342,16 +343,16 @@ void CWizardStep3Dlg::MoveSelected(bool up) {
     const int selected = SelectedCount();
     if (selected > 1) return;
     if (selected == 0) {
-        Tell(this, strings::builder::kSelectItemToMove);
+        Tell(services_, this, strings::builder::kSelectItemToMove);
         return;
     }
     const int row = FirstSelectedRow();
     if (up && row == 0) {
-        Tell(this, strings::builder::kCannotMoveFirstUp);
+        Tell(services_, this, strings::builder::kCannotMoveFirstUp);
         return;
     }
     if (!up && row == list_->count() - 1) {
-        Tell(this, strings::builder::kCannotMoveLastDown);
+        Tell(services_, this, strings::builder::kCannotMoveLastDown);
         return;
     }
     const int to = up ? row - 1 : row + 1;
@@ -364,16 +365,16 @@ void CWizardStep3Dlg::MoveSelected(bool up) {
 void CWizardStep3Dlg::PreviewSequence() {
     const int row = FirstSelectedRow();
     if (row < 0) {
-        Tell(this, strings::builder::kSelectItemToPreview);
+        Tell(services_, this, strings::builder::kSelectItemToPreview);
         return;
     }
     const CWizardSequence& s = *SequenceAt(row);
     if (s.GetKind() == kSequenceMedia && (s.Media.kind == kMediaAvi || s.Media.kind == kMediaFlash)) {
-        PreviewMedia(s.Media, this);
+        PreviewMedia(services_, s.Media, this);
         return;
     }
     const bool media = s.GetKind() == kSequenceMedia;
-    CPreviewSequenceDlg preview(media ? nullptr : &s.ImageText, media ? &s.Media : nullptr, this);
+    CPreviewSequenceDlg preview(services_, media ? nullptr : &s.ImageText, media ? &s.Media : nullptr, this);
     preview.exec();
 }
 
@@ -387,8 +388,8 @@ void CWizardStep3Dlg::PreviewScreenSaver() {
 }
 
 void CWizardStep3Dlg::Finish() {
-    if (Ask(this, strings::builder::kConfirmFinishWizard, MessageIcon::Question, MessageButtons::YesNo) !=
-        IDYES)
+    if (Ask(services_, this, strings::builder::kConfirmFinishWizard, MessageIcon::Question,
+            MessageButtons::YesNo) != IDYES)
         return;
     Store();
     RebuildList();
@@ -403,7 +404,7 @@ void CWizardStep3Dlg::Previous() {
 }
 
 void CWizardStep3Dlg::reject() {
-    if (!ConfirmExitWizard(this)) return;
+    if (!ConfirmExitWizard(services_, this)) return;
     RebuildList();
     EditSequence(nullptr);
     list_->clear();

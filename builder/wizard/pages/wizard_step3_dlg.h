@@ -12,16 +12,19 @@ class QTabWidget;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class CWizardPropertyPage;
 
 class CWizardStep3Dlg : public QDialog {
     Q_OBJECT
 public:
-    CWizardStep3Dlg(WizardHost& host, WizardMakeSettings& settings, WizardSequenceList& sequences,
-                    QWidget* parent = nullptr);
+    CWizardStep3Dlg(BuilderServices& services, WizardHost& host, WizardMakeSettings& settings,
+                    WizardSequenceList& sequences, QWidget* parent = nullptr);
     ~CWizardStep3Dlg() override;
 
     // What the pages use.
+    BuilderServices& services() const { return services_; }
     WizardMakeSettings& settings() { return settings_; }
     CWizardSequence& sequence_template(SequenceKind kind) { return *templates_[kind]; }
     CWizardSequence& edit_buffer() { return buffer_; }
@@ -63,6 +66,7 @@ private:
     void Finish();
     void Previous();
 
+    BuilderServices& services_;
     WizardHost& host_;
     WizardMakeSettings& settings_;
     WizardSequenceList& sequences_;

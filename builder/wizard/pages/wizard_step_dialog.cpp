@@ -21,8 +21,10 @@
 namespace skenvara {
 namespace {}  // namespace
 
-WizardStepDialog::WizardStepDialog(const QString& caption, const QString& help_page, QWidget* parent)
+WizardStepDialog::WizardStepDialog(BuilderServices& services, const QString& caption,
+                                   const QString& help_page, QWidget* parent)
     : QDialog(parent),
+      services_(services),
       content_(new QVBoxLayout),
       previous_(
           WithControlId(new QPushButton(BuilderString(strings::builder::kWizardPreviousButton), this), 3)),
@@ -47,12 +49,13 @@ WizardStepDialog::WizardStepDialog(const QString& caption, const QString& help_p
         done(kWizardPrevious);
     });
     connect(cancel_, &QPushButton::clicked, this, &WizardStepDialog::reject);
-    connect(help_, &QPushButton::clicked, this, [this, help_page] { OpenWizardHelp(this, help_page); });
+    connect(help_, &QPushButton::clicked, this,
+            [this, help_page] { OpenWizardHelp(services_, this, help_page); });
 }
 
 void WizardStepDialog::reject() {
     BeforeLeaving();
-    if (ConfirmExitWizard(this)) done(kWizardCancel);
+    if (ConfirmExitWizard(services_, this)) done(kWizardCancel);
 }
 
 void WizardStepDialog::WatchUrl(QLineEdit* url, std::function<const std::string*()> current_name) {
@@ -89,9 +92,9 @@ bool WizardStepDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, const QString& folder,
-                              bool preview) {
-    if (const WizardFilesChooser& choose = Services().choose_wizard_files)
+QStringList ChooseWizardFiles(BuilderServices& services, QWidget* parent, int title_id, int filter_id,
+                              const QString& folder, bool preview) {
+    if (const WizardFilesChooser& choose = services.choose_wizard_files)
         return choose(parent, title_id, filter_id, folder, preview);
     CFileDialogEx dialog(preview, true, parent);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -102,8 +105,9 @@ QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, cons
     return dialog.selectedFiles();
 }
 
-QString ChooseWizardFolder(QWidget* parent, const QString& title, const QString& start) {
-    if (const WizardFolderChooser& choose = Services().choose_wizard_folder)
+QString ChooseWizardFolder(BuilderServices& services, QWidget* parent, const QString& title,
+                           const QString& start) {
+    if (const WizardFolderChooser& choose = services.choose_wizard_folder)
         return choose(parent, title, start);
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
 }

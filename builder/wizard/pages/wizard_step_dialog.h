@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace skenvara {
 
+class BuilderServices;
+
 class WizardStepDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,8 +28,10 @@ public:
     void reject() override;
 
 protected:
-    WizardStepDialog(const QString& caption, const QString& help_page, QWidget* parent);
+    WizardStepDialog(BuilderServices& services, const QString& caption, const QString& help_page,
+                     QWidget* parent);
 
+    BuilderServices& services() const { return services_; }
     QVBoxLayout* content() const { return content_; }
     // What each button does besides ending the page; Next may refuse (then the page stays).
     virtual bool BeforeNext() { return true; }
@@ -45,6 +49,7 @@ protected:
 private:
     bool UrlFits() const;
 
+    BuilderServices& services_;
     QVBoxLayout* content_;
     QPushButton* previous_;
     QPushButton* next_;
@@ -57,10 +62,11 @@ private:
 // Several files to open, chosen in the builder's file dialog (with the picture preview when `preview`);
 // empty when the user cancels. `title_id` and `filter_id` are builder strings, the filter's entries
 // separated by ";;".
-QStringList ChooseWizardFiles(QWidget* parent, int title_id, int filter_id, const QString& folder,
-                              bool preview);
+QStringList ChooseWizardFiles(BuilderServices& services, QWidget* parent, int title_id, int filter_id,
+                              const QString& folder, bool preview);
 
 // A folder chosen in the folder browser; empty when the user cancels.
-QString ChooseWizardFolder(QWidget* parent, const QString& title, const QString& start);
+QString ChooseWizardFolder(BuilderServices& services, QWidget* parent, const QString& title,
+                           const QString& start);
 
 }  // namespace skenvara
