@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,32 @@ namespace skenvara {
 
 namespace {
 
-// Whether a process of this user runs the program `name` (its command name, as the kernel keeps it).
-bool OwnProcessRuns(const std::string& name) {
+// The value of `key` in a process's environment as it was started, or nothing where it had none or the
+// file cannot be read.
+std::optional<std::string> StartEnvironmentValue(const std::string& folder, std::string_view key) {
+    std::ifstream file(folder + "/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(file, entry, '\0'))
+        if (entry.size() > key.size() && entry.compare(0, key.size(), key) == 0 && entry[key.size()] == '=')
+            return entry.substr(key.size() + 1);
+    return std::nullopt;
+}
+
+std::optional<std::string> OwnValue(const char* key) {
+    const char* value = std::getenv(key);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Whether a process of this user runs the program `name` (its command name, as the kernel keeps it) for
+// this session: an xscreensaver daemon reads its settings from its own HOME and shows savers on its own
+// DISPLAY, so one started for another home or display does not show what is installed here. A process
+// whose environment cannot be read counts as one of this session.
+bool SessionProcessRuns(const std::string& name) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return false;
     const uid_t uid = ::getuid();
+    const std::optional<std::string> home = OwnValue("HOME");
+    const std::optional<std::string> display = OwnValue("DISPLAY");
     bool found = false;
     while (const dirent* entry = ::readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
@@ -35,10 +57,14 @@ bool OwnProcessRuns(const std::string& name) {
         // The kernel gives the file no size: read as a stream.
         std::ifstream comm(folder + "/comm");
         std::string line;
-        if (std::getline(comm, line) && line == name) {
-            found = true;
-            break;
-        }
+        if (!std::getline(comm, line) || line != name) continue;
+        std::ifstream readable(folder + "/environ", std::ios::binary);
+        if (readable && readable.peek() != std::ifstream::traits_type::eof() &&
+            (StartEnvironmentValue(folder, "HOME") != home ||
+             StartEnvironmentValue(folder, "DISPLAY") != display))
+            continue;
+        found = true;
+        break;
     }
     ::closedir(proc);
     return found;
@@ -53,7 +79,7 @@ std::string MateSaverPath(const std::string& saver_path) {
 ScreenSaverHosts FindScreenSaverHosts(const std::string& saver_path) {
     ScreenSaverHosts hosts;
     hosts.xscreensaver = !FindExecutableOnPath("xscreensaver").empty();
-    hosts.xscreensaver_running = hosts.xscreensaver && OwnProcessRuns("xscreensaver");
+    hosts.xscreensaver_running = hosts.xscreensaver && SessionProcessRuns("xscreensaver");
     hosts.mate = !FindExecutableOnPath("mate-screensaver").empty();
     // A symbolic link, as the command given below makes: a copy, or a hard link, would run with its own
     // folder as the origin of the saver's run path, which leads to the carried libraries only from beside

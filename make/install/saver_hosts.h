@@ -9,7 +9,7 @@ namespace skenvara {
 
 struct ScreenSaverHosts {
     bool xscreensaver = false;          // "xscreensaver" is on PATH
-    bool xscreensaver_running = false;  // a daemon of this user runs
+    bool xscreensaver_running = false;  // a daemon of this user, home and display runs
     bool mate = false;                  // "mate-screensaver" is on PATH
     bool mate_linked = false;           // MATE's folder leads to the installed saver
     bool wayland = false;               // the session is a Wayland one

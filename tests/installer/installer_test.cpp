@@ -337,13 +337,26 @@ TEST_F(InstallerTest, SaysWhichHostShowsTheScreenSaver) {
     }
 }
 
-// The commands the user is told to run stand on lines of their own, so that they are copied whole.
+// The commands the user is told to run stand on lines of their own, so that they are copied whole. A
+// daemon started for another home or display does not show what is installed here, so the command that
+// starts one is still given.
 TEST_F(InstallerTest, CommandsStandOnLinesOfTheirOwn) {
     RemoveHosts();
     AddHost("xscreensaver");
     AddHost("mate-screensaver");
+    std::vector<std::string> elsewhere = env_;
+    elsewhere[0] = "HOME=" + (dir_ / "another home");
+    const pid_t other_home = Spawn({bin_ + "/xscreensaver", "60"}, elsewhere);
+    elsewhere[0] = env_[0];
+    elsewhere.push_back("DISPLAY=:97");
+    const pid_t other_display = Spawn({bin_ + "/xscreensaver", "60"}, elsewhere);
+    ASSERT_TRUE(RunsAs(other_home, "xscreensaver"));
+    ASSERT_TRUE(RunsAs(other_display, "xscreensaver"));
     std::string output;
-    ASSERT_EQ(RunAndRead({run_, "--install"}, env_, dir_ / "out.txt", &output), 0) << output;
+    const int status = RunAndRead({run_, "--install"}, env_, dir_ / "out.txt", &output);
+    KillAndReap(other_home);
+    KillAndReap(other_display);
+    ASSERT_EQ(status, 0) << output;
     const std::string saver = home_ + "/.local/share/skenvara/savers/Sample.scr";
     for (const std::string& command :
          {std::string("xscreensaver -no-splash &"),
