@@ -35,7 +35,7 @@ bool LoadScriptArchive(ArchiveReader& ar, CCommandRegistry& registry, std::strin
 }
 
 std::unique_ptr<CCommandRegistry> LoadSceneBytes(std::span<const uint8_t> bytes, std::string* error) {
-    auto registry = std::make_unique<CCommandRegistry>();
+    auto registry = std::make_unique<CCommandRegistry>(std::string(), EngineFlavour::Runtime);
     ArchiveReader ar(bytes);
     if (!LoadScriptArchive(ar, *registry, error)) return nullptr;
     return registry;

@@ -61,7 +61,7 @@ double Fade(Frames& f, DeviceContext& window_dc, int id) {
     const Rect rect{0, 0, kWidth, kHeight};
     FreePacer pacer;
     const auto start = bench::Clock::now();
-    CTransitionPainter painter(id);
+    CTransitionPainter painter(id, Size{kWidth, kHeight});
     painter.SetImage(&rect, ColorRef{0}, kSrcCopy);
     painter.SetDCs(&work, &image);
     painter.SetBitmap(&f.image);

@@ -114,7 +114,7 @@ double Run(Fixture& f, DeviceContext& window_dc, int id, int speed, long& frames
     DeviceContext work_dc(&f.work), image_dc(&f.bitmap);
     CountingPacer pacer(speed);
     const auto start = bench::Clock::now();
-    CTransitionPainter painter(id);
+    CTransitionPainter painter(id, Size{kWidth, kHeight});
     painter.SetImage(&rect, ColorRef{0xE0E0E0}, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&f.bitmap);

@@ -151,7 +151,7 @@ double RunEngine(int effect, Surface& bitmap) {
     const Rect rect{0, 0, kWidth, kHeight};
     NoPauses pacer;
     const auto start = Clock::now();
-    CTransitionPainter painter(effect);
+    CTransitionPainter painter(effect, Size{kWidth, kHeight});
     painter.SetImage(&rect, ColorRef{0xFFFFFF}, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     if (effect == kEffectFadeFromBlack || effect == kEffectFadeToBlack) painter.SetBitmap(&bitmap);

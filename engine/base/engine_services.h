@@ -1,7 +1,21 @@
 #pragma once
-// What the engine reaches outside itself: the message boxes, the machine's screen and clocks, the
-// command dialogs and the desktop's wallpaper. Each program's application object owns the parts and
-// installs them for its lifetime with one ScopedEngineServices; a test installs its own the same way.
+// What the engine reaches outside itself without a caller to hand it over: the message boxes, the
+// machine's screen and clocks, the command dialogs and the desktop's wallpaper. Each program's application
+// object owns the parts and installs them for its lifetime with one ScopedEngineServices; a test installs
+// its own the same way.
+//
+// A player is handed its environment and notifier (PlayerHosts) and its program (PlayerSettings), and
+// passes them down to its commands, their records and the painter. What is reached through these
+// services instead is only what runs where no player or other context is at hand, because the
+// operation's own interface has none:
+// - Env(): the random seed that a colour or display record draws when it is made; a random generator
+//   made with seed 0 (seeded from the time); ClipImageToScreen and CBitmapMaker::CreateTransparentBitmap
+//   (the screen's size); CImageText::CaptureWallpaper.
+// - GetNotifier(): every command's Check (its own messages); DecodeImage's message on an unknown image
+//   type; the builder's file loads (CMedia::LoadFile, CImageText::CaptureWallpaper).
+// - GetCommandEditor(): CCommand::Edit, which opens the command's dialog.
+// - GetWallpaperSource(): CImageText::CaptureWallpaper.
+// A player whose hosts name no environment or notifier takes those in force.
 // Think hard before adding to it: a member belongs here only when the engine cannot be handed it by its
 // caller.
 namespace skenvara {

@@ -1,7 +1,7 @@
 #pragma once
-// What the engine asks of the machine it runs on: screen sizes, clocks and the calibration count. The
-// programs' engine services hold an environment that asks the window system; tests install fixed values,
-// so that random positions and pacing are reproducible headlessly.
+// What the engine asks of the machine it runs on: screen sizes, clocks and the calibration count. Each
+// program holds an environment that asks the window system and hands it to its players; tests give fixed
+// values, so that random positions and pacing are reproducible headlessly.
 #include <cstdint>
 
 namespace skenvara {
@@ -12,7 +12,8 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
-// Which program the engine runs in. A few rules differ (seeding of random picks, the Wait slice).
+// Which program plays a scene. A few rules differ (seeding of random picks, the Wait slice, the desktop
+// pictures, the end of a play); the program says which in its player's settings.
 enum class EngineFlavour { Builder, Runtime };
 
 class EngineEnvironment {
@@ -30,7 +31,6 @@ public:
     virtual int64_t Time() const = 0;
     // The machine calibration count ("Times"): loop iterations counted in one second.
     virtual uint32_t CalibrationTimes() const = 0;
-    virtual EngineFlavour Flavour() const = 0;
 };
 
 // The clocks of this machine, with a screen size and calibration count that the program sets.
@@ -42,24 +42,22 @@ public:
     int SystemMilliseconds() const override;
     int64_t Time() const override;
     uint32_t CalibrationTimes() const override { return times_; }
-    EngineFlavour Flavour() const override { return flavour_; }
 
     void SetScreenSize(Size screen, Size display) {
         screen_ = screen;
         display_ = display;
     }
     void SetCalibrationTimes(uint32_t times) { times_ = times; }
-    void SetFlavour(EngineFlavour flavour) { flavour_ = flavour; }
 
 private:
     Size screen_{1024, 768};
     Size display_{1024, 768};
     uint32_t times_ = 0;
-    EngineFlavour flavour_ = EngineFlavour::Builder;
 };
 
 // The environment of the engine services in force (a program installs its own at start-up, before any
-// thread plays), or the built-in system environment.
+// thread plays), or the built-in system environment. Only for what has no player or painter to ask: see
+// engine_services.h for those places.
 EngineEnvironment& Env();
 SystemEnvironment& DefaultSystemEnvironment();
 

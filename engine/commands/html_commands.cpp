@@ -91,17 +91,12 @@ bool HasPrefixNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool IsRuntime() {
-    return Env().Flavour() == EngineFlavour::Runtime;
-}
-
 // An embedded page in a temporary file named for its kind; "" when it cannot be written.
-std::string WritePageFile(const CShowHtml& page) {
+std::string WritePageFile(const CShowHtml& page, const CSceneThread& player) {
     const size_t dot = page.name.rfind('.');
     const bool mht = dot != std::string::npos && HasPrefixNoCase(page.name.substr(dot), ".mht") &&
                      page.name.size() - dot == 4;
-    TempDataFileResult file = WriteTempDataFile(page.data, mht ? ".mht" : ".html",
-                                                IsRuntime() ? StringTable::Runtime : StringTable::Builder);
+    TempDataFileResult file = WriteTempDataFile(page.data, mht ? ".mht" : ".html", player.string_table());
     return file.ok ? file.path : std::string();
 }
 }  // namespace
@@ -122,11 +117,11 @@ bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     Rect rect;
     const Size window = AreaOf(player.window());
     if (fullscreen) {
-        const Size screen = Env().ScreenSize();
-        display.Solve(screen.cx, screen.cy);
+        const Size screen = player.environment().ScreenSize();
+        display.Solve(screen.cx, screen.cy, player.environment(), player.flavour());
         rect = HostRect(0, 0, screen.cx, screen.cy, window);
     } else {
-        display.Solve(display.end_x, display.end_y);
+        display.Solve(display.end_x, display.end_y, player.environment(), player.flavour());
         rect = HostRect(display.start_x, display.start_y, display.end_x, display.end_y, window);
     }
     PlayerPages& pages = player.pages();
@@ -135,7 +130,7 @@ bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
 
     if (pages.page()) {
         // The builder gives the old page time to go before the new one opens; the runtime only a moment.
-        const bool runtime = IsRuntime();
+        const bool runtime = player.flavour() == EngineFlavour::Runtime;
         if (runtime) player.Sleep(100);
         pages.KillPage();
         player.Sleep(runtime ? 100 : 5000);
@@ -145,10 +140,11 @@ bool CShowHtml::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     WebHosts* web = pages.ShowingHosts();
     if (!web) return true;
     if (is_url) {
-        pages.SetPage(web->ShowPage(rect, PageAddress(name, IsRuntime()), {}), {});
+        pages.SetPage(web->ShowPage(rect, PageAddress(name, player.flavour() == EngineFlavour::Runtime), {}),
+                      {});
         return true;
     }
-    const std::string file = WritePageFile(*this);
+    const std::string file = WritePageFile(*this, player);
     if (file.empty()) return true;
     pages.SetPage(web->ShowPage(rect, {}, file), file);
     return true;

@@ -32,6 +32,12 @@ std::string Utf8Prefix(const std::string& text, size_t count) {
 
 CImageText::CImageText() : TargetCommand(kCmdImageText) {}
 
+std::unique_ptr<CCommand> CImageText::CreateNew() const {
+    auto item = std::make_unique<CImageText>();
+    item->thumbnail_on_load_ = thumbnail_on_load_;
+    return item;
+}
+
 void CImageText::CopyFrom(const CCommand& other_command) {
     CCommand::CopyFrom(other_command);
     const auto& o = static_cast<const CImageText&>(other_command);
@@ -108,8 +114,7 @@ void CImageText::Load(ArchiveReader& ar) {
     display_name = ar.ReadScrambledString();
     image = ar.ReadScrambledRaw(n);
     if (v > 23.5f) url = ar.ReadScrambledString();
-    // The builder's lists show a thumbnail of every image.
-    if (Env().Flavour() == EngineFlavour::Builder) MakeThumbnail();
+    if (thumbnail_on_load_) MakeThumbnail();
 }
 
 TextStyle CImageText::text_style() const {

@@ -44,7 +44,8 @@ public:
     bool Check() override;
     void Describe(std::string& out) const override;
     bool Execute(DeviceContext& dc, int& position, CSceneThread& player) override;
-    std::unique_ptr<CCommand> CreateNew() const override { return std::make_unique<CImageText>(); }
+    // A new default item that makes thumbnails as this one does.
+    std::unique_ptr<CCommand> CreateNew() const override;
 
     bool AcceptsDependent(int type) const override {
         return type == kCmdShow || type == kCmdMove || type == kCmdHide;
@@ -62,6 +63,10 @@ public:
     // Decodes the image bytes, keeps their size as the bitmap size and resamples them to the 160 x 120
     // thumbnail (aspect not kept). False, and no thumbnail, when the bytes do not decode.
     bool MakeThumbnail();
+    // Whether Load makes the thumbnail of the image it reads: the builder's lists show one for every
+    // image, so the builder's registry turns it on for the items it makes; the runtime has none.
+    bool thumbnail_on_load() const { return thumbnail_on_load_; }
+    void set_thumbnail_on_load(bool on) { thumbnail_on_load_ = on; }
     // The same from an image file (the bytes held are not touched); false, and no thumbnail, when the file
     // cannot be read or does not decode. Builder only.
     bool MakeThumbnail(const std::string& path);
@@ -86,11 +91,12 @@ public:
     bool TakeDesktopPicture(DesktopPictureSource* pictures);
 
     // Drawing, on the player thread (image_text_draw.cpp).
-    // The size the item is drawn at: the bitmap size, the screen for a full-screen image (scaled to fit
+    // The size the item is drawn at: the bitmap size, `screen` for a full-screen image (scaled to fit
     // when it keeps its aspect; `fitted` tells), or the explicit size.
-    Size OutputSize(bool* fitted = nullptr) const;
-    // Any other effect than Random is kept; Random draws an id in 4..87 and keeps it as the current one.
-    int PickRandomEffect(int effect);
+    Size OutputSize(Size screen, bool* fitted = nullptr) const;
+    // Any other effect than Random is kept; Random draws an id in 4..87 (seeded from `env`'s clocks) and
+    // keeps it as the current one.
+    int PickRandomEffect(int effect, const EngineEnvironment& env);
     // Puts the item on the window at the current display's position with its effect, or into `rect`
     // when given. False (after a message) when no bitmap can be made.
     bool Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect = nullptr);
@@ -166,6 +172,7 @@ private:
     Size picture_out_{-1, -1};
     std::optional<Surface> work_scratch_;
     std::optional<Surface> frame_scratch_;
+    bool thumbnail_on_load_ = false;
 };
 
 // The first `count` characters of a UTF-8 text (never cutting a character in half).

@@ -48,12 +48,11 @@ Size ScaleToFit(int w, int h, int W, int H) {
     return Size{static_cast<int>(w / r), static_cast<int>(h / r)};
 }
 
-Size CImageText::OutputSize(bool* fitted) const {
+Size CImageText::OutputSize(Size screen, bool* fitted) const {
     if (fitted) *fitted = false;
     const Size bitmap = GetBitmapSize();
     if (IsText()) return bitmap;
     if (full_screen) {
-        const Size screen = Env().ScreenSize();
         if (!keep_aspect) return screen;
         if (fitted) *fitted = true;
         return ScaleToFit(bitmap.cx, bitmap.cy, screen.cx, screen.cy);
@@ -62,18 +61,19 @@ Size CImageText::OutputSize(bool* fitted) const {
     return bitmap;
 }
 
-int CImageText::PickRandomEffect(int effect) {
+int CImageText::PickRandomEffect(int effect, const EngineEnvironment& env) {
     if (effect != kEffectRandom) return effect;
-    const int id = PickRandomEffectId(Env().TickCount(), Env().SystemMilliseconds());
+    const int id = PickRandomEffectId(env.TickCount(), env.SystemMilliseconds());
     current_display.effect = id;
     return id;
 }
 
 bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect) {
     // A screen saver shows the desktop and the wallpaper of the machine it runs on.
-    if (Env().Flavour() == EngineFlavour::Runtime) TakeDesktopPicture(player.hosts().desktop_pictures);
-    const int effect = PickRandomEffect(current_display.effect);
-    const Size display = Env().DisplayResolution();
+    if (player.flavour() == EngineFlavour::Runtime) TakeDesktopPicture(player.hosts().desktop_pictures);
+    const EngineEnvironment& env = player.environment();
+    const int effect = PickRandomEffect(current_display.effect, env);
+    const Size display = env.DisplayResolution();
     const bool clips =
         effect > kEffectRandom && effect != kEffectFadeFromBlack && effect != kEffectFadeToBlack;
     Point position{current_display.current_x, current_display.current_y};
@@ -81,13 +81,13 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
 
     // The text is rendered now (letter by letter, the step rendered its prefix already).
     if (IsText() && !letters && !maker->RenderText(text_style(), text)) {
-        ShowStopMessage(TextFailedMessage());
+        player.notifier().MessageBox(TextFailedMessage(), MessageIcon::Stop, MessageButtons::Ok);
         return false;
     }
     Size natural = IsText() ? maker->GetSize() : GetBitmapSize();
     Size out{0, 0};
     if (!IsText()) {
-        const Size o = OutputSize();
+        const Size o = OutputSize(env.ScreenSize());
         if (full_screen || explicit_width || explicit_height) out = o;
     }
 
@@ -121,7 +121,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     }
     if (made) picture = &*made;
     if (!picture) {
-        GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
+        player.notifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
 
@@ -134,7 +134,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     DeviceContext image_dc(&picture_surface);
     const ColorRef brush = item_colour.background == 1 ? player.window().GetColour() : item_colour.colour;
 
-    CTransitionPainter painter(effect);
+    CTransitionPainter painter(effect, display);
     painter.SetImage(&image_rect, brush, kSrcCopy);
     painter.SetDCs(&work, &image_dc);
     if (effect > kEffectRandom) {
@@ -183,7 +183,7 @@ const Surface* CImageText::Picture(Size out, CSceneThread& player) {
     if (!picture_cache_) {
         // A stop ends the decoding half way: the play ends, and the picture is not at fault.
         if (!player.StopRequested())
-            GetNotifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
+            player.notifier().MessageBox(kImageFailedMessage, MessageIcon::Exclamation, MessageButtons::Ok);
         return nullptr;
     }
     return &*picture_cache_;
@@ -205,7 +205,7 @@ size_t CImageText::HeldPictureBytes() const {
 void CImageText::EraseImage(DeviceContext& dc, CSceneThread& player) {
     const ColorRef colour = player.window().GetColour();
     if (current_display.effect != kEffectNone) {
-        const Size screen = Env().ScreenSize();
+        const Size screen = player.environment().ScreenSize();
         dc.FillRect(Rect{0, 0, screen.cx, screen.cy}, colour);
     } else {
         dc.FillRect(Rect{current_display.current_x, current_display.current_y,

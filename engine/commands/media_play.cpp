@@ -15,9 +15,7 @@ namespace {
 // (waited) or when the device is stopped.
 bool PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, std::string& failure) {
     PlayerMedia& media = player.media();
-    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
-    const bool playing =
-        media.StartMidi(data, loop, runtime ? StringTable::Runtime : StringTable::Builder, &failure);
+    const bool playing = media.StartMidi(data, loop, player.string_table(), &failure);
     if (!playing || wait) {
         if (playing) WaitForAny({&media.midi().finished_event(), &player.stop_event()});
         media.StopMidi();
@@ -31,14 +29,12 @@ bool PlayMidi(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player
 bool PlayVideo(const ByteBuffer& data, bool wait, bool loop, CSceneThread& player, const Rect& rect,
                std::string& failure) {
     PlayerMedia& media = player.media();
-    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
     media.StopVideo();
-    if (runtime && !wait) media.RenewVideo();
+    if (player.flavour() == EngineFlavour::Runtime && !wait) media.RenewVideo();
     CPlayerWnd* video = media.video();
     // Without a video window a play that does not wait has nowhere to go.
     if (!wait && !video) return false;
-    TempDataFileResult file =
-        WriteTempDataFile(data, ".avi", runtime ? StringTable::Runtime : StringTable::Builder);
+    TempDataFileResult file = WriteTempDataFile(data, ".avi", player.string_table());
     if (!file.ok) {
         failure = std::move(file.message);
         return false;
@@ -75,9 +71,7 @@ bool PlayFlash(const ByteBuffer& data, bool wait, bool loop, CSceneThread& playe
         failure = "no Flash movie";
         return false;
     }
-    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
-    TempDataFileResult file =
-        WriteTempDataFile(data, ".swf", runtime ? StringTable::Runtime : StringTable::Builder);
+    TempDataFileResult file = WriteTempDataFile(data, ".swf", player.string_table());
     if (!file.ok) {
         failure = std::move(file.message);
         return false;
@@ -117,7 +111,7 @@ bool CMedia::Play(bool wait, bool loop, CSceneThread& player, const Rect& rect, 
     switch (kind) {
         case kMediaWave:
             media.StopWave();
-            if (Env().Flavour() == EngineFlavour::Builder) media.mp3().Stop();
+            if (player.flavour() == EngineFlavour::Builder) media.mp3().Stop();
             played = sound && media.PlayWave(data, wait, loop, &player.stop_event(), &why);
             break;
         case kMediaMp3:
@@ -153,7 +147,7 @@ bool CMedia::PlayInScene(bool wait, bool loop, CSceneThread& player, const Rect&
     text += "\n";
     text += kMediaCannotPlayMessage;
     text += "\n" + failure;
-    GetNotifier().MessageBox(text, MessageIcon::Exclamation, MessageButtons::Ok);
+    player.notifier().MessageBox(text, MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
 }
 
@@ -188,7 +182,7 @@ bool CPlay::Execute(DeviceContext&, int&, CSceneThread& player) {
     const Size window = AreaOf(player.window());
     if (media->kind == kMediaFlash) {
         if (w.width == 0 && w.height == 0) media->GetFlashFrameSize(w.width, w.height);
-        const Size screen = Env().ScreenSize();
+        const Size screen = player.environment().ScreenSize();
         if (w.fullscreen) {
             rect = HostRect(0, 0, screen.cx, screen.cy, window);
         } else {

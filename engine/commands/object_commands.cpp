@@ -72,18 +72,19 @@ void CHide::Describe(std::string& out) const {
 }
 
 Size ObjectCommand::SolveForTarget(CImageText& image, const CSceneThread& player) {
-    if (Env().Flavour() == EngineFlavour::Runtime) image.TakeDesktopPicture(player.hosts().desktop_pictures);
+    if (player.flavour() == EngineFlavour::Runtime) image.TakeDesktopPicture(player.hosts().desktop_pictures);
+    const EngineEnvironment& env = player.environment();
     bool fitted = false;
-    const Size size = image.OutputSize(&fitted);
+    const Size size = image.OutputSize(env.ScreenSize(), &fitted);
     CDisplayParam& d = param.display;
     if (!fitted) {
-        d.Solve(size.cx, size.cy);
+        d.Solve(size.cx, size.cy, env, player.flavour());
         return size;
     }
     // A full-screen picture that keeps its aspect is centred; the modes the user chose stay stored.
     const int32_t x_mode = d.start_x_mode, y_mode = d.start_y_mode;
     d.start_x_mode = d.start_y_mode = kPosCentre;
-    d.Solve(size.cx, size.cy);
+    d.Solve(size.cx, size.cy, env, player.flavour());
     d.start_x_mode = x_mode;
     d.start_y_mode = y_mode;
     return size;
@@ -93,7 +94,7 @@ bool CShow::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     CImageText* image = GetImage();
     if (!image) return true;
     const Size size = SolveForTarget(*image, player);
-    param.colour.PickRandomColour();
+    param.colour.PickRandomColour(player.environment(), player.flavour());
     image->current_display.CopyFrom(param.display);
     image->item_colour.CopyFrom(param.colour);
     const bool letters = image->IsText() && param.display.letter_by_letter;
@@ -128,7 +129,7 @@ bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     p.CopyFrom(param.display);
     image->current_display.CopyFrom(p);
     image->previous_position.CopyFrom(p);
-    const Size display = Env().DisplayResolution();
+    const Size display = player.environment().DisplayResolution();
     image->snapshot = dc.Capture(Rect{0, 0, display.cx, display.cy});
     // The background kept while moving is the screen without the moving picture: a snapshot with the
     // picture in it would put a copy of it back wherever the picture moves away from.
@@ -141,7 +142,7 @@ bool CMove::Execute(DeviceContext& dc, int&, CSceneThread& player) {
     }
     bool last = false;
     while (!player.StopRequested()) {
-        param.colour.PickRandomColour();
+        param.colour.PickRandomColour(player.environment(), player.flavour());
         image->item_colour.CopyFrom(param.colour);
         image->MoveStep(dc, p, player, size);
         if (last) break;

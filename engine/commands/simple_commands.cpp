@@ -21,15 +21,15 @@ void CCls::Describe(std::string& out) const {
 }
 
 bool CCls::Execute(DeviceContext&, int&, CSceneThread& player) {
-    param.PickRandomColour();
+    param.PickRandomColour(player.environment(), player.flavour());
     player.window().SetColour(param.colour, param.GetRasterOp());
     return true;
 }
 
 bool CWait::Execute(DeviceContext&, int&, CSceneThread& player) {
-    if (param.random) param.PickRandomDuration();
+    if (param.random) param.PickRandomDuration(player.environment());
     // The runtime sleeps in 100 ms slices and never beeps; the preview takes both from the options.
-    const bool runtime = Env().Flavour() == EngineFlavour::Runtime;
+    const bool runtime = player.flavour() == EngineFlavour::Runtime;
     const uint32_t slice =
         runtime ? 100u : static_cast<uint32_t>(std::max(1, player.settings().wait_slice_ms));
     const uint32_t beep =
@@ -150,9 +150,9 @@ void CLine::Describe(std::string& out) const {
     out += "]";
 }
 
-bool CLine::Execute(DeviceContext& dc, int&, CSceneThread&) {
-    display.Solve(0, 0);
-    colour.PickRandomColour();
+bool CLine::Execute(DeviceContext& dc, int&, CSceneThread& player) {
+    display.Solve(0, 0, player.environment(), player.flavour());
+    colour.PickRandomColour(player.environment(), player.flavour());
     const Pen previous = dc.SelectPen(Pen{static_cast<PenStyle>(pen_style), width, colour.colour});
     dc.MoveTo(display.start_x, display.start_y);
     dc.LineTo(display.end_x, display.end_y);

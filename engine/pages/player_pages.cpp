@@ -12,8 +12,9 @@ WebHosts* PlayerPages::ShowingHosts() {
     if (!hosts_ || hosts_->CanShow()) return hosts_;
     if (!refusal_told_) {
         refusal_told_ = true;
-        GetNotifier().MessageBox(LoadString(strings::builder::kPagesNotShownAsRoot), MessageIcon::Exclamation,
-                                 MessageButtons::Ok);
+        if (notifier_)
+            notifier_->MessageBox(LoadString(strings::builder::kPagesNotShownAsRoot),
+                                  MessageIcon::Exclamation, MessageButtons::Ok);
     }
     return nullptr;
 }

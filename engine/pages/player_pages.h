@@ -10,10 +10,14 @@
 
 namespace skenvara {
 
+class Notifier;
+
 class PlayerPages {
 public:
-    // `hosts` may be null: pages and movies are then skipped and the scene goes on.
-    explicit PlayerPages(WebHosts* hosts) : hosts_(hosts) {}
+    // `hosts` may be null: pages and movies are then skipped and the scene goes on. `notifier` hears that
+    // the hosts cannot show pages here; only pages without hosts (a keeper of a page) go without one.
+    explicit PlayerPages(WebHosts* hosts, Notifier* notifier = nullptr)
+        : hosts_(hosts), notifier_(notifier) {}
     ~PlayerPages() { StopAll(); }
     PlayerPages(const PlayerPages&) = delete;
     PlayerPages& operator=(const PlayerPages&) = delete;
@@ -51,6 +55,7 @@ public:
 
 private:
     WebHosts* hosts_;
+    Notifier* notifier_;
     std::unique_ptr<HtmlPage> page_;
     std::string page_file_;
     std::optional<Surface> saved_;

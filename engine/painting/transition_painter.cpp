@@ -111,7 +111,6 @@ void CTransitionPainter::DrawBackground() {
         return;
     }
     if (effect_id_ != kEffectTile && effect_id_ != kEffectStretch) return;
-    const Size display = Env().DisplayResolution();
     const int w = Width();
     const int h = Height();
     // An empty item has nothing to repeat or scale: the display gets the background alone (and a
@@ -120,17 +119,17 @@ void CTransitionPainter::DrawBackground() {
 
     if (effect_id_ == kEffectTile) {
         if (icon_ && image_) {
-            image_->FillSolidRect(0, 0, display.cx, display.cy, Brush());
+            image_->FillSolidRect(0, 0, display_.cx, display_.cy, Brush());
             if (has_item) {
-                for (int i = 0; i <= display.cx / w; ++i)
-                    for (int j = 0; j <= display.cy / h; ++j) DrawIconAt(i * w, j * h);
+                for (int i = 0; i <= display_.cx / w; ++i)
+                    for (int j = 0; j <= display_.cy / h; ++j) DrawIconAt(i * w, j * h);
             }
         }
         if (!work_) return;
-        work_->FillSolidRect(0, 0, display.cx, display.cy, Brush());
+        work_->FillSolidRect(0, 0, display_.cx, display_.cy, Brush());
         if (!has_item || !image_) return;
-        for (int i = 0; i <= display.cx / w; ++i)
-            for (int j = 0; j <= display.cy / h; ++j) work_->BitBlt(i * w, j * h, w, h, *image_, 0, 0, rop_);
+        for (int i = 0; i <= display_.cx / w; ++i)
+            for (int j = 0; j <= display_.cy / h; ++j) work_->BitBlt(i * w, j * h, w, h, *image_, 0, 0, rop_);
         return;
     }
 
@@ -139,15 +138,14 @@ void CTransitionPainter::DrawBackground() {
         DrawIconAt(0, 0);
     }
     if (!work_) return;
-    work_->FillSolidRect(0, 0, display.cx, display.cy, Brush());
-    if (has_item && image_) work_->StretchBlt(0, 0, display.cx, display.cy, *image_, 0, 0, w, h, kSrcCopy);
+    work_->FillSolidRect(0, 0, display_.cx, display_.cy, Brush());
+    if (has_item && image_) work_->StretchBlt(0, 0, display_.cx, display_.cy, *image_, 0, 0, w, h, kSrcCopy);
 }
 
 void CTransitionPainter::BlitImage(DeviceContext& window, const Rect* explicit_rect, const Point* position) {
     if (!work_) return;
     if (effect_id_ == kEffectTile || effect_id_ == kEffectStretch) {
-        const Size display = Env().DisplayResolution();
-        window.BitBlt(0, 0, display.cx, display.cy, *work_, 0, 0, kSrcCopy);
+        window.BitBlt(0, 0, display_.cx, display_.cy, *work_, 0, 0, kSrcCopy);
     } else if (effect_id_ == kEffectNone) {
         Point at;
         if (explicit_rect)
@@ -174,10 +172,9 @@ void CTransitionPainter::RunTransition(DeviceContext& window, EffectPacer* pacer
     if (w <= 0 || h <= 0 || !work_) return;
 
     UnpacedPacer unpaced;
-    const Size display = Env().DisplayResolution();
     EffectBatch batch(window, *work_, pacer ? *pacer : unpaced);
     EffectContext ctx{effect_id_, batch.window(), *work_,  bitmap_,      w, h, at,
-                      speed,      display,        Brush(), batch.pacer()};
+                      speed,      display_,       Brush(), batch.pacer()};
 
     const int id = effect_id_;
     if (id == 4 || id == 65 || id == 66)

@@ -27,7 +27,9 @@ constexpr int ClampEffectSpeed(int speed) {
 
 class CTransitionPainter {
 public:
-    explicit CTransitionPainter(int effect_id) : effect_id_(effect_id) {}
+    // `display`: the size of the screen the item appears on (what Tile and Stretch fill, and what the
+    // effects are told).
+    CTransitionPainter(int effect_id, Size display) : effect_id_(effect_id), display_(display) {}
     virtual ~CTransitionPainter() = default;
     CTransitionPainter(const CTransitionPainter&) = delete;
     CTransitionPainter& operator=(const CTransitionPainter&) = delete;
@@ -69,6 +71,7 @@ private:
     bool CoversItem(int src_x, int src_y) const;
 
     const int effect_id_;
+    const Size display_;
     DeviceContext* work_ = nullptr;
     DeviceContext* image_ = nullptr;
     const Rect* image_rect_ = nullptr;

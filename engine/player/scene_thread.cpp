@@ -23,15 +23,23 @@ CSceneThread::CSceneThread(PlayerWindow& window, CCommandList& commands, PlayerS
       commands_(&commands),
       settings_(settings),
       hosts_(hosts),
+      env_(hosts.environment ? hosts.environment : &Env()),
+      notifier_(hosts.notifier ? hosts.notifier : &GetNotifier()),
       mode_(Mode::Play),
       media_(hosts.sound, &window, &stop_),
-      pages_(hosts.web),
+      pages_(hosts.web, notifier_),
       play_id_(++g_plays) {
     media_.midi().SetNotifyWindow(hosts.mci_notify);
 }
 
 CSceneThread::CSceneThread(uint32_t* count)
-    : mode_(Mode::Calibrate), count_(count), media_(nullptr, nullptr), pages_(nullptr), play_id_(++g_plays) {}
+    : env_(&Env()),
+      notifier_(&GetNotifier()),
+      mode_(Mode::Calibrate),
+      count_(count),
+      media_(nullptr, nullptr),
+      pages_(nullptr),
+      play_id_(++g_plays) {}
 
 CSceneThread::~CSceneThread() {
     Kill();
@@ -111,7 +119,7 @@ void CSceneThread::Play() {
     media_.StopAll();
     pages_.StopFlash();
     // The runtime keeps the last picture until its window closes.
-    if (Env().Flavour() == EngineFlavour::Runtime) stop_.Wait();
+    if (settings_.flavour == EngineFlavour::Runtime) stop_.Wait();
     window_->PlayerFinished();
 }
 
@@ -127,7 +135,7 @@ void CSceneThread::ReportFailure(const CCommand& command, const std::exception& 
         std::fprintf(stderr, "skenvara: the scene stopped at a command that failed: %s\n", error.what());
         return;
     }
-    GetNotifier().MessageBox(message, MessageIcon::Exclamation, MessageButtons::Ok);
+    notifier_->MessageBox(message, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void CSceneThread::WaitStep() {

@@ -17,15 +17,18 @@
 #include "engine/painting/player_window.h"
 #include "engine/player/player_hosts.h"
 #include "engine/player/player_media.h"
+#include "platform/string_table.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 
 namespace skenvara {
 
-// What the player takes from the builder's options (the runtime uses the defaults).
+// How the program plays: which program it is, and what the player takes from the builder's options (the
+// runtime uses the defaults).
 struct PlayerSettings {
     int wait_slice_ms = 100;
     int beep_interval_ms = 100;
+    EngineFlavour flavour = EngineFlavour::Builder;
 };
 
 class CSceneThread : public EffectPacer {
@@ -84,11 +87,19 @@ public:
 
     bool StopRequested() const override { return stop_.IsSet(); }
     void SleepMs(int ms) override { Sleep(ms); }
-    uint32_t TickCount() const override { return Env().TickCount(); }
+    uint32_t TickCount() const override { return env_->TickCount(); }
     ManualResetEvent& stop_event() { return stop_; }
     PlayerWindow& window() { return *window_; }
     // The hosts of this player's play (a missing one is null).
     const PlayerHosts& hosts() const { return hosts_; }
+    // The machine the play runs on, and where its messages go (those of the hosts, else those in force).
+    const EngineEnvironment& environment() const { return *env_; }
+    Notifier& notifier() const { return *notifier_; }
+    EngineFlavour flavour() const { return settings_.flavour; }
+    // The string table of the program that plays, for the messages of the files the play writes.
+    StringTable string_table() const {
+        return settings_.flavour == EngineFlavour::Runtime ? StringTable::Runtime : StringTable::Builder;
+    }
     // What the pictures of this play may keep between draws (player thread only).
     PictureBudget& picture_budget() { return picture_budget_; }
     // Tells this player's play from every other one in the process (never 0).
@@ -120,6 +131,8 @@ private:
     CCommandList* commands_ = nullptr;
     PlayerSettings settings_;
     PlayerHosts hosts_;
+    const EngineEnvironment* env_;
+    Notifier* notifier_;
     Mode mode_;
     uint32_t* count_ = nullptr;
 

@@ -187,9 +187,8 @@ void CDisplayParam::Describe(std::string& out) const {
     out += buf;
 }
 
-void CDisplayParam::Solve(int w, int h) {
-    const EngineEnvironment& env = Env();
-    const bool runtime = env.Flavour() == EngineFlavour::Runtime;
+void CDisplayParam::Solve(int w, int h, const EngineEnvironment& env, EngineFlavour flavour) {
+    const bool runtime = flavour == EngineFlavour::Runtime;
     seed = static_cast<int32_t>(static_cast<uint32_t>(seed) + (runtime ? 100u : static_cast<uint32_t>(w)));
     CrtRand crt(static_cast<uint32_t>(seed));
     const int r = crt.Next();

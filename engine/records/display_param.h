@@ -1,6 +1,7 @@
 #pragma once
 // Where and how an object appears and moves: position modes, coordinates, steps, the end conditions of a
 // free move, move and letter speeds, the transition effect and the background flags.
+#include "engine/base/environment.h"
 #include "engine/records/command_param.h"
 #include "engine/records/record_fields.h"
 
@@ -31,9 +32,10 @@ public:
     // the drawing.
     void ClampFromFile();
 
-    // Fixes the coordinates from the modes for an object of w x h, corrects the step signs toward the end
-    // and puts the current position at the start.
-    void Solve(int w, int h);
+    // Fixes the coordinates from the modes for an object of w x h on `env`'s display, corrects the step
+    // signs toward the end and puts the current position at the start. Random positions are drawn as the
+    // program that plays (`flavour`) seeds them.
+    void Solve(int w, int h, const EngineEnvironment& env, EngineFlavour flavour);
     // Advances one move step; true when the motion has ended.
     bool NextStep();
 

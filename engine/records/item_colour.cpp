@@ -43,15 +43,14 @@ void CItemColour::Describe(std::string& out) const {
     out += background == 1 ? "Yes" : "No";
 }
 
-void CItemColour::PickRandomColour() {
+void CItemColour::PickRandomColour(const EngineEnvironment& env, EngineFlavour flavour) {
     if (!random) return;
-    const EngineEnvironment& env = Env();
     seed = static_cast<int32_t>(static_cast<uint32_t>(seed) + 100u);
     CrtRand crt(static_cast<uint32_t>(seed));
     const int r = crt.Next();
     int gen_seed;
     unsigned high;
-    if (env.Flavour() == EngineFlavour::Runtime) {
+    if (flavour == EngineFlavour::Runtime) {
         gen_seed = RuntimeRandomSeed(env.TickCount(), env.SystemMilliseconds(), env.CalibrationTimes(), r,
                                      crt.Next(), env.TickCount());
         high = 500;

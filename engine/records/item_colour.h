@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/environment.h"
 #include "engine/records/command_param.h"
 #include "engine/records/record_fields.h"
 #include "platform/canvas/raster_op.h"
@@ -16,8 +17,9 @@ public:
     // "Random" or "RGB(r, g, b)" alone.
     void DescribeColour(std::string& out) const;
 
-    // Draws a new colour when the random flag is set.
-    void PickRandomColour();
+    // Draws a new colour when the random flag is set, seeded from `env`'s clocks as the program that plays
+    // (`flavour`) seeds it.
+    void PickRandomColour(const EngineEnvironment& env, EngineFlavour flavour);
     // SRCCOPY for no mixing, SRCPAINT for OR, SRCAND for anything else.
     RasterOp GetRasterOp() const;
 

@@ -31,8 +31,8 @@ void CWaitParam::Describe(std::string& out) const {
     out += buf;
 }
 
-void CWaitParam::PickRandomDuration() {
-    CrtRand rand(static_cast<uint32_t>(Env().Time()));
+void CWaitParam::PickRandomDuration(const EngineEnvironment& env) {
+    CrtRand rand(static_cast<uint32_t>(env.Time()));
     const int64_t before = milliseconds;
     int64_t value = before;
     // Each step moves by a 15-bit draw, so a value 150 away comes within a few steps; the bound only

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/environment.h"
 #include "engine/records/command_param.h"
 #include "engine/records/record_fields.h"
 
@@ -13,8 +14,8 @@ public:
     void Save(ArchiveWriter& ar) const override;
     void Load(ArchiveReader& ar) override;
     void Describe(std::string& out) const override;
-    // Draws a new duration at least 150 ms away from the current one.
-    void PickRandomDuration();
+    // Draws a new duration at least 150 ms away from the current one, seeded with `env`'s time.
+    void PickRandomDuration(const EngineEnvironment& env);
 
     int32_t random = 0;
     int32_t milliseconds = 0;

@@ -49,8 +49,12 @@ std::unique_ptr<CCommand> MakeCommand(int code) {
     }
 }
 
-CCommandRegistry::CCommandRegistry(std::string options_path) : options_path_(std::move(options_path)) {
+CCommandRegistry::CCommandRegistry(std::string options_path, EngineFlavour flavour)
+    : options_path_(std::move(options_path)) {
     for (int code = 0; code < kCommandTypeCount; ++code) prototypes_[code] = MakeCommand(code);
+    // Every item is made from this prototype (CreateNew), so all of them follow it.
+    static_cast<CImageText&>(*prototypes_[kCmdImageText])
+        .set_thumbnail_on_load(flavour == EngineFlavour::Builder);
     if (!options_path_.empty()) LoadSaveOptions(true);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/environment.h"
 #include "engine/model/command_list.h"
 #include "engine/scene/builder_options.h"
 
@@ -25,8 +26,9 @@ public:
 class CCommandRegistry {
 public:
     // Without an options file (the runtime, tools, tests) the options keep their defaults; with one (the
-    // builder) they are loaded from it.
-    explicit CCommandRegistry(std::string options_path = {});
+    // builder) they are loaded from it. `flavour` is the program whose scenes it holds: the builder's
+    // Image/Text items make their thumbnails as they are read, the runtime's do not.
+    explicit CCommandRegistry(std::string options_path = {}, EngineFlavour flavour = EngineFlavour::Builder);
     ~CCommandRegistry();
     CCommandRegistry(const CCommandRegistry&) = delete;
     CCommandRegistry& operator=(const CCommandRegistry&) = delete;

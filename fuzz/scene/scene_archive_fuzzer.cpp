@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the scene reader of both programs, each in its own engine flavour, then writes
+// Feeds arbitrary bytes to the scene reader of both programs, each with its own registry, then writes
 // back what was accepted and reads it again: a scene that loads must save and reload to the same bytes.
 #include <cstddef>
 #include <cstdint>
@@ -37,41 +37,42 @@ struct Harness {
     SilentNotifier notifier;
     SystemEnvironment env;
     ScopedEngineServices installed{{.notifier = &notifier, .environment = &env}};
-    CCommandRegistry read;   // the scene as each program reads it
-    CCommandRegistry again;  // the same scene reloaded from its saved bytes
+    // The scene as each program reads it: the builder also makes a thumbnail of every image as it
+    // reads; the runtime does not.
+    CCommandRegistry builder{{}, EngineFlavour::Builder};
+    CCommandRegistry runtime{{}, EngineFlavour::Runtime};
+    // The same scene reloaded from its saved bytes: only the bytes are compared, and the thumbnails of
+    // these same pictures were made in the first reading.
+    CCommandRegistry again{{}, EngineFlavour::Runtime};
 };
 
 struct Pass {
     SceneReader reader;
-    EngineFlavour flavour;
+    CCommandRegistry Harness::*registry;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Harness h;
-    for (const Pass pass : {Pass{SceneReader::Builder, EngineFlavour::Builder},
-                            Pass{SceneReader::Runtime, EngineFlavour::Runtime}}) {
-        // The builder also makes a thumbnail of every image as it reads; the runtime does not.
-        h.env.SetFlavour(pass.flavour);
-        const SceneScope scene(h.read);
-        CCommandList& list = h.read.GetCommandList();
+    for (const Pass pass :
+         {Pass{SceneReader::Builder, &Harness::builder}, Pass{SceneReader::Runtime, &Harness::runtime}}) {
+        CCommandRegistry& read = h.*pass.registry;
+        const SceneScope scene(read);
+        CCommandList& list = read.GetCommandList();
         try {
             ArchiveReader reader(data, size);
-            LoadScene(reader, list, h.read, pass.reader);
+            LoadScene(reader, list, read, pass.reader);
         } catch (const ArchiveException&) {
             if (!list.empty()) std::abort();  // a refused archive leaves nothing behind
             continue;
         }
         const ByteBuffer saved = SaveSceneToBytes(list);
         {
-            // Only the bytes are compared here; the thumbnails of these same pictures were made above.
-            h.env.SetFlavour(EngineFlavour::Runtime);
             const SceneScope reloaded(h.again);
             ArchiveReader reader(saved);
             LoadScene(reader, h.again.GetCommandList(), h.again, SceneReader::Builder);
             if (SaveSceneToBytes(h.again.GetCommandList()) != saved) std::abort();
-            h.env.SetFlavour(pass.flavour);
         }
         // Checks and descriptions run on whatever was read.
         list.Number();

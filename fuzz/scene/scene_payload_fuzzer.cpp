@@ -13,6 +13,7 @@
 #include "engine/base/engine_services.h"
 #include "engine/base/environment.h"
 #include "engine/base/notifier.h"
+#include "engine/commands/image_text.h"
 #include "engine/scene/scene_archive.h"
 #include "engine/scene/scene_text.h"
 
@@ -26,13 +27,15 @@ public:
 };
 
 struct Harness {
-    Harness() {
-        env.SetFlavour(EngineFlavour::Runtime);  // no thumbnails: only the bytes matter here
-    }
     SilentNotifier notifier;
     SystemEnvironment env;
     ScopedEngineServices installed{{.notifier = &notifier, .environment = &env}};
 };
+
+// No thumbnails of pasted images: only the bytes matter here.
+void WithoutThumbnails(CSceneDoc& doc) {
+    static_cast<CImageText&>(*doc.GetRegistry().GetPrototype(kCmdImageText)).set_thumbnail_on_load(false);
+}
 
 // Image/Text, Show on it, Media: lines that flag-0 links may name.
 void FillReceiver(CSceneDoc& doc) {
@@ -69,6 +72,7 @@ bool SameScene(const CCommandList& a, const CCommandList& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Harness h;
     CSceneDoc doc;
+    WithoutThumbnails(doc);
     FillReceiver(doc);
     SceneList list(doc);
     const ByteBuffer before = SaveSceneToBytes(doc.GetCommandList());
@@ -81,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < count; ++i) list.SetSel(i, true);
     const ByteBuffer copied = list.CopyPayload(false);
     CSceneDoc again;
+    WithoutThumbnails(again);
     SceneList again_list(again);
     if (!again_list.Paste(copied, 0)) std::abort();
     if (!SameScene(again.GetCommandList(), doc.GetCommandList())) std::abort();

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "engine/base/engine_services.h"
-#include "engine/base/environment.h"
 #include "engine/base/notifier.h"
 #include "engine/scene/scene_media.h"
 #include "make/install/carried_libraries.h"
@@ -130,34 +129,17 @@ private:
     std::string texts_;
 };
 
-// This machine as the screen saver sees it: the same clocks and screen, and the saver's reading of a
-// scene (no thumbnails for the builder's lists, which decoded every picture at its own size: a file of a
-// few hundred bytes that claims 16384 x 16384 cost 805 MB).
-class SaverEnvironment : public EngineEnvironment {
-public:
-    explicit SaverEnvironment(const EngineEnvironment& machine) : machine_(machine) {}
-    Size ScreenSize() const override { return machine_.ScreenSize(); }
-    Size DisplayResolution() const override { return machine_.DisplayResolution(); }
-    uint32_t TickCount() const override { return machine_.TickCount(); }
-    int SystemMilliseconds() const override { return machine_.SystemMilliseconds(); }
-    int64_t Time() const override { return machine_.Time(); }
-    uint32_t CalibrationTimes() const override { return machine_.CalibrationTimes(); }
-    EngineFlavour Flavour() const override { return EngineFlavour::Runtime; }
-
-private:
-    const EngineEnvironment& machine_;
-};
-
-// Loads the scene as the screen saver does when it starts, checks included; when it would not start,
-// `refusal` says so for the user, with what the failed check had to say. No player runs during a make,
-// and the builder keeps its other windows closed to input while the steps run (the progress window is
-// modal), so nothing else notifies meanwhile.
+// Loads the scene as the screen saver does when it starts, checks included, with the saver's registry (no
+// thumbnails for the builder's lists, which decoded every picture at its own size: a file of a few
+// hundred bytes that claims 16384 x 16384 cost 805 MB); when it would not start, `refusal` says so for the
+// user, with what the failed check had to say. No player runs during a make, and the builder keeps its
+// other windows closed to input while the steps run (the progress window is modal), so nothing else
+// notifies meanwhile.
 bool SceneStartsInSaver(std::span<const uint8_t> project, std::string* refusal) {
     CollectingNotifier collector;
-    SaverEnvironment saver(Env());
     std::string why;
     const bool starts = [&] {
-        ScopedEngineServices collecting(EngineServicesInForce().With(&collector).With(&saver));
+        ScopedEngineServices collecting(EngineServicesInForce().With(&collector));
         return LoadSceneBytes(project, &why) != nullptr;
     }();
     if (!starts) {

@@ -53,7 +53,7 @@ std::string OwnProgramPath() {
 }  // namespace
 
 CRuntimeApp::CRuntimeApp()
-    : registry_(std::make_unique<CCommandRegistry>()),
+    : registry_(std::make_unique<CCommandRegistry>(std::string(), EngineFlavour::Runtime)),
       controller_(std::make_unique<CDownloadController>(*this)),
       gui_calls_(std::make_unique<QObject>()) {}
 
@@ -393,6 +393,7 @@ int CRuntimeApp::StartSaver(const std::string& scene_path, bool download_first) 
 bool CRuntimeApp::StartPlayer() {
     // The player shows this machine's desktop and wallpaper from the pictures taken at the start.
     PlayerHosts hosts;
+    hosts.environment = &env();
     hosts.desktop_pictures = this;
     hosts.sound = &SoundOutput::Process();
     hosts.mci_notify = window_.data();
@@ -400,8 +401,9 @@ bool CRuntimeApp::StartPlayer() {
     hosts.sound->SetMute(muted());
     // The page and movie hosts bring the web engine, which only a scene with a page or a movie pays for.
     if (SceneNeedsWebHosts(registry_->GetCommandList())) hosts.web = window_->web_hosts(web_host_options());
-    scene_thread_ =
-        std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), PlayerSettings{}, hosts);
+    PlayerSettings settings;
+    settings.flavour = EngineFlavour::Runtime;
+    scene_thread_ = std::make_unique<CSceneThread>(*window_, registry_->GetCommandList(), settings, hosts);
     if (!scene_thread_->Start()) {
         scene_thread_.reset();
         return false;

@@ -2,9 +2,6 @@
 
 namespace skenvara {
 
-// Nothing plays before the constructor ends, so the flavour is set in time for every reader.
-RuntimeServices::RuntimeServices() : installed_(EngineServicesInForce().With(&env_)) {
-    env_.SetFlavour(EngineFlavour::Runtime);
-}
+RuntimeServices::RuntimeServices() : installed_(EngineServicesInForce().With(&env_)) {}
 
 }  // namespace skenvara

@@ -164,7 +164,7 @@ TEST(WizardMoveTest, CentreMoveUpReachesTheTop) {
     CDisplayParam d;
     d.CopyFrom(move->param.display);
     const int w = 100, h = 50;
-    d.Solve(w, h);
+    d.Solve(w, h, env, EngineFlavour::Builder);
     ASSERT_EQ(d.current_y, env.display.cy - h);
     int steps = 0;
     while (!d.NextStep() && steps < 10000) ++steps;

@@ -257,13 +257,13 @@ TEST_F(ObjectCommandsTest, KeepAspectFullScreenFitsTheHeightOfAWideScreen) {
     image.full_screen = 1;
     image.keep_aspect = 1;
     bool fitted = false;
-    EXPECT_EQ(image.OutputSize(&fitted), (Size{1200, 900}));
+    EXPECT_EQ(image.OutputSize(env.screen, &fitted), (Size{1200, 900}));
     EXPECT_TRUE(fitted);
     image.keep_aspect = 0;
-    EXPECT_EQ(image.OutputSize(), (Size{1600, 900}));
+    EXPECT_EQ(image.OutputSize(env.screen), (Size{1600, 900}));
     image.full_screen = 0;
     image.explicit_width = 0;
-    EXPECT_EQ(image.OutputSize(), (Size{400, 300}));              // explicit 0 x 0: natural size
+    EXPECT_EQ(image.OutputSize(env.screen), (Size{400, 300}));    // explicit 0 x 0: natural size
     EXPECT_EQ(ScaleToFit(400, 300, 800, 800), (Size{800, 600}));  // enlarges too
 }
 
@@ -295,7 +295,7 @@ TEST_F(ObjectCommandsTest, ShowLandsWhereSolveSays) {
         const Surface after = Play();
         CDisplayParam expected;
         expected.CopyFrom(show->param.display);
-        expected.Solve(32, 16);
+        expected.Solve(32, 16, env, EngineFlavour::Builder);
         const int x = expected.start_x, y = expected.start_y;
         EXPECT_NE(after.at(x, y), kBlackPixel) << "mode " << mode;
         if (x > 0) {
@@ -456,7 +456,6 @@ Surface WaitForPicture(SurfaceWindow& window, int x, int y) {
 
 TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     FixtureWallpaper wallpaper;
-    env.flavour = EngineFlavour::Runtime;
     auto* image = AddImage(8, 8);  // the picture the builder's machine had
     image->source = kSourceWallpaper;
     auto* show = AddFor<CShow>(image);
@@ -466,7 +465,7 @@ TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
     SurfaceWindow window(kW, kH);
     PlayerHosts hosts;
     hosts.desktop_pictures = &wallpaper;
-    CSceneThread player(window, list, PlayerSettings{}, hosts);
+    CSceneThread player(window, list, PlayerSettings{.flavour = EngineFlavour::Runtime}, hosts);
     ASSERT_TRUE(player.Start());
     // The runtime player keeps the last picture until it is stopped: wait for the picture, then stop.
     const Surface after = WaitForPicture(window, 25, 25);
@@ -481,7 +480,6 @@ TEST_F(ObjectCommandsTest, TheRuntimeShowsThisMachinesWallpaper) {
 // The pictures of the machine belong to the player: two players in one process, at the same time, each
 // show the wallpaper of their own source, and a player without a source keeps the scene's own picture.
 TEST_F(ObjectCommandsTest, EachPlayerShowsTheWallpaperOfItsOwnSource) {
-    env.flavour = EngineFlavour::Runtime;
     FixtureWallpaper dark(0x40), light(0xC0);
     struct Play {
         FixtureWallpaper* source;
@@ -509,7 +507,8 @@ TEST_F(ObjectCommandsTest, EachPlayerShowsTheWallpaperOfItsOwnSource) {
         p.window = std::make_unique<SurfaceWindow>(kW, kH);
         PlayerHosts hosts;
         hosts.desktop_pictures = p.source;
-        p.player = std::make_unique<CSceneThread>(*p.window, p.list, PlayerSettings{}, hosts);
+        p.player = std::make_unique<CSceneThread>(*p.window, p.list,
+                                                  PlayerSettings{.flavour = EngineFlavour::Runtime}, hosts);
     }
     for (Play& p : plays) ASSERT_TRUE(p.player->Start());
     for (Play& p : plays) {

@@ -76,7 +76,7 @@ TEST_F(ParamTest, RandomWaitMovesAtLeast150Milliseconds) {
     for (int i = 0; i < 200; ++i) {
         env.time += 1;
         p.milliseconds = 1000;
-        p.PickRandomDuration();
+        p.PickRandomDuration(env);
         EXPECT_GE(std::abs(p.milliseconds - 1000), 150);
         EXPECT_GE(p.milliseconds, 0);
         EXPECT_LT(p.milliseconds, 3001);
@@ -87,16 +87,15 @@ TEST_F(ParamTest, RandomColourIsReproducibleForFixedClocks) {
     CItemColour a, b;
     a.random = b.random = 1;
     a.seed = b.seed = 77;
-    a.PickRandomColour();
-    b.PickRandomColour();
+    a.PickRandomColour(env, EngineFlavour::Builder);
+    b.PickRandomColour(env, EngineFlavour::Builder);
     EXPECT_EQ(a.colour, b.colour);
     EXPECT_EQ(a.seed, 177);
     CItemColour fixed;
     fixed.colour = 0x123456;
-    fixed.PickRandomColour();  // not random: unchanged
+    fixed.PickRandomColour(env, EngineFlavour::Builder);  // not random: unchanged
     EXPECT_EQ(fixed.colour, 0x123456u);
-    env.flavour = EngineFlavour::Runtime;
-    a.PickRandomColour();
+    a.PickRandomColour(env, EngineFlavour::Runtime);
     EXPECT_EQ(a.seed, 277);
 }
 
@@ -115,7 +114,7 @@ TEST_F(ParamTest, SolveFixedModes) {
     d.start_y_mode = kPosCentre;
     d.end_x_mode = kPosRightBottom;
     d.end_y_mode = kPosRightBottom;
-    d.Solve(101, 51);
+    d.Solve(101, 51, env, EngineFlavour::Builder);
     EXPECT_EQ(d.start_x, 0);
     EXPECT_EQ(d.start_y, 300 - 25);
     EXPECT_EQ(d.end_x, 699);
@@ -136,7 +135,7 @@ TEST_F(ParamTest, AllAbsoluteKeepsCoordinatesAndCorrectsSteps) {
     d.end_y = 10;
     d.step_x = 5;
     d.step_y = -2;
-    d.Solve(10, 10);
+    d.Solve(10, 10, env, EngineFlavour::Builder);
     EXPECT_EQ(d.start_x, 500);
     EXPECT_EQ(d.end_x, 100);
     EXPECT_EQ(d.step_x, -5);
@@ -153,7 +152,7 @@ TEST_F(ParamTest, RandomPreserveKeepsTheObjectInside) {
         d.start_y_mode = d.end_y_mode = kPosAbsolute;
         for (int i = 0; i < 20; ++i) {
             env.tick += 17;
-            d.Solve(w, 10);
+            d.Solve(w, 10, env, EngineFlavour::Builder);
             if (800 - w <= 1) {
                 // No position strictly inside: the object sits at 0 (and the pick ends).
                 EXPECT_EQ(d.start_x, 0) << w;
@@ -173,7 +172,7 @@ TEST_F(ParamTest, RandomPositionsStayWithinTheScreenPlusTheObject) {
     d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosRandom;
     for (int i = 0; i < 50; ++i) {
         env.millis = i;
-        d.Solve(100, 50);
+        d.Solve(100, 50, env, EngineFlavour::Builder);
         EXPECT_GE(d.start_x, -100);
         EXPECT_LT(d.start_x, 640);
         EXPECT_GE(d.end_y, -50);
@@ -194,7 +193,7 @@ TEST_F(ParamTest, VerticalMovesRunToTheirEndWhateverTheStoredStepSign) {
         d.start_y = c.start_y;
         d.end_y = c.end_y;
         d.step_x = c.step;
-        d.Solve(10, 10);
+        d.Solve(10, 10, env, EngineFlavour::Builder);
         EXPECT_EQ(d.main_axis, 0);
         const int distance = std::abs(c.end_y - c.start_y);
         const int magnitude = std::abs(c.step);
@@ -221,7 +220,7 @@ TEST_F(ParamTest, AStepOfZeroEndsAfterOneFrame) {
         d.end_x = c.end_x;
         d.end_y = c.end_y;
         d.step_x = 0;
-        d.Solve(10, 10);
+        d.Solve(10, 10, env, EngineFlavour::Builder);
         EXPECT_TRUE(d.NextStep()) << c.start_x << "," << c.start_y << " -> " << c.end_x << "," << c.end_y;
     }
 }
@@ -234,7 +233,7 @@ TEST_F(ParamTest, MoveAlongXFollowsTheLineAndStopsAtTheEnd) {
     d.end_x = 10;
     d.end_y = 20;
     d.step_x = 3;
-    d.Solve(1, 1);
+    d.Solve(1, 1, env, EngineFlavour::Builder);
     std::vector<std::pair<int, int>> path;
     bool done = false;
     for (int i = 0; i < 10 && !done; ++i) {
@@ -263,7 +262,7 @@ TEST_F(ParamTest, FreeMoveEndsOnItsConditions) {
         d.until_x = c.until_x;
         d.until_y_cmp = c.y_cmp;
         d.until_y = c.until_y;
-        d.Solve(1, 1);
+        d.Solve(1, 1, env, EngineFlavour::Builder);
         int steps = 1;
         while (!d.NextStep() && steps < 100) ++steps;
         EXPECT_EQ(steps, c.steps) << c.and_flag << " " << c.x_cmp << " " << c.y_cmp;
@@ -278,12 +277,12 @@ TEST_F(ParamTest, ExtremeValuesFromFilesDoNotOverflow) {
     d.start_y = INT32_MAX;
     d.end_y = INT32_MIN;
     d.step_x = INT32_MIN;
-    d.Solve(INT32_MAX, INT32_MIN);
+    d.Solve(INT32_MAX, INT32_MIN, env, EngineFlavour::Builder);
     d.NextStep();
     d.NextStep();
     d.end_x_mode = kPosRightBottom;
     d.start_y_mode = kPosRandom;
-    d.Solve(INT32_MIN, INT32_MAX);
+    d.Solve(INT32_MIN, INT32_MAX, env, EngineFlavour::Builder);
     SUCCEED();
 }
 

@@ -29,8 +29,10 @@ Bytes Save(CCommandList& list) {
     return SaveSceneToBytes(list);
 }
 
+// Reads as the program of `reader` does, with its own registry.
 void Load(const Bytes& bytes, CCommandList& list, SceneReader reader = SceneReader::Builder) {
-    CCommandRegistry registry;
+    CCommandRegistry registry(
+        {}, reader == SceneReader::Runtime ? EngineFlavour::Runtime : EngineFlavour::Builder);
     ArchiveReader r(bytes);
     LoadScene(r, list, registry, reader);
 }
@@ -273,8 +275,7 @@ TEST_F(SceneArchiveTest, BuilderMakesThumbnailsOfLoadedImages) {
     EXPECT_TRUE(b->thumbnail.empty());
     EXPECT_EQ(b->image.size(), 60u);  // the bytes themselves are kept
 
-    env.flavour = EngineFlavour::Runtime;  // the runtime has no thumbnails
-    CCommandList runtime;
+    CCommandList runtime;  // the runtime has no thumbnails
     Load(Save(list), runtime, SceneReader::Runtime);
     EXPECT_TRUE(static_cast<const CImageText*>(runtime[0])->thumbnail.empty());
 }

@@ -231,10 +231,9 @@ TEST_F(SceneThreadTest, WaitBeepsInStepModeBySlices) {
 }
 
 TEST_F(SceneThreadTest, RuntimeWaitNeverBeepsAndKeepsThePictureUntilStopped) {
-    env.flavour = EngineFlavour::Runtime;
     auto* wait = Add<CWait>();
     wait->param.milliseconds = 120;
-    CSceneThread player(window, list, PlayerSettings{7, 7});
+    CSceneThread player(window, list, PlayerSettings{7, 7, EngineFlavour::Runtime});
     player.SetStepMode(true);
     ASSERT_TRUE(player.Start());
     EXPECT_FALSE(player.WaitFinished(400));  // the list has ended; the runtime player waits for the stop

@@ -78,7 +78,6 @@ bool RoundTrip(CCommandList& scene, bool version_400, CCommandList& loaded, std:
 
 TEST(SceneCompilerTest, FixtureSceneSurvivesTheWebFormAndLoads) {
     test::ScopedEnvironment env;
-    env.flavour = EngineFlavour::Runtime;
     test::RecordingNotifier notifier;
     test::ScopedGermanLocale locale;  // seconds are read with a decimal point whatever the locale
     CCommandList scene, loaded;
@@ -105,7 +104,6 @@ TEST(SceneCompilerTest, FixtureSceneSurvivesTheWebFormAndLoads) {
 // either way.
 TEST(SceneCompilerTest, TextItemsAddressWithEscapedCharactersFindsItsFile) {
     test::ScopedEnvironment env;
-    env.flavour = EngineFlavour::Runtime;
     test::RecordingNotifier notifier;
     CCommandList scene, loaded;
     test::BuildInternetFixtureScene(scene);

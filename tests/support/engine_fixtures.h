@@ -18,7 +18,6 @@ public:
     int millis = 789;
     int64_t time = 1700000000;
     uint32_t times = 5000000;
-    EngineFlavour flavour = EngineFlavour::Builder;
 
     Size ScreenSize() const override { return screen; }
     Size DisplayResolution() const override { return display; }
@@ -26,7 +25,6 @@ public:
     int SystemMilliseconds() const override { return millis; }
     int64_t Time() const override { return time; }
     uint32_t CalibrationTimes() const override { return times; }
-    EngineFlavour Flavour() const override { return flavour; }
 };
 
 // Installs itself for the life of the object.

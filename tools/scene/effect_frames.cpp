@@ -145,7 +145,7 @@ bool RecordEffectFrames(const EffectFramesRequest& request,
     if (!rect.IsEmpty()) {
         Surface work(rect.Width(), rect.Height());
         DeviceContext work_dc(&work), image_dc(&bitmap), window_dc(&window);
-        CTransitionPainter painter(id);
+        CTransitionPainter painter(id, Size{request.width, request.height});
         painter.SetImage(&rect, ColorRef{0xE0E0E0}, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
         if (whole_item) painter.SetBitmap(&bitmap);

@@ -127,7 +127,7 @@ TEST(DissolvePresentTest, EffectsWithZeroPausesAreSeenComingIn) {
         auto window = std::make_unique<PresentedWindow>(kWidth, kHeight);
         DeviceContext screen(&window->BackBuffer(), window->BackBufferGuard());
         RecordingPacer pacer;
-        CTransitionPainter painter(id);
+        CTransitionPainter painter(id, Size{kWidth, kHeight});
         painter.SetImage(&rect, ColorRef{0}, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
         Point position{0, 0};

@@ -118,7 +118,7 @@ EffectRun RunEffect(int id, TellingGuard* guard, Surface& window) {
     DeviceContext work_dc(&work), image_dc(&bitmap), window_dc(&window, guard);
     const Rect rect{0, 0, kItemW, kItemH};
     FramePacer pacer(window, guard);
-    CTransitionPainter painter(id);
+    CTransitionPainter painter(id, Size{kWindowW, kWindowH});
     painter.SetImage(&rect, ColorRef{0x00FF00}, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&bitmap);

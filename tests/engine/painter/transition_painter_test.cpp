@@ -94,7 +94,7 @@ ShowResult ShowItem(int id, Surface& window, Surface& bitmap, int x, int y, int 
     DeviceContext work_dc(&work);
     DeviceContext image_dc(&bitmap);
     DeviceContext window_dc(&window);
-    CTransitionPainter painter(id);
+    CTransitionPainter painter(id, Env().DisplayResolution());
     painter.SetImage(&rect, ColorRef{0x00FF00}, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&bitmap);
@@ -182,7 +182,7 @@ TEST_F(PainterTest, ComposeTakesTheVisiblePartFromTheSourceOffset) {
     Surface work(4, 3, kWhitePixel);
     DeviceContext work_dc(&work), image_dc(&image);
     const Rect rect{50, 60, 54, 63};  // only its size counts
-    CTransitionPainter painter(kEffectNone);
+    CTransitionPainter painter(kEffectNone, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
 
@@ -204,7 +204,7 @@ TEST_F(PainterTest, ComposeUsesTheRasterOperationAndTheDefaultBrush) {
     Surface work(2, 1);
     DeviceContext work_dc(&work), image_dc(&image);
     const Rect rect{0, 0, 2, 1};
-    CTransitionPainter painter(kEffectNone);
+    CTransitionPainter painter(kEffectNone, env.display);
     painter.SetImage(&rect, kBrush, kSrcPaint);
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawImage(0, 0);
@@ -222,7 +222,7 @@ TEST_F(PainterTest, AnIconIsDrawnOnTheBackgroundWithItsKeyColourLeftOut) {
     Surface work(4, 4);
     DeviceContext work_dc(&work), image_dc(&image);
     const Rect rect{0, 0, 4, 4};
-    CTransitionPainter painter(kEffectNone);
+    CTransitionPainter painter(kEffectNone, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy, &icon, ColorRef{0x808000});
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawImage(0, 0);
@@ -238,7 +238,7 @@ TEST_F(PainterTest, NoneDrawsTheItemAtTheExplicitRectangleOrThePosition) {
     const Surface old = window;
     DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
     const Rect explicit_rect{12, 9, 17, 13};
-    CTransitionPainter painter(kEffectNone);
+    CTransitionPainter painter(kEffectNone, env.display);
     painter.SetImage(&explicit_rect, kBrush, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawBackground();
@@ -259,7 +259,7 @@ TEST_F(PainterTest, TileRepeatsTheItemUpToTheDisplayEdges) {
     Surface window(1024, 768);
     DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
     const Rect rect{0, 0, 100, 100};
-    CTransitionPainter painter(kEffectTile);
+    CTransitionPainter painter(kEffectTile, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawBackground();
@@ -283,7 +283,7 @@ TEST_F(PainterTest, TileWithAnIconTilesTheIconOverTheBackground) {
     Surface work(10, 6);
     DeviceContext work_dc(&work), image_dc(&image);
     const Rect rect{0, 0, 3, 3};
-    CTransitionPainter painter(kEffectTile);
+    CTransitionPainter painter(kEffectTile, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy, &icon, ColorRef{0x808000});
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawBackground();
@@ -303,7 +303,7 @@ TEST_F(PainterTest, TileOrStretchOfAnEmptyItemLeavesTheBackground) {
         Surface work(16, 12);
         DeviceContext work_dc(&work), image_dc(&image);
         const Rect rect{5, 5, 5, 9};  // zero wide
-        CTransitionPainter painter(id);
+        CTransitionPainter painter(id, env.display);
         painter.SetImage(&rect, kBrush, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
         painter.DrawBackground();
@@ -325,7 +325,7 @@ TEST_F(PainterTest, StretchScalesTheItemOverTheDisplay) {
     Surface window(8, 6);
     DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
     const Rect rect{0, 0, 2, 2};
-    CTransitionPainter painter(kEffectStretch);
+    CTransitionPainter painter(kEffectStretch, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawBackground();
@@ -344,7 +344,7 @@ TEST_F(PainterTest, TransitionIdsDoNothingInTheBackgroundModes) {
     DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
     const Rect rect{0, 0, 4, 4};
     const Point at{2, 2};
-    CTransitionPainter painter(21);
+    CTransitionPainter painter(21, env.display);
     painter.SetImage(&rect, kBrush, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
     painter.DrawBackground();
@@ -366,7 +366,7 @@ TEST_F(PainterTest, IdsWithoutATransitionOnlyCompose) {
         const Surface old = window;
         DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
         const Rect rect{0, 0, 6, 5};
-        CTransitionPainter painter(id);
+        CTransitionPainter painter(id, env.display);
         painter.SetImage(&rect, kBrush, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
         RecordingPacer pacer;
@@ -396,7 +396,7 @@ TEST_F(PainterTest, AClippedItemStartsAtTheScreenEdge) {
         Surface window(30, 30);
         DeviceContext work_dc(&work), image_dc(&image), window_dc(&window);
         const Rect rect{0, 0, 3, 3};
-        CTransitionPainter painter(kEffectFadeFromBackground);
+        CTransitionPainter painter(kEffectFadeFromBackground, env.display);
         painter.SetImage(&rect, kBrush, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
         Point at = c.at;

@@ -89,7 +89,6 @@ class DownloadControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!site_.skip_reason().empty()) GTEST_SKIP() << site_.skip_reason();
-        env_.flavour = EngineFlavour::Runtime;
         ASSERT_TRUE(site_.Publish("site", SiteScene{}));
         host_.settings.script_name = "promo.html";
         host_.settings.module_title = "promo";

@@ -39,7 +39,6 @@ class ScriptUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!site_.skip_reason().empty()) GTEST_SKIP() << site_.skip_reason();
-        env_.flavour = EngineFlavour::Runtime;
         std::string error;
         ASSERT_TRUE(site_.Publish("site", SiteScene{}, &error)) << error;
     }
