@@ -1,8 +1,9 @@
 #pragma once
-// Transition effect ids and their names. Dialogs list the names in id order, so a list index is an id.
-namespace skenvara {
+// Transition effect ids and their names (from the effect table). Dialogs list the names in id order, so a
+// list index is an id.
+#include "engine/painting/effect_table.h"
 
-constexpr int kEffectCount = 88;
+namespace skenvara {
 
 enum TransitionEffect : int {
     kEffectNone = 0,
@@ -12,10 +13,10 @@ enum TransitionEffect : int {
     kEffectFadeFromBlack = 4,
     kEffectFadeToBlack = 65,
     kEffectFadeFromBackground = 66,
-    kEffectLast = 87,
+    kEffectLast = kEffectCount - 1,
 };
 
-// The name of effect `id` (0..87), or "<not identified>" for any other value.
+// The name of effect `id` (0..kEffectLast), or "<not identified>" for any other value.
 const char* GetEffectName(int id);
 
 }  // namespace skenvara

@@ -6,13 +6,7 @@
 #include "engine/base/environment.h"
 #include "engine/base/random_generator.h"
 #include "engine/painting/effect_names.h"
-#include "engine/painting/effects/box_effects.h"
-#include "engine/painting/effects/cell_effects.h"
 #include "engine/painting/effects/effect_batch.h"
-#include "engine/painting/effects/fade_effects.h"
-#include "engine/painting/effects/slide_effects.h"
-#include "engine/painting/effects/snake_effects.h"
-#include "engine/painting/effects/split_effects.h"
 
 namespace skenvara {
 namespace {
@@ -168,27 +162,15 @@ void CTransitionPainter::RunTransition(DeviceContext& window, EffectPacer* pacer
     if (src_y != 0) at.y = 0;
     if (position) *position = at;
 
-    if (effect_id_ < kEffectFadeFromBlack || effect_id_ > kEffectLast) return;
+    const EffectRow* effect = FindEffect(effect_id_);
+    if (!effect || !effect->kernel) return;
     if (w <= 0 || h <= 0 || !work_) return;
 
     UnpacedPacer unpaced;
     EffectBatch batch(window, *work_, pacer ? *pacer : unpaced);
     EffectContext ctx{effect_id_, batch.window(), *work_,  bitmap_,      w, h, at,
                       speed,      display_,       Brush(), batch.pacer()};
-
-    const int id = effect_id_;
-    if (id == 4 || id == 65 || id == 66)
-        RunFadeEffect(ctx);
-    else if (id == 5 || id == 6 || (id >= 11 && id <= 20))
-        RunCellEffect(ctx);
-    else if ((id >= 7 && id <= 10) || (id >= 77 && id <= 81))
-        RunBoxEffect(ctx);
-    else if (id >= 21 && id <= 48)
-        RunSlideEffect(ctx);
-    else if (id >= 49 && id <= 64)
-        RunSplitEffect(ctx);
-    else
-        RunSnakeEffect(ctx);  // 67..76, 82..87
+    effect->kernel(ctx);
 }
 
 bool IsMultipleOf(int a, int b) {
@@ -219,9 +201,9 @@ bool ClipImageToScreen(int left, int top, int right, int bottom, int x, int y, R
 int PickRandomEffectId(uint32_t tick, int millis) {
     const uint32_t seed = (tick << 16) | (static_cast<uint32_t>(millis) & 0xFFFFu);
     CRandomGenerator generator(static_cast<int>(seed));
-    generator.SetRange(3, 88);
-    // The draws cover 3..89; a handful are out of 4..87. The bound only guards against a generator
-    // that never leaves that band.
+    // 3..88 for the 88 effects: the draws cover 3..89, and a handful are out of 4..87. The bound only
+    // guards against a generator that never leaves that band.
+    generator.SetRange(3, kEffectCount);
     for (int tries = 0; tries < 100000; ++tries) {
         const int id = generator.Next();
         if (id >= kEffectFadeFromBlack && id <= kEffectLast) return id;

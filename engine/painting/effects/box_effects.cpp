@@ -211,41 +211,46 @@ void Triangle(ItemCopier& canvas) {
     }
 }
 
-}  // namespace
-
-void RunBoxEffect(EffectContext& ctx) {
+// The effect `draw` on an item that has pixels.
+template <typename Draw>
+void OnItem(EffectContext& ctx, Draw draw) {
     if (ctx.width <= 0 || ctx.height <= 0) return;
     ItemCopier canvas(ctx);
-    switch (ctx.id) {
-        case 7:
-            BoxIn(canvas);
-            break;
-        case 8:
-            BoxOut(canvas);
-            break;
-        case 9:
-            CrossIn(canvas);
-            break;
-        case 10:
-            CrossOut(canvas);
-            break;
-        case 77:
-        case 78:
-            Crossed(canvas, ctx.id == 77);
-            break;
-        case 79:
-            BoxedGrow(canvas, ctx.speed);
-            break;
-        case 80:
-            BoxedShrink(canvas, ctx.speed);
-            break;
-        case 81:
-            Triangle(canvas);
-            break;
-        default:
-            canvas.NewAll();
-            break;
-    }
+    draw(canvas);
+}
+
+}  // namespace
+
+void RunBoxIn(EffectContext& ctx) {
+    OnItem(ctx, BoxIn);
+}
+
+void RunBoxOut(EffectContext& ctx) {
+    OnItem(ctx, BoxOut);
+}
+
+void RunCrossIn(EffectContext& ctx) {
+    OnItem(ctx, CrossIn);
+}
+
+void RunCrossOut(EffectContext& ctx) {
+    OnItem(ctx, CrossOut);
+}
+
+void RunCrossed(EffectContext& ctx) {
+    OnItem(ctx, [&](ItemCopier& canvas) { Crossed(canvas, ctx.id == 77); });
+}
+
+void RunBoxedGrow(EffectContext& ctx) {
+    OnItem(ctx, [&](ItemCopier& canvas) { BoxedGrow(canvas, ctx.speed); });
+}
+
+void RunBoxedShrink(EffectContext& ctx) {
+    OnItem(ctx, [&](ItemCopier& canvas) { BoxedShrink(canvas, ctx.speed); });
+}
+
+void RunTriangle(EffectContext& ctx) {
+    OnItem(ctx, Triangle);
 }
 
 }  // namespace skenvara

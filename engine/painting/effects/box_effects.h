@@ -4,7 +4,15 @@
 
 namespace skenvara {
 
-// Runs the effect ctx.id of this family; returns after its last step.
-void RunBoxEffect(EffectContext& ctx);
+// The kernels of this family's rows in the effect table (effect_table.h): each runs the effect ctx.id
+// (the variants a kernel draws differ by id) and returns after its last step.
+void RunBoxIn(EffectContext& ctx);
+void RunBoxOut(EffectContext& ctx);
+void RunCrossIn(EffectContext& ctx);
+void RunCrossOut(EffectContext& ctx);
+void RunCrossed(EffectContext& ctx);
+void RunBoxedGrow(EffectContext& ctx);
+void RunBoxedShrink(EffectContext& ctx);
+void RunTriangle(EffectContext& ctx);
 
 }  // namespace skenvara

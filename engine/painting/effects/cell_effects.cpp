@@ -215,51 +215,49 @@ void CheckerOrZigZag(CellPainter& p, int id) {
 
 }  // namespace
 
-void RunCellEffect(EffectContext& ctx) {
+void RunDissolve(EffectContext& ctx) {
+    Dissolve(ctx);
+}
+
+void RunSquares(EffectContext& ctx) {
+    CellPainter p(ctx);
+    const int rows = CeilDiv(ctx.height, 8);
+    const size_t count = static_cast<size_t>(CeilDiv(ctx.width, 8)) * static_cast<size_t>(rows);
+    RandomPieces(p, count, [&](size_t k) {
+        const auto cell = static_cast<int>(k);
+        p.Reveal((cell / rows) * 8, (cell % rows) * 8, 8, 8);
+    });
+}
+
+void RunBlinds(EffectContext& ctx) {
+    CellPainter p(ctx);
+    Blinds(p, ctx.id == 11);
+}
+
+void RunRandomBars(EffectContext& ctx) {
     CellPainter p(ctx);
     const int w = ctx.width;
     const int h = ctx.height;
-    switch (ctx.id) {
-        case 5:
-            Dissolve(ctx);
-            break;
-        case 6: {
-            const int rows = CeilDiv(h, 8);
-            const size_t count = static_cast<size_t>(CeilDiv(w, 8)) * static_cast<size_t>(rows);
-            RandomPieces(p, count, [&](size_t k) {
-                const auto cell = static_cast<int>(k);
-                p.Reveal((cell / rows) * 8, (cell % rows) * 8, 8, 8);
-            });
-            break;
-        }
-        case 13:
-            RandomPieces(p, static_cast<size_t>(h),
-                         [&](size_t row) { p.Reveal(0, static_cast<int>(row), w, 1); });
-            break;
-        case 14:
-            RandomPieces(p, static_cast<size_t>(w),
-                         [&](size_t col) { p.Reveal(static_cast<int>(col), 0, 1, h); });
-            break;
-        case 11:
-        case 12:
-            Blinds(p, ctx.id == 11);
-            break;
-        case 15:
-            AlternateBandsHorizontal(p);
-            break;
-        case 16:
-            AlternateBandsVertical(ctx);
-            break;
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-            CheckerOrZigZag(p, ctx.id);
-            break;
-        default:
-            p.Reveal(0, 0, w, h);
-            break;
-    }
+    if (ctx.id == 13)
+        RandomPieces(p, static_cast<size_t>(h),
+                     [&](size_t row) { p.Reveal(0, static_cast<int>(row), w, 1); });
+    else
+        RandomPieces(p, static_cast<size_t>(w),
+                     [&](size_t col) { p.Reveal(static_cast<int>(col), 0, 1, h); });
+}
+
+void RunAlternateBandsHorizontal(EffectContext& ctx) {
+    CellPainter p(ctx);
+    AlternateBandsHorizontal(p);
+}
+
+void RunAlternateBandsVertical(EffectContext& ctx) {
+    AlternateBandsVertical(ctx);
+}
+
+void RunCheckerboardOrZigZag(EffectContext& ctx) {
+    CellPainter p(ctx);
+    CheckerOrZigZag(p, ctx.id);
 }
 
 }  // namespace skenvara

@@ -233,21 +233,16 @@ void RunBackgroundFade(EffectContext& ctx) {
 
 }  // namespace
 
-void RunFadeEffect(EffectContext& ctx) {
-    switch (ctx.id) {
-        case 4:
-            RunTimedFade(ctx, false);
-            break;
-        case 65:
-            RunTimedFade(ctx, true);
-            break;
-        case 66:
-            RunBackgroundFade(ctx);
-            break;
-        default:
-            ShowNewImage(ctx);
-            break;
-    }
+void RunFadeFromBlack(EffectContext& ctx) {
+    RunTimedFade(ctx, false);
+}
+
+void RunFadeToBlack(EffectContext& ctx) {
+    RunTimedFade(ctx, true);
+}
+
+void RunFadeFromBackground(EffectContext& ctx) {
+    RunBackgroundFade(ctx);
 }
 
 }  // namespace skenvara

@@ -4,7 +4,10 @@
 
 namespace skenvara {
 
-// Runs the effect ctx.id of this family; returns after its last step.
-void RunFadeEffect(EffectContext& ctx);
+// The kernels of this family's rows in the effect table (effect_table.h): each runs the effect ctx.id
+// (the variants a kernel draws differ by id) and returns after its last step.
+void RunFadeFromBlack(EffectContext& ctx);
+void RunFadeToBlack(EffectContext& ctx);
+void RunFadeFromBackground(EffectContext& ctx);
 
 }  // namespace skenvara

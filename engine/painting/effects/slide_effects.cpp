@@ -271,17 +271,16 @@ void Diagonal(ItemCopier& canvas, int id) {
 
 }  // namespace
 
-void RunSlideEffect(EffectContext& ctx) {
+void RunSlideStraight(EffectContext& ctx) {
     if (ctx.width <= 0 || ctx.height <= 0) return;
     ItemCopier canvas(ctx);
-    const int id = ctx.id;
-    if ((id >= 25 && id <= 28) || (id >= 33 && id <= 36) || (id >= 45 && id <= 48)) {
-        Diagonal(canvas, id);
-    } else if (id >= 21 && id <= 44) {
-        Straight(canvas, id);
-    } else {
-        canvas.NewAll();
-    }
+    Straight(canvas, ctx.id);
+}
+
+void RunSlideDiagonal(EffectContext& ctx) {
+    if (ctx.width <= 0 || ctx.height <= 0) return;
+    ItemCopier canvas(ctx);
+    Diagonal(canvas, ctx.id);
 }
 
 }  // namespace skenvara

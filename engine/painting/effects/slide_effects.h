@@ -4,7 +4,9 @@
 
 namespace skenvara {
 
-// Runs the effect ctx.id of this family; returns after its last step.
-void RunSlideEffect(EffectContext& ctx);
+// The kernels of this family's rows in the effect table (effect_table.h): each runs the effect ctx.id
+// (the variants a kernel draws differ by id) and returns after its last step.
+void RunSlideStraight(EffectContext& ctx);
+void RunSlideDiagonal(EffectContext& ctx);
 
 }  // namespace skenvara

@@ -186,49 +186,46 @@ void Roll(PieceCanvas& canvas, const RollEffect& e, int speed) {
     }
 }
 
+void RollIn(EffectContext& ctx, const RollEffect& e) {
+    PieceCanvas canvas(ctx);
+    Roll(canvas, e, ctx.speed);
+}
+
 }  // namespace
 
-void RunSnakeEffect(EffectContext& ctx) {
+void RunSnakeLanes(EffectContext& ctx) {
     PieceCanvas canvas(ctx);
-    switch (ctx.id) {
-        case 67:
-        case 68:
-        case 69:
-        case 70:
-        case 71:
-        case 72:
-        case 73:
-        case 74: {
-            const int kind = (ctx.id - 67) % 4;  // 0 left-to-right, 1 top-to-bottom, 2 right-to-left, 3 up
-            Lanes(canvas, LaneEffect{kind % 2 == 0, kind >= 2, ctx.id >= 71, ctx.id == 73 ? 9 : 10});
-            break;
-        }
-        case 75:
-        case 76:
-            Spiral(canvas, ctx.id == 75);
-            break;
-        case 82:
-            Roll(canvas, RollEffect{true, true, false, -1, 75}, ctx.speed);
-            break;
-        case 83:
-            Roll(canvas, RollEffect{true, false, true, 0, 75}, ctx.speed);
-            break;
-        case 84:
-            Roll(canvas, RollEffect{false, true, false, -1, 0}, ctx.speed);
-            break;
-        case 85:
-            Roll(canvas, RollEffect{false, false, true, 0, 0}, ctx.speed);
-            break;
-        case 86:
-            Roll(canvas, RollEffect{true, true, true, 0, 50}, ctx.speed);
-            break;
-        case 87:
-            Roll(canvas, RollEffect{false, true, true, 0, 0}, ctx.speed);
-            break;
-        default:
-            canvas.NewWhole();
-            break;
-    }
+    const int kind = (ctx.id - 67) % 4;  // 0 left-to-right, 1 top-to-bottom, 2 right-to-left, 3 up
+    Lanes(canvas, LaneEffect{kind % 2 == 0, kind >= 2, ctx.id >= 71, ctx.id == 73 ? 9 : 10});
+}
+
+void RunSnakeSpiral(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    Spiral(canvas, ctx.id == 75);
+}
+
+void RunRollRight(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{true, true, false, -1, 75});
+}
+
+void RunRollLeft(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{true, false, true, 0, 75});
+}
+
+void RunRollBottom(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{false, true, false, -1, 0});
+}
+
+void RunRollTop(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{false, false, true, 0, 0});
+}
+
+void RunRollHorizontal(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{true, true, true, 0, 50});
+}
+
+void RunRollVertical(EffectContext& ctx) {
+    RollIn(ctx, RollEffect{false, true, true, 0, 0});
 }
 
 }  // namespace skenvara

@@ -4,7 +4,15 @@
 
 namespace skenvara {
 
-// Runs the effect ctx.id of this family; returns after its last step.
-void RunSnakeEffect(EffectContext& ctx);
+// The kernels of this family's rows in the effect table (effect_table.h): each runs the effect ctx.id
+// (the variants a kernel draws differ by id) and returns after its last step.
+void RunSnakeLanes(EffectContext& ctx);
+void RunSnakeSpiral(EffectContext& ctx);
+void RunRollRight(EffectContext& ctx);
+void RunRollLeft(EffectContext& ctx);
+void RunRollBottom(EffectContext& ctx);
+void RunRollTop(EffectContext& ctx);
+void RunRollHorizontal(EffectContext& ctx);
+void RunRollVertical(EffectContext& ctx);
 
 }  // namespace skenvara

@@ -186,51 +186,49 @@ void DiagonalOut(PieceCanvas& canvas, int speed, bool top_left) {
 
 }  // namespace
 
-void RunSplitEffect(EffectContext& ctx) {
+void RunSplitHorizontalIn(EffectContext& ctx) {
     PieceCanvas canvas(ctx);
-    switch (ctx.id) {
-        case 49:
-            SplitHorizontalIn(canvas);
-            break;
-        case 50:
-            SplitHorizontalOut(canvas);
-            break;
-        case 51:
-            SplitVerticalIn(canvas);
-            break;
-        case 52:
-            SplitVerticalOut(canvas);
-            break;
-        case 53:
-            SplitScrollIn(canvas, true);
-            break;
-        case 54:
-            SplitScrollOut(canvas, true);
-            break;
-        case 55:
-            SplitScrollIn(canvas, false);
-            break;
-        case 56:
-            SplitScrollOut(canvas, false);
-            break;
-        case 57:
-        case 58:
-        case 59:
-        case 60:
-            Strips(canvas, ctx.id == 58 || ctx.id == 60, ctx.id == 57 || ctx.id == 58);
-            break;
-        case 61:
-        case 63:
-            DiagonalIn(canvas, ctx.id == 61);
-            break;
-        case 62:
-        case 64:
-            DiagonalOut(canvas, ctx.speed, ctx.id == 62);
-            break;
-        default:
-            canvas.NewWhole();
-            break;
-    }
+    SplitHorizontalIn(canvas);
+}
+
+void RunSplitHorizontalOut(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    SplitHorizontalOut(canvas);
+}
+
+void RunSplitVerticalIn(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    SplitVerticalIn(canvas);
+}
+
+void RunSplitVerticalOut(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    SplitVerticalOut(canvas);
+}
+
+void RunSplitScrollIn(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    SplitScrollIn(canvas, ctx.id == 53);
+}
+
+void RunSplitScrollOut(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    SplitScrollOut(canvas, ctx.id == 54);
+}
+
+void RunStrips(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    Strips(canvas, ctx.id == 58 || ctx.id == 60, ctx.id == 57 || ctx.id == 58);
+}
+
+void RunDiagonalSplitIn(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    DiagonalIn(canvas, ctx.id == 61);
+}
+
+void RunDiagonalSplitOut(EffectContext& ctx) {
+    PieceCanvas canvas(ctx);
+    DiagonalOut(canvas, ctx.speed, ctx.id == 62);
 }
 
 }  // namespace skenvara

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/painting/effects/box_effects.h"
+#include "engine/painting/effect_table.h"
 #include "engine/painting/effects/effect_context.h"
-#include "engine/painting/effects/slide_effects.h"
+#include "tests/support/effect_fixtures.h"
 
 namespace skenvara {
 namespace {
@@ -28,25 +28,8 @@ Pixel OldPixel(int x, int y) {
     return 0xFF800000u | (static_cast<Pixel>(x & 0x3FF) << 11) | static_cast<Pixel>(y & 0x7FF);
 }
 
-struct Call {
-    uint32_t speed;
-    uint32_t scale;
-    bool operator==(const Call&) const = default;
-};
-
-class RecordingPacer : public EffectPacer {
-public:
-    void Delay(uint32_t speed, uint32_t scale) override {
-        calls.push_back({speed, scale});
-        if (on_delay) on_delay();
-    }
-    bool StopRequested() const override { return false; }
-    void SleepMs(int) override {}
-    uint32_t TickCount() const override { return 0; }
-
-    std::vector<Call> calls;
-    std::function<void()> on_delay;
-};
+using test::RecordingPacer;
+using Call = RecordingPacer::DelayCall;
 
 // A window showing the old picture, a work surface holding the new image, and the pacer.
 class EffectRun {
@@ -72,11 +55,7 @@ public:
                           nullptr,   width_, height_,
                           position_, speed,  Size{kWindowWidth, kWindowHeight},
                           0xFFFFFF,  pacer};
-        if ((id >= 7 && id <= 10) || (id >= 77 && id <= 81)) {
-            RunBoxEffect(ctx);
-        } else {
-            RunSlideEffect(ctx);
-        }
+        FindEffect(id)->kernel(ctx);
     }
 
     // The item's pixels as the window shows them now, row by row; pixels off the window read as 0.
@@ -130,11 +109,7 @@ private:
 };
 
 std::vector<int> AllIds() {
-    std::vector<int> ids;
-    for (int id = 7; id <= 10; ++id) ids.push_back(id);
-    for (int id = 77; id <= 81; ++id) ids.push_back(id);
-    for (int id = 21; id <= 48; ++id) ids.push_back(id);
-    return ids;
+    return test::EffectIdsOf({EffectFamily::Box, EffectFamily::Slide});
 }
 
 // The item ends as the new image and nothing around it changes, whatever the size and wherever the item
@@ -203,8 +178,8 @@ TEST(EffectPacing, CallsMatchEachEffectsPacing) {
     for (const Case& c : cases) {
         EffectRun run(c.width, c.height);
         run.Run(c.id, speed);
-        EXPECT_EQ(run.pacer.calls.size(), c.count) << "id " << c.id;
-        for (const Call& call : run.pacer.calls) ASSERT_EQ(call, c.call) << "id " << c.id;
+        EXPECT_EQ(run.pacer.delays.size(), c.count) << "id " << c.id;
+        for (const Call& call : run.pacer.delays) ASSERT_EQ(call, c.call) << "id " << c.id;
     }
 }
 
@@ -225,7 +200,7 @@ TEST_P(Frames, EveryPauseShowsTheGeometry) {
     const FrameCase& c = GetParam();
     EffectRun run(c.width, c.height, {-2, 30});  // two columns off the window's left edge
     std::vector<std::vector<Pixel>> frames;
-    run.pacer.on_delay = [&] { frames.push_back(run.ItemPixels()); };
+    run.pacer.on_pause = [&] { frames.push_back(run.ItemPixels()); };
     run.Run(c.id);
     ASSERT_EQ(static_cast<int>(frames.size()), c.frames);
     for (int f = 0; f < c.frames; ++f) {

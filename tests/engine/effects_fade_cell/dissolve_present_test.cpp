@@ -103,7 +103,7 @@ TEST(DissolvePresentTest, AFullScreenDissolveIsSeenComingIn) {
         RecordingPacer pacer;
         EffectContext ctx{5, screen, image, &work, kWidth, kHeight, Point{0, 0}, 1000, Size{kWidth, kHeight},
                           0, pacer};
-        RunCellEffect(ctx);
+        RunDissolve(ctx);
         const std::vector<double> shown = window->StopPresenting();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), 1.0) << "the last frame shows the whole new picture";

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/painting/effects/cell_effects.h"
+#include "engine/painting/effect_table.h"
 #include "engine/painting/effects/effect_context.h"
-#include "engine/painting/effects/fade_effects.h"
 #include "platform/canvas/colour.h"
 #include "platform/canvas/device_context.h"
 #include "platform/canvas/surface.h"
+#include "tests/support/effect_fixtures.h"
 
 namespace skenvara::test {
 
@@ -59,59 +59,8 @@ private:
     int depth_ = 0;
 };
 
-class RecordingPacer : public EffectPacer {
-public:
-    struct DelayCall {
-        uint32_t speed;
-        uint32_t scale;
-        bool operator==(const DelayCall&) const = default;
-    };
-
-    void Delay(uint32_t speed, uint32_t scale) override {
-        delays.push_back({speed, scale});
-        Paused();
-    }
-    void SleepMs(int ms) override {
-        EXPECT_GE(ms, 0);
-        sleeps.push_back(ms);
-        if (!stop) clock += static_cast<uint32_t>(ms);
-        Paused();
-    }
-    bool StopRequested() const override {
-        ++polls;
-        if (on_poll) on_poll();
-        return stop;
-    }
-    uint32_t TickCount() const override {
-        clock += tick_cost;
-        return clock;
-    }
-
-    int pauses() const { return static_cast<int>(delays.size() + sleeps.size()); }
-
-    std::vector<DelayCall> delays;
-    std::vector<int> sleeps;
-    mutable int polls = 0;
-    bool stop = false;
-    int stop_after_pauses = -1;  // requests a stop once this many pauses were made
-    mutable uint32_t clock = 40000;
-    uint32_t tick_cost = 0;  // milliseconds that pass at every read of the clock (a slow machine)
-    std::function<void()> on_pause;
-    std::function<void()> on_poll;
-
-private:
-    void Paused() {
-        if (on_pause) on_pause();
-        if (stop_after_pauses >= 0 && pauses() >= stop_after_pauses) stop = true;
-    }
-};
-
 inline void RunEffect(EffectContext& ctx) {
-    if (ctx.id == 4 || ctx.id == 65 || ctx.id == 66) {
-        RunFadeEffect(ctx);
-    } else {
-        RunCellEffect(ctx);
-    }
+    FindEffect(ctx.id)->kernel(ctx);
 }
 
 struct EffectScene {

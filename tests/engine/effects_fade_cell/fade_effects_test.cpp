@@ -104,7 +104,7 @@ TEST(TimedFade, WithoutABitmapOnlyTheLastPictureIsShown) {
     EffectScene scene(24, 16, 9, 5, Point{3, 2});
     EffectContext ctx{4,           scene.window, scene.work,     nullptr, 9,          5,
                       Point{3, 2}, 1000,         Size{800, 600}, 0,       scene.pacer};
-    RunFadeEffect(ctx);
+    RunFadeFromBlack(ctx);
     EXPECT_TRUE(scene.pacer.sleeps.empty());
     EXPECT_TRUE(scene.ShowsNewImage());
 }

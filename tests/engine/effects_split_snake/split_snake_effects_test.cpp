@@ -9,37 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/painting/effect_table.h"
 #include "engine/painting/effects/effect_context.h"
-#include "engine/painting/effects/snake_effects.h"
-#include "engine/painting/effects/split_effects.h"
+#include "tests/support/effect_fixtures.h"
 
 namespace skenvara {
 namespace {
 
-struct DelayCall {
-    uint32_t speed;
-    uint32_t scale;
-    bool operator==(const DelayCall&) const = default;
-};
-
-// Records the pauses and, when asked, what the window shows at each of them.
-class RecordingPacer : public EffectPacer {
-public:
-    std::vector<DelayCall> calls;
-    std::vector<Surface> frames;
-    const Surface* window = nullptr;  // snapshot source, or null
-    const int* lock_depth = nullptr;
-    bool paused_under_lock = false;
-
-    void Delay(uint32_t speed, uint32_t scale) override {
-        calls.push_back({speed, scale});
-        if (window != nullptr) frames.push_back(*window);
-        if (lock_depth != nullptr && *lock_depth != 0) paused_under_lock = true;
-    }
-    bool StopRequested() const override { return false; }
-    void SleepMs(int) override {}
-    uint32_t TickCount() const override { return 0; }
-};
+using test::RecordingPacer;
+using DelayCall = RecordingPacer::DelayCall;
 
 class CountingGuard : public SurfaceGuard {
 public:
@@ -84,20 +62,12 @@ struct Scene {
         EffectContext ctx{
             id,    window,         work, nullptr, work_pixels.width(), work_pixels.height(), position,
             speed, Size{800, 600}, 0,    pacer};
-        if (id >= 67) {
-            RunSnakeEffect(ctx);
-        } else {
-            RunSplitEffect(ctx);
-        }
+        FindEffect(id)->kernel(ctx);
     }
 };
 
 std::vector<int> AllIds() {
-    std::vector<int> ids;
-    for (int id = 49; id <= 64; ++id) ids.push_back(id);
-    for (int id = 67; id <= 76; ++id) ids.push_back(id);
-    for (int id = 82; id <= 87; ++id) ids.push_back(id);
-    return ids;
+    return test::EffectIdsOf({EffectFamily::Split, EffectFamily::Snake});
 }
 
 // First pixel of the window that is not what the finished effect must leave, as text; empty when all
@@ -143,9 +113,10 @@ TEST(SplitSnakeEffects, GuardIsReleasedAtEveryPauseAndCoversTheItem) {
         Scene scene(60, 40, 33, 21);
         CountingGuard guard;
         scene.window.SetGuard(&guard);
-        scene.pacer.lock_depth = &guard.depth;
+        bool paused_under_lock = false;
+        scene.pacer.on_pause = [&] { paused_under_lock = paused_under_lock || guard.depth != 0; };
         scene.Run(id, Point{4, 6}, 1000);
-        EXPECT_FALSE(scene.pacer.paused_under_lock) << "id " << id;
+        EXPECT_FALSE(paused_under_lock) << "id " << id;
         EXPECT_EQ(guard.depth, 0) << "id " << id;
         EXPECT_EQ(guard.changed_union, (Rect{4, 6, 37, 27})) << "id " << id;
     }
@@ -198,7 +169,7 @@ TEST(SplitSnakeEffects, PacingFollowsEachFamily) {
     for (const Case& c : cases) {
         Scene scene(c.w + 4, c.h + 4, c.w, c.h);
         scene.Run(c.id, Point{2, 2}, c.speed);
-        EXPECT_EQ(scene.pacer.calls, c.want) << "id " << c.id;
+        EXPECT_EQ(scene.pacer.delays, c.want) << "id " << c.id;
     }
 }
 
@@ -216,7 +187,7 @@ TEST(SplitSnakeEffects, CountedRollsPauseByLinesVisited) {
     }
     Scene scene(34, 10, 30, 6);
     scene.Run(82, Point{1, 1}, 200);
-    EXPECT_EQ(scene.pacer.calls, Repeat({200, 1000}, static_cast<size_t>(visited / 75)));
+    EXPECT_EQ(scene.pacer.delays, Repeat({200, 1000}, static_cast<size_t>(visited / 75)));
     ASSERT_GT(visited / 75, 0);
 }
 
@@ -225,9 +196,9 @@ using FrameModel = std::function<Pixel(int u, int v, int step)>;
 // Compares the item part of every recorded frame (from `first` on, `count` of them) with the model.
 void ExpectFrames(const Scene& scene, Point at, int w, int h, size_t first, size_t count,
                   const FrameModel& model, int id) {
-    ASSERT_GE(scene.pacer.frames.size(), first + count) << "id " << id;
+    ASSERT_GE(scene.pacer.snapshots.size(), first + count) << "id " << id;
     for (size_t i = first; i < first + count; ++i) {
-        const Surface& frame = scene.pacer.frames[i];
+        const Surface& frame = scene.pacer.snapshots[i];
         for (int v = 0; v < h; ++v) {
             for (int u = 0; u < w; ++u) {
                 ASSERT_EQ(frame.at(at.x + u, at.y + v), model(u, v, static_cast<int>(i)))
@@ -244,7 +215,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // Split Horizontal In: after step k rows 0 .. k and, from step 1, rows H - k .. H - 1 are new.
         const int w = 7, h = 11;
         Scene scene(20, 20, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(49, at, 1000);
         ExpectFrames(
             scene, at, w, h, 0, 6,
@@ -258,7 +229,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // rows new rows c ..; checked while the two do not meet.
         const int w = 6, h = 14, c = h / 2;
         Scene scene(20, 20, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(53, at, 1000);
         ExpectFrames(
             scene, at, w, h, 0, c + 1,
@@ -275,7 +246,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // the last z rows of new and the old lane is pushed below them; going up the reverse.
         const int w = 20, h = 23;
         Scene scene(30, 30, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(71, at, 1000);
         const int zs[] = {0, 10, 20};
         ExpectFrames(
@@ -295,7 +266,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // the rows f + 1 .. e - 1 show new rows mirrored about the band, from f + e - v.
         const int w = 5, h = 30, band = 3;
         Scene scene(20, 40, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(84, at, 1000);
         ExpectFrames(
             scene, at, w, h, 1, h,
@@ -312,7 +283,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // 2 (s - i) pixels and row 5 - i its first 2 (s - i).
         const int w = 12, h = 6;
         Scene scene(20, 20, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(61, at, 1000);
         ExpectFrames(
             scene, at, w, h, 0, h + 1,
@@ -327,7 +298,7 @@ TEST(SplitSnakeEffects, FramesFollowTheGeometry) {
         // Strips Right-Down on 10 x 12 (two bands): after step t band i shows its first t - 8 i columns.
         const int w = 10, h = 12;
         Scene scene(20, 20, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(59, at, 1000);
         ExpectFrames(
             scene, at, w, h, 0, 8 * 2 + w,
@@ -343,7 +314,7 @@ TEST(SplitSnakeEffects, ColumnRollFramesMatchLineByLineCopies) {
     const Point at{20, 1};
     for (const int id : {82, 83, 86}) {
         Scene scene(80, 8, w, h);
-        scene.pacer.window = &scene.window_pixels;
+        scene.pacer.snapshot_of = &scene.window_pixels;
         scene.Run(id, at, 1000);
 
         const bool near = id != 83;
@@ -375,8 +346,8 @@ TEST(SplitSnakeEffects, ColumnRollFramesMatchLineByLineCopies) {
                 if (from >= 0 && near) column(c, from);
                 if (from >= 0 && far) column(w - c, w - from);
                 if (++visited % count_every != 0) continue;
-                ASSERT_LT(pause, scene.pacer.frames.size()) << "id " << id;
-                const Surface& frame = scene.pacer.frames[pause++];
+                ASSERT_LT(pause, scene.pacer.snapshots.size()) << "id " << id;
+                const Surface& frame = scene.pacer.snapshots[pause++];
                 for (int v = 0; v < h; ++v) {
                     for (int u = 0; at.x + u < frame.width(); ++u) {
                         ASSERT_EQ(frame.at(at.x + u, at.y + v), model[v][u])
@@ -385,7 +356,7 @@ TEST(SplitSnakeEffects, ColumnRollFramesMatchLineByLineCopies) {
                 }
             }
         }
-        EXPECT_EQ(pause, scene.pacer.frames.size()) << "id " << id;
+        EXPECT_EQ(pause, scene.pacer.snapshots.size()) << "id " << id;
         EXPECT_GT(pause, 10u) << "id " << id;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ostream>
@@ -11,32 +12,17 @@
 #include <vector>
 
 #include "engine/painting/effect_names.h"
+#include "tests/support/effect_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 
 namespace skenvara {
 namespace {
 
-// Records what the effects ask of the player and never pauses. Its clock moves by the sleeps and by a
-// few milliseconds per reading, as if drawing took time, so the timed fades skip frames and stay quick.
-class RecordingPacer : public EffectPacer {
-public:
-    void Delay(uint32_t speed, uint32_t scale) override { delays.emplace_back(speed, scale); }
-    bool StopRequested() const override {
-        ++stop_polls;
-        return stop;
-    }
-    void SleepMs(int ms) override {
-        ++sleeps;
-        now += static_cast<uint32_t>(ms > 0 ? ms : 0);
-    }
-    uint32_t TickCount() const override { return now += 3; }
+using test::RecordingPacer;
 
-    bool stop = false;
-    std::vector<std::pair<uint32_t, uint32_t>> delays;
-    int sleeps = 0;
-    mutable int stop_polls = 0;
-    mutable uint32_t now = 5000;
-};
+// Milliseconds the recording pacer's clock moves at each reading, as if drawing took time, so that the
+// timed fades skip frames and stay quick.
+constexpr uint32_t kDrawMs = 3;
 
 // Old and new pictures are far apart in every channel, so that no partial fade or half-drawn effect
 // can pass for the finished one.
@@ -369,7 +355,7 @@ TEST_F(PainterTest, IdsWithoutATransitionOnlyCompose) {
         CTransitionPainter painter(id, env.display);
         painter.SetImage(&rect, kBrush, kSrcCopy);
         painter.SetDCs(&work_dc, &image_dc);
-        RecordingPacer pacer;
+        RecordingPacer pacer(kDrawMs);
         Point at{4, 4};
         painter.RunTransition(window_dc, &pacer, &at, 1000, 0, 0);
         std::string where;
@@ -423,7 +409,7 @@ TEST_F(PainterTest, EveryEffectToleratesSpeedsOutOfRange) {
     for (int id = kEffectFadeFromBlack; id <= kEffectLast; ++id) {
         for (int speed : {INT_MIN, -1, 0, 99, 1001, 1150, 1199, INT_MAX}) {
             Surface window = old;
-            RecordingPacer pacer;
+            RecordingPacer pacer(kDrawMs);
             ShowItem(id, window, bitmap, 5, 6, speed, &pacer);
             std::string where;
             for (auto [n, scale] : pacer.delays)
@@ -443,7 +429,7 @@ TEST_F(PainterTest, TheEffectIsPacedAtTheClampedSpeed) {
     for (auto [given, paced] : {std::pair{400, 400}, {1150, 1000}, {-5, 100}, {INT_MAX, 1000}}) {
         SCOPED_TRACE(given);
         Surface window = OldPicture(40, 30);
-        RecordingPacer pacer;
+        RecordingPacer pacer(kDrawMs);
         ShowItem(13, window, bitmap, 5, 6, given, &pacer);  // Random Bars Horizontal: a pause per row
         ASSERT_EQ(pacer.delays.size(), 7u);
         for (auto [n, scale] : pacer.delays) {
@@ -451,6 +437,66 @@ TEST_F(PainterTest, TheEffectIsPacedAtTheClampedSpeed) {
             EXPECT_EQ(scale, 1000u);
         }
     }
+}
+
+// Each effect pauses as its row in the effect table says.
+TEST_F(PainterTest, EveryEffectIsPacedAsItsRowSays) {
+    env.display = {60, 40};
+    Surface bitmap = NewImage(33, 21);
+    const uint32_t speed = 400;
+    std::vector<std::string> failures;
+    for (const EffectRow& row : kEffectTable) {
+        // Only the ids without a transition are drawn by the painter itself.
+        if (!row.kernel) {
+            if (row.family != EffectFamily::Plain)
+                failures.push_back("effect " + std::to_string(row.id) + ": no kernel");
+            continue;
+        }
+        Surface window = OldPicture(60, 40);
+        RecordingPacer pacer(kDrawMs);
+        ShowItem(row.id, window, bitmap, 5, 6, static_cast<int>(speed), &pacer);
+        const size_t n = pacer.delays.size();
+        auto all = [&](RecordingPacer::DelayCall call) {
+            return n > 0 && std::all_of(pacer.delays.begin(), pacer.delays.end(),
+                                        [&](const RecordingPacer::DelayCall& d) { return d == call; });
+        };
+        bool paced = false;
+        switch (row.pacing) {
+            case EffectPacing::None:
+                paced = n == 0 && pacer.sleeps.empty();
+                break;
+            case EffectPacing::Step:
+            case EffectPacing::Counted:
+                paced = all({speed, 1000});
+                break;
+            case EffectPacing::HalfEvery15th:
+                paced = all({speed / 2, 1000});
+                break;
+            case EffectPacing::Triple:
+                paced = all({speed, 1000}) && n % 3 == 0;
+                break;
+            case EffectPacing::Box:
+                paced = all({2 * speed, 3000}) && n % 5 == 0;
+                break;
+            case EffectPacing::Roll:
+                paced = all({speed, ((1100 - speed) / 1000 + 2) * 1000});
+                break;
+            case EffectPacing::OwnClock:
+                paced = n == 0 && !pacer.sleeps.empty();
+                break;
+            case EffectPacing::Unpaced:
+                paced = n == 0 && pacer.sleeps.empty() && pacer.polls > 0;
+                break;
+            case EffectPacing::Frame:
+                paced = all({speed, 1000}) && pacer.polls >= static_cast<int>(n);
+                break;
+        }
+        if (!paced)
+            failures.push_back("effect " + std::to_string(row.id) + " \"" + row.name +
+                               "\": " + std::to_string(n) + " delays, " +
+                               std::to_string(pacer.sleeps.size()) + " sleeps");
+    }
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }
 
 TEST(IsMultipleOfTest, Table) {
@@ -525,7 +571,7 @@ TEST_P(EveryEffectTest, EndsOnTheNewImageAndTouchesNothingElse) {
     for (const Point& at : PositionsFor(c)) {
         for (int id = kEffectFadeFromBlack; id <= kEffectLast; ++id) {
             Surface window = old;
-            RecordingPacer pacer;
+            RecordingPacer pacer(kDrawMs);
             const ShowResult shown = ShowItem(id, window, bitmap, at.x, at.y, 1000, &pacer);
             std::string where;
             const bool whole_item = id == kEffectFadeFromBlack || id == kEffectFadeToBlack;
@@ -577,14 +623,14 @@ TEST(EffectRunTest, AStopShortensOnlyDissolveAndFadeFromBackground) {
     for (int id = kEffectFadeFromBlack; id <= kEffectLast; ++id) {
         SCOPED_TRACE(::testing::Message() << "effect " << id << " \"" << GetEffectName(id) << "\"");
         Surface window = old;
-        RecordingPacer pacer;
+        RecordingPacer pacer(kDrawMs);
         pacer.stop = true;
         ShowItem(id, window, bitmap, 20, 30, 100, &pacer);
         std::string where;
         const bool finished = SamePixels(window, Expected(id, old, bitmap, 20, 30), &where);
         if (id == 5 || id == 66) {
             EXPECT_FALSE(finished);
-            EXPECT_GT(pacer.stop_polls, 0);
+            EXPECT_GT(pacer.polls, 0);
         } else {
             EXPECT_TRUE(finished) << where;
         }
