@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-
 #include "engine/base/notifier.h"
 #include "engine/commands/html_commands.h"
 #include "engine/commands/image_text.h"
@@ -267,6 +266,147 @@ bool InternetFilesMaker::WriteObjectFile(const std::string& name, std::span<cons
     return true;
 }
 
+// The records' writers, one per command type, with what they reach inside the maker.
+struct InternetFilesWriters {
+    // The script page and text-items file of one run as they grow.
+    struct Script {
+        const InternetMakeSettings& settings;
+        std::string* error;
+        size_t index;  // the command's position in the scene
+        std::string page;
+        std::string texts;
+        bool v400() const { return settings.version_400; }
+    };
+    // Appends the command's record (and writes its object file); false after a failure, told.
+    using Writer = bool (*)(InternetFilesMaker& maker, const CCommand& command, Script& script);
+
+    template <void (*Write)(std::string&, const CCommand&, bool)>
+    static bool Record(InternetFilesMaker&, const CCommand& command, Script& script) {
+        Write(script.page, command, script.v400());
+        return true;
+    }
+
+    // Show, Move and Hide name their Image/Text's definition, Play and Stop their Media's.
+    template <void (InternetFilesMaker::*Write)(std::string&, const CCommand&, bool) const>
+    static bool Referring(InternetFilesMaker& maker, const CCommand& command, Script& script) {
+        // The older format has no Flash: its Play and Stop go with it.
+        if (script.v400() && IsFlashMedia(command.GetTarget())) return true;
+        (maker.*Write)(script.page, command, script.v400());
+        return true;
+    }
+
+    static bool ImageText(InternetFilesMaker& maker, const CCommand& command, Script& script) {
+        const auto& item = static_cast<const CImageText&>(command);
+        const InternetMakeSettings& settings = script.settings;
+        const bool v400 = script.v400();
+        std::string& page = script.page;
+        const int number = static_cast<int>(maker.object_defs_.size());
+        if (item.IsText()) {
+            const LogFont& f = item.font;
+            const std::string face = EscapeScriptText(f.FaceName(), ScriptEscape::Field);
+            if (v400) {
+                page += Format("TEXT %03d, ", number);
+                page += EscapeScriptText(item.text, ScriptEscape::InlineText);
+                page += ", " + face;
+                page += Format(", %s, %02d, %s, %s, %s, %s, %03d;\r\n", TextStyleToken(f), f.height,
+                               DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
+                               item.opaque ? "OPQ" : "TRA",
+                               FormatScriptColour(item.background_colour).c_str(), f.char_set);
+            } else {
+                page += Format("TEXT %03d, \"%03d\", ", number, number);
+                page += face;
+                page +=
+                    Format(", %s, %02d, %s, %s, %s, %s, %03d, %03d, ", TextStyleToken(f), f.height,
+                           DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
+                           item.opaque ? "OPQ" : "TRA", FormatScriptColour(item.background_colour).c_str(),
+                           f.char_set, item.justification);
+                page += maker.ObjectReference(item.url, maker.TextFileName(), settings) + ";\r\n";
+                WriteTextItem(script.texts, item, number);
+            }
+        } else {
+            const std::string name =
+                maker.ObjectFileName(item.display_name, number, 'i', !item.url.empty(), settings);
+            if (!maker.WriteObjectFile(name, item.image, settings, script.error)) return false;
+            page += Format("IMAGE %03d, ", number);
+            page += EscapeScriptText(name, ScriptEscape::Field);
+            if (v400) {
+                page += Format(", %d, %s, ", static_cast<int>(item.image.size()), SourceToken(item.source));
+            } else {
+                page += Format(", %d, %s, %03d, %03d, %s, %s, ", static_cast<int>(item.image.size()),
+                               SourceToken(item.source), item.explicit_width, item.explicit_height,
+                               OnOff(item.full_screen), OnOff(item.keep_aspect));
+            }
+            page += maker.ObjectReference(item.url, name, settings) + ";\r\n";
+        }
+        maker.object_defs_.push_back(&command);
+        return true;
+    }
+
+    static bool Media(InternetFilesMaker& maker, const CCommand& command, Script& script) {
+        const auto& media = static_cast<const CMedia&>(command);
+        if (script.v400() && media.kind == kMediaFlash) return true;
+        const InternetMakeSettings& settings = script.settings;
+        const int number = static_cast<int>(maker.media_defs_.size());
+        const std::string name =
+            maker.ObjectFileName(media.display_name, number, 'm', !media.url.empty(), settings);
+        if (!maker.WriteObjectFile(name, media.data, settings, script.error)) return false;
+        std::string& page = script.page;
+        page += Format("MEDIA %03d, ", number);
+        page += EscapeScriptText(name, ScriptEscape::Field);
+        page += Format(", %d, ", static_cast<int>(media.data.size()));
+        page += maker.ObjectReference(media.url, name, settings) + ";\r\n";
+        maker.media_defs_.push_back(&command);
+        return true;
+    }
+
+    static bool ShowHtml(InternetFilesMaker& maker, const CCommand& command, Script& script) {
+        const auto& html = static_cast<const CShowHtml&>(command);
+        if (html.is_url) {
+            WriteShowHtml(script.page, command, script.v400());
+            return true;
+        }
+        // The page is written under the name the record gives, so the name is settled first.
+        const std::string base = BaseNameOf(html.name);
+        const std::string name = maker.UniqueName(
+            IsPlainFileName(base) ? base : Format("page%03d.html", static_cast<int>(script.index)));
+        CShowHtml named;
+        named.CopyFrom(html);
+        named.name = name;
+        WriteShowHtml(script.page, named, script.v400());
+        return maker.WriteObjectFile(name, html.data, script.settings, script.error);
+    }
+};
+
+namespace {
+
+using Writers = InternetFilesWriters;
+
+constexpr struct {
+    CommandType type;
+    Writers::Writer write;
+} kRecordWriters[] = {
+    {kCmdImageText, &Writers::ImageText},
+    {kCmdShow, &Writers::Referring<&InternetFilesMaker::WriteShow>},
+    {kCmdMove, &Writers::Referring<&InternetFilesMaker::WriteMove>},
+    {kCmdHide, &Writers::Referring<&InternetFilesMaker::WriteHide>},
+    {kCmdWait, &Writers::Record<WriteWait>},
+    {kCmdCls, &Writers::Record<WriteCls>},
+    {kCmdRepeat, &Writers::Record<WriteRepeat>},
+    {kCmdUntil, &Writers::Record<WriteUntil>},
+    {kCmdLine, &Writers::Record<WriteLine>},
+    {kCmdMedia, &Writers::Media},
+    {kCmdPlay, &Writers::Referring<&InternetFilesMaker::WritePlay>},
+    {kCmdStop, &Writers::Referring<&InternetFilesMaker::WriteStop>},
+    {kCmdComment, &Writers::Record<WriteComment>},
+    {kCmdUrl, &Writers::Record<WriteUrl>},
+    {kCmdShowHtml, &Writers::ShowHtml},
+    {kCmdHideHtml, &Writers::Record<WriteHideHtml>},
+};
+
+static_assert(HasOneRowPerCommandType(kRecordWriters));
+
+}  // namespace
+
 bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
                                                const InternetMakeSettings& settings, std::string* error) {
     upload_.clear();
@@ -274,138 +414,22 @@ bool InternetFilesMaker::GenerateInternetFiles(const CCommandList& scene,
     media_defs_.clear();
     used_names_.clear();
     script_name_ = ScriptNameFromUrl(settings.url);
-    const bool v400 = settings.version_400;
     // Objects never take the name of one of the three text files.
     for (const std::string& name : {script_name_, TextFileName(), ConfigFileName()})
         used_names_.insert(ToLowerAscii(name));
 
-    std::string page = "<ZORV><!--\r\n";
-    page += Format("VERSION %3d;\r\n", v400 ? 400 : 500);
-    std::string texts = "<ZORVText><!--\r\n";
-
+    Writers::Script script{settings, error, 0, "<ZORV><!--\r\n", "<ZORVText><!--\r\n"};
+    script.page += Format("VERSION %3d;\r\n", settings.version_400 ? 400 : 500);
     for (size_t i = 0; i < scene.size(); ++i) {
         const CCommand& command = *scene[i];
-        switch (command.GetType()) {
-            case kCmdImageText: {
-                const auto& item = static_cast<const CImageText&>(command);
-                const int number = static_cast<int>(object_defs_.size());
-                if (item.IsText()) {
-                    const LogFont& f = item.font;
-                    const std::string face = EscapeScriptText(f.FaceName(), ScriptEscape::Field);
-                    if (v400) {
-                        page += Format("TEXT %03d, ", number);
-                        page += EscapeScriptText(item.text, ScriptEscape::InlineText);
-                        page += ", " + face;
-                        page += Format(", %s, %02d, %s, %s, %s, %s, %03d;\r\n", TextStyleToken(f), f.height,
-                                       DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
-                                       item.opaque ? "OPQ" : "TRA",
-                                       FormatScriptColour(item.background_colour).c_str(), f.char_set);
-                    } else {
-                        page += Format("TEXT %03d, \"%03d\", ", number, number);
-                        page += face;
-                        page += Format(
-                            ", %s, %02d, %s, %s, %s, %s, %03d, %03d, ", TextStyleToken(f), f.height,
-                            DecorationToken(f), FormatScriptColour(item.text_colour).c_str(),
-                            item.opaque ? "OPQ" : "TRA", FormatScriptColour(item.background_colour).c_str(),
-                            f.char_set, item.justification);
-                        page += ObjectReference(item.url, TextFileName(), settings) + ";\r\n";
-                        WriteTextItem(texts, item, number);
-                    }
-                } else {
-                    const std::string name =
-                        ObjectFileName(item.display_name, number, 'i', !item.url.empty(), settings);
-                    if (!WriteObjectFile(name, item.image, settings, error)) return false;
-                    page += Format("IMAGE %03d, ", number);
-                    page += EscapeScriptText(name, ScriptEscape::Field);
-                    if (v400) {
-                        page += Format(", %d, %s, ", static_cast<int>(item.image.size()),
-                                       SourceToken(item.source));
-                    } else {
-                        page += Format(", %d, %s, %03d, %03d, %s, %s, ", static_cast<int>(item.image.size()),
-                                       SourceToken(item.source), item.explicit_width, item.explicit_height,
-                                       OnOff(item.full_screen), OnOff(item.keep_aspect));
-                    }
-                    page += ObjectReference(item.url, name, settings) + ";\r\n";
-                }
-                object_defs_.push_back(&command);
-                break;
-            }
-            case kCmdMedia: {
-                const auto& media = static_cast<const CMedia&>(command);
-                if (v400 && media.kind == kMediaFlash) break;
-                const int number = static_cast<int>(media_defs_.size());
-                const std::string name =
-                    ObjectFileName(media.display_name, number, 'm', !media.url.empty(), settings);
-                if (!WriteObjectFile(name, media.data, settings, error)) return false;
-                page += Format("MEDIA %03d, ", number);
-                page += EscapeScriptText(name, ScriptEscape::Field);
-                page += Format(", %d, ", static_cast<int>(media.data.size()));
-                page += ObjectReference(media.url, name, settings) + ";\r\n";
-                media_defs_.push_back(&command);
-                break;
-            }
-            case kCmdPlay:
-            case kCmdStop:
-                if (v400 && IsFlashMedia(command.GetTarget())) break;
-                if (command.GetType() == kCmdPlay)
-                    WritePlay(page, command, v400);
-                else
-                    WriteStop(page, command, v400);
-                break;
-            case kCmdShowHtml: {
-                const auto& html = static_cast<const CShowHtml&>(command);
-                if (html.is_url) {
-                    WriteShowHtml(page, command, v400);
-                    break;
-                }
-                // The page is written under the name the record gives, so the name is settled first.
-                const std::string base = BaseNameOf(html.name);
-                const std::string name =
-                    UniqueName(IsPlainFileName(base) ? base : Format("page%03d.html", static_cast<int>(i)));
-                CShowHtml named;
-                named.CopyFrom(html);
-                named.name = name;
-                WriteShowHtml(page, named, v400);
-                if (!WriteObjectFile(name, html.data, settings, error)) return false;
-                break;
-            }
-            case kCmdShow:
-                WriteShow(page, command, v400);
-                break;
-            case kCmdMove:
-                WriteMove(page, command, v400);
-                break;
-            case kCmdHide:
-                WriteHide(page, command, v400);
-                break;
-            case kCmdWait:
-                WriteWait(page, command, v400);
-                break;
-            case kCmdCls:
-                WriteCls(page, command, v400);
-                break;
-            case kCmdRepeat:
-                WriteRepeat(page, command, v400);
-                break;
-            case kCmdUntil:
-                WriteUntil(page, command, v400);
-                break;
-            case kCmdLine:
-                WriteLine(page, command, v400);
-                break;
-            case kCmdComment:
-                WriteComment(page, command, v400);
-                break;
-            case kCmdUrl:
-                WriteUrl(page, command, v400);
-                break;
-            case kCmdHideHtml:
-                WriteHideHtml(page, command, v400);
-                break;
-            default:
-                return Fail("Unknown command! Aborting source generation", error);
-        }
+        const int type = command.GetType();
+        if (type < 0 || type >= kCommandTypeCount)
+            return Fail("Unknown command! Aborting source generation", error);
+        script.index = i;
+        if (!kRecordWriters[type].write(*this, command, script)) return false;
     }
+    std::string& page = script.page;
+    std::string& texts = script.texts;
     page += "--></ZORV>\r\n";
     texts += "--></ZORVText>\r\n";
 

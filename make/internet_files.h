@@ -71,6 +71,8 @@ public:
     static std::string ConfigText(const InternetMakeSettings& settings);
 
 private:
+    friend struct InternetFilesWriters;
+
     bool Fail(const std::string& message, std::string* error);
     // A base name for an object, unique among the names of this run (ignoring case).
     std::string UniqueName(std::string name);

@@ -2,6 +2,7 @@
 // The script command model: every command of a scene is one object of the sixteen classes derived from
 // CCommand. Commands copy, store, check, describe and run themselves; commands that refer to an
 // Image/Text or a Media keep a target pointer that the target tracks in its dependents list.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,15 @@ enum CommandType : int32_t {
     kCmdHideHtml = 15,
 };
 constexpr int kCommandTypeCount = 16;
+// Whether a table with one row per command type (each row naming its `type`) lists them in type order,
+// so that a row's index is its type code.
+template <class Row, size_t N>
+constexpr bool HasOneRowPerCommandType(const Row (&rows)[N]) {
+    if (N != kCommandTypeCount) return false;
+    for (size_t code = 0; code < N; ++code)
+        if (rows[code].type != static_cast<int>(code)) return false;
+    return true;
+}
 // The display name of type `code` is this string id plus the code.
 constexpr int kTypeNameStringBase = strings::builder::kCommandTypeNameImageText;
 static_assert(strings::builder::kCommandTypeNameHideHtml - kTypeNameStringBase == kCommandTypeCount - 1,

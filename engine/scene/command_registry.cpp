@@ -10,43 +10,35 @@
 
 namespace skenvara {
 
+namespace {
+
+template <class Command>
+std::unique_ptr<CCommand> Make() {
+    return std::make_unique<Command>();
+}
+
+// Every command type, in type order: its code and how a new default one is made.
+struct CommandKind {
+    CommandType type;
+    std::unique_ptr<CCommand> (*create)();
+};
+
+constexpr CommandKind kCommandKinds[] = {
+    {kCmdImageText, &Make<CImageText>}, {kCmdShow, &Make<CShow>},   {kCmdMove, &Make<CMove>},
+    {kCmdHide, &Make<CHide>},           {kCmdWait, &Make<CWait>},   {kCmdCls, &Make<CCls>},
+    {kCmdRepeat, &Make<CRepeat>},       {kCmdUntil, &Make<CUntil>}, {kCmdLine, &Make<CLine>},
+    {kCmdMedia, &Make<CMedia>},         {kCmdPlay, &Make<CPlay>},   {kCmdStop, &Make<CStop>},
+    {kCmdComment, &Make<CComment>},     {kCmdUrl, &Make<CUrl>},     {kCmdShowHtml, &Make<CShowHtml>},
+    {kCmdHideHtml, &Make<CHideHtml>},
+};
+
+static_assert(HasOneRowPerCommandType(kCommandKinds));
+
+}  // namespace
+
 std::unique_ptr<CCommand> MakeCommand(int code) {
-    switch (code) {
-        case kCmdImageText:
-            return std::make_unique<CImageText>();
-        case kCmdShow:
-            return std::make_unique<CShow>();
-        case kCmdMove:
-            return std::make_unique<CMove>();
-        case kCmdHide:
-            return std::make_unique<CHide>();
-        case kCmdWait:
-            return std::make_unique<CWait>();
-        case kCmdCls:
-            return std::make_unique<CCls>();
-        case kCmdRepeat:
-            return std::make_unique<CRepeat>();
-        case kCmdUntil:
-            return std::make_unique<CUntil>();
-        case kCmdLine:
-            return std::make_unique<CLine>();
-        case kCmdMedia:
-            return std::make_unique<CMedia>();
-        case kCmdPlay:
-            return std::make_unique<CPlay>();
-        case kCmdStop:
-            return std::make_unique<CStop>();
-        case kCmdComment:
-            return std::make_unique<CComment>();
-        case kCmdUrl:
-            return std::make_unique<CUrl>();
-        case kCmdShowHtml:
-            return std::make_unique<CShowHtml>();
-        case kCmdHideHtml:
-            return std::make_unique<CHideHtml>();
-        default:
-            return nullptr;
-    }
+    if (code < 0 || code >= kCommandTypeCount) return nullptr;
+    return kCommandKinds[code].create();
 }
 
 CCommandRegistry::CCommandRegistry(std::string options_path, EngineFlavour flavour)
