@@ -16,12 +16,11 @@ public:
     bool Create(const QRect& rect, QWidget* parent, const QString& own_file);
     // Loads `url`; an embedded page's own file goes into the sandboxed frame.
     void Navigate(const QUrl& url);
-    // Kept for the builder's view, which asks for silence: pages here never show dialogs either way.
-    void SetSilent(bool silent) { silent_ = silent; }
-    bool silent() const { return silent_; }
+    // The builder's view asks for silence; pages here never show dialogs (safe_web_page.h), so there is
+    // nothing left to silence.
+    void SetSilent(bool) {}
 
 private:
-    bool silent_ = false;
     bool framed_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/scene/command_registry.h"
 #include "platform/audio/sound_output.h"
 #include "platform/canvas/colour.h"
+#include "platform/canvas/surface_image.h"
 
 namespace skenvara {
 
@@ -56,12 +57,6 @@ Size BackBufferSizeForScreen() {
     const Size screen = Env().ScreenSize();
     return Size{std::clamp(screen.cx, 1, Surface::kMaxDimension),
                 std::clamp(screen.cy, 1, Surface::kMaxDimension)};
-}
-
-// A read-only view of the pixels, for painting from.
-QImage ImageOf(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
 }
 
 }  // namespace

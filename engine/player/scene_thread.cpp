@@ -111,6 +111,8 @@ void CSceneThread::Play() {
             if (step_mode() && i != count - 1) step_request_.Set();
             WaitStep();
         }
+        // Execute may rewrite the position (Until moves it back to its Repeat). Should a command ever put
+        // it before the list's start, the next step is the first command, never a read before the list.
         i = std::max(i, -1);
     }
     picture_budget_.ReleaseAll();

@@ -6,6 +6,7 @@
 
 #include "make/install/carried_libraries.h"
 #include "platform/elf_image.h"
+#include "platform/little_endian.h"
 #include "platform/mapped_file.h"
 #include "platform/slot/program_slot.h"
 #include "platform/unique_fd.h"
@@ -20,10 +21,6 @@ namespace {
 
 uint32_t PayloadCrc32(std::span<const uint8_t> saver) {
     return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), saver.data(), saver.size()));
-}
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 }  // namespace

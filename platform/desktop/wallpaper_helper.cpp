@@ -6,20 +6,15 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/util/text_util.h"
+
 namespace skenvara {
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // A GVariant string as gsettings prints it: 'text' or "text" with backslash escapes.
 std::string UnquoteVariant(const std::string& printed) {
-    std::string text = Trim(printed);
+    std::string text(Trim(printed));
     if (text.size() < 2 || (text.front() != '\'' && text.front() != '"') || text.back() != text.front())
         return text;
     std::string out;
@@ -54,7 +49,7 @@ std::vector<double> ArrayValues(const std::string& printed) {
     std::vector<double> values;
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);) {
-        line = Trim(line);
+        line = std::string(Trim(line));
         if (line.empty() || line.find(':') != std::string::npos) continue;
         char* end = nullptr;
         const double v = std::strtod(line.c_str(), &end);
@@ -83,7 +78,7 @@ int XfceWallpaperStyle(int image_style) {
 }
 
 std::optional<ColorRef> ParseColourText(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string t(Trim(text));
     if (t.empty() || t.front() != '#') return std::nullopt;
     const size_t digits = t.size() - 1;
     if (digits != 6 && digits != 12) return std::nullopt;
@@ -159,7 +154,7 @@ std::optional<CWallpaperHelper::Setting> CWallpaperHelper::AskXfconf() {
     std::istringstream lines(list);
     constexpr std::string_view kImage = "/last-image";
     for (std::string line; std::getline(lines, line);) {
-        line = Trim(line);
+        line = std::string(Trim(line));
         if (line.size() > kImage.size() && line.ends_with(kImage))
             backdrops.push_back(line.substr(0, line.size() - kImage.size()));
     }
@@ -167,10 +162,10 @@ std::optional<CWallpaperHelper::Setting> CWallpaperHelper::AskXfconf() {
     std::sort(backdrops.begin(), backdrops.end());
     const std::string& base = backdrops.front();
     Setting setting;
-    const std::string path =
-        Trim(Ask({"xfconf-query", "-c", "xfce4-desktop", "-p", (base + "/last-image").c_str()}, &ok));
-    const std::string style_text =
-        Trim(Ask({"xfconf-query", "-c", "xfce4-desktop", "-p", (base + "/image-style").c_str()}, &ok));
+    const std::string path(
+        Trim(Ask({"xfconf-query", "-c", "xfce4-desktop", "-p", (base + "/last-image").c_str()}, &ok)));
+    const std::string style_text(
+        Trim(Ask({"xfconf-query", "-c", "xfce4-desktop", "-p", (base + "/image-style").c_str()}, &ok)));
     const int image_style = ok ? std::atoi(style_text.c_str()) : 1;
     if (image_style != 0) {  // 0 shows no picture
         setting.path = path;

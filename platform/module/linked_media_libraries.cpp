@@ -27,8 +27,4 @@ std::string MediaModuleError(MediaModule) {
     return "";
 }
 
-bool MediaModulesLoaded() {
-    return false;
-}
-
 }  // namespace skenvara

@@ -61,8 +61,4 @@ std::string MediaModuleError(MediaModule module) {
     return Module(module).error();
 }
 
-bool MediaModulesLoaded() {
-    return true;
-}
-
 }  // namespace skenvara

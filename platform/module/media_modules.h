@@ -12,7 +12,4 @@ enum class MediaModule { kSound, kMp3, kMidi, kVideo };
 // file name).
 std::string MediaModuleError(MediaModule module);
 
-// Whether this program loads its media libraries as modules (false: they are linked).
-bool MediaModulesLoaded();
-
 }  // namespace skenvara

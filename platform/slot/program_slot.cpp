@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/elf_image.h"
+#include "platform/little_endian.h"
 
 namespace skenvara {
 
@@ -12,10 +13,6 @@ namespace {
 
 void SetError(std::string* error, const char* text) {
     if (error) *error = text;
-}
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 }  // namespace

@@ -23,11 +23,6 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string WithoutTrailingSlashes(std::string_view folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-    return std::string(folder);
-}
-
 // Empties the open folder `dir_fd` (which it takes over). Names are read first and sorted, so that the
 // listing is not changed under readdir and the order is the same on every run.
 bool EmptyFolder(int dir_fd) {
@@ -68,6 +63,11 @@ bool EmptyFolder(int dir_fd) {
 }
 
 }  // namespace
+
+std::string WithoutTrailingSlashes(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    return std::string(folder);
+}
 
 std::string GetFileExtension(std::string_view path, bool lower) {
     std::string_view name = NamePart(path);

@@ -20,6 +20,9 @@ std::string GetFileNamePart(std::string_view path);
 // The file name part without the text from its last "." on.
 std::string GetFileTitlePart(std::string_view path);
 
+// `folder` without the "/" at its end (as many as there are), but the root "/" stays itself.
+std::string WithoutTrailingSlashes(std::string_view folder);
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(std::string_view path);
 

@@ -7,12 +7,6 @@
 namespace skenvara {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // The value of the first of the variables that is set and not empty.
 std::string_view EnvValue(const char* lower, const char* upper) {
     for (const char* name : {lower, upper}) {

@@ -7,13 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/util/path_util.h"
+
 namespace skenvara {
 namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 // An environment variable that holds an absolute path; relative values are ignored, as the XDG rules ask.
 std::string AbsoluteEnv(const char* name) {

@@ -9,6 +9,8 @@ namespace skenvara {
 std::string ToLowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool HasPrefixNoCase(std::string_view text, std::string_view prefix);
+// `text` without the blanks at either end: spaces, tabs and line ends.
+std::string_view Trim(std::string_view text);
 
 // The file name at the end of a URL (the text after its last "/"), or "" when that name has no extension
 // or the URL ends in its host name.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/canvas/colour.h"
+#include "platform/canvas/surface_image.h"
 #include "platform/desktop/desktop_snapshot.h"
 #include "runtime/app/exit_watch.h"
 #include "runtime/app/runtime_app.h"
@@ -33,17 +34,6 @@ namespace {
 // The presentation type's exit button: 80 x 20 at the top right of the primary screen.
 constexpr int kExitButtonWidth = 80;
 constexpr int kExitButtonHeight = 20;
-
-QImage ImageOf(Surface& surface) {
-    return QImage(reinterpret_cast<uchar*>(surface.data()), surface.width(), surface.height(),
-                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
-}
-
-// A read-only view of the pixels, for painting from.
-QImage ImageOf(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
-}
 
 }  // namespace
 

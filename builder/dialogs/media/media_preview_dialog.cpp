@@ -16,6 +16,7 @@
 #include "engine/commands/media.h"
 #include "engine/media/player_wnd.h"
 #include "engine/pages/flash_header.h"
+#include "platform/canvas/surface_image.h"
 #include "platform/util/data_files.h"
 #include "platform/util/ruffle_location.h"
 #include "platform/video/video_file.h"
@@ -36,11 +37,6 @@ void ShowBadVideo(const std::string& detail) {
     ShowStopMessage(BuilderString(strings::builder::kMediaPreviewBadVideo)
                         .arg(QString::fromStdString(detail))
                         .toStdString());
-}
-
-QImage ImageOf(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                  static_cast<qsizetype>(surface.stride_bytes()), QImage::Format_RGB32);
 }
 
 }  // namespace

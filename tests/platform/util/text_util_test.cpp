@@ -20,6 +20,14 @@ TEST(UrlFileName, IsTheLastSegmentWhenItHasAnExtension) {
     EXPECT_FALSE(UrlFileNameEquals("http://host/dir/", "dir"));
 }
 
+TEST(Trim, TakesBlanksAndLineEndsFromBothEndsOnly) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},           {" \t\r\n", ""},          {"a", "a"},
+        {"  a b\t", "a b"}, {"\r\nline\r\n", "line"}, {"x \n y", "x \n y"},
+    };
+    for (auto [text, trimmed] : cases) EXPECT_EQ(Trim(text), trimmed) << '"' << text << '"';
+}
+
 TEST(IdentifierText, AllowsAsciiLettersDigitsAndUnderscore) {
     EXPECT_TRUE(IsIdentifierText(""));
     EXPECT_TRUE(IsIdentifierText("My_Saver2"));
