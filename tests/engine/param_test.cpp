@@ -269,6 +269,8 @@ TEST_F(ParamTest, FreeMoveEndsOnItsConditions) {
     }
 }
 
+// Coordinates and steps from a file may be anything: the arithmetic on them wraps as 32-bit numbers do,
+// and the line a move follows is computed wide enough not to overflow.
 TEST_F(ParamTest, ExtremeValuesFromFilesDoNotOverflow) {
     CDisplayParam d;
     d.start_x_mode = d.start_y_mode = d.end_x_mode = d.end_y_mode = kPosAbsolute;
@@ -278,12 +280,31 @@ TEST_F(ParamTest, ExtremeValuesFromFilesDoNotOverflow) {
     d.end_y = INT32_MIN;
     d.step_x = INT32_MIN;
     d.Solve(INT32_MAX, INT32_MIN, env, EngineFlavour::Builder);
-    d.NextStep();
-    d.NextStep();
+    EXPECT_EQ(d.main_axis, 1);
+    EXPECT_EQ(d.step_x, INT32_MIN);  // negated toward the end, which wraps back to itself
+    EXPECT_EQ(d.step_y, -1);
+    // x wraps from INT32_MIN + INT32_MIN to 0, and y lies on the line from (MIN, MAX) to (MAX, MIN).
+    EXPECT_TRUE(d.NextStep());
+    EXPECT_EQ(d.current_x, 0);
+    EXPECT_EQ(d.current_y, -1);
+    EXPECT_TRUE(d.NextStep());
+    EXPECT_EQ(d.current_x, INT32_MIN);
+    EXPECT_EQ(d.current_y, INT32_MAX);
+
     d.end_x_mode = kPosRightBottom;
     d.start_y_mode = kPosRandom;
     d.Solve(INT32_MIN, INT32_MAX, env, EngineFlavour::Builder);
-    SUCCEED();
+    EXPECT_EQ(d.start_x, INT32_MIN);
+    EXPECT_EQ(d.end_x,
+              static_cast<int32_t>(int64_t{800} - INT32_MIN));  // the display less the width, wrapped
+    EXPECT_EQ(d.end_y, INT32_MIN);
+    // The old y plus a draw of 0..32768, taken modulo the screen plus the height (600 + INT32_MAX), less
+    // the height: the draw itself below 600, else just above INT32_MIN.
+    const bool small = d.start_y >= 0 && d.start_y < 600;
+    const bool wrapped = d.start_y >= INT32_MIN + 1 && d.start_y <= INT32_MIN + 32169;
+    EXPECT_TRUE(small || wrapped) << d.start_y;
+    EXPECT_EQ(d.current_x, d.start_x);
+    EXPECT_EQ(d.current_y, d.start_y);
 }
 
 TEST_F(ParamTest, ReferringChecksNameTheMissingTarget) {

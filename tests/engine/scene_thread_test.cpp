@@ -8,6 +8,7 @@
 #include "engine/commands/simple_commands.h"
 #include "engine/painting/back_buffer_window.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(SceneThreadTest, InfiniteLoopRunsUntilStopped) {
     Prepare();
     CSceneThread player(window, list);
     ASSERT_TRUE(player.Start());
-    while (runs < 5) std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(test::WaitUntil([&] { return runs >= 5; }, seconds(20)));
     EXPECT_FALSE(player.IsFinished());
     player.Kill();
     EXPECT_TRUE(player.IsFinished());
@@ -175,11 +176,14 @@ TEST_F(SceneThreadTest, PauseRequestedFromOutsideTakesEffectAfterTheNextStep) {
 }
 
 TEST_F(SceneThreadTest, KillDuringALongWaitReturnsPromptly) {
+    std::atomic<int> before_wait = 0;
+    Add<Probe>(&before_wait, false);
     auto* wait = Add<CWait>();
     wait->param.milliseconds = 10000;
     CSceneThread player(window, list);
     ASSERT_TRUE(player.Start());
-    std::this_thread::sleep_for(milliseconds(50));
+    // The command before the Wait has run: the player is in the Wait, or about to enter it.
+    ASSERT_TRUE(test::WaitUntil([&] { return before_wait == 1; }, seconds(20)));
     const auto start = steady_clock::now();
     player.Kill();
     EXPECT_LT(steady_clock::now() - start, seconds(5));  // not the 10 s of the Wait
@@ -314,6 +318,7 @@ TEST(CalibrationTest, CountsUntilStopped) {
     uint32_t count = 0;
     CSceneThread counter(&count);
     ASSERT_TRUE(counter.Start());
+    ASSERT_TRUE(counter.WaitCounting(20000));
     std::this_thread::sleep_for(milliseconds(100));
     counter.Kill();
     EXPECT_GT(count, 1000u);

@@ -158,8 +158,6 @@ TEST_F(MediaPlayTest, MonoAndStereoSoundsPlayAtTheirOwnLevelInEveryContainer) {
 
 // Kill in the middle of a minute-long waited sound of each kind returns at once and leaves no file.
 TEST_F(MediaPlayTest, KillEndsAWaitedSoundOfEveryKindAtOnce) {
-    test::AudioEnv audio("dummy");
-    SoundOutput output;
     const std::string mp3 = folder.Mp3Tone("long", 44100, 2, 60);
     const std::string midi = folder.MidiNote("long", 60);
     ASSERT_FALSE(mp3.empty() || midi.empty()) << "sox, lame or python3-midiutil is missing";
@@ -174,14 +172,18 @@ TEST_F(MediaPlayTest, KillEndsAWaitedSoundOfEveryKindAtOnce) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string device_file = folder.File(std::string("long-") + c.name + ".raw");
+        test::AudioEnv audio("disk", device_file);
+        SoundOutput output;
         list.RemoveAll();
         AddPlay(AddMedia(c.kind, std::move(c.bytes)), 1, true);
         PlayerHosts hosts;
         hosts.sound = &output;
         CSceneThread player(window, list, {}, hosts);
         ASSERT_TRUE(player.Start());
-        // Long enough for the sound to be decoded and playing, even in a sanitizer build.
-        std::this_thread::sleep_for(milliseconds(1000));
+        // The sound plays once its first samples reach the device.
+        ASSERT_TRUE(test::WaitUntil([&] { return SoundingFrames(test::ReadAll(device_file)) > 0; },
+                                    seconds(30), milliseconds(20)));
         EXPECT_FALSE(player.IsFinished());
         // Far inside the minute the sound lasts, also on a loaded machine: a Kill that waited for the
         // sound would show. How fast it ends is measured in bench/sound.

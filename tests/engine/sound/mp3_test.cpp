@@ -155,6 +155,9 @@ TEST_F(Mp3PlayerTest, WaitedPlayLastsTheSoundAndTestDecodeJudgesTheData) {
 }
 
 TEST_F(Mp3PlayerTest, StopOrCancelEndsLoopingPlaysAndBadDataEndsTheLoop) {
+    // On the disk driver, so that what reaches the device shows when a play is heard.
+    const std::string device_file = folder_.File("out.raw");
+    test::AudioEnv disk("disk", device_file);
     SoundOutput output;
     CMp3Player player(&output);
     // A waited looping play ends only when the owner's stop comes.
@@ -170,11 +173,20 @@ TEST_F(Mp3PlayerTest, StopOrCancelEndsLoopingPlaysAndBadDataEndsTheLoop) {
     EXPECT_GE(waited, milliseconds(1150)) << "the looping play ended on its own";
     EXPECT_LT(waited, milliseconds(1700));
 
-    // Not waited, looping, then stopped from the owner.
+    // Not waited, looping, then stopped from the owner once the sound is heard at the device.
+    // Past the last of the first play's buffers, which may still be on their way to the file.
+    ASSERT_TRUE(test::WaitForOutputToMoveOn(device_file));
+    const size_t before = test::ReadAll(device_file).size();
     player.Play(tone_, false, true);
     EXPECT_TRUE(player.started_event().Wait(2000));
     // Into the sound's play, which no event marks: the stop must end it wherever it is.
-    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const std::vector<uint8_t> out = test::ReadAll(device_file);
+            return out.size() > before && test::NonZeroBytes(std::vector<uint8_t>(
+                                              out.begin() + static_cast<ptrdiff_t>(before), out.end())) > 0;
+        },
+        seconds(20), milliseconds(20)));
     start = steady_clock::now();
     player.Stop();
     EXPECT_LT(steady_clock::now() - start, milliseconds(200));
