@@ -26,9 +26,9 @@
 #include "builder/profile/builder_services.h"
 #include "platform/audio/sound_output.h"
 #include "platform/util/data_files.h"
-#include "tests/engine/sound/sound_fixtures.h"
-#include "tests/engine/video/video_fixtures.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "tests/support/sound_fixtures.h"
+#include "tests/support/video_fixtures.h"
 
 namespace skenvara {
 namespace {

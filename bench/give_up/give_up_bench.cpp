@@ -24,9 +24,9 @@
 #include "engine/painting/back_buffer_window.h"
 #include "engine/player/scene_thread.h"
 #include "test_images.h"
-#include "tests/engine/video/h264_size_patch.h"
-#include "tests/engine/video/video_fixtures.h"
+#include "tests/support/h264_size_patch.h"
 #include "tests/support/picture_scene.h"
+#include "tests/support/video_fixtures.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "bench/paired.h"
 #include "tests/portable/bare_root.h"
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 
 #include <X11/Xlib.h>
 

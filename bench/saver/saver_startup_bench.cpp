@@ -27,7 +27,7 @@
 #include "bench/paired.h"
 #include "engine/scene/command_registry.h"
 #include "engine/scene/scene_archive.h"
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 #include "tools/scene/sample_scene.h"
 
 #include <X11/Xlib.h>

@@ -21,7 +21,7 @@
 #include "bench/saver/proc_cpu.h"
 #include "runtime/saver/preview_name.h"
 #include "runtime/saver/saver_password.h"
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

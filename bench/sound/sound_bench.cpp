@@ -22,7 +22,7 @@
 #include "engine/media/midi_sequencer.h"
 #include "engine/media/mp3_player.h"
 #include "platform/audio/midi_library.h"
-#include "tests/engine/sound/sound_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara {
 namespace {

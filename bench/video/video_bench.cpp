@@ -19,7 +19,7 @@ extern "C" {
 
 #include "bench/paired.h"
 #include "platform/video/video_file.h"
-#include "tests/engine/sound/sound_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara {
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/imaging/image_io.h"
 #include "tests/builder_app/builder_display_fixture.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 #include "tests/support/builder_test_services.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.

@@ -21,9 +21,9 @@
 #include "engine/base/engine_services.h"
 #include "engine/commands/html_commands.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
-#include "tests/engine/sound/sound_fixtures.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara {
 namespace {

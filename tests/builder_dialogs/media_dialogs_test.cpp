@@ -33,11 +33,11 @@
 #include "platform/util/temp_folder.h"
 #include "tests/builder_dialogs/dialog_sound_output.h"
 #include "tests/builder_dialogs/dialog_test_support.h"
-#include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara {
 namespace {

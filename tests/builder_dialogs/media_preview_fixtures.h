@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/commands/media.h"
-#include "tests/engine/sound/sound_fixtures.h"
-#include "tests/engine/video/video_fixtures.h"
+#include "tests/support/sound_fixtures.h"
+#include "tests/support/video_fixtures.h"
 
 namespace skenvara::test {
 

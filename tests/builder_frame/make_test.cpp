@@ -35,8 +35,8 @@
 #include "make/install/installer_payload.h"
 #include "platform/util/path_util.h"
 #include "saver_file/scr_payload.h"
-#include "tests/make/icon_fixtures.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/icon_fixtures.h"
 #include "tools/scene/sample_scene.h"
 
 namespace skenvara::test {

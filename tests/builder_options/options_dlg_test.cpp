@@ -22,9 +22,9 @@
 #include "platform/file_io.h"
 #include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/image_io.h"
-#include "tests/make/icon_fixtures.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/icon_fixtures.h"
 
 namespace skenvara {
 namespace {

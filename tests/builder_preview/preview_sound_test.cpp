@@ -13,10 +13,10 @@
 #include "engine/scene/command_registry.h"
 #include "platform/audio/sound_output.h"
 #include "tests/builder_preview/preview_test_support.h"
-#include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/platform/audio/wave_bytes.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara {
 namespace {

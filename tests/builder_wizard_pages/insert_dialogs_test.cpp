@@ -14,9 +14,9 @@
 #include "platform/audio/sound_output.h"
 #include "tests/builder_dialogs/dialog_sound_output.h"
 #include "tests/builder_wizard_pages/pages_test_support.h"
-#include "tests/engine/sound/sound_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace skenvara::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 
 namespace skenvara::test {
 

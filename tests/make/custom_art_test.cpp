@@ -17,9 +17,9 @@
 #include "platform/string_table.h"
 #include "resources/string_ids.h"
 #include "saver_file/scr_payload.h"
-#include "tests/make/icon_fixtures.h"
 #include "tests/platform/util/scratch.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/icon_fixtures.h"
 
 namespace skenvara {
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "make/saver/scr_maker.h"
-#include "tests/runtime_app/saver_process.h"
+#include "tests/runtime/app/saver_process.h"
 #include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.

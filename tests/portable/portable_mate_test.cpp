@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "tests/portable/bare_root.h"
-#include "tests/runtime_app/saver_process.h"
-#include "tests/runtime_app/saver_scene_builder.h"
+#include "tests/runtime/app/saver_process.h"
+#include "tests/runtime/app/saver_scene_builder.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 

@@ -14,14 +14,14 @@
 #include <filesystem>
 
 #include "engine/commands/media.h"
-#include "tests/engine/sound/sound_fixtures.h"
-#include "tests/engine/video/video_fixtures.h"
 #include "tests/platform/audio/audio_env.h"
 #include "tests/portable/bare_root.h"
-#include "tests/runtime_app/saver_process.h"
-#include "tests/runtime_app/saver_scene_builder.h"
+#include "tests/runtime/app/saver_process.h"
+#include "tests/runtime/app/saver_scene_builder.h"
 #include "tests/support/canned_server.h"
+#include "tests/support/sound_fixtures.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/video_fixtures.h"
 #include "tests/support/wait_until.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with C++ names.

@@ -9,7 +9,7 @@
 #include "engine/commands/media.h"
 #include "engine/model/command_list.h"
 #include "engine/scene/scene_archive.h"
-#include "tests/engine/video/video_fixtures.h"
+#include "tests/support/video_fixtures.h"
 
 namespace skenvara {
 namespace {
