@@ -97,6 +97,7 @@ struct Transfer {
     bool discard_body = false;  // the body of a redirect that will be followed
     std::uint64_t received = 0;
     Clock::time_point last_activity = Clock::now();
+    char error_text[CURL_ERROR_SIZE] = {};  // curl's words for a failure
 };
 
 std::optional<std::uint64_t> ContentLength(CURL* easy) {
@@ -286,6 +287,101 @@ bool Configure(const HttpRequest& request, const std::string& url, const UrlOrig
     return ok;
 }
 
+// Why a hop ended without an answer; kNone when it got one.
+struct HopEnd {
+    HttpError error = HttpError::kNone;
+    std::string message;
+};
+
+// Drives the transfer in `multi` until curl has finished it, a callback or the stop ends it, or the server
+// stays silent for longer than the read time-out once connected.
+HopEnd Drive(CURLM* multi, Transfer& t, const HttpRequest& request, HttpStop& stop) {
+    bool connected = false;
+    while (true) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return {HttpError::kNetwork, "the HTTP library failed"};
+        if (!running || t.abort != HttpError::kNone) return {};
+        if (stop.requested.load(std::memory_order_acquire)) return {HttpError::kStopped, ""};
+        Clock::time_point now = Clock::now();
+        if (!connected) {
+            curl_off_t connect_time = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connect_time);
+            if (connect_time > 0) {
+                connected = true;
+                t.last_activity = now;
+            }
+        } else if (now - t.last_activity > request.read_timeout) {
+            return {HttpError::kTimeout, "no answer from the server within the read time-out"};
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+}
+
+// curl's result of the finished transfer in `multi`.
+CURLcode FinishedCode(CURLM* multi) {
+    CURLcode code = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    }
+    return code;
+}
+
+// What ended the hop in the end: a callback's reason before the loop's own, then curl's result.
+HopEnd EndOf(const Transfer& t, HopEnd end, CURLcode code) {
+    if (t.abort != HttpError::kNone) {
+        end.error = t.abort;
+        if (end.error == HttpError::kTooLarge) end.message = "the answer is larger than allowed";
+        if (end.error == HttpError::kSinkFailed) end.message = "the receiver of the answer failed";
+    }
+    if (end.error == HttpError::kStopped) end.message = "stopped";
+    if (end.error == HttpError::kNone && code != CURLE_OK) {
+        end.error = ErrorOf(code);
+        end.message = t.error_text[0] ? t.error_text : curl_easy_strerror(code);
+        if (end.error == HttpError::kTooLarge) end.message = "the answer is larger than allowed";
+    }
+    return end;
+}
+
+// Sends one hop of the request, to `url`, on `t`'s easy handle; the stop reaches it while it runs.
+HopEnd RunHop(const HttpRequest& request, const std::string& url, const UrlOrigin& origin, Transfer& t,
+              HttpStop& stop) {
+    CurlSlist headers;
+    std::string config_error;
+    if (!Configure(request, url, origin, t, headers, &config_error))
+        return {HttpError::kBadRequest, config_error};
+    curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.error_text);
+
+    CURLM* multi = curl_multi_init();
+    if (!multi) return {HttpError::kNetwork, "the HTTP library could not start a transfer"};
+    curl_multi_add_handle(multi, t.easy);
+    {
+        std::lock_guard<std::mutex> lock(stop.mutex);
+        stop.active = multi;
+    }
+    HopEnd end = Drive(multi, t, request, stop);
+    const CURLcode code = end.error == HttpError::kNone ? FinishedCode(multi) : CURLE_OK;
+    {
+        std::lock_guard<std::mutex> lock(stop.mutex);
+        stop.active = nullptr;
+    }
+    curl_multi_remove_handle(multi, t.easy);
+    curl_multi_cleanup(multi);
+    return EndOf(t, std::move(end), code);
+}
+
+// The status, length and date of the answer that the hop on `easy` got.
+void ReadAnswer(CURL* easy, HttpResponse& response) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    response.content_length = ContentLength(easy);
+    curl_off_t file_time = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_FILETIME_T, &file_time) == CURLE_OK && file_time >= 0)
+        response.last_modified = static_cast<std::time_t>(file_time);
+}
+
 class CurlHttpLibrary final : public HttpLibrary {
 public:
     std::optional<UrlOrigin> ParseOrigin(std::string_view url) override { return skenvara::ParseOrigin(url); }
@@ -294,6 +390,7 @@ public:
     void Wake(void* transfer) override { curl_multi_wakeup(static_cast<CURLM*>(transfer)); }
 };
 
+// One hop a turn: a redirect that the request follows starts the next hop at its target.
 HttpResult CurlHttpLibrary::Perform(const HttpRequest& request, const HttpBlockSink& sink,
                                     const HttpProgress& progress, HttpStop& stop) {
     GlobalInit();
@@ -306,11 +403,9 @@ HttpResult CurlHttpLibrary::Perform(const HttpRequest& request, const HttpBlockS
     if (stop.requested.load(std::memory_order_acquire)) return fail(HttpError::kStopped, "stopped");
 
     std::string url = request.url;
-    int redirects_left = std::max(0, request.max_redirects);
-    while (true) {
+    for (int redirects_left = std::max(0, request.max_redirects);; --redirects_left) {
         std::optional<UrlOrigin> origin = ParseOrigin(url);
         if (!origin) return fail(HttpError::kBadRequest, "not an http or https URL: " + url);
-
         result.response = HttpResponse{};
         result.response.final_url = url;
         EasyHandle easy(curl_easy_init());
@@ -325,93 +420,12 @@ HttpResult CurlHttpLibrary::Perform(const HttpRequest& request, const HttpBlockS
         t.redirects_left = redirects_left;
         t.response = &result.response;
 
-        CurlSlist headers;
-        std::string config_error;
-        if (!Configure(request, url, *origin, t, headers, &config_error)) {
-            return fail(HttpError::kBadRequest, config_error);
-        }
-        char error_text[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, error_text);
-
-        CURLM* multi = curl_multi_init();
-        if (!multi) return fail(HttpError::kNetwork, "the HTTP library could not start a transfer");
-        curl_multi_add_handle(multi, easy.get());
-        {
-            std::lock_guard<std::mutex> lock(stop.mutex);
-            stop.active = multi;
-        }
-
-        HttpError ended = HttpError::kNone;  // why this loop ended the transfer itself
-        std::string ended_message;
-        bool connected = false;
-        while (true) {
-            int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                ended = HttpError::kNetwork;
-                ended_message = "the HTTP library failed";
-                break;
-            }
-            if (!running || t.abort != HttpError::kNone) break;
-            if (stop.requested.load(std::memory_order_acquire)) {
-                ended = HttpError::kStopped;
-                break;
-            }
-            Clock::time_point now = Clock::now();
-            if (!connected) {
-                curl_off_t connect_time = 0;
-                curl_easy_getinfo(easy.get(), CURLINFO_CONNECT_TIME_T, &connect_time);
-                if (connect_time > 0) {
-                    connected = true;
-                    t.last_activity = now;
-                }
-            } else if (now - t.last_activity > request.read_timeout) {
-                ended = HttpError::kTimeout;
-                ended_message = "no answer from the server within the read time-out";
-                break;
-            }
-            curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
-        }
-
-        CURLcode code = CURLE_OK;
-        if (ended == HttpError::kNone) {
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg == CURLMSG_DONE) code = message->data.result;
-            }
-        }
-        {
-            std::lock_guard<std::mutex> lock(stop.mutex);
-            stop.active = nullptr;
-        }
-        curl_multi_remove_handle(multi, easy.get());
-        curl_multi_cleanup(multi);
-
-        if (t.abort != HttpError::kNone) {
-            ended = t.abort;
-            if (ended == HttpError::kTooLarge) ended_message = "the answer is larger than allowed";
-            if (ended == HttpError::kSinkFailed) ended_message = "the receiver of the answer failed";
-        }
-        if (ended == HttpError::kStopped) ended_message = "stopped";
-        if (ended == HttpError::kNone && code != CURLE_OK) {
-            ended = ErrorOf(code);
-            ended_message = error_text[0] ? error_text : curl_easy_strerror(code);
-            if (ended == HttpError::kTooLarge) ended_message = "the answer is larger than allowed";
-        }
-        if (ended != HttpError::kNone) return fail(ended, ended_message);
-
-        long status = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-        result.response.status = static_cast<int>(status);
-        result.response.content_length = ContentLength(easy.get());
-        curl_off_t file_time = -1;
-        if (curl_easy_getinfo(easy.get(), CURLINFO_FILETIME_T, &file_time) == CURLE_OK && file_time >= 0) {
-            result.response.last_modified = static_cast<std::time_t>(file_time);
-        }
-
+        HopEnd end = RunHop(request, url, *origin, t, stop);
+        if (end.error != HttpError::kNone) return fail(end.error, std::move(end.message));
+        ReadAnswer(easy.get(), result.response);
         std::optional<std::string> next = RedirectTarget(t);
         if (!next) return result;
         url = *next;
-        --redirects_left;
     }
 }
 
