@@ -74,8 +74,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     const EngineEnvironment& env = player.environment();
     const int effect = PickRandomEffect(current_display.effect, env);
     const Size display = env.DisplayResolution();
-    const bool clips =
-        effect > kEffectRandom && effect != kEffectFadeFromBlack && effect != kEffectFadeToBlack;
+    const bool clips = effect > kEffectRandom && !EffectFadesWholePicture(effect);
     Point position{current_display.current_x, current_display.current_y};
     const bool letters = IsText() && current_display.letter_by_letter;
 
@@ -138,7 +137,7 @@ bool CImageText::Draw(DeviceContext& dc, CSceneThread& player, const Rect* rect)
     painter.SetImage(&image_rect, brush, kSrcCopy);
     painter.SetDCs(&work, &image_dc);
     if (effect > kEffectRandom) {
-        if (effect == kEffectFadeFromBlack || effect == kEffectFadeToBlack) {
+        if (EffectFadesWholePicture(effect)) {
             painter.SetBitmap(picture);
             offset = Point{0, 0};
         }

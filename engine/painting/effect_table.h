@@ -40,6 +40,9 @@ struct EffectRow {
     EffectFamily family;
     EffectKernel kernel;  // null for the ids without a transition, which the painter draws itself
     EffectPacing pacing;
+    // Fades the whole picture in place, wherever it stands: the painter is given the picture itself, and
+    // the item is neither clipped to the screen nor moved onto it. The others draw the clipped item.
+    bool whole_picture = false;
 };
 
 // In id order: a row's index is its id, and the dialogs list the names in this order.
@@ -48,7 +51,7 @@ inline constexpr EffectRow kEffectTable[] = {
     {1, "Tile", EffectFamily::Plain, nullptr, EffectPacing::None},
     {2, "Stretch", EffectFamily::Plain, nullptr, EffectPacing::None},
     {3, "Random Effect", EffectFamily::Plain, nullptr, EffectPacing::None},
-    {4, "Fade From Black", EffectFamily::Fade, &RunFadeFromBlack, EffectPacing::OwnClock},
+    {4, "Fade From Black", EffectFamily::Fade, &RunFadeFromBlack, EffectPacing::OwnClock, true},
     {5, "Dissolve", EffectFamily::Cell, &RunDissolve, EffectPacing::Unpaced},
     {6, "Squares", EffectFamily::Cell, &RunSquares, EffectPacing::Step},
     {7, "Box In", EffectFamily::Box, &RunBoxIn, EffectPacing::Step},
@@ -111,7 +114,7 @@ inline constexpr EffectRow kEffectTable[] = {
     {63, "Diagonal Split (Bottom-Left) In", EffectFamily::Split, &RunDiagonalSplitIn, EffectPacing::Step},
     {64, "Diagonal Split (Bottom-Left) Out", EffectFamily::Split, &RunDiagonalSplitOut,
      EffectPacing::HalfEvery15th},
-    {65, "Fade To Black", EffectFamily::Fade, &RunFadeToBlack, EffectPacing::OwnClock},
+    {65, "Fade To Black", EffectFamily::Fade, &RunFadeToBlack, EffectPacing::OwnClock, true},
     {66, "Fade From Background", EffectFamily::Fade, &RunFadeFromBackground, EffectPacing::Frame},
     {67, "Snake Wipe Left-to-Right", EffectFamily::Snake, &RunSnakeLanes, EffectPacing::Counted},
     {68, "Snake Wipe Top-to-Bottom", EffectFamily::Snake, &RunSnakeLanes, EffectPacing::Counted},
@@ -148,6 +151,11 @@ static_assert(RowsAreInIdOrder(), "a row's index is its id");
 // The row of effect `id`, or null for any other value.
 constexpr const EffectRow* FindEffect(int id) {
     return id >= 0 && id < kEffectCount ? &kEffectTable[id] : nullptr;
+}
+
+constexpr bool EffectFadesWholePicture(int id) {
+    const EffectRow* row = FindEffect(id);
+    return row && row->whole_picture;
 }
 
 }  // namespace skenvara

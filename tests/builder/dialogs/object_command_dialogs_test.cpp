@@ -25,6 +25,7 @@
 #include "engine/commands/image_text.h"
 #include "engine/commands/object_commands.h"
 #include "engine/model/command_list.h"
+#include "engine/painting/effect_table.h"
 #include "tests/builder/dialogs/dialog_test_support.h"
 #include "tests/support/builder_test_services.h"
 #include "tests/support/engine_fixtures.h"
@@ -221,7 +222,7 @@ TEST_F(ObjectDialogsTest, ShowPositionTileAndStretchTakeNoPlacement) {
     CShowPositionDlg d(show.param.display, show, true);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Show - Position");
-    EXPECT_EQ(d.effect_list()->count(), 88);
+    EXPECT_EQ(d.effect_list()->count(), kEffectCount);
     EXPECT_TRUE(d.restore_box()->isChecked());
     d.effect_list()->setCurrentIndex(2);
     emit d.effect_list()->activated(2);

@@ -70,7 +70,7 @@ struct ShowResult {
 ShowResult ShowItem(int id, Surface& window, Surface& bitmap, int x, int y, int speed, EffectPacer* pacer) {
     Rect rect{0, 0, bitmap.width(), bitmap.height()};
     Point source;
-    if (id != kEffectFadeFromBlack && id != kEffectFadeToBlack)
+    if (!EffectFadesWholePicture(id))
         ClipImageToScreen(0, 0, bitmap.width(), bitmap.height(), x, y, &rect, &source);
     ShowResult result{Point{x, y}, false};
     if (rect.IsEmpty()) return result;
@@ -83,7 +83,7 @@ ShowResult ShowItem(int id, Surface& window, Surface& bitmap, int x, int y, int 
     CTransitionPainter painter(id, Env().DisplayResolution());
     painter.SetImage(&rect, ColorRef{0x00FF00}, kSrcCopy);
     painter.SetDCs(&work_dc, &image_dc);
-    if (id == kEffectFadeFromBlack || id == kEffectFadeToBlack) painter.SetBitmap(&bitmap);
+    if (EffectFadesWholePicture(id)) painter.SetBitmap(&bitmap);
     painter.RunTransition(window_dc, pacer, &result.position, speed, source.x, source.y);
     result.ran = true;
     return result;
@@ -345,7 +345,7 @@ TEST_F(PainterTest, TransitionIdsDoNothingInTheBackgroundModes) {
 
 TEST_F(PainterTest, IdsWithoutATransitionOnlyCompose) {
     Surface image = NewImage(6, 5);
-    for (int id : {-1, 0, 1, 2, 3, 88, 1000}) {
+    for (int id : {-1, 0, 1, 2, 3, kEffectCount, 1000}) {
         SCOPED_TRACE(id);
         Surface work(6, 5);
         Surface window = OldPicture(30, 30);
@@ -521,7 +521,7 @@ TEST(PickRandomEffectIdTest, AlwaysATransitionAndRepeatableForTheSameClocks) {
         seen.insert(id);
     }
     // Every id can come up.
-    EXPECT_EQ(seen.size(), 84u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kEffectLast - kEffectFadeFromBlack + 1));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -574,7 +574,7 @@ TEST_P(EveryEffectTest, EndsOnTheNewImageAndTouchesNothingElse) {
             RecordingPacer pacer(kDrawMs);
             const ShowResult shown = ShowItem(id, window, bitmap, at.x, at.y, 1000, &pacer);
             std::string where;
-            const bool whole_item = id == kEffectFadeFromBlack || id == kEffectFadeToBlack;
+            const bool whole_item = EffectFadesWholePicture(id);
             if (shown.ran && shown.position != Point{whole_item ? at.x : std::max(at.x, 0),
                                                      whole_item ? at.y : std::max(at.y, 0)})
                 where = "position not moved to the screen edge";
