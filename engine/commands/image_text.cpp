@@ -4,6 +4,7 @@
 
 #include "engine/base/environment.h"
 #include "engine/base/notifier.h"
+#include "engine/painting/picture_budget.h"
 #include "platform/imaging/image_io.h"
 #include "platform/imaging/image_resize.h"
 #include "platform/string_table.h"
@@ -140,10 +141,19 @@ bool CImageText::MakeThumbnail(const std::string& path) {
 
 bool CImageText::MakeThumbnailOf(std::span<const uint8_t> bytes) {
     thumbnail.clear();
+    // The size comes from the header, and the pixels are read for the thumbnail: a JPEG at the smallest
+    // scale that covers it, and no picture beyond what the saver would draw. Read at its own size, a JPEG
+    // of a few hundred bytes that claims 16384 x 16384 cost the builder 805 MB.
+    ImageSize own;
+    if (!ReadImageSize(bytes, own)) return false;
+    ReadOptions options;
+    options.max_decoded_pixels = kPictureBudgetPixels;
+    options.cover_width = kThumbWidth;
+    options.cover_height = kThumbHeight;
     PixelImage decoded;
-    if (!ReadImage(bytes, decoded)) return false;
-    bitmap_width = decoded.width;
-    bitmap_height = decoded.height;
+    if (!ReadImage(bytes, decoded, options)) return false;
+    bitmap_width = own.width;
+    bitmap_height = own.height;
     PixelImage thumb;
     if (!ResizeBilinear(decoded.View(), kThumbWidth, kThumbHeight, thumb)) return false;
     thumbnail = std::move(thumb.pixels);

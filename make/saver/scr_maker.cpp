@@ -130,8 +130,7 @@ private:
 };
 
 // Loads the scene as the screen saver does when it starts, checks included, with the saver's registry (no
-// thumbnails for the builder's lists, which decoded every picture at its own size: a file of a few
-// hundred bytes that claims 16384 x 16384 cost 805 MB); when it would not start, `refusal` says so for the
+// thumbnails for the builder's lists); when it would not start, `refusal` says so for the
 // user, with what the failed check had to say. No player runs during a make, and the builder keeps its
 // other windows closed to input while the steps run (the progress window is modal), so nothing else
 // notifies meanwhile.

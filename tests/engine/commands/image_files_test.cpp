@@ -8,6 +8,7 @@
 #include "platform/imaging/image_io.h"
 #include "platform/util/temp_folder.h"
 #include "tests/support/engine_fixtures.h"
+#include "tools/scene/sample_scene.h"
 
 namespace skenvara {
 namespace {
@@ -95,6 +96,20 @@ TEST_F(ImageFilesTest, AThumbnailFromAFileLeavesTheBytesAlone) {
     ASSERT_TRUE(WriteImageFileBytes(text, std::span(reinterpret_cast<const uint8_t*>("hello"), 5)));
     EXPECT_FALSE(item.MakeThumbnail(text));
     EXPECT_TRUE(item.thumbnail.empty());
+}
+
+// A thumbnail reads the size from the header and only the pixels it shows: a JPEG of a few hundred bytes
+// that claims 16384 x 16384 costs no more than the saver lets a picture cost.
+TEST_F(ImageFilesTest, AThumbnailOfAPictureThatClaimsAHugeSizeCostsLittle) {
+    const std::vector<uint8_t> jpeg = MakeClaimingJpeg(16384);
+    ASSERT_FALSE(jpeg.empty());
+    CImageText item;
+    item.image.assign(jpeg.begin(), jpeg.end());
+    ResetLargestPixelAllocation();
+    ASSERT_TRUE(item.MakeThumbnail());
+    EXPECT_LE(LargestPixelAllocation(), uint64_t{16} << 20);
+    EXPECT_EQ(item.GetBitmapSize(), (Size{16384, 16384}));
+    EXPECT_EQ(item.thumbnail.size(), size_t(CImageText::kThumbWidth * CImageText::kThumbHeight * 3));
 }
 
 TEST_F(ImageFilesTest, TheWallpaperIsLaidOutByItsStyleOnTheDesktopColour) {
