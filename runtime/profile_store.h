@@ -8,43 +8,32 @@
 #include <string_view>
 #include <utility>
 
-namespace skenvara {
+#include "platform/setting_key.h"
 
-// One value of a settings file: its section ("" for the top of the file), its name, and what reading it
-// gives when it is not stored.
-struct ProfileInt {
-    const char* section;
-    const char* name;
-    int fallback;
-};
-struct ProfileText {
-    const char* section;
-    const char* name;
-    const char* fallback = "";
-};
+namespace skenvara {
 
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
 
-    int Get(const ProfileInt& value) const {
+    int Get(const IntSetting& value) const {
         return ReadInt(value.section, value.name).value_or(value.fallback);
     }
-    std::string Get(const ProfileText& value) const {
+    std::string Get(const TextSetting& value) const {
         return ReadText(value.section, value.name).value_or(value.fallback);
     }
     // The stored value, or nothing: for the values whose default is the program's own (see the table).
-    std::optional<int> Find(const ProfileInt& value) const { return ReadInt(value.section, value.name); }
-    std::optional<std::string> Find(const ProfileText& value) const {
+    std::optional<int> Find(const IntSetting& value) const { return ReadInt(value.section, value.name); }
+    std::optional<std::string> Find(const TextSetting& value) const {
         return ReadText(value.section, value.name);
     }
     // False when the value could not be stored.
-    bool Set(const ProfileInt& value, int number) { return WriteInt(value.section, value.name, number); }
-    bool Set(const ProfileText& value, const std::string& text) {
+    bool Set(const IntSetting& value, int number) { return WriteInt(value.section, value.name, number); }
+    bool Set(const TextSetting& value, const std::string& text) {
         return WriteText(value.section, value.name, text);
     }
     // False when the value could not be removed.
-    bool Remove(const ProfileText& value) { return RemoveValue(value.section, value.name); }
+    bool Remove(const TextSetting& value) { return RemoveValue(value.section, value.name); }
 
 protected:
     // The stored values by section and name; nothing where none (or no number) is stored.

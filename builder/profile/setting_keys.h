@@ -3,22 +3,12 @@
 // here. The names are those that settings files of every earlier version hold, so that a file written by
 // any of them reads the same; never rename one. Plain C++, so that the sequence wizard's logic (which
 // knows no toolkit) names its settings the same way.
+#include "platform/setting_key.h"
+
 namespace skenvara {
 
-struct IntSetting {
-    const char* section;
-    const char* name;
-    int fallback;
-};
-
-// A text value; `fallback` is what reading a missing one gives. A folder value (one that remembers where
-// the last file was chosen) reads as the documents folder when missing (BuilderSettings::Folder).
-struct TextSetting {
-    const char* section;
-    const char* name;
-    const char* fallback = "";
-};
-
+// The values. A folder value (one that remembers where the last file was chosen) reads as the documents
+// folder when missing (BuilderSettings::Folder).
 namespace setting {
 
 inline constexpr const char kSettings[] = "Settings";
