@@ -63,6 +63,32 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
 
     // Laid out by the toolkit, so that every text shows whole in any font; the dialog-unit sizes stay the
     // least the dialog takes. Controls are made in the order of the tab stops.
+    QVBoxLayout* left = MakeExitColumn();
+    QVBoxLayout* right = MakeUpdateColumn();
+    AddAuthentication(left);
+    next_update_title_ = new QLabel(tr("Next update at:"), this);
+    next_update_ = new QLabel(this);
+    next_update_->setObjectName(QStringLiteral("1023"));
+    right->addWidget(next_update_title_);
+    right->addWidget(next_update_);
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(line);
+    layout->addLayout(MakeButtons());
+    ConnectControls();
+    OnInitDialog();
+}
+
+// The exit rules: Standard or Custom, and the five custom conditions.
+QVBoxLayout* CSaverSettingsDlg::MakeExitColumn() {
     auto* left = new QVBoxLayout;
     standard_ = Add(new QRadioButton(tr("&Standard exit settings"), this), 1013);
     custom_ = Add(new QRadioButton(tr("&Custom exit settings"), this), 1014);
@@ -77,7 +103,14 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
         exit_layout->addWidget(exits_[i]);
     }
     left->addLayout(Indented(exit_box));
+    auto* exit_group = new QButtonGroup(this);
+    exit_group->addButton(standard_);
+    exit_group->addButton(custom_);
+    return left;
+}
 
+// Updates, mute and the proxy.
+QVBoxLayout* CSaverSettingsDlg::MakeUpdateColumn() {
     auto* right = new QVBoxLayout;
     no_update_ = Add(new QCheckBox(tr("Do not check for updates"), this), 1017);
     mute_ = Add(new QCheckBox(tr("&Mute screen saver"), this), 1004);
@@ -88,7 +121,11 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     no_proxy_ = Add(new QRadioButton(tr("Do not use proxy"), proxy_box), 1018);
     auto_proxy_ = Add(new QRadioButton(tr("Autoconfigure"), proxy_box), 1019);
     manual_proxy_ = Add(new QRadioButton(tr("Manual configuration"), proxy_box), 1020);
-    for (QRadioButton* b : {no_proxy_, auto_proxy_, manual_proxy_}) proxy_layout->addWidget(b);
+    auto* proxy_group = new QButtonGroup(this);
+    for (QRadioButton* b : {no_proxy_, auto_proxy_, manual_proxy_}) {
+        proxy_layout->addWidget(b);
+        proxy_group->addButton(b);
+    }
     auto* proxy_form = new QFormLayout;
     address_ = Add(new QLineEdit(proxy_box), 1021);
     address_->setMinimumWidth(Dx(80));
@@ -100,7 +137,11 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     proxy_form->addRow(new QLabel(tr("Port:"), proxy_box), port_);
     proxy_layout->addLayout(Indented(proxy_form));
     right->addWidget(proxy_box);
+    return right;
+}
 
+// HTTP authentication, under the exit rules.
+void CSaverSettingsDlg::AddAuthentication(QVBoxLayout* left) {
     use_auth_ = Add(new QCheckBox(tr("Use HTTP authentication"), this), 1026);
     left->addWidget(use_auth_);
     auto* auth_form = new QFormLayout;
@@ -112,49 +153,30 @@ CSaverSettingsDlg::CSaverSettingsDlg(SaverSettingsContext context, QWidget* pare
     auth_form->addRow(new QLabel(tr("Password:"), this), password_);
     left->addLayout(Indented(auth_form));
     left->addStretch();
+}
 
-    next_update_title_ = new QLabel(tr("Next update at:"), this);
-    next_update_ = new QLabel(this);
-    next_update_->setObjectName(QStringLiteral("1023"));
-    right->addWidget(next_update_title_);
-    right->addWidget(next_update_);
-    right->addStretch();
-
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* cancel = Add(new QPushButton(tr("Cancel"), this), 2);
-    auto* ok = Add(new QPushButton(tr("OK"), this), 1);
-    ok->setDefault(true);
+QHBoxLayout* CSaverSettingsDlg::MakeButtons() {
+    cancel_ = Add(new QPushButton(tr("Cancel"), this), 2);
+    ok_ = Add(new QPushButton(tr("OK"), this), 1);
+    ok_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {cancel, ok}) {
+    for (QPushButton* b : {cancel_, ok_}) {
         b->setMinimumWidth(Dx(50));
         buttons->addWidget(b);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    auto* exit_group = new QButtonGroup(this);
-    exit_group->addButton(standard_);
-    exit_group->addButton(custom_);
-    auto* proxy_group = new QButtonGroup(this);
-    for (QRadioButton* b : {no_proxy_, auto_proxy_, manual_proxy_}) proxy_group->addButton(b);
-
+void CSaverSettingsDlg::ConnectControls() {
     connect(standard_, &QRadioButton::clicked, this, &CSaverSettingsDlg::OnStandard);
     connect(custom_, &QRadioButton::clicked, this, &CSaverSettingsDlg::OnCustom);
     connect(no_proxy_, &QRadioButton::clicked, this, &CSaverSettingsDlg::OnNoProxy);
     connect(auto_proxy_, &QRadioButton::clicked, this, &CSaverSettingsDlg::OnAutoconfigure);
     connect(manual_proxy_, &QRadioButton::clicked, this, &CSaverSettingsDlg::OnManualProxy);
     connect(use_auth_, &QCheckBox::clicked, this, &CSaverSettingsDlg::OnUseAuth);
-    connect(ok, &QPushButton::clicked, this, &CSaverSettingsDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    OnInitDialog();
+    connect(ok_, &QPushButton::clicked, this, &CSaverSettingsDlg::OnOK);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 template <class W>

@@ -14,9 +14,12 @@
 #include "runtime/saver/settings_rules.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace skenvara {
 
@@ -63,6 +66,11 @@ private:
     // Names `w` by its number and makes it the next tab stop.
     template <class W>
     W* Add(W* w, int id);
+    QVBoxLayout* MakeExitColumn();
+    QVBoxLayout* MakeUpdateColumn();
+    void AddAuthentication(QVBoxLayout* left);
+    QHBoxLayout* MakeButtons();
+    void ConnectControls();
     SaverSettingsValues ControlValues() const;
     // The password's place; false when the user chose not to store it unprotected.
     bool StorePassword(bool* plain);
@@ -84,6 +92,8 @@ private:
     QLineEdit* password_;
     QLabel* next_update_title_;
     QLabel* next_update_;
+    QPushButton* cancel_;
+    QPushButton* ok_;
     QWidget* last_tab_stop_ = nullptr;
 };
 
