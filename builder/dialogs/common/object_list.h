@@ -1,7 +1,7 @@
 #pragma once
 // The list of a scene's object definitions of one kind (Image/Text or Media) in which a referring
 // command picks its target. Ctrl+click clears the choice (no target).
-#include <QListWidget>
+#include <QListView>
 #include <vector>
 
 #include "engine/model/command.h"
@@ -12,7 +12,7 @@ namespace skenvara {
 
 class CCommandList;
 
-class ObjectList : public QListWidget {
+class ObjectList : public QListView {
     Q_OBJECT
 public:
     explicit ObjectList(QWidget* parent = nullptr);
@@ -22,6 +22,13 @@ public:
     void Fill(const CCommandList& list, CommandType kind, const CCommand* target);
     // The command of the selected row, or null.
     CCommand* SelectedCommand() const;
+    int count() const;
+    // The name shown in `row`.
+    QString RowText(int row) const;
+    // Where `row` is drawn in the viewport.
+    QRect RowRect(int row) const;
+    // Makes `row` the current and only selected row.
+    void SelectRow(int row);
     // Gives the list's label the "Deselect - Ctrl+click" tool tip.
     static void SetDeselectTip(QLabel* label);
 
@@ -29,9 +36,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The command of each row, in row order: rows are only ever made by Fill, so the row number finds the
-    // command without a value stored in every item.
-    std::vector<CCommand*> commands_;
+    class Rows;
+    Rows* rows_;
 };
 
 }  // namespace skenvara

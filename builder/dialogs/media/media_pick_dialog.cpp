@@ -38,7 +38,7 @@ bool MediaPickDialog::eventFilter(QObject* watched, QEvent* event) {
         const bool ctrl = (mouse->modifiers() & Qt::ControlModifier) != 0;
         if (ctrl && !ctrl_double_click_accepts_) return true;
         // With Ctrl the press before has cleared the choice: the dialog closes with no media.
-        if (list_->itemAt(mouse->position().toPoint())) {
+        if (list_->indexAt(mouse->position().toPoint()).isValid()) {
             accept();
             return true;
         }

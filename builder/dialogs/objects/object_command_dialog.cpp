@@ -1,6 +1,7 @@
 #include "builder/dialogs/objects/object_command_dialog.h"
 
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -64,7 +65,8 @@ CObjectCommandDlg::CObjectCommandDlg(BuilderServices& services, const CImageRefP
     Fill(param_.target);
     SetCaption(param_.label.text);
 
-    connect(list_, &QListWidget::itemSelectionChanged, this, &CObjectCommandDlg::ShowSelection);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CObjectCommandDlg::ShowSelection);
     connect(position_, &QPushButton::clicked, this, &CObjectCommandDlg::EditPosition);
     connect(colours_, &QPushButton::clicked, this, &CObjectCommandDlg::EditColours);
     connect(new_image_, &QPushButton::clicked, this, &CObjectCommandDlg::NewImage);
@@ -88,7 +90,7 @@ bool CObjectCommandDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->modifiers() & Qt::ControlModifier) return true;
-        if (list_->itemAt(mouse->position().toPoint())) {
+        if (list_->indexAt(mouse->position().toPoint()).isValid()) {
             accept();
             return true;
         }

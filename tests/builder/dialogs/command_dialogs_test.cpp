@@ -567,12 +567,12 @@ TEST_F(DialogsTest, ObjectListShowsOneKindAndCtrlClickDeselects) {
     ObjectList list;
     list.Fill(scene, kCmdImageText, text);
     ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.item(0)->text(), "beach.jpg");
-    EXPECT_EQ(list.item(1)->text(), "Hello there");
-    EXPECT_EQ(list.item(2)->text(), "?");
+    EXPECT_EQ(list.RowText(0), "beach.jpg");
+    EXPECT_EQ(list.RowText(1), "Hello there");
+    EXPECT_EQ(list.RowText(2), "?");
     EXPECT_EQ(list.SelectedCommand(), text);
     list.show();
-    const QRect row0 = list.visualItemRect(list.item(0));
+    const QRect row0 = list.RowRect(0);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row0.center());
     EXPECT_EQ(list.SelectedCommand(), picture);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row0.center());

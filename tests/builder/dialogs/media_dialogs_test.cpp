@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -67,7 +67,7 @@ size_t SizeOf(const std::string& path) {
 }
 
 // A double click as the window system delivers it: a click, then the second press as a double click.
-void DoubleClick(QListWidget* list, QPoint at, Qt::KeyboardModifiers modifiers) {
+void DoubleClick(QAbstractItemView* list, QPoint at, Qt::KeyboardModifiers modifiers) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, modifiers, at);
 }
@@ -414,9 +414,9 @@ TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
         EXPECT_EQ(d.media_label()->toolTip(), "Deselect - Ctrl+click");
         ObjectList* list = d.media_list();
         ASSERT_EQ(list->count(), 3);
-        EXPECT_EQ(list->item(2)->text(), "?");
+        EXPECT_EQ(list->RowText(2), "?");
         EXPECT_EQ(d.SelectedMedia(), one);
-        const QPoint row1 = list->visualItemRect(list->item(1)).center();
+        const QPoint row1 = list->RowRect(1).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row1);
         EXPECT_EQ(d.SelectedMedia(), nullptr);
         // Ctrl+double click only clears the choice here.
@@ -434,7 +434,7 @@ TEST_F(MediaDialogsTest, PlayAndStopListsPickWithClicksAndDoubleClicks) {
     EXPECT_EQ(s.windowTitle(), "Stop");
     EXPECT_EQ(s.SelectedMedia(), two);
     ObjectList* list = s.media_list();
-    DoubleClick(list, list->visualItemRect(list->item(0)).center(), Qt::ControlModifier);
+    DoubleClick(list, list->RowRect(0).center(), Qt::ControlModifier);
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(s.param().target, nullptr);
 }
@@ -448,7 +448,7 @@ TEST_F(MediaDialogsTest, EditorStoresTheChosenTargetOrNone) {
     play->SetTarget(one);
     one->AddDependent(play);
     WhenShown<CPlayCommandDlg>([&](CPlayCommandDlg* d) {
-        d->media_list()->setCurrentRow(1);
+        d->media_list()->SelectRow(1);
         ClickOk(d);
     });
     EXPECT_EQ(play->Edit(nullptr), IDOK);
@@ -462,7 +462,7 @@ TEST_F(MediaDialogsTest, EditorStoresTheChosenTargetOrNone) {
     // Cancel keeps the command as it was.
     auto* stop = static_cast<CStop*>(scene.Append(std::make_unique<CStop>()));
     WhenShown<CStopCommandDlg>([&](CStopCommandDlg* d) {
-        d->media_list()->setCurrentRow(0);
+        d->media_list()->SelectRow(0);
         ClickCancel(d);
     });
     EXPECT_EQ(stop->Edit(nullptr), IDCANCEL);
@@ -485,7 +485,7 @@ TEST_F(MediaDialogsTest, PlayTestsWaveAndMp3OnTheSoundDevice) {
             d.show();
             // Without a chosen media "&Test" does nothing.
             QTest::mouseClick(d.test_button(), Qt::LeftButton);
-            d.media_list()->setCurrentRow(row);
+            d.media_list()->SelectRow(row);
             QTest::mouseClick(d.test_button(), Qt::LeftButton);
             const size_t whole = row == 0 ? 4410 : 44100 * 25 / 100;
             ASSERT_TRUE(WaitFor([&] { return SoundingFrames(test::ReadAll(raw)) >= whole; }));
@@ -511,7 +511,7 @@ TEST_F(MediaDialogsTest, SettingsOfAFlashMediaWithoutSizeShowTheMovieSize) {
     CPlay play;
     CPlayCommandDlg d(services(), play.param, play, Scene());
     d.show();
-    d.media_list()->setCurrentRow(0);
+    d.media_list()->SelectRow(0);
     WhenShown<CPlaySettingsDlg>([](CPlaySettingsDlg* s) {
         EXPECT_EQ(s->width_edit()->text(), "320");
         EXPECT_EQ(s->height_edit()->text(), "240");

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,8 +67,8 @@ protected:
 };
 
 int SelectedRow(ObjectList* list) {
-    const auto rows = list->selectedItems();
-    return rows.isEmpty() ? -1 : list->row(rows.front());
+    const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.front().row();
 }
 
 TEST_F(ObjectDialogsTest, HideShowsOnlyTheList) {
@@ -100,7 +101,7 @@ TEST_F(ObjectDialogsTest, CtrlClickClearsTheChoiceAndOkStoresNoTarget) {
     ObjectList* list = d.object_list();
     ASSERT_EQ(SelectedRow(list), 1);
     const QImage with_picture = d.preview()->picture();
-    const QPoint row = list->visualItemRect(list->item(1)).center();
+    const QPoint row = list->RowRect(1).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row);
     EXPECT_EQ(SelectedRow(list), -1);
     EXPECT_NE(d.preview()->picture(), with_picture);
@@ -113,7 +114,7 @@ TEST_F(ObjectDialogsTest, DoubleClickPicksAndClosesUnlessCtrlIsHeld) {
     CObjectCommandDlg d(services(), show.param, show, Scene());
     d.show();
     ObjectList* list = d.object_list();
-    const QPoint row = list->visualItemRect(list->item(2)).center();
+    const QPoint row = list->RowRect(2).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), 0);
@@ -145,7 +146,7 @@ TEST_F(ObjectDialogsTest, NewImageAppendsTheObjectAndPicksIt) {
     EXPECT_EQ(static_cast<CImageText*>(scene[3])->text, "Four");
     ASSERT_EQ(d.object_list()->count(), 4);
     EXPECT_EQ(SelectedRow(d.object_list()), 3);
-    EXPECT_EQ(d.object_list()->item(3)->text(), "Four");
+    EXPECT_EQ(d.object_list()->RowText(3), "Four");
     // The Show dialog cancelled afterwards: the new object stays in the scene, the Show as it was.
     d.reject();
     EXPECT_EQ(scene.size(), 4u);
@@ -162,7 +163,7 @@ TEST_F(ObjectDialogsTest, EditedShowLeavesItsOldTargetAndJoinsTheNewOne) {
     };
 
     WhenShown<CObjectCommandDlg>([&](CObjectCommandDlg* d) {
-        d->object_list()->setCurrentRow(2);
+        d->object_list()->SelectRow(2);
         ClickCancel(d);
     });
     EXPECT_EQ(show->Edit(nullptr), IDCANCEL);
@@ -171,7 +172,7 @@ TEST_F(ObjectDialogsTest, EditedShowLeavesItsOldTargetAndJoinsTheNewOne) {
 
     WhenShown<CObjectCommandDlg>([&](CObjectCommandDlg* d) {
         EXPECT_EQ(SelectedRow(d->object_list()), 0);
-        d->object_list()->setCurrentRow(2);
+        d->object_list()->SelectRow(2);
         ClickOk(d);
     });
     EXPECT_EQ(show->Edit(nullptr), IDOK);
@@ -206,7 +207,7 @@ TEST_F(ObjectDialogsTest, PositionOpensTheDialogOfTheCommand) {
     CShow show;
     CObjectCommandDlg s(services(), show.param, show, Scene());
     s.show();
-    s.object_list()->setCurrentRow(0);
+    s.object_list()->SelectRow(0);
     WhenShown<CShowPositionDlg>([](CShowPositionDlg* p) {
         // The chosen object is a text: the letter controls are offered.
         EXPECT_TRUE(p->letter_box()->isVisible());
