@@ -41,7 +41,7 @@ public:
     void PreviewScript(std::vector<std::unique_ptr<CCommand>>) override {}
     std::string Setting(const TextSetting& setting) override { return setting.fallback; }
     int Setting(const IntSetting& setting) override { return setting.fallback; }
-    std::unique_ptr<MakeProgress> OpenProgress() override { return nullptr; }
+    std::unique_ptr<WizardProgress> OpenProgress() override { return nullptr; }
     WizardMaker& maker() override { std::abort(); }
     void RunUploadDialog(const std::vector<std::string>&) override {}
     void RunFinishedDialog(const std::string&) override {}

@@ -61,10 +61,25 @@ int FrameWizardHost::Setting(const IntSetting& setting) {
     return services_.settings().Get(setting);
 }
 
-std::unique_ptr<MakeProgress> FrameWizardHost::OpenProgress() {
-    auto progress = std::make_unique<CMakeProgressDlg>(&frame_);
-    progress->show();
-    return progress;
+namespace {
+
+// The Make command's progress window, which runs the steps off this thread and takes Cancel.
+class FrameWizardProgress : public WizardProgress {
+public:
+    explicit FrameWizardProgress(QWidget* parent) : window_(parent) { window_.show(); }
+    bool RunSteps(const std::function<bool(MakeProgress&)>& steps) override {
+        return window_.RunSteps(steps);
+    }
+    void Close() override { window_.Close(); }
+
+private:
+    CMakeProgressDlg window_;
+};
+
+}  // namespace
+
+std::unique_ptr<WizardProgress> FrameWizardHost::OpenProgress() {
+    return std::make_unique<FrameWizardProgress>(&frame_);
 }
 
 void FrameWizardHost::RunUploadDialog(const std::vector<std::string>& files) {

@@ -30,7 +30,7 @@ public:
     void PreviewScript(std::vector<std::unique_ptr<CCommand>> scene) override;
     std::string Setting(const TextSetting& setting) override;
     int Setting(const IntSetting& setting) override;
-    std::unique_ptr<MakeProgress> OpenProgress() override;
+    std::unique_ptr<WizardProgress> OpenProgress() override;
     WizardMaker& maker() override { return maker_; }
     void RunUploadDialog(const std::vector<std::string>& files) override;
     void RunFinishedDialog(const std::string& folder) override;

@@ -111,7 +111,7 @@ void CMakeProgressDlg::reject() {
     cancel_->setEnabled(false);
 }
 
-// Steps on this thread (the wizard's) leave no event loop running between them: the window paints here.
+// Steps run on this thread leave no event loop running between them: the window paints here.
 void CMakeProgressDlg::Shown() {
     if (!running_ && isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -148,20 +148,21 @@ bool CWizardController::MakeFiles(const std::string& project) {
     WizardMakeSettings& s = settings_;
     ReadBranding(s);
     WizardMaker& maker = host_.maker();
-    std::unique_ptr<MakeProgress> progress = host_.OpenProgress();
-    const auto fail = [&progress] {
-        if (progress) progress->Close();
-        return false;
-    };
+    const CCommandList& scene = host_.commands();
+    std::unique_ptr<WizardProgress> progress = host_.OpenProgress();
     std::string scr_path;
     std::vector<std::string> upload;
-    if (s.generate_scr && !maker.MakeScr(project, progress.get(), s, &scr_path)) return fail();
-    if (s.generate_exe && !maker.MakeInstaller(project, progress.get(), s, nullptr)) return fail();
-    if (s.generate_src && !maker.GenerateInternetFiles(host_.commands(), progress.get(), s, &upload))
-        return fail();
+    // A step that fails has told the user; a cancelled one is silent. Either way nothing is installed,
+    // uploaded or announced.
+    const bool made = progress->RunSteps([&](MakeProgress& steps) {
+        return (!s.generate_scr || maker.MakeScr(project, &steps, s, &scr_path)) &&
+               (!s.generate_exe || maker.MakeInstaller(project, &steps, s, nullptr)) &&
+               (!s.generate_src || maker.GenerateInternetFiles(scene, &steps, s, &upload));
+    });
     // The user asked for the install and must not believe it happened when it did not.
-    if (s.install && s.generate_scr && !maker.Install(scr_path)) return fail();
-    if (progress) progress->Close();
+    const bool installed = made && (!s.install || !s.generate_scr || maker.Install(scr_path));
+    progress->Close();
+    if (!installed) return false;
     progress.reset();
     sequences_.clear();
 

@@ -20,7 +20,8 @@ public:
     CWizardController& operator=(const CWizardController&) = delete;
 
     // The whole wizard. `default_folder` is the wizard folder when the profile names none. 0 when the scene
-    // could not be saved or a make step failed (the user has been told), else 1, Cancel included.
+    // could not be saved, a make step failed (the user has been told) or the user cancelled the make under
+    // way, else 1, Cancel on a page included.
     int Run(const std::string& default_folder);
 
     // The pages: kWizardNext, kWizardCancel or kWizardPrevious. A step whose kind of content is not used
@@ -69,7 +70,8 @@ private:
     static bool MakeFolder(const std::string& folder);
     // Writes the scene to `path` through the frame; a failure is reported with the path.
     bool SaveScene(const std::string& path);
-    // The make steps, install, upload and finished window of Run.
+    // The make steps, install, upload and finished window of Run; the steps run under the host's progress
+    // window, which may stop them.
     bool MakeFiles(const std::string& project);
     void ReadBranding(ScrMakeSettings& settings);
 

@@ -2,6 +2,7 @@
 // What the wizard reaches outside itself: its pages and dialogs (WizardPages), the builder's main frame
 // and document (WizardHost), and the make steps (WizardMaker). The builder implements them on its widgets;
 // tests script them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ public:
     virtual bool QuickMake(const std::string& project, const ScrMakeSettings& branding) = 0;
 };
 
+// The progress window of the wizard's make, shown from OpenProgress until Close or until it goes.
+class WizardProgress {
+public:
+    virtual ~WizardProgress() = default;
+    // Runs the file steps with a progress that reports to the window; what they returned, and false when the
+    // user cancelled them. The builder runs them on a thread of their own, so that the window paints and
+    // takes Cancel meanwhile: they may read the scene and the settings, as nothing else can change them
+    // then, but must not touch a window.
+    virtual bool RunSteps(const std::function<bool(MakeProgress&)>& steps) = 0;
+    virtual void Close() = 0;
+};
+
 class WizardHost {
 public:
     virtual ~WizardHost() = default;
@@ -73,8 +86,8 @@ public:
     // The builder's settings (or the setting's default).
     virtual std::string Setting(const TextSetting& setting) = 0;
     virtual int Setting(const IntSetting& setting) = 0;
-    // The modeless progress window, shown; closed when the returned object goes.
-    virtual std::unique_ptr<MakeProgress> OpenProgress() = 0;
+    // The make's progress window, shown; closed when the returned object goes.
+    virtual std::unique_ptr<WizardProgress> OpenProgress() = 0;
     virtual WizardMaker& maker() = 0;
     virtual void RunUploadDialog(const std::vector<std::string>& files) = 0;
     virtual void RunFinishedDialog(const std::string& folder) = 0;

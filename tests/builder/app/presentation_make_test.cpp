@@ -19,38 +19,24 @@
 #include "builder/frame/scene_view.h"
 #include "builder/profile/builder_profile.h"
 #include "engine/commands/html_commands.h"
+#include "tests/builder/app/wizard_host_fixture.h"
 #include "tests/builder/dialogs/dialog_test_support.h"
-#include "tests/builder/frame/frame_test_support.h"
 #include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
 namespace {
 
-class PresentationTest : public FrameTest {
+class PresentationTest : public WizardHostTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        WizardHostTest::SetUp();
         docs = Path("docs");
         ASSERT_TRUE(QDir().mkpath(docs));
         WriteProfileString(settings(), "Settings", "DocPath", docs);
-        doc = std::make_unique<CSceneDoc>();
-        frame = std::make_unique<CMainFrame>(services(), *doc);
-        ASSERT_TRUE(frame->NewDocument());
-        MakeHooks& hooks = frame->SceneView()->make_hooks();
-        hooks.runtime_program = SKENVARA_CARRIED_RUNTIME;
-        hooks.installer_program = SKENVARA_CARRIED_INSTALLER;
-        hooks.run_finished_dialog = [this](CMakeFinishedDlg& dlg) {
-            finished.push_back(dlg.folder_text()->text());
-        };
         // As the program wires it.
         QObject::connect(frame.get(), &CMainFrame::presentationRequested, frame.get(),
                          [this](bool html) { made = MakePresentationScr(services(), *frame, html); });
         frame->UpdateCommandUI();
-    }
-    void TearDown() override {
-        frame.reset();
-        doc.reset();
-        FrameTest::TearDown();
     }
     // The user's own scene: two unsaved commands.
     void OpenUsersScene() {
@@ -68,9 +54,6 @@ protected:
     QStringList Made() const { return QDir(docs).entryList(QDir::Files, QDir::Name); }
 
     QString docs;
-    std::unique_ptr<CSceneDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    std::vector<QString> finished;
     int made = -1;
 };
 

@@ -1,7 +1,13 @@
 #include "frame_test_support.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 
 #include "builder/core/scene_doc.h"
 #include "builder/frame/doc_manager.h"
@@ -12,6 +18,53 @@
 #include "tests/support/builder_test_services.h"
 
 namespace skenvara::test {
+
+EnvValue::EnvValue(const char* name, const QByteArray& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+}
+
+EnvValue::~EnvValue() {
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
+PaintedProgress::PaintedProgress() {
+    qApp->installEventFilter(this);
+}
+
+bool PaintedProgress::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1347"))
+        statuses.push_back(static_cast<QLabel*>(watched)->text());
+    if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1346"))
+        bar.push_back(static_cast<QProgressBar*>(watched)->value());
+    return false;
+}
+
+bool PaintedProgress::Painted(const QString& status_start) const {
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [&](const QString& s) { return s.startsWith(status_start); });
+}
+
+QWidget* ShownProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("makeProgressDialog") && w->isVisible()) return w;
+    return nullptr;
+}
+
+QPushButton* ExpectProgressCancelAt(const QString& status) {
+    QWidget* window = ShownProgressWindow();
+    EXPECT_NE(window, nullptr);
+    if (!window) return nullptr;
+    EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isExposed());
+    auto* line = window->findChild<QLabel*>(QStringLiteral("control1347"));
+    EXPECT_EQ(line ? line->text() : QString(), status);
+    auto* cancel = window->findChild<QPushButton*>();
+    EXPECT_TRUE(cancel && cancel->isVisible());
+    return cancel;
+}
 
 void FrameTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());

@@ -4,6 +4,8 @@
 // answer the test chooses.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
@@ -22,6 +24,9 @@ class CMainFrame;
 class CSceneDoc;
 class CSceneView;
 }  // namespace skenvara
+
+class QPushButton;
+class QWidget;
 
 namespace skenvara::test {
 
@@ -66,6 +71,38 @@ private:
     FrameNotifier notifier_{services_.services()};
     ScopedEngineServices engine_services_{EngineServicesInForce().With(&notifier_).With(&editor)};
 };
+
+// Sets an environment variable for the life of the object.
+class EnvValue {
+public:
+    EnvValue(const char* name, const QByteArray& value);
+    ~EnvValue();
+    EnvValue(const EnvValue&) = delete;
+    EnvValue& operator=(const EnvValue&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// What the Make progress window showed on the screen: each status and bar value it painted, in order.
+class PaintedProgress : public QObject {
+public:
+    PaintedProgress();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool Painted(const QString& status_start) const;
+
+    std::vector<QString> statuses;
+    std::vector<int> bar;
+};
+
+// The Make progress window while it is shown, else null.
+QWidget* ShownProgressWindow();
+// The Make progress window's Cancel, as a make step's message finds it: checks that the window is shown and
+// on the screen (its events handled while the make works), that its status line reads `status` and that it
+// offers Cancel. Null, after a failure, when the window is not shown.
+QPushButton* ExpectProgressCancelAt(const QString& status);
 
 // A main window on a new document, shown at 800 x 500 and exposed; beeps are counted.
 class ShownFrameTest : public FrameTest {

@@ -80,26 +80,6 @@ std::string Text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Sets an environment variable for the life of the object.
-class EnvValue {
-public:
-    EnvValue(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvValue() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 class MakeTest : public FrameTest {
 protected:
     void SetUp() override {
@@ -419,31 +399,6 @@ TEST_F(MakeTest, QuickMakeWritesBothFilesBesideTheProject) {
     ExpectNoTemporaryFiles(Path("proj"));
 }
 
-// What the Make progress window showed on the screen: each status and bar value it painted, in order.
-class PaintedProgress : public QObject {
-public:
-    PaintedProgress() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1347"))
-            statuses.push_back(static_cast<QLabel*>(watched)->text());
-        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("control1346"))
-            bar.push_back(static_cast<QProgressBar*>(watched)->value());
-        return false;
-    }
-    bool Painted(const QString& status_start) const {
-        return std::any_of(statuses.begin(), statuses.end(),
-                           [&](const QString& s) { return s.startsWith(status_start); });
-    }
-    std::vector<QString> statuses;
-    std::vector<int> bar;
-};
-
-QWidget* ShownProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("makeProgressDialog") && w->isVisible()) return w;
-    return nullptr;
-}
-
 // The file steps run beside the user-interface thread: the progress window paints each file's steps and
 // the bar while they work, and its Cancel stops the run at the next step, leaving no file of it.
 TEST_F(MakeTest, TheProgressWindowPaintsWhileTheFilesAreMadeAndCancelStopsThem) {
@@ -471,15 +426,7 @@ TEST_F(MakeTest, TheProgressWindowPaintsWhileTheFilesAreMadeAndCancelStopsThem) 
     bool pressed = false;
     services_.services().message_box = [&](const QString& text, MessageIcon, MessageButtons) {
         messages.push_back(text);
-        QWidget* window = ShownProgressWindow();
-        EXPECT_NE(window, nullptr);
-        if (!window) return IDOK;
-        // On the screen, at the step that asks: the window's events are handled while the make works.
-        EXPECT_TRUE(window->windowHandle() && window->windowHandle()->isExposed());
-        auto* status = window->findChild<QLabel*>(QStringLiteral("control1347"));
-        EXPECT_EQ(status ? status->text() : QString(), QStringLiteral("Creating SCR data file, step 3..."));
-        auto* cancel = window->findChild<QPushButton*>();
-        EXPECT_TRUE(cancel && cancel->isVisible());
+        QPushButton* cancel = ExpectProgressCancelAt(QStringLiteral("Creating SCR data file, step 3..."));
         if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
         pressed = cancel != nullptr;
         return IDOK;

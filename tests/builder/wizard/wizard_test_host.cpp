@@ -12,9 +12,11 @@ namespace skenvara::test {
 
 namespace {
 
-class RecordingProgress : public MakeProgress {
+// Runs the steps on the caller's thread.
+class RecordingProgress : public WizardProgress, public MakeProgress {
 public:
     explicit RecordingProgress(std::vector<std::string>& events) : events_(events) {}
+    bool RunSteps(const std::function<bool(MakeProgress&)>& steps) override { return steps(*this); }
     void SetStatus(std::string_view) override {}
     void Close() override { events_.push_back("progress closed"); }
 
@@ -89,7 +91,7 @@ int RecordingHost::Setting(const IntSetting& setting) {
     return it == profile.end() ? setting.fallback : std::stoi(it->second);
 }
 
-std::unique_ptr<MakeProgress> RecordingHost::OpenProgress() {
+std::unique_ptr<WizardProgress> RecordingHost::OpenProgress() {
     events.push_back("progress");
     return std::make_unique<RecordingProgress>(events);
 }
