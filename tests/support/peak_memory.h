@@ -8,10 +8,10 @@
 
 namespace skenvara::test {
 
-// Sanitizers keep shadow memory beside what the program touches (the thread sanitizer several times as
-// much as the program): a bound on the growth is multiplied by this.
+// Sanitizers keep shadow memory beside what the program touches (the thread sanitizer four times as much
+// as the program, and its metadata and allocator on top): a bound on the growth is multiplied by this.
 #if defined(__SANITIZE_THREAD__)
-constexpr uint64_t kShadowFactor = 4;
+constexpr uint64_t kShadowFactor = 5;
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kShadowFactor = 2;
 #else

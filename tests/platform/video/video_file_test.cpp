@@ -230,7 +230,8 @@ TEST(VideoBudgetTest, PicturesBeyondTheDecodersBudgetAreRefused) {
         EXPECT_EQ(d.last, VideoFile::Step::End);
         ASSERT_EQ(d.pictures.size(), 2u);
         EXPECT_EQ(d.pictures[0].width(), 320);
-        EXPECT_LT(peak.GrowthBytes(), uint64_t(VideoFile::kMaxDecoderBytes) + (uint64_t(96) << 20));
+        EXPECT_LT(peak.GrowthBytes(),
+                  (uint64_t(VideoFile::kMaxDecoderBytes) + (uint64_t(96) << 20)) * test::kShadowFactor);
     }
     std::vector<uint8_t> turning = SoundFolder::Read(small);
     const std::vector<uint8_t> tail = SoundFolder::Read(full);
