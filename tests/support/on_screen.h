@@ -1,11 +1,13 @@
 #pragma once
 // Waiting in a display test until the X server shows what a widget painted. Being exposed says only that
 // the window is mapped: the paint may still be on its way to the server.
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <initializer_list>
 
 namespace skenvara::test {
 
@@ -22,6 +24,16 @@ inline bool WaitUntilOnScreen(QWidget& widget, int timeout_ms = 15000) {
             return ScreenImageOf(widget) == widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
         },
         timeout_ms);
+}
+
+// A pixel that a window must show, and the colour it must have.
+struct ColourAt {
+    int x, y;
+    QColor colour;
+};
+
+inline void ExpectColoursAt(const QImage& shown, std::initializer_list<ColourAt> points) {
+    for (const ColourAt& p : points) EXPECT_EQ(shown.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 }  // namespace skenvara::test

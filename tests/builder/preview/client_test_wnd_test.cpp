@@ -23,6 +23,7 @@
 #include "platform/sync/event.h"
 #include "tests/builder/preview/preview_test_support.h"
 #include "tests/support/builder_test_services.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/wait_until.h"
 
 namespace skenvara {
@@ -199,13 +200,14 @@ TEST(ClientTestWndTest, PresentsTheChangedRegionOverWhatWasShown) {
     player.join();
     ASSERT_TRUE(WaitFor([&] { return w.presented() > presents; }));
     const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
-    const struct {
-        int x, y;
-        QColor colour;
-    } points[] = {{0, 0, QColor(192, 0, 0)},   {10, 8, QColor(0, 0, 192)},  {14, 11, QColor(0, 0, 192)},
-                  {15, 11, QColor(192, 0, 0)}, {40, 30, QColor(0, 192, 0)}, {41, 31, QColor(0, 192, 0)},
-                  {42, 31, QColor(192, 0, 0)}, {30, 20, QColor(192, 0, 0)}};
-    for (const auto& p : points) EXPECT_EQ(shown.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+    test::ExpectColoursAt(shown, {{0, 0, QColor(192, 0, 0)},
+                                  {10, 8, QColor(0, 0, 192)},
+                                  {14, 11, QColor(0, 0, 192)},
+                                  {15, 11, QColor(192, 0, 0)},
+                                  {40, 30, QColor(0, 192, 0)},
+                                  {41, 31, QColor(0, 192, 0)},
+                                  {42, 31, QColor(192, 0, 0)},
+                                  {30, 20, QColor(192, 0, 0)}});
 }
 
 TEST(ClientTestWndTest, TheEditorIsBlockedWhileThePreviewIsOpen) {

@@ -11,6 +11,7 @@
 
 #include "runtime/app/runtime_app.h"
 #include "runtime/app/ss_wnd.h"
+#include "tests/support/on_screen.h"
 
 namespace skenvara {
 namespace {
@@ -130,13 +131,14 @@ TEST(SSWndTest, PresentsOnlyWhatChanged) {
 
     const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
     ASSERT_EQ(shown.size(), QSize(64, 48));
-    const struct {
-        int x, y;
-        QColor colour;
-    } points[] = {{0, 0, QColor(192, 0, 0)},   {63, 47, QColor(192, 0, 0)}, {10, 8, QColor(0, 0, 192)},
-                  {11, 11, QColor(0, 0, 192)}, {12, 9, QColor(0, 192, 0)},  {16, 12, QColor(0, 192, 0)},
-                  {17, 9, QColor(192, 0, 0)},  {10, 7, QColor(192, 0, 0)}};
-    for (const auto& p : points) EXPECT_EQ(shown.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+    test::ExpectColoursAt(shown, {{0, 0, QColor(192, 0, 0)},
+                                  {63, 47, QColor(192, 0, 0)},
+                                  {10, 8, QColor(0, 0, 192)},
+                                  {11, 11, QColor(0, 0, 192)},
+                                  {12, 9, QColor(0, 192, 0)},
+                                  {16, 12, QColor(0, 192, 0)},
+                                  {17, 9, QColor(192, 0, 0)},
+                                  {10, 7, QColor(192, 0, 0)}});
 }
 
 // The update run hands its results to the GUI thread as queued calls. Once the window has closed (and
