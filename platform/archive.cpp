@@ -11,55 +11,6 @@ static_assert(sizeof(skenvara::LogFont) == skenvara::kLogFontSize, "LOGFONT is 6
 
 namespace skenvara {
 
-namespace {
-
-// Yields the bytes of a block shifted by a fixed amount (scrambled or unscrambled), so that a new block is
-// filled in one pass with no zero fill before it.
-class ShiftingIterator {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = uint8_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const uint8_t*;
-    using reference = uint8_t;
-
-    ShiftingIterator(const uint8_t* p, uint8_t amount) : p_(p), amount_(amount) {}
-    uint8_t operator*() const { return static_cast<uint8_t>(*p_ + amount_); }
-    uint8_t operator[](difference_type i) const { return static_cast<uint8_t>(p_[i] + amount_); }
-    ShiftingIterator& operator++() {
-        ++p_;
-        return *this;
-    }
-    ShiftingIterator operator++(int) {
-        ShiftingIterator t = *this;
-        ++p_;
-        return t;
-    }
-    ShiftingIterator& operator--() {
-        --p_;
-        return *this;
-    }
-    ShiftingIterator& operator+=(difference_type d) {
-        p_ += d;
-        return *this;
-    }
-    ShiftingIterator& operator-=(difference_type d) {
-        p_ -= d;
-        return *this;
-    }
-    ShiftingIterator operator+(difference_type d) const { return {p_ + d, amount_}; }
-    ShiftingIterator operator-(difference_type d) const { return {p_ - d, amount_}; }
-    difference_type operator-(const ShiftingIterator& o) const { return p_ - o.p_; }
-    bool operator==(const ShiftingIterator& o) const { return p_ == o.p_; }
-    auto operator<=>(const ShiftingIterator& o) const { return p_ <=> o.p_; }
-
-private:
-    const uint8_t* p_;
-    uint8_t amount_;
-};
-
-}  // namespace
-
 void ThrowBadSchema(const std::string& what) {
     throw ArchiveException(ArchiveCause::BadSchema, what);
 }
@@ -83,8 +34,13 @@ void ArchiveWriter::Put(const uint8_t* data, size_t n, bool scramble) {
     if (!sink_) {
         const size_t old = bytes_.size();
         if (bytes_.capacity() - old < n) bytes_.reserve(std::max(old * 2, old + n));
-        const uint8_t shift = scramble ? static_cast<uint8_t>(-ScrambleAmount(n)) : 0;
-        bytes_.insert(bytes_.end(), ShiftingIterator(data, shift), ShiftingIterator(data + n, shift));
+        // The zero fill and the scramble are each one vectorised pass; filling through an iterator that
+        // shifts each byte went a byte at a time, at a fifth of the speed.
+        bytes_.resize(old + n);
+        if (scramble)
+            ScrambleCopy(data, bytes_.data() + old, n, n, ScrambleMode::Encode);
+        else
+            std::memcpy(bytes_.data() + old, data, n);
         return;
     }
     // Streaming: a clear block goes to the sink as it is; a scrambled one is scrambled into the chunk
@@ -250,8 +206,9 @@ size_t ArchiveReader::ReadByteCount() {
 
 ByteBuffer ArchiveReader::ReadScrambledRaw(size_t size) {
     const uint8_t* p = Take(size);
-    const uint8_t amount = ScrambleAmount(size);
-    return ByteBuffer(ShiftingIterator(p, amount), ShiftingIterator(p + size, amount));
+    ByteBuffer bytes(size);
+    ScrambleCopy(p, bytes.data(), size, size, ScrambleMode::Decode);
+    return bytes;
 }
 
 }  // namespace skenvara

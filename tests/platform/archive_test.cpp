@@ -68,12 +68,16 @@ TEST(ArchiveTest, ScrambledStringKeepsPrefixClearAndSourceUntouched) {
 }
 
 TEST(ArchiveTest, ScrambleIsReversibleForEveryByteAndLength) {
-    for (size_t length : {size_t(1), size_t(12), size_t(13), size_t(256), size_t(1000)}) {
+    // Lengths about the sixteen-byte blocks the scramble takes at once, and their tails.
+    for (size_t length : {size_t(1), size_t(12), size_t(13), size_t(15), size_t(16), size_t(17), size_t(33),
+                          size_t(256), size_t(1000)}) {
         std::vector<uint8_t> data(length);
         for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 7);
         std::vector<uint8_t> copy = data;
         ScrambleBuffer(copy.data(), length, ScrambleMode::Encode);
-        EXPECT_NE(copy, data);
+        const uint8_t amount = ScrambleAmount(length);
+        for (size_t i = 0; i < length; ++i)
+            ASSERT_EQ(copy[i], static_cast<uint8_t>(data[i] - amount)) << "byte " << i << " of " << length;
         ScrambleBuffer(copy.data(), length, ScrambleMode::Decode);
         EXPECT_EQ(copy, data);
     }
