@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "make/install/xscreensaver_file.h"
 #include "platform/string_table.h"
@@ -22,12 +23,17 @@ namespace skenvara {
 
 namespace {
 
-// The value of `key` in a process's environment as it was started, or nothing where it had none or the
-// file cannot be read.
-std::optional<std::string> StartEnvironmentValue(const std::string& folder, std::string_view key) {
+// A process's environment as it was started, one "NAME=value" entry each; empty where the file cannot be
+// read (another user's process, or one that has ended).
+std::vector<std::string> StartEnvironment(const std::string& folder) {
     std::ifstream file(folder + "/environ", std::ios::binary);
-    std::string entry;
-    while (std::getline(file, entry, '\0'))
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(file, entry, '\0');) entries.push_back(std::move(entry));
+    return entries;
+}
+
+std::optional<std::string> ValueIn(const std::vector<std::string>& entries, std::string_view key) {
+    for (const std::string& entry : entries)
         if (entry.size() > key.size() && entry.compare(0, key.size(), key) == 0 && entry[key.size()] == '=')
             return entry.substr(key.size() + 1);
     return std::nullopt;
@@ -58,10 +64,9 @@ bool SessionProcessRuns(const std::string& name) {
         std::ifstream comm(folder + "/comm");
         std::string line;
         if (!std::getline(comm, line) || line != name) continue;
-        std::ifstream readable(folder + "/environ", std::ios::binary);
-        if (readable && readable.peek() != std::ifstream::traits_type::eof() &&
-            (StartEnvironmentValue(folder, "HOME") != home ||
-             StartEnvironmentValue(folder, "DISPLAY") != display))
+        const std::vector<std::string> environment = StartEnvironment(folder);
+        if (!environment.empty() &&
+            (ValueIn(environment, "HOME") != home || ValueIn(environment, "DISPLAY") != display))
             continue;
         found = true;
         break;
