@@ -15,6 +15,7 @@
 #include "tests/support/canned_server.h"
 #include "tests/support/ftp_recording_host.h"
 #include "tests/support/ftp_server_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace skenvara {
 namespace {
@@ -153,8 +154,10 @@ TEST(FtpClientTest, AServerThatNeverGreetsTimesOutAndAbortEndsTheWaitAtOnce) {
 
     WakeEvent abort;
     CFtpClient patient(&host, &abort);  // 30 s per reply
+    // Aborted while it waits for the greeting: once the server has taken its connection.
+    const int before = silent.accepted();
     std::thread aborter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        test::WaitUntil([&] { return silent.accepted() > before; }, std::chrono::seconds(10));
         abort.Set();
     });
     start = Clock::now();
