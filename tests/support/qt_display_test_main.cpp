@@ -2,12 +2,32 @@
 // ctest needs no server.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QApplication>
 #include <cstring>
 #include <memory>
 
 #include "tests/support/no_session_bus.h"
 #include "tests/support/xvfb_server.h"
+
+namespace {
+
+// The GL driver that the toolkit loads for an X screen keeps blocks in its own globals and is unloaded
+// when the display closes, before the leak checker looks: the blocks then look lost, with no name a
+// suppression could match. Every library loaded by the end of the tests stays mapped to the end.
+void KeepLoadedLibrariesMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool listing = false;
@@ -31,6 +51,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
+        KeepLoadedLibrariesMapped();
     }
     return result;
 }
