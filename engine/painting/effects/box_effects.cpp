@@ -7,6 +7,7 @@
 
 #include "engine/painting/effects/box_slide_canvas.h"
 #include "engine/painting/effects/effect_context.h"
+#include "engine/painting/effects/piece_canvas.h"
 
 namespace skenvara {
 namespace {
@@ -200,14 +201,16 @@ void BoxedShrink(ItemCopier& canvas, int speed) {
     }
 }
 
-void Triangle(ItemCopier& canvas) {
+// Each step draws every cell's triangle whole, a span a row: thousands of short spans a step, so they go
+// through the piece canvas, which takes the window once a step rather than once a span.
+void Triangle(effect_detail::PieceCanvas& canvas) {
     const Grid grid = GridFor(canvas.width(), canvas.height());
     for (int n = 0; n <= 2 * kCell; ++n) {
         ForEachCell(grid, [&](int left, int top) {
             for (int k = 0; k < n; ++k)
-                canvas.NewInPlace(left, top + std::min(k, kCell), std::min(kCell, n - k), 1);
+                canvas.NewSpan(left, top + std::min(k, kCell), std::min(kCell, n - k));
         });
-        for (int i = 0; i < 3; ++i) canvas.Delay();
+        for (int i = 0; i < 3; ++i) canvas.Pause();
     }
 }
 
@@ -250,7 +253,9 @@ void RunBoxedShrink(EffectContext& ctx) {
 }
 
 void RunTriangle(EffectContext& ctx) {
-    OnItem(ctx, Triangle);
+    if (ctx.width <= 0 || ctx.height <= 0) return;
+    effect_detail::PieceCanvas canvas(ctx);
+    Triangle(canvas);
 }
 
 }  // namespace skenvara
