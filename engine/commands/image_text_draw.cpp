@@ -316,13 +316,29 @@ void CImageText::MoveStep(DeviceContext& dc, CDisplayParam& p, CSceneThread& pla
                 off.BitBlt(r.left, r.top, r.Width(), r.Height(), dc, r.left, r.top, kSrcCopy);
             }
         }
-        if ((IsText() && !opaque) || p.keep_background)
+        const ColorRef colour = player.window().GetColour();
+        // A picture without an effect is copied over the whole of its new place: the background is
+        // needed only where the picture was and is no longer.
+        const bool covers_new = !IsText() && p.effect == kEffectNone;
+        if (covers_new) {
+            Rect uncovered[4];
+            const int n = SubtractRect(old_rect, new_rect, uncovered);
+            for (int i = 0; i < n; ++i) {
+                const Rect& r = uncovered[i];
+                if (p.keep_background)
+                    off.BitBlt(r.left, r.top, r.Width(), r.Height(), *snapshot, r.left, r.top, kSrcCopy);
+                else
+                    off.FillRect(r, colour);
+            }
+        } else if ((IsText() && !opaque) || p.keep_background) {
             off.BitBlt(old_rect.left, old_rect.top, size.cx, size.cy, *snapshot, old_rect.left, old_rect.top,
                        kSrcCopy);
-        else
-            off.FillRect(old_rect, player.window().GetColour());
+        } else {
+            off.FillRect(old_rect, colour);
+        }
         current_display.CopyFrom(p);
-        Draw(off, player, &new_rect);
+        // A picture that cannot be drawn leaves the background colour, never what the frame held before.
+        if (!Draw(off, player, &new_rect) && covers_new) off.FillRect(new_rect, colour);
         dc.BitBlt(u.left, u.top, u.Width(), u.Height(), frame, 0, 0, kSrcCopy);
     } else {
         EraseImage(dc, player);

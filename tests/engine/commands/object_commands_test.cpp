@@ -424,6 +424,74 @@ TEST_F(ObjectCommandsTest, AShowThenMoveLeavesTheStartAreaAsTheBackgroundWas) {
     }
 }
 
+// Keeps the window's picture after every drawing that changed it (on the player's thread, which alone
+// draws).
+class FrameRecordingWindow : public SurfaceWindow {
+public:
+    FrameRecordingWindow() : SurfaceWindow(kW, kH) {}
+    std::vector<Surface> frames;
+
+private:
+    void PixelsChanged(const Rect&) override { frames.push_back(BackBuffer()); }
+};
+
+// Every frame of a Move shows the whole picture where it stands, with the background (kept or the colour)
+// where it stood: nothing of an earlier frame stays under or beside it. The sample picture's red is 0x80,
+// which neither the stripes nor the colour have, so its place in a frame is where that red is.
+TEST_F(ObjectCommandsTest, EveryFrameOfAMoveShowsThePictureWholeOverTheBackground) {
+    const ColorRef colour = MakeRgb(10, 20, 30);
+    for (int keep : {1, 0}) {
+        SCOPED_TRACE(keep);
+        list.RemoveAll();
+        AddCls(colour);
+        AddStripes(this, list);
+        const Surface before = Play();
+        auto* image = AddImage(40, 30);
+        CDisplayParam& d = AddMove(image, {20, 50}, {200, 120}, 3)->param.display;
+        d.keep_background = keep;
+        d.restore_after_hide = 0;
+        list.Number();
+        for (size_t i = 0; i < list.size(); ++i) ASSERT_TRUE(list[i]->Check()) << i;
+        FrameRecordingWindow window;
+        {
+            CSceneThread player(window, list);
+            ASSERT_TRUE(player.Start());
+            ASSERT_TRUE(player.WaitFinished(20000));
+        }
+        int moves = 0;
+        Rect first;  // the picture's place in the first frame that shows it
+        const Surface* first_frame = nullptr;
+        for (const Surface& frame : window.frames) {
+            Rect box{kW, kH, 0, 0};
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (PixelRed(frame.at(x, y)) == 0x80) box = box.Union(Rect{x, y, x + 1, y + 1});
+            if (box.IsEmpty()) continue;  // the background being drawn
+            ++moves;
+            ASSERT_EQ(box.Width(), 40) << "frame " << moves;
+            ASSERT_EQ(box.Height(), 30) << "frame " << moves;
+            if (!first_frame) {
+                first = box;
+                first_frame = &frame;
+            }
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const Pixel got = frame.at(x, y);
+                    if (box.Contains(x, y)) {
+                        ASSERT_EQ(got, first_frame->at(x - box.left + first.left, y - box.top + first.top))
+                            << "frame " << moves << " " << x << "," << y;
+                    } else if (keep) {
+                        ASSERT_EQ(got, before.at(x, y)) << "frame " << moves << " " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(got == before.at(x, y) || got == MakePixel(10, 20, 30))
+                            << "frame " << moves << " " << x << "," << y;
+                    }
+                }
+        }
+        EXPECT_GE(moves, 50);  // 180 pixels at 3 a frame
+    }
+}
+
 // Hands out a plain 16 x 16 picture of one grey as this machine's wallpaper.
 class FixtureWallpaper : public DesktopPictureSource {
 public:
