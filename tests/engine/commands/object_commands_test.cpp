@@ -113,6 +113,27 @@ protected:
         frames.push_back(window.Snapshot());
         return frames;
     }
+    // A background with detail, so that a wrong restore shows: the list is emptied and given the colour
+    // RGB(10, 20, 30) and stripes over it; returns the window they make.
+    Surface StartOnStripes() {
+        list.RemoveAll();
+        AddCls(MakeRgb(10, 20, 30));
+        AddStripes();
+        return Play();
+    }
+    void AddStripes() {
+        for (int i = 0; i < 8; ++i) {
+            auto line = std::make_unique<CLine>();
+            line->display.start_x_mode = line->display.start_y_mode = kPosAbsolute;
+            line->display.end_x_mode = line->display.end_y_mode = kPosAbsolute;
+            line->display.start_x = 0;
+            line->display.end_x = kW;
+            line->display.start_y = line->display.end_y = 10 + i * 28;
+            line->width = 9;
+            line->colour.colour = MakeRgb(40 * i, 255 - 30 * i, 90);
+            list.Append(std::move(line));
+        }
+    }
     static bool Same(const Surface& a, const Surface& b) {
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
@@ -121,21 +142,6 @@ protected:
     }
 };
 
-// A background with detail, so that a wrong restore shows.
-void AddStripes(ObjectCommandsTest*, CCommandList& list) {
-    for (int i = 0; i < 8; ++i) {
-        auto line = std::make_unique<CLine>();
-        line->display.start_x_mode = line->display.start_y_mode = kPosAbsolute;
-        line->display.end_x_mode = line->display.end_y_mode = kPosAbsolute;
-        line->display.start_x = 0;
-        line->display.end_x = kW;
-        line->display.start_y = line->display.end_y = 10 + i * 28;
-        line->width = 9;
-        line->colour.colour = MakeRgb(40 * i, 255 - 30 * i, 90);
-        list.Append(std::move(line));
-    }
-}
-
 TEST_F(ObjectCommandsTest, ShowThenHideRestoresTheBackgroundAtEverySize) {
     struct Case {
         const char* name;
@@ -143,10 +149,7 @@ TEST_F(ObjectCommandsTest, ShowThenHideRestoresTheBackgroundAtEverySize) {
     };
     for (const Case& c : {Case{"natural", 0, 0, 0, 0}, Case{"explicit", 0, 0, 200, 30},
                           Case{"full", 1, 0, 0, 0}, Case{"full aspect", 1, 1, 0, 0}}) {
-        list.RemoveAll();
-        AddCls(MakeRgb(10, 20, 30));
-        AddStripes(this, list);
-        const Surface before = Play();
+        const Surface before = StartOnStripes();
         auto* image = AddImage(64, 48);
         image->full_screen = c.full_screen;
         image->keep_aspect = c.keep_aspect;
@@ -163,7 +166,7 @@ TEST_F(ObjectCommandsTest, ShowThenHideRestoresTheBackgroundAtEverySize) {
 
 TEST_F(ObjectCommandsTest, HideWithoutRestoreFillsWithTheBackgroundColour) {
     AddCls(MakeRgb(10, 20, 30));
-    AddStripes(this, list);
+    AddStripes();
     auto* image = AddImage(64, 48);
     auto* show = AddFor<CShow>(image);
     At(show->param.display, 30, 40);
@@ -368,43 +371,12 @@ TEST_F(ObjectCommandsTest, AFastestMoveThatNeverEndsTakesAMillisecondAFrame) {
     EXPECT_GE(image->current_display.current_x, 10 + frames - 1);
 }
 
-TEST_F(ObjectCommandsTest, AMoveLeavesTheBackgroundBehindIt) {
-    for (int keep : {1, 0}) {
-        list.RemoveAll();
-        AddCls(MakeRgb(10, 20, 30));
-        AddStripes(this, list);
-        const Surface before = Play();
-        auto* image = AddImage(40, 30);
-        CDisplayParam& d = AddMove(image, {20, 50}, {200, 120}, 3)->param.display;
-        d.keep_background = keep;
-        d.restore_after_hide = 0;
-        const Surface after = Play();
-        const int x = image->current_display.current_x, y = image->current_display.current_y;
-        for (int py = 0; py < kH; ++py)
-            for (int px = 0; px < kW; ++px) {
-                if (px >= x && px < x + 40 && py >= y && py < y + 30) continue;  // the picture now
-                // Outside the picture's path the window is as it was; on the path the background comes
-                // back (keep) or the background colour fills it.
-                const Pixel expected = before.at(px, py);
-                const Pixel got = after.at(px, py);
-                if (keep)
-                    ASSERT_EQ(got, expected) << px << "," << py;
-                else
-                    ASSERT_TRUE(got == expected || got == MakePixel(10, 20, 30)) << px << "," << py;
-            }
-    }
-}
-
 // A Move of a shown picture takes it away from where it stood: with the background saved under it when
 // the Show kept one, else with the window's background colour; nothing of it stays at the start.
 TEST_F(ObjectCommandsTest, AShowThenMoveLeavesTheStartAreaAsTheBackgroundWas) {
-    const ColorRef colour = MakeRgb(10, 20, 30);
     for (int restore : {1, 0}) {
         SCOPED_TRACE(restore);
-        list.RemoveAll();
-        AddCls(colour);
-        AddStripes(this, list);
-        const Surface before = Play();
+        const Surface before = StartOnStripes();
         auto* image = AddImage(40, 30);
         auto* show = AddFor<CShow>(image);
         At(show->param.display, 20, 50);
@@ -439,13 +411,9 @@ private:
 // where it stood: nothing of an earlier frame stays under or beside it. The sample picture's red is 0x80,
 // which neither the stripes nor the colour have, so its place in a frame is where that red is.
 TEST_F(ObjectCommandsTest, EveryFrameOfAMoveShowsThePictureWholeOverTheBackground) {
-    const ColorRef colour = MakeRgb(10, 20, 30);
     for (int keep : {1, 0}) {
         SCOPED_TRACE(keep);
-        list.RemoveAll();
-        AddCls(colour);
-        AddStripes(this, list);
-        const Surface before = Play();
+        const Surface before = StartOnStripes();
         auto* image = AddImage(40, 30);
         CDisplayParam& d = AddMove(image, {20, 50}, {200, 120}, 3)->param.display;
         d.keep_background = keep;
