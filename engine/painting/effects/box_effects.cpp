@@ -214,11 +214,11 @@ void Triangle(effect_detail::PieceCanvas& canvas) {
     }
 }
 
-// The effect `draw` on an item that has pixels.
-template <typename Draw>
+// The effect `draw` on an item that has pixels, through a canvas of the kind it draws with.
+template <typename Canvas = ItemCopier, typename Draw>
 void OnItem(EffectContext& ctx, Draw draw) {
     if (ctx.width <= 0 || ctx.height <= 0) return;
-    ItemCopier canvas(ctx);
+    Canvas canvas(ctx);
     draw(canvas);
 }
 
@@ -253,9 +253,7 @@ void RunBoxedShrink(EffectContext& ctx) {
 }
 
 void RunTriangle(EffectContext& ctx) {
-    if (ctx.width <= 0 || ctx.height <= 0) return;
-    effect_detail::PieceCanvas canvas(ctx);
-    Triangle(canvas);
+    OnItem<effect_detail::PieceCanvas>(ctx, Triangle);
 }
 
 }  // namespace skenvara
